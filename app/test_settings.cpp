@@ -1,0 +1,11 @@
+#include "app/test_settings.h"
+
+namespace app {
+
+TestSettings settings;
+
+std::string Cut(const std::string& text, size_t max_length) {
+  return text.size() > max_length ? text.substr(0, max_length) : text;
+}
+
+}  // namespace app

@@ -1,0 +1,26 @@
+#pragma once
+// Small operations on the text screen and keyboard that the whole program
+// shares.
+#include <cstdint>
+#include <string>
+
+namespace console {
+
+// Upper-case letters of every drive the system has, A to Z.
+std::string DriveLetters();
+// 1234567 -> "1,234,567".
+std::string NumberText(int64_t value);
+// The one-line editor; the caller empties text first.
+void LineInput(uint16_t max_length, bool show_count, bool names_only, std::string& text);
+// Returns 'Y', 'N' or 27 (Esc, after "User abort!").
+uint8_t AskYesNo();
+void Beep(int frequency_hz = 1760, int duration_ms = 50);
+void WriteAt(const std::string& text, uint8_t attribute, int column, int row);
+void HideCursor();
+void ShowCursor();
+void FlushKeyboard();
+void DrawPackedScreen(const uint8_t* packed, size_t packed_length, int column, int row);
+void DrawTitlePanel();
+void DrawExitScreen();
+
+}  // namespace console

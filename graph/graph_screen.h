@@ -1,0 +1,30 @@
+#pragma once
+// The graph of rate against block size on the 640 x 480 x 16 screen, and
+// the two picture screens built on the same switch into graphics.
+#include <cstdint>
+#include <string>
+
+namespace graph {
+
+extern bool GraphActive;
+extern std::string TestDateText;   // "Test Date: Friday  1/5/124"
+extern std::string TestTimeText;   // "  09:07:03"
+
+bool IsVga();
+void EnterGraphics();
+// Opens the whole graph for peak_kb_s and fades it in; ok is false when
+// graphics fails to start. scale_max is the rate at the top of the axis.
+void OpenGraph(double peak_kb_s, int32_t& scale_max, bool& ok);
+void BeginCurve(int colour);
+void PlotPassPoint(int spb, double rate_kb_s, int32_t scale_max, int colour);
+void PlotCurvePoint(int spb, double rate_kb_s, int32_t scale_max);
+void LabelCurveEnd(char drive_letter);
+void DrawAverageMark(int row, double average_kb_s, int32_t scale_max);
+void DrawLegendText(int row, char drive_letter, const std::string& comment);
+void ShowFooter(const std::string& text);
+void ShowMakerPanel();
+void ShowFormulaScreens();
+// Leaves graphics for the text mode it had before.
+void LeaveGraphics();
+
+}  // namespace graph

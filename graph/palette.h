@@ -1,0 +1,25 @@
+#pragma once
+// The two palettes of the program and the fades between screens.
+#include <array>
+#include <cstdint>
+
+namespace graph {
+
+struct PaletteEntry {
+  uint8_t red = 0, green = 0, blue = 0;   // 6-bit values, 0 to 63
+};
+using Palette = std::array<PaletteEntry, 16>;
+
+extern Palette StartupPalette;   // the colours shown at start-up
+extern Palette BlackPalette;     // all black
+
+// Reads the 16 colours now displayed.
+void ReadPalette(Palette& palette);
+// Fades the displayed colours to target in steps steps (1 to 127), one per
+// vertical retrace; afterwards the display shows target exactly.
+void FadePalette(const Palette& target, int steps);
+// Display page 0, 80 x 25 colour text, the program's glyphs loaded, a pause
+// of 100 ms.
+void RestoreTextScreen();
+
+}  // namespace graph

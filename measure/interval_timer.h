@@ -1,0 +1,21 @@
+#pragma once
+// The fine interval timer: readings are 32-bit counts of the PC timer
+// chip's input clock (1,193,181.667 per second), wrapping modulo 2^32.
+#include <cstdint>
+
+namespace measure {
+
+// The cost of taking a reading, in counts: the smallest difference of
+// back-to-back readings, measured once at start-up.
+extern int32_t TimerOverhead;
+
+// Sets the timer up, registers its restore in the shutdown chain and
+// measures TimerOverhead.
+void StartIntervalTimer();
+
+uint32_t ReadTimer();
+
+// Milliseconds from start to stop, less the overhead; never negative.
+double ElapsedMs(uint32_t start, uint32_t stop);
+
+}  // namespace measure

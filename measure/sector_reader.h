@@ -1,0 +1,35 @@
+#pragma once
+// Whole-sector reads of a drive below the file system, the shared error code
+// of the last failed read, and the drive probe.
+#include <cstdint>
+#include <string>
+
+namespace measure {
+
+// 0, or the DOS-form code of the last failed read (high byte BIOS status,
+// low byte DOS error). A good read leaves it as it is: callers clear it
+// before a read whose outcome they want to know.
+extern uint16_t DiskError;
+
+// The read buffer of one test run: MaxSec sectors, aligned for direct I/O.
+bool TakeReadBuffer();
+void ReleaseReadBuffer();
+
+// Reads count sectors from start of drive (0 = A:) into the read buffer.
+void ReadSectors(uint8_t drive, int64_t start, uint16_t count);
+
+// Reads the boot sector (callers pass start 0, count 1), sets size_sectors,
+// shows size, activity mark and letter in the title panel's drive picture
+// and leaves the text window on the drive's progress row (row 1 for the
+// first drive of the list).
+void ProbeDrive(uint8_t drive, int64_t start, uint16_t count, int row, int64_t& size_sectors);
+
+// The size from a boot sector: its FAT parameter block where it has one,
+// otherwise the device's own size in sectors.
+int64_t SizeFromBootSector(const uint8_t* boot_sector, uint64_t device_sectors);
+
+// The six cells of the title panel's size field: decimal megabytes while
+// they fit, then GB, then TB.
+std::string SizeFieldText(int64_t size_sectors);
+
+}  // namespace measure

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/test_settings.h"
+#include "app/test_setup.h"
 #include "measure/rate_curve.h"
 #include "measure/sector_reader.h"
 #include "platform/dos.h"

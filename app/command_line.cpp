@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstdio>
 
-#include "app/help_stub.h"
+#include "app/help_pages.h"
 #include "app/test_settings.h"
 #include "platform/shutdown.h"
 #include "platform/text_console.h"

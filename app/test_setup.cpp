@@ -3,12 +3,15 @@
 #include <string>
 
 #include "app/command_line.h"
+#include "app/help_pages.h"
 #include "app/main_menu.h"
 #include "app/test_settings.h"
 #include "console/text_utils.h"
 #include "graph/graph_screen.h"
 #include "graph/palette.h"
+#include "platform/files.h"
 #include "platform/text_console.h"
+#include "testlog/file_picker.h"
 
 namespace con = platform::con;
 
@@ -113,6 +116,26 @@ bool AskLogName(std::string& log_file_name) {
   return true;
 }
 
+// The file name without its folder and extension: empty for a folder (the
+// picker's answer to Esc) or no answer at all.
+std::string NamePart(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const size_t dot = name.find_last_of('.');
+  if (dot != std::string::npos) name.resize(dot);
+  return name;
+}
+
+// The picker answers with a full path; a log in the current folder is kept
+// by its name alone. A longer path is kept whole rather than cut, which
+// would name another file.
+std::string PickedLogName(const std::string& path) {
+  const std::string folder = platform::files::CurrentDirectory() + "/";
+  if (path.rfind(folder, 0) == 0 && path.find('/', folder.size()) == std::string::npos)
+    return path.substr(folder.size());
+  return path;
+}
+
 void LogItem(std::string& log_file_name) {
   con::Write("Save data to a NEW file? Y/N - ");
   const uint8_t answer = console::AskYesNo();
@@ -127,12 +150,20 @@ void LogItem(std::string& log_file_name) {
     con::WriteLn("Save and append data to an existing log file....");
     con::WriteLn("                    (maximum = 35 saved tests allowed)");
     settings.log_on = true;
-    // TEMPORARY until the file picker comes: the existing log's name is
-    // typed as for a new one; no name turns logging off, as leaving the
-    // picker does.
-    con::Write("Name of the existing log file: ");
-    if (!AskLogName(log_file_name)) settings.log_on = false;
+    console::HideCursor();
+    con::WriteLn();
+    const testlog::PickResult picked =
+        testlog::PickFile("*.log", testlog::kPickerLeft, testlog::kPickerTop, testlog::kPickerHeight,
+                          testlog::kPickerBoxColour, testlog::kPickerListColour, false);
+    log_file_name = PickedLogName(picked.path);
+    if (NamePart(log_file_name).empty()) settings.log_on = false;
   }
+}
+
+// Rebuilds the setup screen after a screen of its own took it over.
+void RedrawSetupScreen() {
+  DrawSetupScreen();
+  SetupWindow();
 }
 
 // Carries out one menu item.
@@ -149,8 +180,12 @@ void CarryOut(char item, const std::string& valid_drives, std::string& drive_lis
     case 'L': LogItem(log_file_name); break;
     case 'A':  // TEMPORARY: the log analysis comes with its own work
     case 'V':  // TEMPORARY: the picture viewer likewise
-    case 'H':  // TEMPORARY: the help pages likewise
       con::ClrScr();
+      break;
+    case 'H':
+      ShowHelpPages();
+      graph::ShowFormulaScreens();
+      RedrawSetupScreen();
       break;
     case 'Q':
       settings.quit = true;

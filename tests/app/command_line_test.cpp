@@ -222,10 +222,10 @@ TEST(ApplyCommandLine, ASwitchThatIsNoValidDriveStopsAtItWithTheMessage) {
 }
 
 TEST(ApplyCommandLine, HelpSwitchesShowTheHelpOnceThenTheMessage) {
-  // The stand-in help page waits for Enter, once for each showing.
-  Applied applied = Apply("/?", "<Enter>");
+  // The help pages wait for Enter three times for each showing.
+  Applied applied = Apply("/?", "<Enter><Enter><Enter>");
   EXPECT_TRUE(applied.not_found);
-  applied = Apply("/5 /_ /c", "<Enter>");  // only the first of them shows it
+  applied = Apply("/5 /_ /c", "<Enter><Enter><Enter>");  // only the first of them shows it
   EXPECT_TRUE(applied.not_found);
   EXPECT_EQ(app::settings.drive_list, "");
 }

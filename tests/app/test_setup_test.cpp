@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "app/command_line.h"
 #include "app/test_run.h"
 #include "app/test_settings.h"
 #include "tests/console/screen_helpers.h"
+#include "tests/support/run_program.h"
 #include "tests/support/test_drive.h"
 
 namespace {
@@ -125,14 +129,24 @@ TEST(TestSetup, LogItemSetsTheLogFile) {
       {"lyverylongname<Enter>g", true, "verylong.log"},
       {"lxy<Enter>g", true, "ratebox.log"},
       {"l<Esc>g", false, ""},
-      {"lnold<Enter>g", true, "old.log"},
-      {"ln<Enter>g", false, ""},
+      {"ln<Esc>g", false, ""},                   // leaving the picker
   };
   for (const auto& c : cases) {
     RunSetup(c.keys);
     EXPECT_EQ(app::settings.log_on, c.log_on) << c.keys;
     EXPECT_EQ(app::settings.log_file_name, c.name) << c.keys;
   }
+}
+
+TEST(TestSetup, AnExistingLogIsPickedFromTheCurrentFolder) {
+  testsupport::TempDir dir;
+  { std::ofstream(dir / "old.log") << "x"; }
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  RunSetup("ln<Enter>g");  // the first entry is old.log
+  std::filesystem::current_path(before);
+  EXPECT_TRUE(app::settings.log_on);
+  EXPECT_EQ(app::settings.log_file_name, "old.log");
 }
 
 TEST(TestSetup, EscInTheLogQuestionSaysUserAbort) {
@@ -144,7 +158,9 @@ TEST(TestSetup, EscInTheLogQuestionSaysUserAbort) {
 }
 
 TEST(TestSetup, QuitSetsQuitAndTheOtherItemsComeBackToTheMenu) {
-  RunSetup("avhq");
+  // The help pages wait three times (the formula screens, still to come,
+  // will wait once more).
+  RunSetup("avh<Enter><Enter><Enter>q");
   EXPECT_TRUE(app::settings.quit);
   EXPECT_FALSE(app::settings.first_menu_entry);
 }

@@ -95,9 +95,9 @@ TEST(SetupEndToEnd, AnInvalidSwitchStopsBeforeTheScreenWithCodeOne) {
 
 TEST(SetupEndToEnd, HelpSwitchShowsTheHelpThenTheMessageAndTheMenu) {
   Session session;
-  session.Run("C", "<Enter>q", {"/?"});
+  session.Run("C", "<Enter><Enter><Enter>q", {"/?"});
   EXPECT_EQ(session.run.exit_code, 0) << session.run.err;
-  const int help = session.FirstShowing("Command line:  Ratebox /[drive letter][Passes]");
+  const int help = session.FirstShowing("Command Line Instructions:");
   const int message = session.FirstShowing(kNotFound);
   ASSERT_GE(help, 0);
   EXPECT_GT(message, help);

@@ -230,4 +230,31 @@ TEST(ApplyCommandLine, HelpSwitchesShowTheHelpOnceThenTheMessage) {
   EXPECT_EQ(app::settings.drive_list, "");
 }
 
+// Any tail the platform can hand over splits without harm: a result, at
+// most 31 stored texts, and a second split of the same tail agreeing.
+TEST(SplitCommandLine, AnyTailSplitsSafely) {
+  uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) & 0x7FFF;
+  };
+  const std::string alphabet = " \t/-:=\"abcCdz09+*?!{~";
+  for (int round = 0; round < 2000; ++round) {
+    std::string tail;
+    const size_t length = next() % 128;
+    for (size_t i = 0; i < length; ++i)
+      tail += (next() % 4 == 0) ? static_cast<char>(32 + next() % 95) : alphabet[next() % alphabet.size()];
+    const app::ParseResult first = app::SplitCommandLine(tail);
+    const std::vector<std::string> words = app::command_line.plain_words;
+    size_t texts = words.size();
+    for (const app::SwitchEntry& entry : app::command_line.switches) texts += entry.has_text ? 1 : 0;
+    if (first.error == app::ParseError::None) {
+      EXPECT_LE(texts, app::kMaxStoredTexts) << tail;
+    }
+    const app::ParseResult second = app::SplitCommandLine(tail);
+    EXPECT_EQ(first.error, second.error) << tail;
+    EXPECT_EQ(app::command_line.plain_words, words) << tail;
+  }
+}
+
 }  // namespace

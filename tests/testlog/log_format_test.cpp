@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "tests/support/run_program.h"
 #include "tests/testlog/log_test_support.h"
 
 namespace testlog {
@@ -125,7 +126,9 @@ TEST(LogFormat, ParseDecimalTakesOnlyAWholeNumber) {
   for (const Case& c : cases) {
     double value = -99;
     EXPECT_EQ(ParseDecimal(c.text, value), c.ok) << c.text;
-    if (c.ok) EXPECT_DOUBLE_EQ(value, c.value) << c.text;
+    if (c.ok) {
+      EXPECT_DOUBLE_EQ(value, c.value) << c.text;
+    }
   }
 }
 
@@ -273,18 +276,18 @@ TEST(TextReader, LineEndsMarkAndCut) {
       {"abcdef\r\nxy", 3, {"abc", "xy"}},
       {std::string(40000, 'q') + "\r\nz", 80, {std::string(80, 'q'), "z"}},
   };
-  testlog_test::TempDir dir;
+  testsupport::TempDir dir;
   for (const Case& c : cases) {
-    testlog_test::WriteFile(dir.File("t.txt"), c.bytes);
-    EXPECT_EQ(ReadAllLines(dir.File("t.txt"), c.keep_length), c.lines) << c.bytes.substr(0, 20);
+    testlog_test::WriteFile((dir / "t.txt"), c.bytes);
+    EXPECT_EQ(ReadAllLines((dir / "t.txt"), c.keep_length), c.lines) << c.bytes.substr(0, 20);
   }
 }
 
 TEST(TextReader, MissingFileGivesItsCode) {
-  testlog_test::TempDir dir;
+  testsupport::TempDir dir;
   TextReader reader;
-  EXPECT_EQ(OpenTextReader(dir.File("none.log"), reader), platform::files::kFileNotFound);
-  EXPECT_EQ(OpenTextReader(dir.File("no/none.log"), reader), platform::files::kPathNotFound);
+  EXPECT_EQ(OpenTextReader((dir / "none.log"), reader), platform::files::kFileNotFound);
+  EXPECT_EQ(OpenTextReader((dir / "no/none.log"), reader), platform::files::kPathNotFound);
 }
 
 }  // namespace

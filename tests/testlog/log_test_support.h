@@ -1,9 +1,6 @@
 #pragma once
-// Small fixtures shared by the test log's tests: a temporary folder of the
-// test's own, whole-file reads and writes, and a measured drive whose
-// numbers are known.
-#include <cstdlib>
-#include <filesystem>
+// Small fixtures shared by the test log's tests: whole-file reads and
+// writes, and a measured drive whose numbers are known.
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -12,16 +9,6 @@
 #include "measure/rate_curve.h"
 
 namespace testlog_test {
-
-struct TempDir {
-  std::filesystem::path path;
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "ratebox_testlog_XXXXXX").string();
-    path = mkdtemp(pattern.data());
-  }
-  ~TempDir() { std::filesystem::remove_all(path); }
-  std::string File(const std::string& name) const { return (path / name).string(); }
-};
 
 inline std::string ReadFile(const std::string& name) {
   std::ifstream in(name, std::ios::binary);
@@ -55,7 +42,7 @@ inline measure::RateCurve KnownCurve() {
   curve.drive.calibration_sector = 17;
   curve.drive.comment = "(R) MD-123 with cache";
   curve.total_time_ms = 6543.210987;
-  curve.averages = {1234.5678, 1111.1114, 987.6545};
+  curve.averages = {1234.5678, 1111.1114, 987.6546};
   curve.total_bytes = 3ull * 4161536;
   return curve;
 }

@@ -11,6 +11,7 @@
 #include "platform/shutdown.h"
 #include "platform/snap.h"
 #include "testlog/log_format.h"
+#include "tests/support/run_program.h"
 #include "tests/testlog/log_test_support.h"
 
 namespace testlog {
@@ -40,11 +41,11 @@ int FailingSync(files::File&) { return files::kWriteFault; }
 class LogWriterTest : public ::testing::Test {
  protected:
   void TearDown() override { log_file_ops = DefaultLogFileOps(); }
-  std::string Log() const { return dir_.File("ratebox.log"); }
+  std::string Log() const { return dir_ / "ratebox.log"; }
   LogWriteResult Append(const measure::RateCurve& curve) { return AppendLogRecord(Log(), curve, kDate, kTime); }
   static std::string Record(const measure::RateCurve& curve) { return JoinLines(RecordLines(curve, kDate, kTime)); }
   static std::string Header() { return JoinLines(HeaderLines()); }
-  testlog_test::TempDir dir_;
+  testsupport::TempDir dir_;
 };
 
 TEST_F(LogWriterTest, FirstTestMakesHeaderAndRecord) {
@@ -98,9 +99,9 @@ TEST_F(LogWriterTest, ExistingFileGetsNoHeader) {
 }
 
 TEST_F(LogWriterTest, NameIsMatchedWithoutRegardToCase) {
-  WriteFile(dir_.File("RATEBOX.LOG"), Header());
-  ASSERT_EQ(AppendLogRecord(dir_.File("ratebox.log"), KnownCurve(), kDate, kTime).step, LogWriteStep::Done);
-  EXPECT_EQ(ReadFile(dir_.File("RATEBOX.LOG")), Header() + Record(KnownCurve()));
+  WriteFile((dir_ / "RATEBOX.LOG"), Header());
+  ASSERT_EQ(AppendLogRecord((dir_ / "ratebox.log"), KnownCurve(), kDate, kTime).step, LogWriteStep::Done);
+  EXPECT_EQ(ReadFile((dir_ / "RATEBOX.LOG")), Header() + Record(KnownCurve()));
 }
 
 TEST_F(LogWriterTest, EndOfFileMarkGivesWayToTheRecord) {
@@ -180,10 +181,10 @@ TEST_F(LogWriterTest, NewLogThatCannotBeWrittenIsNotLeftBehind) {
 }
 
 TEST_F(LogWriterTest, MissingDirectoryIsAnOpenFailure) {
-  const LogWriteResult result = AppendLogRecord(dir_.File("missing/ratebox.log"), KnownCurve(), kDate, kTime);
+  const LogWriteResult result = AppendLogRecord((dir_ / "missing/ratebox.log"), KnownCurve(), kDate, kTime);
   EXPECT_EQ(result.step, LogWriteStep::Open);
   EXPECT_EQ(result.code, files::kPathNotFound);
-  EXPECT_FALSE(files::Exists(dir_.File("missing")));
+  EXPECT_FALSE(files::Exists((dir_ / "missing")));
 }
 
 // The stops: the screen's rows go to standard error as the program ends, so
@@ -200,7 +201,7 @@ int DeniedForReading(const std::string& name, files::OpenMode mode, files::File&
 using LogWriterDeathTest = LogWriterTest;
 
 TEST_F(LogWriterDeathTest, LogInMissingDirectoryEndsWithFileError) {
-  const std::string log = dir_.File("missing/ratebox.log");
+  const std::string log = (dir_ / "missing/ratebox.log");
   EXPECT_EXIT(
       {
         platform::RegisterShutdownStep(ShowScreenOnStderr);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cstdio>
 
 #include "graph/graph_screen.h"
@@ -180,11 +181,24 @@ TEST_F(LogWriterTest, NewLogThatCannotBeWrittenIsNotLeftBehind) {
   }
 }
 
-TEST_F(LogWriterTest, MissingDirectoryIsAnOpenFailure) {
-  const LogWriteResult result = AppendLogRecord((dir_ / "missing/ratebox.log"), KnownCurve(), kDate, kTime);
-  EXPECT_EQ(result.step, LogWriteStep::Open);
-  EXPECT_EQ(result.code, files::kPathNotFound);
-  EXPECT_FALSE(files::Exists((dir_ / "missing")));
+TEST_F(LogWriterTest, LogThatCannotBeOpenedForReadingIsAnOpenFailure) {
+  std::filesystem::create_directory(dir_ / "folder.log");
+  struct Case {
+    std::string path;
+    int code;
+  };
+  const Case cases[] = {
+      {dir_ / "missing/ratebox.log", files::kPathNotFound},
+      {dir_ / "folder.log", files::kAccessDenied},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const LogWriteResult result = AppendLogRecord(c.path, KnownCurve(), kDate, kTime);
+    EXPECT_EQ(result.step, LogWriteStep::Open);
+    EXPECT_EQ(result.code, c.code);
+  }
+  EXPECT_FALSE(files::Exists(dir_ / "missing"));
+  EXPECT_TRUE(std::filesystem::is_empty(dir_ / "folder.log"));
 }
 
 // The stops: the screen's rows go to standard error as the program ends, so

@@ -17,12 +17,15 @@ namespace testlog {
 
 namespace files = platform::files;
 
-LogFileOps DefaultLogFileOps() {
-  return {files::Open, files::ReadBytes, files::WriteBytes, files::Seek, files::Size,
-          files::Truncate, files::Sync, files::Close, files::Erase};
-}
+namespace {
+constexpr LogFileOps kPlatformFileOps = {files::Open,     files::ReadBytes, files::WriteBytes,
+                                         files::Seek,     files::Size,      files::Truncate,
+                                         files::Sync,     files::Close,     files::Erase};
+}  // namespace
 
-LogFileOps log_file_ops = DefaultLogFileOps();
+LogFileOps DefaultLogFileOps() { return kPlatformFileOps; }
+
+LogFileOps log_file_ops = kPlatformFileOps;
 
 namespace {
 

@@ -55,32 +55,37 @@ struct Session {
   }
 };
 
-TEST(SetupEndToEnd, ValidDriveSwitchesTestWithoutTheMenuFirst) {
-  const struct {
-    std::vector<std::string> tail;
-    const char* letters;
-    const char* drives_to_test;
-  } cases[] = {
-      {{"/c9:MD-123_with_cache"}, "C", "Drives to test = C   (1)"},
-      {{"/d", "/c"}, "CD", "Drives to test = CD   (2)"},
-      {{"/cd9:x"}, "CD", "Drives to test = CD   (2)"},
-      {{"/c12:abc"}, "C", "Drives to test = C   (1)"},
-      {{"/c9:abc", "def"}, "C", "Drives to test = C   (1)"},
-      {{"/c9:\"my disk\""}, "C", "Drives to test = C   (1)"},
-      {{"/C9", "/c3"}, "C", "Drives to test = C   (1)"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.tail[0]);
-    Session session;
-    // Esc closes the finished graph; the second run's menu quits.
-    session.Run(c.letters, "<Esc>q", c.tail);
-    EXPECT_EQ(session.run.exit_code, 0) << session.run.err;
-    const int tested = session.FirstShowing(c.drives_to_test);
-    const int menu = session.FirstShowing(kMenuBar);
-    ASSERT_GE(tested, 0);
-    EXPECT_GT(menu, tested);  // the menu only in the second run
-  }
+struct DriveSwitchCase {
+  std::vector<std::string> tail;
+  const char* letters;
+  const char* drives_to_test;
+};
+
+class ValidDriveSwitches : public ::testing::TestWithParam<DriveSwitchCase> {};
+
+// Each case its own test, so that they run side by side: every one
+// measures its drives.
+TEST_P(ValidDriveSwitches, TestWithoutTheMenuFirst) {
+  const DriveSwitchCase& c = GetParam();
+  Session session;
+  // Esc closes the finished graph; the second run's menu quits.
+  session.Run(c.letters, "<Esc>q", c.tail);
+  EXPECT_EQ(session.run.exit_code, 0) << session.run.err;
+  const int tested = session.FirstShowing(c.drives_to_test);
+  const int menu = session.FirstShowing(kMenuBar);
+  ASSERT_GE(tested, 0);
+  EXPECT_GT(menu, tested);  // the menu only in the second run
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    SetupEndToEnd, ValidDriveSwitches,
+    ::testing::Values(DriveSwitchCase{{"/c9:MD-123_with_cache"}, "C", "Drives to test = C   (1)"},
+                      DriveSwitchCase{{"/d", "/c"}, "CD", "Drives to test = CD   (2)"},
+                      DriveSwitchCase{{"/cd9:x"}, "CD", "Drives to test = CD   (2)"},
+                      DriveSwitchCase{{"/c12:abc"}, "C", "Drives to test = C   (1)"},
+                      DriveSwitchCase{{"/c9:abc", "def"}, "C", "Drives to test = C   (1)"},
+                      DriveSwitchCase{{"/c9:\"my disk\""}, "C", "Drives to test = C   (1)"},
+                      DriveSwitchCase{{"/C9", "/c3"}, "C", "Drives to test = C   (1)"}));
 
 TEST(SetupEndToEnd, AnInvalidSwitchStopsBeforeTheScreenWithCodeOne) {
   for (const char* tail : {"/!", "/c9{"}) {

@@ -39,35 +39,42 @@ struct SavedAction {
 };
 std::vector<SavedAction> saved_actions;
 
+void WriteLeaveCodes() {
+  if (!screen_taken) return;
+  char codes[64];
+  const size_t length = FormatLeaveCodes(codes, sizeof codes, bottom_row);
+  WriteAll(output_fd, codes, length);
+}
+
 // Gives the terminal back with async-signal-safe calls only.
 void GiveBackNow() {
-  if (screen_taken) {
-    char codes[64];
-    const size_t length = FormatLeaveCodes(codes, sizeof codes, bottom_row);
-    WriteAll(output_fd, codes, length);
-  }
+  WriteLeaveCodes();
   if (modes_taken) tcsetattr(input_fd, TCSANOW, &original_modes);
 }
 
-// Ends the process as the signal would have, its default action restored.
-[[noreturn]] void RaiseDefault(int signal_number) {
+// Delivers the signal again with its default action, from inside its own
+// handler (where it is blocked until unblocked here).
+void RaiseWithDefaultAction(int signal_number) {
   signal(signal_number, SIG_DFL);
   sigset_t only;
   sigemptyset(&only);
   sigaddset(&only, signal_number);
   sigprocmask(SIG_UNBLOCK, &only, nullptr);
   raise(signal_number);
+}
+
+// Ends the process as the signal would have.
+[[noreturn]] void RaiseDefault(int signal_number) {
+  RaiseWithDefaultAction(signal_number);
   _exit(128 + signal_number);  // a signal that does not end by default
 }
 
 void OnEndSignal(int signal_number) {
-  const int saved_errno = errno;
   ending_by_signal = 1;
   if (shutdown_chain != nullptr) shutdown_chain();
   GiveBackNow();
   screen_taken = 0;
   modes_taken = 0;
-  errno = saved_errno;
   RaiseDefault(signal_number);
 }
 
@@ -84,18 +91,8 @@ void ApplyRawModes() {
 
 void OnStop(int) {
   const int saved_errno = errno;
-  if (screen_taken) {
-    char codes[64];
-    const size_t length = FormatLeaveCodes(codes, sizeof codes, bottom_row);
-    WriteAll(output_fd, codes, length);
-  }
-  if (modes_taken) tcsetattr(input_fd, TCSANOW, &original_modes);
-  signal(SIGTSTP, SIG_DFL);
-  sigset_t only;
-  sigemptyset(&only);
-  sigaddset(&only, SIGTSTP);
-  sigprocmask(SIG_UNBLOCK, &only, nullptr);
-  raise(SIGTSTP);
+  GiveBackNow();
+  RaiseWithDefaultAction(SIGTSTP);  // the process stops here
   // Continued: take the terminal again and have the screen drawn whole.
   struct sigaction again {};
   again.sa_handler = OnStop;
@@ -118,11 +115,14 @@ void OnResize(int) { resize_flag = 1; }
 void Install(int signal_number, void (*handler)(int), const sigset_t& mask) {
   SavedAction saved;
   saved.signal_number = signal_number;
+  if (sigaction(signal_number, nullptr, &saved.action) != 0) return;
+  // A signal ignored by whoever started the program (nohup) stays ignored.
+  if (saved.action.sa_handler == SIG_IGN) return;
   struct sigaction action {};
   action.sa_handler = handler;
   action.sa_mask = mask;
   action.sa_flags = signal_number == SIGWINCH || signal_number == SIGCONT ? SA_RESTART : 0;
-  if (sigaction(signal_number, &action, &saved.action) == 0) saved_actions.push_back(saved);
+  if (sigaction(signal_number, &action, nullptr) == 0) saved_actions.push_back(saved);
 }
 
 void RestoreSignalHandlers() {
@@ -139,11 +139,7 @@ void RestoreModes() {
 }
 
 void LeaveScreen() {
-  if (screen_taken) {
-    char codes[64];
-    const size_t length = FormatLeaveCodes(codes, sizeof codes, bottom_row);
-    WriteAll(output_fd, codes, length);
-  }
+  WriteLeaveCodes();
   screen_taken = 0;
 }
 

@@ -153,7 +153,8 @@ void Poll(int timeout_ms) {
   bool got_key = false;
   for (;;) {
     const int64_t now_ms = NowMs();
-    if (term.frame_owed && now_ms - term.last_frame_ms >= kFrameIntervalMs) Present(false);
+    // A resize or a continue after a stop redraws at once (it forces).
+    if (RedrawPending() || (term.frame_owed && now_ms - term.last_frame_ms >= kFrameIntervalMs)) Present(false);
     SettleInput(term.parser, now_ms, codes);
     got_key = got_key || !codes.empty();
     PushCodes(codes);

@@ -242,6 +242,8 @@ bool TakeResizeFlag() {
   return set;
 }
 
+bool RedrawPending() { return resize_flag != 0 || redraw_flag != 0; }
+
 bool EndingBySignal() { return ending_by_signal != 0; }
 
 bool TakeRedrawFlag() {

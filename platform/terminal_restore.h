@@ -38,6 +38,8 @@ inline bool WriteAll(int fd, const std::string& text) { return WriteAll(fd, text
 // Set by the signal handlers, taken (and cleared) by the front-end.
 bool TakeResizeFlag();   // the terminal changed size
 bool TakeRedrawFlag();   // the screen must be drawn whole (after a stop)
+// Either flag is set, without taking it.
+bool RedrawPending();
 // The shutdown chain runs from a signal handler: draw nothing more.
 bool EndingBySignal();
 

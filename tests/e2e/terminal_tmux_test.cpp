@@ -15,15 +15,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/frontend.h"
-#include "platform/shutdown.h"
-#include "platform/text_console.h"
 #include "platform/virtual_pc.h"
 #include "tests/support/run_program.h"
 
 namespace {
-
-namespace con = platform::con;
 
 std::string RunShell(const std::string& command) {
   std::string out;
@@ -113,7 +108,7 @@ std::string RateboxLine(const std::string& arguments = "") {
 }
 
 // The test binary itself, as a small program over the terminal front-end
-// (see TerminalChild below).
+// (TerminalChild, in tests/platform/terminal_child_test.cpp).
 std::string ChildLine(const std::string& mode) {
   return "env RATEBOX_TERMINAL_CHILD=" + mode + " /proc/" + std::to_string(::getpid()) +
          "/exe --gtest_also_run_disabled_tests --gtest_filter=TerminalChild.DISABLED_Run";
@@ -268,7 +263,6 @@ TEST_F(TerminalTmux, GraphicsFrameIsDrawnInBlocksAndFollowsAResize) {
   pane.Tmux("resize-window -t 0 -x 120 -y 40");
   bool redrawn = false;  // the frame fitted anew to 40 rows, 106 columns wide
   for (int i = 0; i < 100 && !redrawn; ++i) {
-    pane.SendKeys("r");  // a key makes the child present again
     const auto lines = pane.Lines();
     redrawn = lines.size() >= 40 && lines[39].find("\u2580") != std::string::npos && CountBlocks(lines[0]) == 106;
     if (!redrawn) std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -281,54 +275,6 @@ TEST_F(TerminalTmux, GraphicsFrameIsDrawnInBlocksAndFollowsAResize) {
   const int exit_line = pane.LineOf("EXIT=");
   ASSERT_GE(exit_line, 1);
   EXPECT_NE(pane.Lines()[exit_line - 1].find("\u2580"), std::string::npos) << pane.Capture();
-}
-
-// The small program the tests above run in a pane: it opens the terminal
-// front-end as the real program does and, by its mode, echoes key codes,
-// ends with an exit code, crashes, or shows a graphics frame.
-TEST(TerminalChild, DISABLED_Run) {
-  const char* mode_text = std::getenv("RATEBOX_TERMINAL_CHILD");
-  if (mode_text == nullptr) GTEST_SKIP() << "only run inside a tmux pane by the tests above";
-  const std::string mode = mode_text;
-  std::string why_not;
-  if (!platform::frontend::Start(platform::frontend::Kind::Terminal, why_not)) {
-    std::fprintf(stderr, "%s\n", why_not.c_str());
-    std::exit(3);
-  }
-  platform::RegisterShutdownStep([] { platform::frontend::Stop(); });
-  con::SetTextMode();
-  con::TextColor(con::Yellow);
-  con::TextBackground(con::Blue);
-  con::WriteLn("child: " + mode);
-  con::TextColor(con::LightGrey);
-  con::TextBackground(con::Black);
-  if (mode == "echo") {
-    std::string line = "keys:";
-    for (uint8_t code = con::ReadKey(); code != 'q'; code = con::ReadKey()) {
-      line += " " + std::to_string(code);
-      con::GotoXY(1, 3);
-      con::Write(line);
-    }
-    platform::EndProgram(0);
-  }
-  if (mode == "graphics") {
-    platform::pc.mode = platform::VideoMode::Graphics640x480;
-    platform::pc.frame.fill(1);
-    for (int x = 0; x < platform::kGraphicsWidth; ++x) {
-      platform::pc.frame[x] = 15;
-      platform::pc.frame[(platform::kGraphicsHeight - 1) * platform::kGraphicsWidth + x] = 15;
-    }
-    ++platform::pc.frame_generation;
-    while (con::ReadKey() != 'q') {
-    }
-    platform::EndProgram(0);
-  }
-  con::ReadKey();
-  if (mode == "exit1") platform::EndProgram(1);
-  if (mode == "exit255") platform::RuntimeError(platform::kProgramFatalCode);
-  if (mode == "segv") std::raise(SIGSEGV);
-  if (mode == "abort") std::abort();
-  platform::EndProgram(2);
 }
 
 }  // namespace

@@ -50,6 +50,8 @@ struct TerminalState {
   uint64_t frame_generation = 0;
   uint64_t palette_generation = 0;
   bool cursor_shown = false;
+  bool shape_settable = true;  // the linux console has no cursor shapes
+  CursorShape cursor_shape = CursorShape::Unknown;
   int cursor_column = -1;
   int cursor_row = -1;
 };
@@ -116,11 +118,18 @@ void Present(bool force) {
                             pc.cursor.row < term.rows;
   const bool cursor_moved = cursor_shown != term.cursor_shown ||
                             (cursor_shown && (pc.cursor.column != term.cursor_column || pc.cursor.row != term.cursor_row));
-  if (!body.empty() || cursor_moved) {
+  const CursorShape shape = term.shape_settable && cursor_shown ? ShapeOfCursor(pc.cursor) : term.cursor_shape;
+  const bool reshaped = shape != term.cursor_shape;
+  if (!body.empty() || cursor_moved || reshaped) {
     std::string out;
     out.reserve(body.size() + 64);
     BeginFrame(out);
     out += body;
+    if (reshaped) {
+      AppendCursorShape(shape, out);
+      NoteCursorShapeSet();
+      term.cursor_shape = shape;
+    }
     EndFrame(cursor_shown, pc.cursor.column, pc.cursor.row, out);
     WriteAll(STDOUT_FILENO, out);
   }
@@ -230,6 +239,7 @@ bool Open(std::string& why_not) {
   term.depth = DepthOfColorterm(std::getenv("COLORTERM"));
   const char* term_name = std::getenv("TERM");
   term.parser.dialect = DialectOfTerm(term_name != nullptr ? term_name : "");
+  term.shape_settable = term.parser.dialect != KeyDialect::LinuxConsole;
   term.frame.reserve(kFrameReserveBytes);
 
   InstallSignalHandlers(RunShutdownChain);

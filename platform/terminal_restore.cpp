@@ -25,6 +25,7 @@ termios raw_modes{};
 volatile sig_atomic_t modes_taken = 0;   // raw modes are in force
 volatile sig_atomic_t screen_taken = 0;  // the program draws on the screen
 volatile sig_atomic_t bottom_row = 0;
+volatile sig_atomic_t cursor_shape_set = 0;
 volatile sig_atomic_t resize_flag = 0;
 volatile sig_atomic_t redraw_flag = 0;
 volatile sig_atomic_t ending_by_signal = 0;
@@ -42,7 +43,7 @@ std::vector<SavedAction> saved_actions;
 void WriteLeaveCodes() {
   if (!screen_taken) return;
   char codes[64];
-  const size_t length = FormatLeaveCodes(codes, sizeof codes, bottom_row);
+  const size_t length = FormatLeaveCodes(codes, sizeof codes, bottom_row, cursor_shape_set != 0);
   WriteAll(output_fd, codes, length);
 }
 
@@ -209,12 +210,15 @@ void InstallSignalHandlers(void (*end_chain)()) {
 void TakeScreen(int fd) {
   output_fd = fd;
   bottom_row = 0;
+  cursor_shape_set = 0;
   WriteAll(fd, std::string("\x1b[0m\x1b[H\x1b[2J"));
   screen_taken = 1;
   PushUndo(LeaveScreen);
 }
 
 void SetBottomRow(int row) { bottom_row = row; }
+
+void NoteCursorShapeSet() { cursor_shape_set = 1; }
 
 bool WriteAll(int fd, const char* data, size_t size) {
   int stalls = 0;
@@ -252,10 +256,13 @@ bool TakeRedrawFlag() {
   return set;
 }
 
-size_t FormatLeaveCodes(char* buffer, size_t size, int row) {
-  // End a synchronised update, reset colours and blink, show the cursor at
-  // the start of the screen's last row, then go one line below it.
-  size_t at = AppendText(buffer, size, 0, "\x1b[?2026l\x1b[0m\x1b[?25h\x1b[");
+size_t FormatLeaveCodes(char* buffer, size_t size, int row, bool reset_cursor_shape) {
+  // End a synchronised update, reset colours and blink (and the cursor's
+  // shape), show the cursor at the start of the screen's last row, then go
+  // one line below it.
+  size_t at = AppendText(buffer, size, 0, "\x1b[?2026l\x1b[0m\x1b[?25h");
+  if (reset_cursor_shape) at = AppendText(buffer, size, at, "\x1b[0 q");
+  at = AppendText(buffer, size, at, "\x1b[");
   char digits[12];
   int n = 0;
   unsigned value = static_cast<unsigned>((row < 0 ? 0 : row) + 1);

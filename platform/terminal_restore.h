@@ -29,6 +29,8 @@ void InstallSignalHandlers(void (*end_chain)());
 void TakeScreen(int output_fd);
 // The last row (0-based) the program has drawn, for the line below it.
 void SetBottomRow(int row);
+// The cursor's shape was set: leaving gives the terminal's own back.
+void NoteCursorShapeSet();
 
 // Writes all of the bytes, riding over interrupted and partial writes.
 // False when the terminal takes no more (it has gone).
@@ -45,6 +47,6 @@ bool EndingBySignal();
 
 // The codes that leave the screen as the program ends, into buffer;
 // async-signal-safe. Returns the length.
-size_t FormatLeaveCodes(char* buffer, size_t size, int bottom_row);
+size_t FormatLeaveCodes(char* buffer, size_t size, int bottom_row, bool reset_cursor_shape);
 
 }  // namespace platform::terminal

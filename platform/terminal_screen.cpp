@@ -162,6 +162,15 @@ void AppendChanges(const Grid& next, Grid& shadow, ColourDepth depth, std::strin
   if (rendition.known) out += "\x1b[0m";
 }
 
+CursorShape ShapeOfCursor(const Cursor& cursor) {
+  return cursor.end_line - cursor.start_line >= 3 ? CursorShape::Block : CursorShape::Underline;
+}
+
+void AppendCursorShape(CursorShape shape, std::string& out) {
+  if (shape == CursorShape::Block) out += "\x1b[1 q";
+  else if (shape == CursorShape::Underline) out += "\x1b[3 q";
+}
+
 void BeginFrame(std::string& out) { out += "\x1b[?2026h\x1b[?25l"; }
 
 void EndFrame(bool show_cursor, int cursor_column, int cursor_row, std::string& out) {

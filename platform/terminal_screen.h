@@ -52,6 +52,12 @@ void AppendChanges(const Grid& next, Grid& shadow, ColourDepth depth, std::strin
 void BeginFrame(std::string& out);
 void EndFrame(bool show_cursor, int cursor_column, int cursor_row, std::string& out);
 
+// The cursor's shape as the PC shows it, blinking: a block when it covers
+// most of the cell's lines, else an underline.
+enum class CursorShape : uint8_t { Unknown, Underline, Block };
+CursorShape ShapeOfCursor(const Cursor& cursor);
+void AppendCursorShape(CursorShape shape, std::string& out);
+
 // Moves the cursor to a 0-based place.
 void AppendCursorTo(int column, int row, std::string& out);
 

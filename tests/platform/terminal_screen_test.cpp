@@ -244,5 +244,12 @@ TEST(TerminalFrame, MarksAndCursor) {
   EXPECT_EQ(out, "\x1b[?2026l");  // a hidden cursor stays hidden
 }
 
+TEST(TerminalFrame, CursorShapeFollowsTheLinesItCovers) {
+  EXPECT_EQ(ShapeOfCursor(Cursor{0, 0, 6, 7}), CursorShape::Underline);
+  EXPECT_EQ(ShapeOfCursor(Cursor{0, 0, 13, 14}), CursorShape::Underline);
+  EXPECT_EQ(ShapeOfCursor(Cursor{0, 0, 0, 7}), CursorShape::Block);
+  EXPECT_EQ(ShapeOfCursor(Cursor{0, 0, 4, 7}), CursorShape::Block);
+}
+
 }  // namespace
 }  // namespace platform::terminal

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstring>
+#include <cwchar>
 #include <random>
 #include <string>
 #include <vector>
@@ -249,6 +252,23 @@ TEST(TerminalFrame, CursorShapeFollowsTheLinesItCovers) {
   EXPECT_EQ(ShapeOfCursor(Cursor{0, 0, 13, 14}), CursorShape::Underline);
   EXPECT_EQ(ShapeOfCursor(Cursor{0, 0, 0, 7}), CursorShape::Block);
   EXPECT_EQ(ShapeOfCursor(Cursor{0, 0, 4, 7}), CursorShape::Block);
+}
+
+// The frames count on every character taking one column: a wide one would
+// push the rest of its row to the right.
+TEST(TerminalFrame, EveryCharacterTakesOneColumn) {
+  if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) GTEST_SKIP() << "no C.UTF-8 locale";
+  for (bool loaded : {false, true}) {
+    for (int code = 0; code < 256; ++code) {
+      const char* text = Cp437ToUtf8(static_cast<uint8_t>(code), loaded);
+      std::mbstate_t state{};
+      wchar_t character = 0;
+      const size_t length = std::strlen(text);
+      ASSERT_EQ(std::mbrtowc(&character, text, length, &state), length) << code;
+      EXPECT_EQ(wcwidth(character), 1) << "code " << code << (loaded ? " (program's glyphs)" : "");
+    }
+  }
+  std::setlocale(LC_CTYPE, "C");
 }
 
 }  // namespace

@@ -106,13 +106,15 @@ void Present(bool force) {
     term.presenting = false;
     return;
   }
-  std::string body;
-  body.swap(term.frame);
-  body.clear();
+  std::string& out = term.frame;  // its reserved space serves every frame
+  out.clear();
+  BeginFrame(out);
+  const size_t cells_start = out.size();
   const bool graphics = pc.mode == VideoMode::Graphics640x480;
   if (graphics != term.graphics_shown) ForgetShownScreen();
-  if (graphics) DrawGraphics(body);
-  else DrawText(body);
+  if (graphics) DrawGraphics(out);
+  else DrawText(out);
+  const bool cells_changed = out.size() != cells_start;
 
   const bool cursor_shown = !graphics && pc.cursor.Visible() && pc.cursor.column < term.columns &&
                             pc.cursor.row < term.rows;
@@ -120,11 +122,7 @@ void Present(bool force) {
                             (cursor_shown && (pc.cursor.column != term.cursor_column || pc.cursor.row != term.cursor_row));
   const CursorShape shape = term.shape_settable && cursor_shown ? ShapeOfCursor(pc.cursor) : term.cursor_shape;
   const bool reshaped = shape != term.cursor_shape;
-  if (!body.empty() || cursor_moved || reshaped) {
-    std::string out;
-    out.reserve(body.size() + 64);
-    BeginFrame(out);
-    out += body;
+  if (cells_changed || cursor_moved || reshaped) {
     if (reshaped) {
       AppendCursorShape(shape, out);
       NoteCursorShapeSet();
@@ -140,7 +138,6 @@ void Present(bool force) {
   term.cursor_column = pc.cursor.column;
   term.cursor_row = pc.cursor.row;
   if (!term.shadow.cells.empty()) SetBottomRow(term.shadow.origin_row + term.shadow.rows - 1);
-  body.swap(term.frame);  // keeps the reserved space for the next frame
   term.last_frame_ms = now_ms;
   term.frame_owed = false;
   term.presenting = false;

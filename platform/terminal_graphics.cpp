@@ -55,8 +55,10 @@ void BuildBlockGrid(int terminal_columns, int terminal_rows, Grid& grid) {
   std::array<Rgb8, 16> colours;
   for (int i = 0; i < 16; ++i) colours[i] = DisplayedColour(i);
 
-  // An odd last dot row is filled with the background.
-  std::vector<uint8_t> dots(static_cast<size_t>(layout.dots_across) * layout.rows * 2, background);
+  // An odd last dot row is filled with the background. Kept from frame to
+  // frame: a frame is drawn without taking memory.
+  static std::vector<uint8_t> dots;
+  dots.assign(static_cast<size_t>(layout.dots_across) * layout.rows * 2, background);
   for (int dy = 0; dy < layout.dots_down; ++dy) {
     const int y0 = dy * kGraphicsHeight / layout.dots_down;
     const int y1 = std::max(y0 + 1, (dy + 1) * kGraphicsHeight / layout.dots_down);

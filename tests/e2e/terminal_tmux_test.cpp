@@ -68,10 +68,12 @@ class TmuxPane {
   ~TmuxPane() { Tmux("kill-server"); }
 
   std::string Tmux(const std::string& arguments) const {
-    return RunShell("tmux -L " + socket_ + " -f /dev/null " + arguments + " 2>&1");
+    return RunShell("env -u TMUX tmux -L " + socket_ + " -f /dev/null " + arguments + " 2>&1");
   }
   void SendKeys(const std::string& keys) const { Tmux("send-keys -t 0 " + keys); }
   std::string Capture(bool colours = false) const { return Tmux(std::string("capture-pane -p -t 0") + (colours ? " -e" : "")); }
+  // With the lines the terminal wrapped joined again.
+  std::string CaptureJoined() const { return Tmux("capture-pane -p -J -t 0"); }
   std::vector<std::string> Lines(bool colours = false) const {
     std::vector<std::string> lines;
     std::istringstream in(Capture(colours));
@@ -182,10 +184,10 @@ TEST_F(TerminalTmux, EndingSignalsRestoreTheTerminalAndEndAsTheSignal) {
 TEST_F(TerminalTmux, TooSmallTerminalIsRefusedWithAReason) {
   TmuxPane pane(dir, RateboxLine(), 70, 20);
   ASSERT_TRUE(pane.WaitFor("END")) << pane.Capture();
-  EXPECT_NE(pane.Capture().find("70 x 20"), std::string::npos) << pane.Capture();
-  EXPECT_NE(pane.Capture().find("at least 80 x 25"), std::string::npos) << pane.Capture();
-  EXPECT_NE(pane.Capture().find("EXIT=1\n"), std::string::npos) << pane.Capture();
-  EXPECT_NE(pane.Capture().find("MODES: isig icanon echo"), std::string::npos);
+  const std::string shown = pane.CaptureJoined();
+  EXPECT_NE(shown.find("the terminal is 70 x 20 characters; it needs at least 80 x 25"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("EXIT=1\n"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("MODES: isig icanon echo"), std::string::npos) << shown;
 }
 
 TEST_F(TerminalTmux, KeysArriveAsThePcCodes) {

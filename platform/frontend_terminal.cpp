@@ -244,7 +244,7 @@ bool Open(std::string& why_not) {
     UnwindUndo();
     return false;
   }
-  TakeScreen(STDOUT_FILENO);
+  TakeScreen(STDOUT_FILENO, rows);
   TakeResizeFlag();
   TakeRedrawFlag();
   term.open = true;

@@ -207,11 +207,12 @@ void InstallSignalHandlers(void (*end_chain)()) {
   PushUndo(RestoreSignalHandlers);
 }
 
-void TakeScreen(int fd) {
+void TakeScreen(int fd, int terminal_rows) {
   output_fd = fd;
   bottom_row = 0;
   cursor_shape_set = 0;
-  WriteAll(fd, std::string("\x1b[0m\x1b[H\x1b[2J"));
+  WriteAll(fd, "\x1b[0m" + std::string(static_cast<size_t>(terminal_rows > 0 ? terminal_rows : 0), '\n') +
+                   "\x1b[H\x1b[2J");
   screen_taken = 1;
   PushUndo(LeaveScreen);
 }

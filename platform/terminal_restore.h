@@ -23,10 +23,11 @@ bool EnterRawMode(int input_fd, std::string& why_not);
 // end_chain runs the program's shutdown chain. Pushes the undo.
 void InstallSignalHandlers(void (*end_chain)());
 
-// Clears the screen for the program and pushes the undo that leaves the
-// last screen standing: colours reset, cursor shown, the cursor on the line
-// below the screen's last drawn row.
-void TakeScreen(int output_fd);
+// Clears the screen for the program (scrolling what it showed into the
+// terminal's history, so that no earlier line is lost) and pushes the undo
+// that leaves the last screen standing: colours reset, cursor shown, the
+// cursor on the line below the screen's last drawn row.
+void TakeScreen(int output_fd, int terminal_rows);
 // The last row (0-based) the program has drawn, for the line below it.
 void SetBottomRow(int row);
 // The cursor's shape was set: leaving gives the terminal's own back.

@@ -134,8 +134,10 @@ void RestoreSignalHandlers() {
   shutdown_chain = nullptr;
 }
 
+// Keys typed for the program and never read are dropped, not handed to the
+// shell as a command line.
 void RestoreModes() {
-  if (modes_taken) tcsetattr(input_fd, TCSADRAIN, &original_modes);
+  if (modes_taken) tcsetattr(input_fd, TCSAFLUSH, &original_modes);
   modes_taken = 0;
 }
 

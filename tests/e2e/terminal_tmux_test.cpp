@@ -48,7 +48,7 @@ class TmuxPane {
   // Runs the program line in a pane of the size; when it ends, the pane
   // shows its exit code, the terminal's line modes and "END".
   TmuxPane(const testsupport::TempDir& dir, const std::string& program_line, int columns, int rows,
-           const std::string& environment = "") {
+           const std::string& environment = "", const std::string& after_program = "") {
     static std::atomic<int> counter{0};
     socket_ = "ratebox-term-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
     pid_file_ = dir / "program.pid";
@@ -60,6 +60,7 @@ class TmuxPane {
                           << "echo \"EXIT=$?\"\n"
                           << "echo \"MODES: $(stty -a | tr ' ;' '\\n\\n' | grep -x -e icanon -e -icanon -e echo "
                              "-e -echo -e isig -e -isig | tr '\\n' ' ')\"\n"
+                          << after_program << "\n"
                           << "echo END\n"
                           << "sleep 120\n";
     Tmux("new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) + " " +
@@ -220,6 +221,18 @@ TEST_F(TerminalTmux, ExitCodesAndCrashesGiveTheTerminalBack) {
     ExpectTerminalGivenBack(pane, c.exit_code);
     EXPECT_EQ(pane.LineOf(std::string("child: ") + c.mode), 0) << pane.Capture();
   }
+}
+
+// Keys typed after the program's last read are dropped as it ends, not
+// read by the shell as a command.
+TEST_F(TerminalTmux, KeysLeftUnreadAreNotHandedToTheShell) {
+  TmuxPane pane(dir, ChildLine("exit-late"), 80, 30, "", "echo \"LEFT=[$(timeout --foreground 1 dd bs=100 count=1 2>/dev/null | tr -d '\\r\\n')]\"");
+  ASSERT_TRUE(pane.WaitFor("child: exit-late")) << pane.Capture();
+  pane.SendKeys("x");
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  pane.SendKeys("echo Space leaked Enter");
+  ExpectTerminalGivenBack(pane, 1);
+  EXPECT_NE(pane.Capture().find("LEFT=[]"), std::string::npos) << pane.Capture();
 }
 
 TEST_F(TerminalTmux, RuntimeErrorLineStaysOnTheLastScreen) {

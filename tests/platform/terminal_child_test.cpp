@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
+#include <chrono>
 
 #include "platform/frontend.h"
 #include "platform/shutdown.h"
@@ -63,6 +65,10 @@ TEST(TerminalChild, DISABLED_Run) {
   }
   con::ReadKey();
   if (mode == "exit1") platform::EndProgram(1);
+  if (mode == "exit-late") {  // keys typed from now on are never read
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    platform::EndProgram(1);
+  }
   if (mode == "exit255") platform::RuntimeError(platform::kProgramFatalCode);
   if (mode == "segv") std::raise(SIGSEGV);
   if (mode == "abort") std::abort();

@@ -178,14 +178,18 @@ void InterpretSs3(std::string_view body, char final_byte, std::vector<uint8_t>& 
 bool IsParameterByte(char c) { return c >= 0x20 && c <= 0x3F; }
 bool IsFinalByte(char c) { return c >= 0x40 && c <= 0x7E; }
 
-enum class Sequence { Incomplete, Done, Broken };
+enum class Sequence { Incomplete, Done, Broken, Report };
+
+bool IsReportIntroducer(char c) { return c == 'P' || c == ']' || c == '_' || c == '^' || c == 'X'; }
 
 // Looks at an escape sequence after its newest byte. Done: the key (if it
 // is one) is emitted and the sequence is over. Broken: the newest byte
 // cannot belong to it; the rest is dropped and that byte read afresh.
+// Report: a report string begins.
 Sequence ReadEscape(const std::string& s, KeyDialect dialect, std::vector<uint8_t>& codes) {
   if (s.size() < 2) return Sequence::Incomplete;
   const char introducer = s[1];
+  if (IsReportIntroducer(introducer)) return Sequence::Report;
   if (introducer != '[' && introducer != 'O') {
     codes.push_back(27);  // Esc typed just before another key
     return Sequence::Broken;
@@ -223,8 +227,35 @@ int Utf8Length(uint8_t lead) {
 
 bool IsContinuation(char c) { return (static_cast<uint8_t>(c) & 0xC0) == 0x80; }
 
+void EndReport(InputParser& parser) {
+  parser.pending.clear();
+  parser.in_report = false;
+  parser.report_escape = false;
+}
+
+void FeedByte(InputParser& parser, char byte, int64_t now_ms, std::vector<uint8_t>& codes);
+
+// A byte of a report string: swallowed, up to its end (BEL, or ESC \). An
+// ESC followed by anything else ends the string and begins a sequence.
+void FeedReportByte(InputParser& parser, char byte, int64_t now_ms, std::vector<uint8_t>& codes) {
+  parser.pending_since_ms = now_ms;
+  if (parser.report_escape) {
+    EndReport(parser);
+    if (byte == '\\') return;
+    FeedByte(parser, kEsc, now_ms, codes);
+    FeedByte(parser, byte, now_ms, codes);
+    return;
+  }
+  if (byte == '\a') EndReport(parser);
+  else if (byte == kEsc) parser.report_escape = true;
+}
+
 void FeedByte(InputParser& parser, char byte, int64_t now_ms, std::vector<uint8_t>& codes) {
   std::string& pending = parser.pending;
+  if (parser.in_report) {
+    FeedReportByte(parser, byte, now_ms, codes);
+    return;
+  }
   if (pending.empty()) {
     const uint8_t b = static_cast<uint8_t>(byte);
     if (byte == kEsc || b >= 0x80) {
@@ -261,6 +292,10 @@ void FeedByte(InputParser& parser, char byte, int64_t now_ms, std::vector<uint8_
       pending.clear();
       FeedByte(parser, byte, now_ms, codes);
       return;
+    case Sequence::Report:
+      parser.in_report = true;
+      parser.pending_since_ms = now_ms;
+      return;
   }
 }
 
@@ -275,7 +310,7 @@ KeyDialect DialectOfTerm(std::string_view term) {
 void SettleInput(InputParser& parser, int64_t now_ms, std::vector<uint8_t>& codes) {
   if (parser.pending.empty() || now_ms - parser.pending_since_ms < kLoneEscapeMs) return;
   if (parser.pending.size() == 1 && parser.pending[0] == kEsc) codes.push_back(27);
-  parser.pending.clear();
+  EndReport(parser);
 }
 
 void FeedInput(InputParser& parser, std::string_view bytes, int64_t now_ms, std::vector<uint8_t>& codes) {

@@ -15,8 +15,11 @@
 //   rxvt      CSI 7 ~ / 8 ~ Home/End, CSI 23 ~ / 24 ~ Shift+F1/F2,
 //             CSI n $ shift, CSI n ^ ctrl, CSI n @ ctrl+shift
 //   linux     CSI [ A..E F1-F5, CSI 25-34 ~ Shift+F1..F8
+//   reports  ESC P, ESC ], ESC _, ESC ^, ESC X strings ended by BEL or ESC + backslash
+//             (the terminal's answers to queries): dropped
 // A lone Esc is a 27 once no further byte of a sequence has come for
-// kLoneEscapeMs; a sequence that is not a key is dropped whole.
+// kLoneEscapeMs; a sequence that is not a key is dropped whole. A report
+// string that stops coming for that long is given up (Alt+P sends ESC P).
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -34,7 +37,9 @@ KeyDialect DialectOfTerm(std::string_view term);
 struct InputParser {
   KeyDialect dialect = KeyDialect::Xterm;
   std::string pending;          // an escape sequence or UTF-8 character begun
-  int64_t pending_since_ms = 0; // when its first byte came
+  int64_t pending_since_ms = 0; // when its first byte came (a report's latest)
+  bool in_report = false;       // pending is the start of a report string
+  bool report_escape = false;   // its last byte was an ESC
 };
 
 // Takes bytes that arrived at now_ms and appends the codes of the keys they

@@ -66,6 +66,9 @@ TEST(TerminalInput, SequencesOfEveryTerminalGiveThePcCodes) {
       // reports and unknown sequences vanish without a trace
       {"\x1b[?62;4c", {}}, {"\x1b[<0;3;4M", {}}, {"\x1b[99~", {}}, {"\x1b[2;3x", {}}, {"\x1bOx", {}},
       {"\x1b[1;2Px", {0, 84, 'x'}}, {"a\x1b[99~b", {'a', 'b'}},
+      // the terminal's answers to queries, however they end
+      {"\x1b_Gi=31;OK\x1b\\x", {'x'}}, {"\x1bP>|xterm(380)\x1b\\", {}},
+      {"\x1b]11;rgb:0000/0000/0000\x07" "a", {'a'}}, {"\x1bP1$r0m\x1b[A", Ext(72)},
       // an Esc straight before another key, two Escs
       {"\x1bq", {27, 'q'}}, {"\x1b\x1b[A", {27, 0, 72}},
       // a sequence broken off by a control byte: dropped, the byte kept
@@ -119,6 +122,18 @@ TEST(TerminalInput, UnfinishedSequenceIsDroppedAtTimeout) {
   EXPECT_TRUE(codes.empty());
   EXPECT_TRUE(parser.pending.empty());
   FeedInput(parser, "k", 60, codes);
+  EXPECT_EQ(codes, Codes{'k'});
+}
+
+TEST(TerminalInput, ReportThatStopsComingIsGivenUp) {
+  InputParser parser;
+  Codes codes;
+  FeedInput(parser, "\x1bP", 0, codes);  // Alt+Shift+P, or a report begun
+  FeedInput(parser, "12", 30, codes);
+  EXPECT_EQ(MsUntilSettled(parser, 40), 40);  // counted from its latest byte
+  FeedInput(parser, "k", 79, codes);
+  EXPECT_TRUE(codes.empty());                // still within the report
+  FeedInput(parser, "k", 130, codes);
   EXPECT_EQ(codes, Codes{'k'});
 }
 

@@ -66,6 +66,9 @@ TEST(TerminalInput, SequencesOfEveryTerminalGiveThePcCodes) {
       // reports and unknown sequences vanish without a trace
       {"\x1b[?62;4c", {}}, {"\x1b[<0;3;4M", {}}, {"\x1b[99~", {}}, {"\x1b[2;3x", {}}, {"\x1bOx", {}},
       {"\x1b[1;2Px", {0, 84, 'x'}}, {"a\x1b[99~b", {'a', 'b'}},
+      // typed UTF-8 back to code page 437; what it lacks, and broken UTF-8, vanish
+      {"\xc3\xa9", {130}}, {"\xc3\xbc\xc2\xa3", {129, 156}}, {"\xe2\x96\x91", {176}},
+      {"\xe2\x82\xac", {}}, {"\xa9x", {'x'}}, {"\xc3x", {'x'}}, {"\xff\xfe", {}},
       // the terminal's answers to queries, however they end
       {"\x1b_Gi=31;OK\x1b\\x", {'x'}}, {"\x1bP>|xterm(380)\x1b\\", {}},
       {"\x1b]11;rgb:0000/0000/0000\x07" "a", {'a'}}, {"\x1bP1$r0m\x1b[A", Ext(72)},

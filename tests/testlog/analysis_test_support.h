@@ -88,7 +88,10 @@ struct GraphRecord {
   bool immediate = true;
   char actions_letter = 0;
   std::string actions_comment;
+  int32_t scale_max = 0;
   std::array<std::array<platform::TextCell, 80>, 25> screen_at_open{};
+  bool graphics_at_actions = false;             // the graph screen had switched into graphics
+  std::vector<uint8_t> frame_at_actions;        // the frame as the graph actions got it
 };
 inline GraphRecord record;
 
@@ -101,6 +104,7 @@ inline void RecordOpen(double peak_kb_s, int32_t& scale_max, bool& ok) {
   record.peak_kb_s = peak_kb_s;
   record.screen_at_open = platform::pc.text;
   graph::OpenGraph(peak_kb_s, scale_max, ok);
+  record.scale_max = scale_max;
   if (!record.open_ok) ok = false;
 }
 inline void RecordBegin(int colour) {
@@ -142,6 +146,8 @@ inline void RecordActions(bool immediate, char letter, const std::string& commen
   record.immediate = immediate;
   record.actions_letter = letter;
   record.actions_comment = comment;
+  record.graphics_at_actions = platform::pc.mode == platform::VideoMode::Graphics640x480;
+  record.frame_at_actions.assign(platform::pc.frame.begin(), platform::pc.frame.end());
   testlog::DefaultAnalysisGraph().graph_actions(immediate, letter, comment);
 }
 

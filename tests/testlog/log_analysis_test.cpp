@@ -123,6 +123,38 @@ TEST_F(LogAnalysis, CurvesMatchTheRunsThatWroteTheLog) {
   EXPECT_EQ(drawn.comment, run.drive.comment);
 }
 
+// The frame as the graph screen drew it: each curve passes through its
+// run's points in its colour, and its legend row is written in that colour.
+TEST_F(LogAnalysis, FrameShowsTheRunsCurvesInTheirColoursAndLegendRows) {
+  WriteLog(Work("three.log"), 3);
+  Analyze("<Enter>G21<Enter><Esc><Esc>");   // test 2 (the fastest) first, then test 1
+  if (!record.graphics_at_actions) GTEST_SKIP() << "the graph screen draws nothing yet";
+  const std::vector<uint8_t>& frame = record.frame_at_actions;
+  auto pixel = [&](int x, int y) { return frame[size_t(y * 640 + x)]; };
+  const struct {
+    int test_k, colour, legend_y;
+  } curves[] = {{1, 10, 395}, {0, 11, 382}};
+  for (const auto& c : curves) {
+    SCOPED_TRACE(c.colour);
+    const measure::RateCurve run = LoggedCurve(c.test_k);
+    for (int spb = 1; spb <= 127; ++spb) {
+      const int x = 95 + 4 * spb;
+      const int y = 410 - int(std::lround(run.Rate(spb) * (385.0 / record.scale_max)));
+      // The log's rounding may move a point by one pixel row at the most.
+      EXPECT_TRUE(pixel(x, y - 1) == c.colour || pixel(x, y) == c.colour || pixel(x, y + 1) == c.colour)
+          << "SPB " << spb;
+    }
+    int legend_pixels = 0, other_pixels = 0;
+    for (int y = c.legend_y - 4; y <= c.legend_y + 4; ++y)
+      for (int x = 190; x < 190 + 8 * 20; ++x) {
+        if (pixel(x, y) == c.colour) ++legend_pixels;
+        else if (pixel(x, y) != 0) ++other_pixels;
+      }
+    EXPECT_GT(legend_pixels, 0);
+    EXPECT_EQ(other_pixels, 0);
+  }
+}
+
 TEST_F(LogAnalysis, TheSameCodeTwiceDrawsTheTestTwice) {
   WriteLog(Work("three.log"), 3);
   Analyze("<Enter>G22<Enter><Esc><Esc>");
@@ -199,8 +231,9 @@ TEST_F(LogAnalysis, MoreThanThirtyFiveTestsListThirtyFiveAndPauseOnceAfterTheTwe
 
 // A log as a person might have edited it: the second test has lost its
 // table heading, a rate and a time are no numbers, the third test's comment
-// is 200 characters long, the fourth test's date line too, and the third
-// test's lines end in LF alone.
+// is 200 characters long, the fourth test's date line too, the fourth
+// test's comment holds a bell and a carriage return, and the third test's
+// lines end in LF alone.
 std::string HandEditedLog() {
   std::string text = analysis_test::Header();
   for (int k = 0; k < 4; ++k) {
@@ -212,7 +245,10 @@ std::string HandEditedLog() {
     }
     if (k == 1) lines.erase(lines.begin() + 7);
     if (k == 2) lines[4] = "(R) " + std::string(196, 'c');
-    if (k == 3) lines[0] += std::string(200 - lines[0].size(), 'x');
+    if (k == 3) {
+      lines[0] += std::string(200 - lines[0].size(), 'x');
+      lines[4] = "(R) bell\a and\r return";   // control characters are shown, not obeyed
+    }
     for (const std::string& line : lines) text += line + (k == 2 ? "\n" : "\r\n");
   }
   return text;
@@ -225,7 +261,7 @@ TEST_F(LogAnalysis, HandEditedLogIsReadByItsPrefixesAndColumns) {
   EXPECT_EQ(record.curves[0].comment, "(R) test number 1");
   EXPECT_EQ(record.curves[1].comment, "(R) " + std::string(46, 'c'));
   EXPECT_EQ(record.curves[1].label, 'E');
-  EXPECT_EQ(record.curves[2].comment, "(R) test number 4");
+  EXPECT_EQ(record.curves[2].comment, "(R) bell\a and\r return");
 
   const measure::RateCurve first = LoggedCurve(0);
   const auto& points = record.curves[0].points;
@@ -238,7 +274,8 @@ TEST_F(LogAnalysis, HandEditedLogIsReadByItsPrefixesAndColumns) {
   EXPECT_EQ(rows[3].rfind("  2  12/25/93  10:07:13  D:  (R) test number 2 ", 0), 0u);
   EXPECT_EQ(rows[4].rfind("  2    2/3/93  11:14:26  E:  (R) cccc", 0), 0u);
   EXPECT_EQ(rows[4].substr(29), "(R) " + std::string(46, 'c') + " ");
-  EXPECT_EQ(rows[5].rfind("  3   5/12/93  12:21:39  C:  (R) test number 4 ", 0), 0u);
+  EXPECT_EQ(rows[5].rfind("  3   5/12/93  12:21:39  C:  (R) bell\u2022 and\u266a return ", 0), 0u);
+  EXPECT_EQ(rows[6].rfind(" ^^.....Select test(s)", 0), 0u);
 
   const LogReading reading = ReadLog(Work("edited.log"), LogReadPurpose::Deletion);
   ASSERT_EQ(reading.tests.size(), 3u);

@@ -48,6 +48,7 @@ struct LogReading {
   std::vector<LoggedTest> tests;   // the first 35 tests, in the log's order
   int tests_in_log = 0;            // deletion: every test of the log
   uint32_t last_begin_line = 0;    // deletion: the begin line of the log's last test
+  bool text_after_end_mark = false;  // deletion: lines follow an end-of-file mark, unseen
   uint32_t lines_read = 0;
 };
 LogReading ReadLog(const std::string& log_name, LogReadPurpose purpose);

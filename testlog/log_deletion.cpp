@@ -132,6 +132,10 @@ void DeleteLastTest(const std::string& log_name, const std::string& backup_name)
   Say(" Please wait.... reading log.");
   LogReading reading;
   if (!ReadLogOrStop(log_name, LogReadPurpose::Deletion, reading)) return;
+  if (reading.text_after_end_mark) {   // the log's true last test may stand there
+    SayAndWait(" The log goes on after an end-of-file mark (character 26). Nothing was removed.");
+    return;
+  }
   if (reading.tests_in_log == 0) {
     SayAndWait(" The log holds no test. Nothing was removed.");
     return;

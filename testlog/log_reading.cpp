@@ -149,6 +149,7 @@ LogReading ReadLog(const std::string& log_name, LogReadPurpose purpose) {
       if (listing && reading.tests_in_log == kListingPauseAfter) PauseTheList();
     }
   }
+  if (!listing) reading.text_after_end_mark = TextFollowsEndMark(reader);
   CloseTextReader(reader);
   return reading;
 }

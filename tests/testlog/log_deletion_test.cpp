@@ -65,6 +65,8 @@ TEST_F(LogDeletion, RemovesExactlyTheLogsLastTest) {
       {"37 tests, past the 35 listed", Header() + Records(0, 37), Header() + Records(0, 36), "5154", "37"},
       {"a block without its table after the last test", Header() + Records(0, 2) + cut_record,
        Header() + Records(0, 1), "149", "2"},
+      {"a log ending in an end-of-file mark", Header() + Records(0, 2) + "\x1a", Header() + Records(0, 1), "149",
+       "2"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -88,6 +90,8 @@ TEST_F(LogDeletion, LogWithoutATestToRemoveIsLeftAsItIs) {
       {"no test", Header() + "a line\r\nanother\r\n", " The log holds no test. Nothing was removed."},
       {"the last test has no date line", Header() + Records(0, 1) + dateless,
        " The last test of the log has no \"Test Date:\" line. Nothing was removed."},
+      {"a test after an end-of-file mark", Header() + Records(0, 1) + "\x1a" + std::string(200, ' ') + Records(1, 2),
+       " The log goes on after an end-of-file mark (character 26). Nothing was removed."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

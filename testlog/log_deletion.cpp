@@ -29,7 +29,7 @@ void Say(const std::string& text) { con::WriteLn(text); }
 // For what the analysis itself adds to the dialogue: kept on the screen
 // until the user has seen it.
 void SayAndWait(const std::string& text) {
-  con::WriteLn(text);
+  Say(text);
   con::Write(" Press Enter to continue.");
   WaitForEnter();
   con::WriteLn();

@@ -12,6 +12,7 @@
 #include "platform/files.h"
 #include "platform/text_console.h"
 #include "testlog/file_picker.h"
+#include "testlog/log_analysis.h"
 
 namespace con = platform::con;
 
@@ -178,8 +179,13 @@ void CarryOut(char item, const std::string& valid_drives, std::string& drive_lis
           settings.read_mode == ReadMode::Sequential ? ReadMode::Repeat : ReadMode::Sequential;
       break;
     case 'L': LogItem(log_file_name); break;
-    case 'A':  // TEMPORARY: the log analysis comes with its own work
-    case 'V':  // TEMPORARY: the picture viewer likewise
+    case 'A':
+      con::ClrScr();
+      console::HideCursor();
+      testlog::AnalyzeLog();
+      RedrawSetupScreen();
+      break;
+    case 'V':  // TEMPORARY: the picture viewer comes with the PCX files
       con::ClrScr();
       break;
     case 'H':

@@ -158,11 +158,18 @@ TEST(TestSetup, EscInTheLogQuestionSaysUserAbort) {
 }
 
 TEST(TestSetup, QuitSetsQuitAndTheOtherItemsComeBackToTheMenu) {
-  // The help pages wait three times (the formula screens, still to come,
-  // will wait once more).
-  RunSetup("avh<Enter><Enter><Enter>q");
+  // Esc leaves the analysis's log picker; the help pages wait three times
+  // (the formula screens, still to come, will wait once more).
+  RunSetup("a<Esc>vh<Enter><Enter><Enter>q");
   EXPECT_TRUE(app::settings.quit);
   EXPECT_FALSE(app::settings.first_menu_entry);
+}
+
+TEST(TestSetup, TheScreenIsBuiltAgainAfterTheAnalysis) {
+  RunSetup("a<Esc>g");
+  EXPECT_EQ(ScreenRow(1).substr(12, 12), "Ratebox v2.0");
+  EXPECT_EQ(ModeTagOnScreen(), "(R-1)");
+  EXPECT_NE(ScreenRow(12).find("Go!  Drive  Passes"), std::string::npos);
 }
 
 TEST(TestSetup, AValidCommandLineEndsTheSetupWithoutTheMenu) {

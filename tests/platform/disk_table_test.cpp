@@ -1,0 +1,134 @@
+// The drive table: letters, reads by drive number, the one-time notice of a
+// drive that cannot be read, and the listing of --list-drives.
+#include <cstring>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/disk.h"
+#include "platform/virtual_pc.h"
+#include "tests/support/disk_images.h"
+#include "tests/support/screen_text.h"
+#include "tests/support/test_drive.h"
+
+namespace platform::disk {
+namespace {
+
+using test_support::ScreenRun;
+
+std::string ScreenText() {
+  std::string text;
+  for (int row = 1; row <= kTextRows; ++row) text += test_support::RowText(row) + "\n";
+  return text;
+}
+
+size_t Occurrences(const std::string& text, const std::string& part) {
+  size_t found = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++found;
+  return found;
+}
+
+class DiskTable : public ::testing::Test {
+ protected:
+  void SetUp() override { test_support::ClearTextScreen(); }
+  void TearDown() override { SetDriveTable({}); }
+};
+
+DriveEntry Unopenable(char letter, const std::string& path, const std::string& reason) {
+  DriveEntry entry;
+  entry.letter = letter;
+  entry.path = path;
+  entry.open_error = reason;
+  return entry;
+}
+
+TEST_F(DiskTable, LettersComeInAlphabeticalOrderAndARepeatedLetterTakesTheLastPath) {
+  std::vector<DriveEntry> entries;
+  entries.push_back(Unopenable('E', "/dev/sdb", "x"));
+  entries.push_back(Unopenable('C', "/dev/sda", "x"));
+  entries.push_back(Unopenable('A', "/dev/fd0", "x"));
+  entries.push_back(Unopenable('C', "second.img", "x"));
+  SetDriveTable(std::move(entries));
+  EXPECT_EQ(DriveLetters(), "ACE");
+  ASSERT_NE(FindDrive('C'), nullptr);
+  EXPECT_EQ(FindDrive('C')->path, "second.img");
+  EXPECT_EQ(FindDrive('D'), nullptr);
+}
+
+TEST_F(DiskTable, ReadsGoToTheDriveOfTheNumber) {
+  test_support::TestDrive* drive = test_support::InstallTestDrive('D', 50);
+  uint8_t buffer[3 * kSectorBytes];
+  EXPECT_EQ(AbsoluteRead(3, 7, 3, buffer), 0);
+  ASSERT_EQ(drive->calls.size(), 1u);
+  EXPECT_EQ(drive->calls[0], (test_support::ReadCall{7, 3}));
+  EXPECT_EQ(buffer[0], 7);
+  EXPECT_EQ(buffer[2 * kSectorBytes], 9);
+  EXPECT_EQ(DriveSizeSectors(3), 50u);
+  EXPECT_EQ(DriveSizeSectors(2), 0u);
+  EXPECT_EQ(AbsoluteRead(3, 49, 2, buffer), kSectorNotFound);
+}
+
+TEST_F(DiskTable, UnopenableDriveIsNotReadyAndSaysWhyOnce) {
+  std::vector<DriveEntry> entries;
+  entries.push_back(Unopenable('C', "/dev/sdz", std::strerror(EACCES)));
+  SetDriveTable(std::move(entries));
+  uint8_t buffer[kSectorBytes];
+  for (int attempt = 0; attempt < 3; ++attempt) EXPECT_EQ(AbsoluteRead(2, 0, 1, buffer), kNotReady);
+  const std::string screen = ScreenRun();
+  EXPECT_EQ(Occurrences(screen, "/dev/sdz"), 1u) << ScreenText();
+  EXPECT_NE(screen.find(std::strerror(EACCES)), std::string::npos) << ScreenText();
+  EXPECT_NE(screen.find("rights to read"), std::string::npos) << ScreenText();
+  EXPECT_NE(screen.find("--drive=C:"), std::string::npos) << ScreenText();
+  EXPECT_EQ(TakeOpenNotice(2), "");
+}
+
+TEST_F(DiskTable, LetterMissingFromTheTableSaysHowToNameIt) {
+  test_support::InstallTestDrive('C', 10);
+  const std::string notice = TakeOpenNotice(4);
+  EXPECT_NE(notice.find("E:"), std::string::npos);
+  EXPECT_NE(notice.find("--drive=E:"), std::string::npos);
+  EXPECT_EQ(TakeOpenNotice(4), "");
+  EXPECT_EQ(TakeOpenNotice(2), "") << "C: opened, nothing to say";
+  uint8_t buffer[kSectorBytes];
+  EXPECT_EQ(AbsoluteRead(4, 0, 1, buffer), kNotReady);
+  EXPECT_EQ(AbsoluteRead(30, 0, 1, buffer), kNotReady);
+  EXPECT_EQ(Occurrences(ScreenRun(), "--drive="), 0u) << "the notice was taken already";
+}
+
+TEST_F(DiskTable, ListingShowsSizeModelAndWhetherEachDriveOpens) {
+  test_support::TempDir disk_dir;
+  const std::string image = disk_dir.File("floppy.img");
+  test_support::WritePatternImage(image, 2880);
+  test_support::TempDir memory_dir("/dev/shm");
+  const std::string memory_image = memory_dir.File("mem.img");
+  test_support::WritePatternImage(memory_image, 8);
+
+  std::vector<DriveEntry> entries;
+  entries.push_back(OpenDrive('C', image));
+  entries.push_back(OpenDrive('D', memory_image));
+  entries.push_back(OpenDrive('E', disk_dir.File("absent.img")));
+  entries.push_back(Unopenable('F', "/dev/sdq", std::strerror(EACCES)));
+  entries.back().model = "Disk Model 9";
+  SetDriveTable(std::move(entries));
+
+  const std::string listing = DescribeDriveTable();
+  std::vector<std::string> lines;
+  for (size_t at = 0, end; (end = listing.find('\n', at)) != std::string::npos; at = end + 1)
+    lines.push_back(listing.substr(at, end - at));
+  ASSERT_EQ(lines.size(), 4u) << listing;
+  EXPECT_EQ(lines[0], "C: " + image + ", 2,880 sectors (1.5 MB): opens, direct reads");
+  EXPECT_EQ(lines[1], "D: " + memory_image + ", 8 sectors (4.1 KB): opens, read through the system cache");
+  EXPECT_EQ(lines[2], "E: " + disk_dir.File("absent.img") + ", size unknown: cannot be opened (" +
+                          std::strerror(ENOENT) + ")");
+  EXPECT_EQ(lines[3], "F: /dev/sdq, size unknown, Disk Model 9: cannot be opened (" + std::string(std::strerror(EACCES)) +
+                          ")");
+}
+
+TEST_F(DiskTable, EmptyListingSaysHowToNameADrive) {
+  SetDriveTable({});
+  EXPECT_NE(DescribeDriveTable().find("--drive="), std::string::npos);
+  EXPECT_EQ(DriveLetters(), "");
+}
+
+}  // namespace
+}  // namespace platform::disk

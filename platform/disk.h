@@ -42,6 +42,7 @@ struct DriveEntry {
   std::string model;              // where known
   std::unique_ptr<Drive> drive;   // null when it could not be opened
   std::string open_error;         // the system's reason, when it could not
+  int open_errno = 0;             // its errno, 0 when there is none
   bool cached_notice_shown = false;
   bool open_notice_shown = false;
 };

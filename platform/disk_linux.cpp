@@ -36,20 +36,6 @@ constexpr uint32_t kLargeBlockBytes = 4096;
 // (127 sectors) with a block of slack on either side.
 constexpr size_t kScratchStartBytes = 127 * kSectorBytes + 2 * 65536;
 
-uint16_t CodeOfErrno(int error) {
-  switch (error) {
-    case ENOMEDIUM:
-    case ENXIO:
-    case ENODEV:
-    case ETIMEDOUT:
-      return kNotReady;
-    case EINVAL:
-      return kBadRequest;
-    default:  // EIO and every other read fault
-      return kDataError;
-  }
-}
-
 uint64_t RoundDown(uint64_t value, uint64_t unit) { return value / unit * unit; }
 uint64_t RoundUp(uint64_t value, uint64_t unit) { return (value + unit - 1) / unit * unit; }
 
@@ -177,9 +163,26 @@ DirectAlignment DirectAlignmentOf(const std::string& path) {
   return alignment;
 }
 
-std::string ErrorText(int error) { return std::strerror(error); }
+void Refuse(DriveEntry& entry, int error) {
+  entry.open_errno = error;
+  entry.open_error = std::strerror(error);
+}
 
 }  // namespace
+
+uint16_t CodeOfErrno(int error) {
+  switch (error) {
+    case ENOMEDIUM:
+    case ENXIO:
+    case ENODEV:
+    case ETIMEDOUT:
+      return kNotReady;
+    case EINVAL:
+      return kBadRequest;
+    default:  // EIO and every other read fault
+      return kDataError;
+  }
+}
 
 DriveEntry OpenDrive(char letter, const std::string& path) {
   DriveEntry entry;
@@ -188,11 +191,11 @@ DriveEntry OpenDrive(char letter, const std::string& path) {
 
   struct stat st{};
   if (::stat(path.c_str(), &st) != 0) {
-    entry.open_error = ErrorText(errno);
+    Refuse(entry, errno);
     return entry;
   }
   if (S_ISDIR(st.st_mode)) {
-    entry.open_error = ErrorText(EISDIR);
+    Refuse(entry, EISDIR);
     return entry;
   }
   // Anything else (a pipe, a terminal) could block or be consumed by reading.
@@ -216,7 +219,7 @@ DriveEntry OpenDrive(char letter, const std::string& path) {
   }
   if (!direct) fd = ::open(path.c_str(), kFlags);
   if (fd < 0) {
-    entry.open_error = ErrorText(errno);
+    Refuse(entry, errno);
     return entry;
   }
   // The path may have been swapped between the look and the open.
@@ -234,7 +237,7 @@ DriveEntry OpenDrive(char letter, const std::string& path) {
   uint32_t memory_align_bytes = kDefaultBlockBytes;
   if (block_device) {
     if (::ioctl(fd, BLKGETSIZE64, &size_bytes) != 0) {
-      entry.open_error = ErrorText(errno);
+      Refuse(entry, errno);
       ::close(fd);
       return entry;
     }

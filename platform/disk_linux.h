@@ -44,6 +44,10 @@ std::string ModelOf(const std::string& path);
 // a file's length, in 512-byte sectors.
 std::optional<uint64_t> SizeOfPath(const std::string& path);
 
+// The DOS-form code of a failed read's errno: EIO and other read faults a
+// data error, a missing medium or device not ready, EINVAL a bad request.
+uint16_t CodeOfErrno(int error);
+
 // The text of a size for people: "1.5 MB", "274.9 GB" (decimal units).
 std::string HumanSize(uint64_t size_sectors);
 

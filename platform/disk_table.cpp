@@ -1,6 +1,7 @@
 // The drive table: which device or image stands behind each drive letter,
 // and the absolute read by drive number through it.
 #include <algorithm>
+#include <cerrno>
 #include <array>
 
 #include "platform/disk.h"
@@ -80,8 +81,13 @@ std::string TakeOpenNotice(uint8_t drive_number) {
   }
   if (entry->drive || entry->open_notice_shown) return {};
   entry->open_notice_shown = true;
-  return "Drive " + name + " " + entry->path + " cannot be opened (" + entry->open_error +
-         "): run with the rights to read the device, or name an image with --drive=" + name + "PATH.";
+  const bool no_rights = entry->open_errno == EACCES || entry->open_errno == EPERM;
+  const bool no_path = entry->open_errno == ENOENT || entry->open_errno == ENOTDIR;
+  const std::string what_to_do = no_rights ? "run with the rights to read the device, or name an image"
+                                 : no_path ? "check the path, or name a device or an image"
+                                           : "name a device or an image";
+  return "Drive " + name + " " + entry->path + " cannot be opened (" + entry->open_error + "): " + what_to_do +
+         " with --drive=" + name + "PATH.";
 }
 
 std::string DescribeDriveTable() {

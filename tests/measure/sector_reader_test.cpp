@@ -3,6 +3,7 @@
 // the progress row; real images (sparse, in memory, made by mkfs.fat).
 #include "measure/sector_reader.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -219,6 +220,7 @@ TEST_F(SectorReader, ADriveThatCannotBeOpenedSaysWhyOnItsProgressRow) {
   entries[0].letter = 'C';
   entries[0].path = "/dev/sdq";
   entries[0].open_error = "Permission denied";
+  entries[0].open_errno = EACCES;
   disk::SetDriveTable(std::move(entries));
   int64_t size = -1;
   ProbeDrive(2, 0, 1, 1, size);

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/disk.h"
+#include "platform/disk_linux.h"
 #include "tests/support/disk_images.h"
 
 namespace platform::disk {
@@ -184,6 +185,16 @@ TEST(DiskLinux, PathsThatCannotBeDrivesSayWhy) {
     EXPECT_EQ(entry.open_error, c.reason) << c.path;
     EXPECT_EQ(entry.path, c.path);
   }
+}
+
+TEST(DiskLinux, ReadFaultsBecomeDosFormCodes) {
+  struct Case {
+    int error;
+    uint16_t code;
+  };
+  for (const Case c : {Case{EIO, 0x100B}, Case{EBADMSG, 0x100B}, Case{ENOMEDIUM, 0x8002}, Case{ENXIO, 0x8002},
+                       Case{ENODEV, 0x8002}, Case{EINVAL, 0x0101}})
+    EXPECT_EQ(CodeOfErrno(c.error), c.code) << std::strerror(c.error);
 }
 
 TEST(DiskLinux, AlignedBuffersAreAlignedForDirectReads) {

@@ -34,20 +34,21 @@ class DiskTable : public ::testing::Test {
   void TearDown() override { SetDriveTable({}); }
 };
 
-DriveEntry Unopenable(char letter, const std::string& path, const std::string& reason) {
+DriveEntry Unopenable(char letter, const std::string& path, int error) {
   DriveEntry entry;
   entry.letter = letter;
   entry.path = path;
-  entry.open_error = reason;
+  entry.open_errno = error;
+  entry.open_error = std::strerror(error);
   return entry;
 }
 
 TEST_F(DiskTable, LettersComeInAlphabeticalOrderAndARepeatedLetterTakesTheLastPath) {
   std::vector<DriveEntry> entries;
-  entries.push_back(Unopenable('E', "/dev/sdb", "x"));
-  entries.push_back(Unopenable('C', "/dev/sda", "x"));
-  entries.push_back(Unopenable('A', "/dev/fd0", "x"));
-  entries.push_back(Unopenable('C', "second.img", "x"));
+  entries.push_back(Unopenable('E', "/dev/sdb", EIO));
+  entries.push_back(Unopenable('C', "/dev/sda", EIO));
+  entries.push_back(Unopenable('A', "/dev/fd0", EIO));
+  entries.push_back(Unopenable('C', "second.img", EIO));
   SetDriveTable(std::move(entries));
   EXPECT_EQ(DriveLetters(), "ACE");
   ASSERT_NE(FindDrive('C'), nullptr);
@@ -70,7 +71,7 @@ TEST_F(DiskTable, ReadsGoToTheDriveOfTheNumber) {
 
 TEST_F(DiskTable, UnopenableDriveIsNotReadyAndSaysWhyOnce) {
   std::vector<DriveEntry> entries;
-  entries.push_back(Unopenable('C', "/dev/sdz", std::strerror(EACCES)));
+  entries.push_back(Unopenable('C', "/dev/sdz", EACCES));
   SetDriveTable(std::move(entries));
   uint8_t buffer[kSectorBytes];
   for (int attempt = 0; attempt < 3; ++attempt) EXPECT_EQ(AbsoluteRead(2, 0, 1, buffer), kNotReady);
@@ -80,6 +81,28 @@ TEST_F(DiskTable, UnopenableDriveIsNotReadyAndSaysWhyOnce) {
   EXPECT_NE(screen.find("rights to read"), std::string::npos) << ScreenText();
   EXPECT_NE(screen.find("--drive=C:"), std::string::npos) << ScreenText();
   EXPECT_EQ(TakeOpenNotice(2), "");
+}
+
+TEST_F(DiskTable, TheNoticeSaysWhatToDoForTheReason) {
+  test_support::TempDir dir;
+  std::vector<DriveEntry> entries;
+  entries.push_back(Unopenable('C', "/dev/sdz", EACCES));
+  entries.push_back(OpenDrive('D', dir.File("typo.img")));
+  entries.push_back(OpenDrive('E', dir.path()));
+  SetDriveTable(std::move(entries));
+  struct Case {
+    uint8_t drive_number;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {2, "Drive C: /dev/sdz cannot be opened (" + std::string(std::strerror(EACCES)) +
+              "): run with the rights to read the device, or name an image with --drive=C:PATH."},
+      {3, "Drive D: " + dir.File("typo.img") + " cannot be opened (" + std::strerror(ENOENT) +
+              "): check the path, or name a device or an image with --drive=D:PATH."},
+      {4, "Drive E: " + dir.path() + " cannot be opened (" + std::strerror(EISDIR) +
+              "): name a device or an image with --drive=E:PATH."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TakeOpenNotice(c.drive_number), c.expected);
 }
 
 TEST_F(DiskTable, LetterMissingFromTheTableSaysHowToNameIt) {
@@ -107,7 +130,7 @@ TEST_F(DiskTable, ListingShowsSizeModelAndWhetherEachDriveOpens) {
   entries.push_back(OpenDrive('C', image));
   entries.push_back(OpenDrive('D', memory_image));
   entries.push_back(OpenDrive('E', disk_dir.File("absent.img")));
-  entries.push_back(Unopenable('F', "/dev/sdq", std::strerror(EACCES)));
+  entries.push_back(Unopenable('F', "/dev/sdq", EACCES));
   entries.back().model = "Disk Model 9";
   SetDriveTable(std::move(entries));
 

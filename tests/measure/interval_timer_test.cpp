@@ -2,6 +2,9 @@
 // milliseconds from counts, back-to-back readings and the 32-bit wrap.
 #include "measure/interval_timer.h"
 
+#include <chrono>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "platform/clock.h"
@@ -102,7 +105,7 @@ TEST_F(IntervalTimer, RealClockCountsAtTheChipsRate) {
   platform::clock::SetCountSource(nullptr);
   TimerOverhead = 0;
   const uint32_t start = ReadTimer();
-  platform::clock::SleepMs(100);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
   const double ms = ElapsedMs(start, ReadTimer());
   EXPECT_GE(ms, 99.9);
   EXPECT_LT(ms, 10000.0);

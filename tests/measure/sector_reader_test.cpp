@@ -23,8 +23,8 @@ namespace {
 
 namespace disk = platform::disk;
 namespace con = platform::con;
-using test_support::CellsAt;
-using test_support::RowText;
+using testsupport::CellsAt;
+using testsupport::RowText;
 
 std::vector<uint8_t> BootSector(uint32_t total16, uint32_t total32, uint32_t bytes_per_sector = 512,
                                 bool signature = true) {
@@ -88,10 +88,14 @@ TEST(SizeFieldText, DecimalMegabytesWhileTheyFitThenLargerUnitsInSixCells) {
 
 uint8_t AttributeAt(int column, int row) { return platform::pc.text[row - 1][column - 1].attribute; }
 
+testsupport::TestDrive* InstallOne(char letter, uint64_t size_sectors) {
+  return testsupport::InstallTestDrives({{letter, size_sectors}})[0];
+}
+
 class SectorReader : public ::testing::Test {
  protected:
   void SetUp() override {
-    test_support::ClearTextScreen();
+    testsupport::ClearTextScreen();
     DiskError = 0;
     app::settings.log_on = false;
     ASSERT_TRUE(TakeReadBuffer());
@@ -105,18 +109,18 @@ class SectorReader : public ::testing::Test {
 };
 
 TEST_F(SectorReader, ReadsHandTheRequestToTheDriveOfTheNumber) {
-  test_support::TestDrive* drive = test_support::InstallTestDrive('C', 1000);
+  testsupport::TestDrive* drive = InstallOne('C', 1000);
   ReadSectors(2, 381, 127);
   ReadSectors(2, 0, 1);
   EXPECT_EQ(DiskError, 0);
-  ASSERT_EQ(drive->calls.size(), 2u);
-  EXPECT_EQ(drive->calls[0], (test_support::ReadCall{381, 127}));
-  EXPECT_EQ(drive->calls[1], (test_support::ReadCall{0, 1}));
+  ASSERT_EQ(drive->requests.size(), 2u);
+  EXPECT_EQ(drive->requests[0], (testsupport::ReadRequest{381, 127}));
+  EXPECT_EQ(drive->requests[1], (testsupport::ReadRequest{0, 1}));
 }
 
 TEST_F(SectorReader, AFailureStaysUntilTheCallerClearsIt) {
-  test_support::TestDrive* drive = test_support::InstallTestDrive('C', 1000);
-  drive->failing_sectors = {500};
+  testsupport::TestDrive* drive = InstallOne('C', 1000);
+  drive->failing = {500};
   ReadSectors(2, 450, 60);
   EXPECT_EQ(DiskError, disk::kDataError);
   ReadSectors(2, 0, 10);
@@ -129,7 +133,7 @@ TEST_F(SectorReader, AFailureStaysUntilTheCallerClearsIt) {
 }
 
 TEST_F(SectorReader, RequestsTheBufferCannotHoldAreRefusedWithoutReading) {
-  test_support::TestDrive* drive = test_support::InstallTestDrive('C', 1000);
+  testsupport::TestDrive* drive = InstallOne('C', 1000);
   ReadSectors(2, 0, 128);
   EXPECT_EQ(DiskError, disk::kBadRequest);
   DiskError = 0;
@@ -139,24 +143,24 @@ TEST_F(SectorReader, RequestsTheBufferCannotHoldAreRefusedWithoutReading) {
   ReleaseReadBuffer();
   ReadSectors(2, 0, 1);
   EXPECT_EQ(DiskError, disk::kBadRequest);
-  EXPECT_TRUE(drive->calls.empty());
+  EXPECT_TRUE(drive->requests.empty());
 }
 
 TEST_F(SectorReader, ADriveOutsideTheTableIsNotReady) {
-  test_support::InstallTestDrive('C', 1000);
+  InstallOne('C', 1000);
   ReadSectors(3, 0, 1);
   EXPECT_EQ(DiskError, disk::kNotReady);
 }
 
 TEST_F(SectorReader, ProbeShowsSizeLightAndLetterAndLeavesTheWindowOnTheProgressRow) {
-  test_support::TestDrive* drive = test_support::InstallTestDrive('D', 409600);
-  drive->SetSector(0, BootSector(0, 409600));
+  testsupport::TestDrive* drive = InstallOne('D', 409600);
+  drive->boot_sector = BootSector(0, 409600);
   int64_t size = -1;
   ProbeDrive(3, 0, 1, 1, size);
   EXPECT_EQ(size, 409600);
   EXPECT_EQ(DiskError, 0);
-  ASSERT_EQ(drive->calls.size(), 1u);
-  EXPECT_EQ(drive->calls[0], (test_support::ReadCall{0, 1}));
+  ASSERT_EQ(drive->requests.size(), 1u);
+  EXPECT_EQ(drive->requests[0], (testsupport::ReadRequest{0, 1}));
 
   EXPECT_EQ(CellsAt(54, 4, 6), "210 MB");
   for (int column = 54; column < 60; ++column) EXPECT_EQ(AttributeAt(column, 4), 0x74) << column;
@@ -177,8 +181,8 @@ TEST_F(SectorReader, ProbeShowsSizeLightAndLetterAndLeavesTheWindowOnTheProgress
 }
 
 TEST_F(SectorReader, ProgressRowsFollowTheDriveListAndTheLog) {
-  test_support::TestDrive* drive = test_support::InstallTestDrive('C', 2880);
-  drive->SetSector(0, BootSector(2880, 0));
+  testsupport::TestDrive* drive = InstallOne('C', 2880);
+  drive->boot_sector = BootSector(2880, 0);
   struct Case {
     int row;
     bool log_on;
@@ -204,12 +208,12 @@ TEST_F(SectorReader, ProgressRowsFollowTheDriveListAndTheLog) {
 }
 
 TEST_F(SectorReader, AFailedProbeSetsTheCodeAndShowsTheDevicesSize) {
-  test_support::TestDrive* drive = test_support::InstallTestDrive('C', 4000);
-  drive->SetSector(0, BootSector(2880, 0));
+  testsupport::TestDrive* drive = InstallOne('C', 4000);
+  drive->boot_sector = BootSector(2880, 0);
   int64_t size = 0;
   ProbeDrive(2, 0, 1, 1, size);
   EXPECT_EQ(size, 2880);
-  drive->failing_sectors = {0};
+  drive->failing = {0};
   ProbeDrive(2, 0, 1, 1, size);
   EXPECT_EQ(DiskError, disk::kDataError);
   EXPECT_EQ(size, 4000) << "not the boot sector of the probe before";
@@ -234,7 +238,7 @@ TEST_F(SectorReader, ADriveThatCannotBeOpenedSaysWhyOnItsProgressRow) {
 }
 
 TEST_F(SectorReader, ACachedDriveIsNamedOnceThenItsRowIsCleared) {
-  test_support::TestDrive* drive = test_support::InstallTestDrive('C', 2880);
+  testsupport::TestDrive* drive = InstallOne('C', 2880);
   drive->cached = true;
   int64_t size = 0;
   ProbeDrive(2, 0, 1, 1, size);
@@ -250,17 +254,17 @@ TEST_F(SectorReader, ACachedDriveIsNamedOnceThenItsRowIsCleared) {
 
 // Real image files: nothing is ever written to them.
 TEST_F(SectorReader, ImagesAreReadAndLeftAsTheyWere) {
-  test_support::TempDir dir;
+  testsupport::ImageDir dir;
   const std::string plain = dir.File("plain.img");
-  test_support::WritePatternImage(plain, 1000);  // no boot sector
+  testsupport::WritePatternImage(plain, 1000);  // no boot sector
   const std::string floppy = dir.File("floppy.img");
-  test_support::WritePatternImage(floppy, 2880);
-  test_support::WriteAt(floppy, 0, BootSector(2880, 0));
+  testsupport::WritePatternImage(floppy, 2880);
+  testsupport::WriteAt(floppy, 0, BootSector(2880, 0));
   const std::string sparse = dir.File("sparse.img");
-  ASSERT_TRUE(test_support::MakeSparseImage(sparse, 3'000'000'000'000ull));
-  test_support::TempDir memory_dir("/dev/shm");
+  ASSERT_TRUE(testsupport::MakeSparseImage(sparse, 3'000'000'000'000ull));
+  testsupport::ImageDir memory_dir("/dev/shm");
   const std::string in_memory = memory_dir.File("memory.img");
-  test_support::WritePatternImage(in_memory, 256);
+  testsupport::WritePatternImage(in_memory, 256);
 
   struct Case {
     std::string path;
@@ -272,7 +276,7 @@ TEST_F(SectorReader, ImagesAreReadAndLeftAsTheyWere) {
                                    {sparse, 5'859'375'000, "3.0 TB"},
                                    {in_memory, 256, "0 MB  "}};
   std::vector<uint64_t> before;
-  for (const Case& c : cases) before.push_back(c.path == sparse ? 0 : test_support::FileDigest(c.path));
+  for (const Case& c : cases) before.push_back(c.path == sparse ? 0 : testsupport::FileDigest(c.path));
 
   for (const Case& c : cases) {
     std::vector<disk::DriveEntry> entries;
@@ -295,7 +299,7 @@ TEST_F(SectorReader, ImagesAreReadAndLeftAsTheyWere) {
   disk::SetDriveTable({});
   for (size_t i = 0; i < cases.size(); ++i) {
     if (cases[i].path != sparse) {
-      EXPECT_EQ(test_support::FileDigest(cases[i].path), before[i]) << cases[i].path;
+      EXPECT_EQ(testsupport::FileDigest(cases[i].path), before[i]) << cases[i].path;
     }
   }
 }
@@ -303,7 +307,7 @@ TEST_F(SectorReader, ImagesAreReadAndLeftAsTheyWere) {
 // mkfs.fat (dosfstools) writes the boot sector; the probe takes its size.
 TEST_F(SectorReader, ImagesMadeByMkfsFatHaveTheSizeItWrote) {
   if (std::system("command -v mkfs.fat >/dev/null 2>&1") != 0) GTEST_SKIP() << "mkfs.fat not installed";
-  test_support::TempDir dir;
+  testsupport::ImageDir dir;
   struct Case {
     const char* options;
     int kilobytes;
@@ -316,7 +320,7 @@ TEST_F(SectorReader, ImagesMadeByMkfsFatHaveTheSizeItWrote) {
     const std::string command =
         std::string("mkfs.fat -C ") + c.options + " '" + image + "' " + std::to_string(c.kilobytes) + " >/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    const uint64_t before = test_support::FileDigest(image);
+    const uint64_t before = testsupport::FileDigest(image);
     std::vector<disk::DriveEntry> entries;
     entries.push_back(disk::OpenDrive('C', image));
     ASSERT_NE(entries[0].drive, nullptr) << entries[0].open_error;
@@ -328,7 +332,7 @@ TEST_F(SectorReader, ImagesMadeByMkfsFatHaveTheSizeItWrote) {
     ReadSectors(2, 0, 127);
     EXPECT_EQ(DiskError, 0);
     disk::SetDriveTable({});
-    EXPECT_EQ(test_support::FileDigest(image), before);
+    EXPECT_EQ(testsupport::FileDigest(image), before);
   }
 }
 

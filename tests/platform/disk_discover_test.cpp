@@ -42,7 +42,7 @@ void AddPartition(const fs::path& sys, const std::string& disk, const std::strin
 }
 
 TEST(DiskDiscovery, SysfsListsDisksInNameOrderAndFindsAPartitionsDisk) {
-  test_support::TempDir dir;
+  testsupport::ImageDir dir;
   const fs::path sys = dir.path();
   AddDisk(sys, "sdb", "8:16", 2000);
   AddDisk(sys, "loop1", "7:1", 0);

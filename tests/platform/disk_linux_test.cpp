@@ -18,8 +18,8 @@
 namespace platform::disk {
 namespace {
 
-using test_support::PatternByte;
-using test_support::TempDir;
+using testsupport::PatternByte;
+using testsupport::ImageDir;
 
 // The open flags of the descriptor the process holds on path, from
 // /proc/self/fdinfo; -1 when none is open on it.
@@ -56,10 +56,10 @@ struct Buffer {
 };
 
 TEST(DiskLinux, FileOnDiskOpensReadOnlyForDirectReads) {
-  TempDir dir;
-  ASSERT_FALSE(test_support::InMemoryFs(dir.path())) << "no disk-backed folder for the test";
+  ImageDir dir;
+  ASSERT_FALSE(testsupport::InMemoryFs(dir.path())) << "no disk-backed folder for the test";
   const std::string image = dir.File("disk.img");
-  test_support::WritePatternImage(image, 300);
+  testsupport::WritePatternImage(image, 300);
 
   DriveEntry entry = OpenDrive('c', image);
   ASSERT_NE(entry.drive, nullptr) << entry.open_error;
@@ -77,10 +77,10 @@ TEST(DiskLinux, FileOnDiskOpensReadOnlyForDirectReads) {
 }
 
 TEST(DiskLinux, FileInMemoryIsReadThroughTheCacheAndMarkedSo) {
-  TempDir dir("/dev/shm");
+  ImageDir dir("/dev/shm");
   ASSERT_FALSE(dir.path().empty());
   const std::string image = dir.File("shm.img");
-  test_support::WritePatternImage(image, 64);
+  testsupport::WritePatternImage(image, 64);
 
   DriveEntry entry = OpenDrive('D', image);
   ASSERT_NE(entry.drive, nullptr) << entry.open_error;
@@ -96,9 +96,9 @@ TEST(DiskLinux, FileInMemoryIsReadThroughTheCacheAndMarkedSo) {
 // Aligned and unaligned buffers, the first and the last sectors, the largest
 // request: every read brings exactly the sectors asked for.
 TEST(DiskLinux, ReadsBringTheSectorsAskedFor) {
-  TempDir dir;
+  ImageDir dir;
   const std::string image = dir.File("pattern.img");
-  test_support::WritePatternImage(image, 400);
+  testsupport::WritePatternImage(image, 400);
   DriveEntry entry = OpenDrive('C', image);
   ASSERT_NE(entry.drive, nullptr) << entry.open_error;
 
@@ -119,9 +119,9 @@ TEST(DiskLinux, ReadsBringTheSectorsAskedFor) {
 }
 
 TEST(DiskLinux, ReadsPastTheEndAreSectorNotFound) {
-  TempDir dir;
+  ImageDir dir;
   const std::string image = dir.File("small.img");
-  test_support::WritePatternImage(image, 100);
+  testsupport::WritePatternImage(image, 100);
   DriveEntry entry = OpenDrive('C', image);
   ASSERT_NE(entry.drive, nullptr) << entry.open_error;
   Buffer buffer(127 * kSectorBytes);
@@ -134,9 +134,9 @@ TEST(DiskLinux, ReadsPastTheEndAreSectorNotFound) {
 // An image that is not a whole number of sectors: the partial sector at the
 // end is not part of the drive.
 TEST(DiskLinux, PartialLastSectorIsNotPartOfTheDrive) {
-  TempDir dir;
+  ImageDir dir;
   const std::string image = dir.File("odd.img");
-  test_support::WritePatternImage(image, 10);
+  testsupport::WritePatternImage(image, 10);
   std::filesystem::resize_file(image, 10 * kSectorBytes + 300);
   DriveEntry entry = OpenDrive('C', image);
   ASSERT_NE(entry.drive, nullptr);
@@ -148,10 +148,10 @@ TEST(DiskLinux, PartialLastSectorIsNotPartOfTheDrive) {
 }
 
 TEST(DiskLinux, LargeSparseImageHasItsSixtyFourBitSize) {
-  TempDir dir;
+  ImageDir dir;
   const std::string image = dir.File("big.img");
   constexpr uint64_t kBytes = 3'000'000'000'000ull;  // 3 TB
-  ASSERT_TRUE(test_support::MakeSparseImage(image, kBytes));
+  ASSERT_TRUE(testsupport::MakeSparseImage(image, kBytes));
   DriveEntry entry = OpenDrive('C', image);
   ASSERT_NE(entry.drive, nullptr) << entry.open_error;
   EXPECT_EQ(entry.drive->SizeSectors(), kBytes / kSectorBytes);
@@ -162,11 +162,11 @@ TEST(DiskLinux, LargeSparseImageHasItsSixtyFourBitSize) {
 }
 
 TEST(DiskLinux, PathsThatCannotBeDrivesSayWhy) {
-  TempDir dir;
+  ImageDir dir;
   const std::string fifo = dir.File("pipe");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const std::string locked = dir.File("locked.img");
-  test_support::WritePatternImage(locked, 4);
+  testsupport::WritePatternImage(locked, 4);
   ::chmod(locked.c_str(), 0);
   const bool root = ::geteuid() == 0;
 
@@ -216,9 +216,9 @@ TEST(DiskLinux, AlignedBuffersAreAlignedForDirectReads) {
 TEST(DiskLinux, DeviceWithLargeBlocksReadsWholeSectorsAnyway) {
   if (::geteuid() != 0 || std::system("command -v losetup >/dev/null 2>&1") != 0)
     GTEST_SKIP() << "needs root and losetup";
-  TempDir dir;
+  ImageDir dir;
   const std::string image = dir.File("4k.img");
-  test_support::WritePatternImage(image, 256);
+  testsupport::WritePatternImage(image, 256);
   const std::string device_file = dir.File("device");
   const std::string attach = "losetup --find --show --read-only --sector-size 4096 '" + image + "' > '" +
                              device_file + "' 2>/dev/null";

@@ -14,11 +14,11 @@
 namespace platform::disk {
 namespace {
 
-using test_support::ScreenRun;
+using testsupport::ScreenRun;
 
 std::string ScreenText() {
   std::string text;
-  for (int row = 1; row <= kTextRows; ++row) text += test_support::RowText(row) + "\n";
+  for (int row = 1; row <= kTextRows; ++row) text += testsupport::RowText(row) + "\n";
   return text;
 }
 
@@ -28,9 +28,13 @@ size_t Occurrences(const std::string& text, const std::string& part) {
   return found;
 }
 
+testsupport::TestDrive* InstallOne(char letter, uint64_t size_sectors) {
+  return testsupport::InstallTestDrives({{letter, size_sectors}})[0];
+}
+
 class DiskTable : public ::testing::Test {
  protected:
-  void SetUp() override { test_support::ClearTextScreen(); }
+  void SetUp() override { testsupport::ClearTextScreen(); }
   void TearDown() override { SetDriveTable({}); }
 };
 
@@ -57,16 +61,19 @@ TEST_F(DiskTable, LettersComeInAlphabeticalOrderAndARepeatedLetterTakesTheLastPa
 }
 
 TEST_F(DiskTable, ReadsGoToTheDriveOfTheNumber) {
-  test_support::TestDrive* drive = test_support::InstallTestDrive('D', 50);
-  uint8_t buffer[3 * kSectorBytes];
+  testsupport::TestDrive* drive = InstallOne('D', 50);
+  drive->boot_sector = {0x11, 0x22};
+  uint8_t buffer[3 * kSectorBytes] = {};
   EXPECT_EQ(AbsoluteRead(3, 7, 3, buffer), 0);
-  ASSERT_EQ(drive->calls.size(), 1u);
-  EXPECT_EQ(drive->calls[0], (test_support::ReadCall{7, 3}));
-  EXPECT_EQ(buffer[0], 7);
-  EXPECT_EQ(buffer[2 * kSectorBytes], 9);
+  EXPECT_EQ(AbsoluteRead(3, 0, 1, buffer), 0);
+  ASSERT_EQ(drive->requests.size(), 2u);
+  EXPECT_EQ(drive->requests[0], (testsupport::ReadRequest{7, 3}));
+  EXPECT_EQ(buffer[0], 0x11);
+  EXPECT_EQ(buffer[1], 0x22);
   EXPECT_EQ(DriveSizeSectors(3), 50u);
   EXPECT_EQ(DriveSizeSectors(2), 0u);
   EXPECT_EQ(AbsoluteRead(3, 49, 2, buffer), kSectorNotFound);
+  EXPECT_EQ(AbsoluteRead(2, 0, 1, buffer), kNotReady);
 }
 
 TEST_F(DiskTable, UnopenableDriveIsNotReadyAndSaysWhyOnce) {
@@ -84,7 +91,7 @@ TEST_F(DiskTable, UnopenableDriveIsNotReadyAndSaysWhyOnce) {
 }
 
 TEST_F(DiskTable, TheNoticeSaysWhatToDoForTheReason) {
-  test_support::TempDir dir;
+  testsupport::ImageDir dir;
   std::vector<DriveEntry> entries;
   entries.push_back(Unopenable('C', "/dev/sdz", EACCES));
   entries.push_back(OpenDrive('D', dir.File("typo.img")));
@@ -106,7 +113,7 @@ TEST_F(DiskTable, TheNoticeSaysWhatToDoForTheReason) {
 }
 
 TEST_F(DiskTable, LetterMissingFromTheTableSaysHowToNameIt) {
-  test_support::InstallTestDrive('C', 10);
+  InstallOne('C', 10);
   const std::string notice = TakeOpenNotice(4);
   EXPECT_NE(notice.find("E:"), std::string::npos);
   EXPECT_NE(notice.find("--drive=E:"), std::string::npos);
@@ -119,12 +126,12 @@ TEST_F(DiskTable, LetterMissingFromTheTableSaysHowToNameIt) {
 }
 
 TEST_F(DiskTable, ListingShowsSizeModelAndWhetherEachDriveOpens) {
-  test_support::TempDir disk_dir;
+  testsupport::ImageDir disk_dir;
   const std::string image = disk_dir.File("floppy.img");
-  test_support::WritePatternImage(image, 2880);
-  test_support::TempDir memory_dir("/dev/shm");
+  testsupport::WritePatternImage(image, 2880);
+  testsupport::ImageDir memory_dir("/dev/shm");
   const std::string memory_image = memory_dir.File("mem.img");
-  test_support::WritePatternImage(memory_image, 8);
+  testsupport::WritePatternImage(memory_image, 8);
 
   std::vector<DriveEntry> entries;
   entries.push_back(OpenDrive('C', image));

@@ -14,27 +14,27 @@
 #include <string>
 #include <vector>
 
-namespace test_support {
+namespace testsupport {
 
 inline bool InMemoryFs(const std::string& path) {
   struct statfs fs{};
   return ::statfs(path.c_str(), &fs) == 0 && (fs.f_type == TMPFS_MAGIC || fs.f_type == RAMFS_MAGIC);
 }
 
-class TempDir {
+class ImageDir {
  public:
   // base "": a disk-backed place (/var/tmp, else the current folder).
-  explicit TempDir(std::string base = {}) {
+  explicit ImageDir(std::string base = {}) {
     if (base.empty()) base = InMemoryFs("/var/tmp") ? "." : "/var/tmp";
     std::string pattern = base + "/ratebox_test_XXXXXX";
     if (::mkdtemp(pattern.data()) != nullptr) path_ = std::filesystem::absolute(pattern).string();
   }
-  ~TempDir() {
+  ~ImageDir() {
     std::error_code ignored;
     if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
   }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
+  ImageDir(const ImageDir&) = delete;
+  ImageDir& operator=(const ImageDir&) = delete;
   const std::string& path() const { return path_; }
   std::string File(const std::string& name) const { return path_ + "/" + name; }
 
@@ -87,4 +87,4 @@ inline uint64_t FileDigest(const std::string& path) {
   return digest;
 }
 
-}  // namespace test_support
+}  // namespace testsupport

@@ -5,7 +5,7 @@
 #include "platform/text_console.h"
 #include "platform/virtual_pc.h"
 
-namespace test_support {
+namespace testsupport {
 
 // Text mode, the whole screen as the window, light grey on black, cleared.
 inline void ClearTextScreen() {
@@ -33,4 +33,4 @@ inline std::string ScreenRun() {
   return run;
 }
 
-}  // namespace test_support
+}  // namespace testsupport

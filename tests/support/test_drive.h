@@ -1,77 +1,69 @@
 #pragma once
-// An in-memory drive for tests: a number of sectors whose bytes are a
-// pattern of their sector number (or set by the test), failing the sectors
-// a test chooses with the code it chooses, and recording every read.
-#include <algorithm>
+// A drive for tests: answers from memory, records every request, fails the
+// sectors it is told to fail, and can report a fixed time for each read
+// through a settable timer.
 #include <cstdint>
-#include <cstring>
-#include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "platform/disk.h"
 
-namespace test_support {
+namespace testsupport {
 
-struct ReadCall {
+struct ReadRequest {
   uint64_t start = 0;
   uint32_t count = 0;
-  bool operator==(const ReadCall&) const = default;
+  bool operator==(const ReadRequest&) const = default;
 };
 
-class TestDrive final : public platform::disk::Drive {
+class TestDrive : public platform::disk::Drive {
  public:
   explicit TestDrive(uint64_t size_sectors) : size_sectors_(size_sectors) {}
 
   uint16_t Read(uint64_t start, uint32_t count, uint8_t* buffer) override {
-    calls.push_back({start, count});
-    if (start >= size_sectors_ || count > size_sectors_ - start) return platform::disk::kSectorNotFound;
-    for (uint32_t i = 0; i < count; ++i)
-      if (failing_sectors.count(start + i) != 0) return fail_code;
-    for (uint32_t i = 0; i < count; ++i) FillSector(start + i, buffer + size_t{i} * platform::disk::kSectorBytes);
+    requests.push_back({start, count});
+    if (start + count > size_sectors_) return platform::disk::kSectorNotFound;
+    for (uint64_t s = start; s < start + count; ++s)
+      if (failing.count(s)) return platform::disk::kDataError;
+    for (uint32_t i = 0; i < count; ++i) {
+      uint64_t s = start + i;
+      uint8_t* sector = buffer + static_cast<size_t>(i) * 512;
+      for (int b = 0; b < 512; ++b) sector[b] = 0;
+      if (s == 0 && !boot_sector.empty())
+        for (size_t b = 0; b < boot_sector.size() && b < 512; ++b) sector[b] = boot_sector[b];
+    }
     return 0;
   }
   uint64_t SizeSectors() const override { return size_sectors_; }
   bool Cached() const override { return cached; }
 
-  // The bytes of one sector: those set, or the low byte of the sector
-  // number in every byte.
-  void SetSector(uint64_t sector, const std::vector<uint8_t>& bytes) {
-    std::vector<uint8_t>& stored = sectors_[sector];
-    stored.assign(platform::disk::kSectorBytes, 0);
-    std::copy_n(bytes.begin(), std::min<size_t>(bytes.size(), stored.size()), stored.begin());
-  }
-
-  std::set<uint64_t> failing_sectors;
-  uint16_t fail_code = platform::disk::kDataError;
-  bool cached = false;
-  std::vector<ReadCall> calls;
+  std::vector<ReadRequest> requests;
+  std::set<uint64_t> failing;          // sectors whose reads fail
+  std::vector<uint8_t> boot_sector;    // what sector 0 holds
+  bool cached = false;                 // stands for a drive read through the cache
 
  private:
-  void FillSector(uint64_t sector, uint8_t* into) const {
-    const auto stored = sectors_.find(sector);
-    if (stored != sectors_.end())
-      std::memcpy(into, stored->second.data(), platform::disk::kSectorBytes);
-    else
-      std::memset(into, static_cast<int>(sector & 0xFF), platform::disk::kSectorBytes);
-  }
-
   uint64_t size_sectors_;
-  std::map<uint64_t, std::vector<uint8_t>> sectors_;
 };
 
-// Puts the drive in the table under the letter (the table then holds only
-// it) and hands back a pointer that stays valid while it is there.
-inline TestDrive* InstallTestDrive(char letter, uint64_t size_sectors) {
-  auto drive = std::make_unique<TestDrive>(size_sectors);
-  TestDrive* raw = drive.get();
-  std::vector<platform::disk::DriveEntry> entries(1);
-  entries[0].letter = letter;
-  entries[0].path = "test drive";
-  entries[0].drive = std::move(drive);
-  platform::disk::SetDriveTable(std::move(entries));
-  return raw;
+// Puts test drives in the drive table under the given letters and hands
+// back pointers to them (owned by the table).
+inline std::vector<TestDrive*> InstallTestDrives(const std::vector<std::pair<char, uint64_t>>& drives) {
+  std::vector<platform::disk::DriveEntry> table;
+  std::vector<TestDrive*> handles;
+  for (const auto& [letter, size] : drives) {
+    platform::disk::DriveEntry entry;
+    entry.letter = letter;
+    entry.path = std::string("test:") + letter;
+    auto drive = std::make_unique<TestDrive>(size);
+    handles.push_back(drive.get());
+    entry.drive = std::move(drive);
+    table.push_back(std::move(entry));
+  }
+  platform::disk::SetDriveTable(std::move(table));
+  return handles;
 }
 
-}  // namespace test_support
+}  // namespace testsupport

@@ -6,7 +6,9 @@
 //
 // ReadOverhead/Compare reads each request both ways in turn and reports the
 // mean interval of each (program_us, bare_us) and their ratio (ratio, 1.0 is
-// no cost at all); the other two benchmarks time each way on its own.
+// no cost at all); the next two benchmarks time each way on its own, and
+// ReadOverhead/ReadTimer the cost of one timer reading (with TimerOverhead,
+// the smallest back-to-back difference, in counts).
 #include <fcntl.h>
 #include <time.h>
 #include <unistd.h>
@@ -172,5 +174,12 @@ void ReadOverheadBare(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(BareReadNs(requests[at++ % requests.size()]));
 }
 BENCHMARK(ReadOverheadBare)->Name("ReadOverhead/BarePread");
+
+void ReadOverheadReadTimer(benchmark::State& state) {
+  measure::StartIntervalTimer();
+  for (auto _ : state) benchmark::DoNotOptimize(measure::ReadTimer());
+  state.counters["TimerOverhead"] = measure::TimerOverhead;
+}
+BENCHMARK(ReadOverheadReadTimer)->Name("ReadOverhead/ReadTimer");
 
 }  // namespace

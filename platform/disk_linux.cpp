@@ -207,8 +207,10 @@ DriveEntry OpenDrive(char letter, const std::string& path) {
   if (block_device) entry.model = ModelOf(path);
 
   const DirectAlignment alignment = DirectAlignmentOf(path);
-  // (Device nodes live on devtmpfs, which says tmpfs: only files count.)
-  bool direct = !(!block_device && InMemoryFileSystem(path)) && !(alignment.known && alignment.offset_bytes == 0);
+  // Device nodes live on devtmpfs, which says tmpfs: only files count.
+  const bool file_in_memory = !block_device && InMemoryFileSystem(path);
+  const bool direct_refused = alignment.known && alignment.offset_bytes == 0;
+  bool direct = !file_in_memory && !direct_refused;
   // O_NONBLOCK keeps a device without a medium (a diskette drive) from
   // holding up the open; it is taken off again before any read.
   constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;

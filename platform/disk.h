@@ -67,7 +67,8 @@ uint16_t AbsoluteRead(uint8_t drive_number, uint64_t start, uint32_t count, uint
 uint64_t DriveSizeSectors(uint8_t drive_number);
 // That line, the first time it is asked for a drive number that cannot be
 // read; empty afterwards and for drives that opened. A caller that wants
-// the line in a place of its own takes it before the read.
+// the line in a place of its own takes it before the read. A line longer
+// than the screen is broken between words with CR LF.
 std::string TakeOpenNotice(uint8_t drive_number);
 
 // A read buffer aligned as direct I/O needs.

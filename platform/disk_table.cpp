@@ -23,6 +23,24 @@ std::string GroupedNumber(uint64_t value) {
   return digits;
 }
 
+// A notice is one sentence; on the 80-column screen it breaks between words
+// rather than inside one (a path longer than a row still breaks where the
+// row ends).
+constexpr size_t kNoticeColumns = 79;
+
+std::string WrappedNotice(const std::string& text) {
+  std::string wrapped;
+  size_t line_start = 0;
+  while (text.size() - line_start > kNoticeColumns) {
+    size_t cut = text.rfind(' ', line_start + kNoticeColumns);
+    if (cut == std::string::npos || cut <= line_start) cut = text.find(' ', line_start + kNoticeColumns);
+    if (cut == std::string::npos) break;
+    wrapped += text.substr(line_start, cut - line_start) + "\r\n";
+    line_start = cut + 1;
+  }
+  return wrapped + text.substr(line_start);
+}
+
 }  // namespace
 
 void SetDriveTable(std::vector<DriveEntry> entries) {
@@ -77,7 +95,8 @@ std::string TakeOpenNotice(uint8_t drive_number) {
   if (entry == nullptr) {
     if (absent_notice_shown[drive_number]) return {};
     absent_notice_shown[drive_number] = true;
-    return "Drive " + name + " is not in the drive table: name its device or an image with --drive=" + name + "PATH.";
+    return WrappedNotice("Drive " + name + " is not in the drive table: name its device or an image with --drive=" +
+                         name + "PATH.");
   }
   if (entry->drive || entry->open_notice_shown) return {};
   entry->open_notice_shown = true;
@@ -86,8 +105,8 @@ std::string TakeOpenNotice(uint8_t drive_number) {
   const std::string what_to_do = no_rights ? "run with the rights to read the device, or name an image"
                                  : no_path ? "check the path, or name a device or an image"
                                            : "name a device or an image";
-  return "Drive " + name + " " + entry->path + " cannot be opened (" + entry->open_error + "): " + what_to_do +
-         " with --drive=" + name + "PATH.";
+  return WrappedNotice("Drive " + name + " " + entry->path + " cannot be opened (" + entry->open_error + "): " +
+                       what_to_do + " with --drive=" + name + "PATH.");
 }
 
 std::string DescribeDriveTable() {

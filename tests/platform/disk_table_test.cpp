@@ -14,7 +14,26 @@
 namespace platform::disk {
 namespace {
 
-using testsupport::ScreenRun;
+// The screen's text with every run of blanks as one blank, so that a notice
+// broken over rows reads as the sentence it is.
+std::string ScreenWords() {
+  std::string words;
+  for (char c : testsupport::ScreenRun())
+    if (c != ' ' || (!words.empty() && words.back() != ' ')) words += c;
+  return words;
+}
+
+// A notice with its line breaks taken out; each of its lines fits a row.
+std::string Unwrapped(const std::string& notice) {
+  std::string text;
+  size_t line_start = 0;
+  for (size_t end; (end = notice.find("\r\n", line_start)) != std::string::npos; line_start = end + 2) {
+    EXPECT_LE(end - line_start, 79u) << notice;
+    text += notice.substr(line_start, end - line_start) + " ";
+  }
+  EXPECT_LE(notice.size() - line_start, 79u) << notice;
+  return text + notice.substr(line_start);
+}
 
 std::string ScreenText() {
   std::string text;
@@ -82,7 +101,7 @@ TEST_F(DiskTable, UnopenableDriveIsNotReadyAndSaysWhyOnce) {
   SetDriveTable(std::move(entries));
   uint8_t buffer[kSectorBytes];
   for (int attempt = 0; attempt < 3; ++attempt) EXPECT_EQ(AbsoluteRead(2, 0, 1, buffer), kNotReady);
-  const std::string screen = ScreenRun();
+  const std::string screen = ScreenWords();
   EXPECT_EQ(Occurrences(screen, "/dev/sdz"), 1u) << ScreenText();
   EXPECT_NE(screen.find(std::strerror(EACCES)), std::string::npos) << ScreenText();
   EXPECT_NE(screen.find("rights to read"), std::string::npos) << ScreenText();
@@ -109,12 +128,12 @@ TEST_F(DiskTable, TheNoticeSaysWhatToDoForTheReason) {
       {4, "Drive E: " + dir.path() + " cannot be opened (" + std::strerror(EISDIR) +
               "): name a device or an image with --drive=E:PATH."},
   };
-  for (const Case& c : cases) EXPECT_EQ(TakeOpenNotice(c.drive_number), c.expected);
+  for (const Case& c : cases) EXPECT_EQ(Unwrapped(TakeOpenNotice(c.drive_number)), c.expected);
 }
 
 TEST_F(DiskTable, LetterMissingFromTheTableSaysHowToNameIt) {
   InstallOne('C', 10);
-  const std::string notice = TakeOpenNotice(4);
+  const std::string notice = Unwrapped(TakeOpenNotice(4));
   EXPECT_NE(notice.find("E:"), std::string::npos);
   EXPECT_NE(notice.find("--drive=E:"), std::string::npos);
   EXPECT_EQ(TakeOpenNotice(4), "");
@@ -122,7 +141,7 @@ TEST_F(DiskTable, LetterMissingFromTheTableSaysHowToNameIt) {
   uint8_t buffer[kSectorBytes];
   EXPECT_EQ(AbsoluteRead(4, 0, 1, buffer), kNotReady);
   EXPECT_EQ(AbsoluteRead(30, 0, 1, buffer), kNotReady);
-  EXPECT_EQ(Occurrences(ScreenRun(), "--drive="), 0u) << "the notice was taken already";
+  EXPECT_EQ(Occurrences(ScreenWords(), "--drive="), 0u) << "the notice was taken already";
 }
 
 TEST_F(DiskTable, ListingShowsSizeModelAndWhetherEachDriveOpens) {

@@ -90,12 +90,14 @@ void LimitPasses(app::TestDrive& entry, int64_t size_sectors) {
   if (entry.passes < 1) entry.passes = 1;
 }
 
+// The drive's curve stays as far as it got; it gets no averages and no log
+// record, since a test of fewer than all block sizes is no result.
 void ReportGivenUp(const app::TestDrive& entry, const DriveRun& run, int spb, const std::string& tag, int row) {
   const std::string why = run.at_drive_end ? "reads failed up to the drive's end"
-                                           : std::to_string(kMaxFailuresInRow) + " reads failed in a row";
+                                           : console::NumberText(kMaxFailuresInRow) + " reads failed in a row";
   con::WriteLn(std::string("Drive ") + entry.letter + ": measurement stopped at " + std::to_string(spb) +
-               " sectors per block, near sector " + console::NumberText(run.read_position) + ": " + why +
-               " (DiskError = " + HexWord(run.last_error) + ").");
+               " sectors per block, near sector " + console::NumberText(run.read_position) + ".");
+  con::WriteLn("  " + why + " (DiskError = " + HexWord(run.last_error) + "); no result for this drive.");
   measure_calls.begin_curve(CurveColour(row));
   measure_calls.draw_legend_text(row, entry.letter,
                                  app::Cut(tag + "no result: reads failed at " + std::to_string(spb) + " SPB",

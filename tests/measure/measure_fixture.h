@@ -1,0 +1,182 @@
+#pragma once
+// Shared by the measurement tests: drives whose reads take a set time on a
+// test clock and fail chosen requests, and a recorder standing in for the
+// graph screen, the log writer and the measurement pause.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/test_settings.h"
+#include "measure/interval_timer.h"
+#include "measure/measure_calls.h"
+#include "measure/rate_curve.h"
+#include "measure/sector_reader.h"
+#include "platform/clock.h"
+#include "platform/disk.h"
+#include "platform/text_console.h"
+#include "platform/virtual_pc.h"
+#include "tests/support/test_drive.h"
+
+namespace measuretest {
+
+// The interval timer's counts: advanced only by the reads of TimedDrive.
+inline uint32_t test_counts = 0;
+inline uint32_t ReadTestCounts() { return test_counts; }
+
+inline uint32_t CountsOf(double ms) {
+  return static_cast<uint32_t>(std::lround(ms * platform::clock::kCountsPerSecond / 1000.0));
+}
+
+class TimedDrive : public testsupport::TestDrive {
+ public:
+  using testsupport::TestDrive::TestDrive;
+
+  uint16_t Read(uint64_t start, uint32_t count, uint8_t* buffer) override {
+    const size_t index = requests.size();
+    uint16_t error = testsupport::TestDrive::Read(start, count, buffer);
+    if (cost_ms) test_counts += CountsOf(cost_ms(start, count));
+    if (fail_all || failing_requests.count(index)) error = platform::disk::kDataError;
+    return error;
+  }
+
+  std::function<double(uint64_t start, uint32_t count)> cost_ms;  // none: reads take no time
+  std::set<size_t> failing_requests;   // by the request's index in requests
+  bool fail_all = false;
+};
+
+inline std::vector<TimedDrive*> InstallTimedDrives(const std::vector<std::pair<char, uint64_t>>& drives) {
+  std::vector<platform::disk::DriveEntry> table;
+  std::vector<TimedDrive*> handles;
+  for (const auto& [letter, size] : drives) {
+    platform::disk::DriveEntry entry;
+    entry.letter = letter;
+    entry.path = std::string("test:") + letter;
+    auto drive = std::make_unique<TimedDrive>(size);
+    handles.push_back(drive.get());
+    entry.drive = std::move(drive);
+    table.push_back(std::move(entry));
+  }
+  platform::disk::SetDriveTable(std::move(table));
+  return handles;
+}
+
+// What the measurement asked of the graph, the log and the pause, in order.
+struct Event {
+  std::string what;          // "open", "begin", "pass", "curve", "label", "mark", "legend", "log", "pause"
+  int spb_or_row = 0;        // SPB, legend row, colour or pause ms
+  double value = 0;          // rate, average or peak
+  int32_t scale_max = 0;
+  int colour = 0;
+  char letter = 0;
+  std::string text;          // legend text, log file name
+  size_t reads_before = 0;   // requests of the first test drive made so far
+};
+
+struct Recorder {
+  std::vector<Event> events;
+  std::vector<measure::RateCurve> logged;
+  TimedDrive* watched = nullptr;   // whose request count each event notes
+  bool graph_opens = true;
+  int32_t scale_max = 800;
+
+  std::vector<Event> Only(const std::string& what) const {
+    std::vector<Event> out;
+    for (const Event& e : events)
+      if (e.what == what) out.push_back(e);
+    return out;
+  }
+};
+
+inline Recorder recorder;
+
+inline void Note(Event event) {
+  event.reads_before = recorder.watched ? recorder.watched->requests.size() : 0;
+  recorder.events.push_back(std::move(event));
+}
+
+inline measure::MeasureCalls RecordingCalls() {
+  return measure::MeasureCalls{
+      [](double peak, int32_t& scale_max, bool& ok) {
+        scale_max = recorder.scale_max;
+        ok = recorder.graph_opens;
+        Note({.what = "open", .value = peak});
+      },
+      [](int colour) { Note({.what = "begin", .colour = colour}); },
+      [](int spb, double rate, int32_t scale_max, int colour) {
+        Note({.what = "pass", .spb_or_row = spb, .value = rate, .scale_max = scale_max, .colour = colour});
+      },
+      [](int spb, double rate, int32_t scale_max) {
+        Note({.what = "curve", .spb_or_row = spb, .value = rate, .scale_max = scale_max});
+      },
+      [](char letter) { Note({.what = "label", .letter = letter}); },
+      [](int row, double average, int32_t scale_max) {
+        Note({.what = "mark", .spb_or_row = row, .value = average, .scale_max = scale_max});
+      },
+      [](int row, char letter, const std::string& text) {
+        Note({.what = "legend", .spb_or_row = row, .letter = letter, .text = text});
+      },
+      [](const std::string& name, const measure::RateCurve& curve) {
+        Note({.what = "log", .text = name});
+        recorder.logged.push_back(curve);
+      },
+      [](int ms) { Note({.what = "pause", .spb_or_row = ms}); },
+  };
+}
+
+// The text screen's rows as plain text, for looking up messages.
+inline std::string ScreenText() {
+  std::string out;
+  for (const auto& row : platform::pc.text) {
+    for (const auto& cell : row) out += static_cast<char>(cell.character);
+    out += '\n';
+  }
+  return out;
+}
+
+class MeasureTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app::settings = app::TestSettings{};
+    recorder = Recorder{};
+    measure::measure_calls = RecordingCalls();
+    measure::DiskError = 0;
+    measure::TimerOverhead = 0;
+    test_counts = 0;
+    platform::clock::SetCountSource(ReadTestCounts);
+    platform::ResetVideoToTextMode();
+    platform::con::Window(1, 1, 80, 25);
+    platform::con::ClrScr();
+    ASSERT_TRUE(measure::TakeReadBuffer());
+  }
+  void TearDown() override {
+    measure::ReleaseReadBuffer();
+    measure::measure_calls = measure::DefaultMeasureCalls();
+    platform::clock::SetCountSource(nullptr);
+    platform::disk::SetDriveTable({});
+  }
+
+  // A fresh start within one test, for a table of cases.
+  void Reset() {
+    TearDown();
+    SetUp();
+  }
+
+  // Puts drive `letter` as the next entry of the drive list.
+  app::TestDrive& AddDrive(char letter, int32_t passes, int32_t calibration_sector = 0, std::string comment = "") {
+    app::TestDrive& entry = app::settings.drives[app::settings.drive_list.size()];
+    app::settings.drive_list += letter;
+    entry.letter = letter;
+    entry.drive_number = static_cast<uint8_t>(letter - 'A');
+    entry.passes = passes;
+    entry.calibration_sector = calibration_sector;
+    entry.comment = std::move(comment);
+    return entry;
+  }
+};
+
+}  // namespace measuretest

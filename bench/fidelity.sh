@@ -53,7 +53,7 @@ print(f"Ratebox Repeat mode ({int(run['passes'])} passes) against fio (direct, q
 print(f"{'sectors':>7} {'Ratebox ms':>11} {'fio ms':>9} {'ratio':>7}")
 for sectors in (1, 8, 64, 127):
     fio = json.load(open(f"{work}/fio_{sectors}.json"))["jobs"][0]["read"]
-    fio_ms = fio["clat_ns"]["mean"] / 1e6
+    fio_ms = fio["lat_ns"]["mean"] / 1e6
     ratebox_ms = run[f"ms_{sectors}"]
     print(f"{sectors:>7} {ratebox_ms:>11.4f} {fio_ms:>9.4f} {ratebox_ms / fio_ms:>7.2f}")
 PY

@@ -58,7 +58,8 @@ TEST_F(CalibrationTest, DiskettesScanNineteenSectorsOnceOtherDrivesOneHundredPer
     recorder.watched = drives[0];
     int64_t size = 0;
     const auto drive = static_cast<uint8_t>(test.letter - 'A');
-    EXPECT_EQ(measure::DynaSynch(drive, test.passes, 1, size), 0);
+    // Pairs all as quick: the first one scanned.
+    EXPECT_EQ(measure::DynaSynch(drive, test.passes, 1, size), test.span - 1);
     EXPECT_EQ(size, 40000);
 
     const size_t pairs = static_cast<size_t>(test.passes_made * test.span);
@@ -293,7 +294,7 @@ TEST_F(BusyStepTest, KindOneClearsTwoCellsThenShowsAPairOnItsSixthFrame) {
   measure::BusyStep(1, frame);
   ExpectCell(39, 10, 0x80, con::Yellow);
   EXPECT_EQ(Cell(40, 10).character, ' ');
-  for (uint8_t expected : {0x81, 0x82, 0x83, 0x84}) {
+  for (uint8_t expected : std::vector<uint8_t>{0x81, 0x82, 0x83, 0x84}) {
     measure::BusyStep(1, frame);
     ExpectCell(39, 10, expected, con::Yellow);
     ExpectCursorAt(40, 10);

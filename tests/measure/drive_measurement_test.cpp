@@ -253,7 +253,7 @@ TEST_F(DriveMeasurementTest, FailedReadsMoveBothPositionsFiveOnAndTheRunComplete
   // Repeat mode: a failed synch read of the calibration sector.
   {
     auto drives = InstallTimedDrives({{'C', 40000}});
-    drives[0]->failing.insert(50);
+    drives[0]->failing_requests = {0};
     AddDrive('C', 1, 50);
     ASSERT_TRUE(measure::MeasureDrives(100.0, {40000}));
     const auto& r = drives[0]->requests;
@@ -262,8 +262,12 @@ TEST_F(DriveMeasurementTest, FailedReadsMoveBothPositionsFiveOnAndTheRunComplete
     EXPECT_EQ(r[1].start, 55u);   // the synch read again, 5 on
     EXPECT_EQ(r[2].start, 5u);    // the timed read moved with it
     EXPECT_EQ(r[2].count, 1u);
-    EXPECT_EQ(r.back().start, 5u);
-    EXPECT_EQ(r.back().count, 127u);
+    const SplitReads reads = Split(std::vector<ReadRequest>(r.begin() + 1, r.end()));
+    ASSERT_EQ(reads.timed.size(), static_cast<size_t>(kBlockSizes));
+    for (size_t k = 0; k < reads.timed.size(); ++k) {
+      EXPECT_EQ(reads.synch[k].start, 55u);
+      EXPECT_EQ(reads.timed[k].start, 5u);   // from now on every timed read
+    }
     EXPECT_EQ(recorder.Only("label").size(), 1u);
     EXPECT_EQ(measure::DiskError, 0);
   }
@@ -350,7 +354,9 @@ TEST_F(DriveMeasurementTest, ReadsTimedAsZeroMsKeepEveryRateAndAverageFinite) {
 
   for (const Event& e : recorder.events) {
     EXPECT_TRUE(std::isfinite(e.value)) << e.what << " " << e.spb_or_row;
-    if (e.what == "pass" || e.what == "curve") EXPECT_GT(e.value, 0.0);
+    if (e.what == "pass" || e.what == "curve") {
+      EXPECT_GT(e.value, 0.0);
+    }
   }
   ASSERT_EQ(recorder.logged.size(), 1u);
   const measure::RateCurve& logged = recorder.logged[0];

@@ -99,32 +99,71 @@ inline void Note(Event event) {
   recorder.events.push_back(std::move(event));
 }
 
+inline Event Named(const char* what) {
+  Event event;
+  event.what = what;
+  return event;
+}
+
 inline measure::MeasureCalls RecordingCalls() {
   return measure::MeasureCalls{
       [](double peak, int32_t& scale_max, bool& ok) {
         scale_max = recorder.scale_max;
         ok = recorder.graph_opens;
-        Note({.what = "open", .value = peak});
+        Event e = Named("open");
+        e.value = peak;
+        Note(e);
       },
-      [](int colour) { Note({.what = "begin", .colour = colour}); },
+      [](int colour) {
+        Event e = Named("begin");
+        e.colour = colour;
+        Note(e);
+      },
       [](int spb, double rate, int32_t scale_max, int colour) {
-        Note({.what = "pass", .spb_or_row = spb, .value = rate, .scale_max = scale_max, .colour = colour});
+        Event e = Named("pass");
+        e.spb_or_row = spb;
+        e.value = rate;
+        e.scale_max = scale_max;
+        e.colour = colour;
+        Note(e);
       },
       [](int spb, double rate, int32_t scale_max) {
-        Note({.what = "curve", .spb_or_row = spb, .value = rate, .scale_max = scale_max});
+        Event e = Named("curve");
+        e.spb_or_row = spb;
+        e.value = rate;
+        e.scale_max = scale_max;
+        Note(e);
       },
-      [](char letter) { Note({.what = "label", .letter = letter}); },
+      [](char letter) {
+        Event e = Named("label");
+        e.letter = letter;
+        Note(e);
+      },
       [](int row, double average, int32_t scale_max) {
-        Note({.what = "mark", .spb_or_row = row, .value = average, .scale_max = scale_max});
+        Event e = Named("mark");
+        e.spb_or_row = row;
+        e.value = average;
+        e.scale_max = scale_max;
+        Note(e);
       },
       [](int row, char letter, const std::string& text) {
-        Note({.what = "legend", .spb_or_row = row, .letter = letter, .text = text});
+        Event e = Named("legend");
+        e.spb_or_row = row;
+        e.letter = letter;
+        e.text = text;
+        Note(e);
       },
       [](const std::string& name, const measure::RateCurve& curve) {
-        Note({.what = "log", .text = name});
+        Event e = Named("log");
+        e.text = name;
+        Note(e);
         recorder.logged.push_back(curve);
       },
-      [](int ms) { Note({.what = "pause", .spb_or_row = ms}); },
+      [](int ms) {
+        Event e = Named("pause");
+        e.spb_or_row = ms;
+        Note(e);
+      },
   };
 }
 

@@ -23,6 +23,11 @@ constexpr int kProbeStepSectors = 16;
 
 bool IsDiskette(uint8_t drive) { return drive < 2; }
 
+// Passes 0 (possible from the command line; the measurement makes one of
+// it) would calibrate nothing, leave a failed probe unseen and scale the
+// graph to 1 KB/s.
+uint16_t AtLeastOnePass(uint16_t passes) { return std::max<uint16_t>(passes, 1); }
+
 // The animation steps at every s that is a multiple of the kind's spacing.
 bool AnimateAt(int kind, int sector) {
   const int spacing = (kind == 1 || kind == 5) ? 9 : kind == 6 ? 7 : 4;
@@ -45,8 +50,7 @@ int32_t DynaSynch(uint8_t drive, uint16_t passes, int row, int64_t& size_sectors
   int32_t calibration_sector = 0;
   double best_ms = kStartBestMs;
   int span = kDiskSpan;
-  // Zero passes would calibrate nothing and leave a failed probe unseen.
-  passes = std::max<uint16_t>(passes, 1);
+  passes = AtLeastOnePass(passes);
   if (IsDiskette(drive)) {
     passes = 1;
     span = kDisketteSpan;
@@ -83,6 +87,7 @@ int32_t DynaSynch(uint8_t drive, uint16_t passes, int row, int64_t& size_sectors
 
 double GetMaxRate(uint8_t drive, uint16_t passes, int32_t calibration_sector, int32_t largest) {
   double peak_kb_s = 1.0;
+  passes = AtLeastOnePass(passes);
   if (IsDiskette(drive)) passes = 1;
   for (int pass = 1; pass <= passes; ++pass) {
     for (int32_t sectors = kProbeStepSectors; sectors < largest; sectors += kProbeStepSectors) {

@@ -149,7 +149,7 @@ TEST_F(CalibrationTest, GetMaxRateTimesEightReadsPerPassEachAfterTheCalibrationS
     uint16_t passes;
     int passes_made;
   };
-  for (const Case& test : {Case{'C', 3, 3}, Case{'A', 4, 1}, Case{'B', 2, 1}}) {
+  for (const Case& test : {Case{'C', 3, 3}, Case{'D', 0, 1}, Case{'A', 4, 1}, Case{'B', 2, 1}}) {
     SCOPED_TRACE(test.letter);
     Reset();
     auto drives = InstallTimedDrives({{test.letter, 40000}});

@@ -16,7 +16,6 @@ namespace measuretest {
 namespace {
 
 namespace con = platform::con;
-using testsupport::ReadRequest;
 
 TEST(HexWordTest, GivesFourUpperCaseDigitsMostSignificantFirst) {
   struct Case {

@@ -11,7 +11,6 @@ namespace measuretest {
 namespace {
 
 using app::ReadMode;
-using testsupport::ReadRequest;
 
 constexpr int kBlockSizes = measure::MaxSec;
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <set>
@@ -20,7 +21,6 @@
 #include "platform/disk.h"
 #include "platform/text_console.h"
 #include "platform/virtual_pc.h"
-#include "tests/support/test_drive.h"
 
 namespace measuretest {
 
@@ -32,21 +32,38 @@ inline uint32_t CountsOf(double ms) {
   return static_cast<uint32_t>(std::lround(ms * platform::clock::kCountsPerSecond / 1000.0));
 }
 
-class TimedDrive : public testsupport::TestDrive {
+struct ReadRequest {
+  uint64_t start = 0;
+  uint32_t count = 0;
+};
+
+// An in-memory drive that records every request, fails the sectors and the
+// requests it is told to fail, and advances the test clock by each read's
+// cost. Reads past its end fail as sector not found.
+class TimedDrive : public platform::disk::Drive {
  public:
-  using testsupport::TestDrive::TestDrive;
+  explicit TimedDrive(uint64_t size_sectors) : size_sectors_(size_sectors) {}
 
   uint16_t Read(uint64_t start, uint32_t count, uint8_t* buffer) override {
     const size_t index = requests.size();
-    uint16_t error = testsupport::TestDrive::Read(start, count, buffer);
+    requests.push_back({start, count});
     if (cost_ms) test_counts += CountsOf(cost_ms(start, count));
-    if (fail_all || failing_requests.count(index)) error = platform::disk::kDataError;
-    return error;
+    std::memset(buffer, 0, static_cast<size_t>(count) * 512);
+    if (start + count > size_sectors_) return platform::disk::kSectorNotFound;
+    bool fails = fail_all || failing_requests.count(index) > 0;
+    for (uint64_t s = start; s < start + count && !fails; ++s) fails = failing.count(s) > 0;
+    return fails ? platform::disk::kDataError : uint16_t{0};
   }
+  uint64_t SizeSectors() const override { return size_sectors_; }
 
+  std::vector<ReadRequest> requests;
   std::function<double(uint64_t start, uint32_t count)> cost_ms;  // none: reads take no time
+  std::set<uint64_t> failing;          // sectors whose reads fail
   std::set<size_t> failing_requests;   // by the request's index in requests
   bool fail_all = false;
+
+ private:
+  uint64_t size_sectors_;
 };
 
 inline std::vector<TimedDrive*> InstallTimedDrives(const std::vector<std::pair<char, uint64_t>>& drives) {

@@ -79,6 +79,6 @@ void BM_RepeatModeTimes(benchmark::State& state) {
   measure::measure_calls = measure::DefaultMeasureCalls();
   measure::ReleaseReadBuffer();
 }
-BENCHMARK(BM_RepeatModeTimes)->Arg(5)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RepeatModeTimes)->Arg(9)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <sstream>
 
 #include "measure/rate_statistics.h"
+#include "testlog/log_writer.h"
+#include "tests/support/run_program.h"
 #include "tests/measure/measure_fixture.h"
 
 namespace measuretest {
@@ -367,6 +371,26 @@ TEST_F(DriveMeasurementTest, ReadsTimedAsZeroMsKeepEveryRateAndAverageFinite) {
   EXPECT_TRUE(std::isfinite(logged.averages.area_kb_s));
   EXPECT_TRUE(std::isfinite(logged.averages.linear_kb_s));
   EXPECT_GT(logged.total_time_ms, 0.0);
+}
+
+TEST_F(DriveMeasurementTest, TheLogRecordShowsThePassesMadeAndTheTaggedComment) {
+  const testsupport::TempDir dir;
+  const std::string log_name = dir / "ratebox.log";
+  measure::measure_calls.write_log_record = testlog::WriteLogRecord;
+  InstallTimedDrives({{'C', 40000}});
+  app::settings.log_on = true;
+  app::settings.log_file_name = log_name;
+  AddDrive('C', 9, 12, "MD-123_with_cache");
+  ASSERT_TRUE(measure::MeasureDrives(100.0, {40000}));
+
+  std::ifstream in(log_name, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string log = text.str();
+  EXPECT_NE(log.find("(R) MD-123_with_cache\r\n"), std::string::npos) << log.substr(0, 600);
+  EXPECT_NE(log.find("Passes made for each increment = 4\r\n"), std::string::npos);
+  EXPECT_NE(log.find("Calibration sector = 12\r\n"), std::string::npos);
+  EXPECT_NE(log.find("16,646,144"), std::string::npos);   // the bytes of 4 passes
 }
 
 }  // namespace

@@ -47,8 +47,7 @@ work = sys.argv[1]
 run = json.load(open(f"{work}/ratebox.json"))["benchmarks"][0]
 if run.get("error_occurred"):
     sys.exit("fidelity: " + run.get("error_message", "the bench failed"))
-if not run["direct"] or run["cached"]:
-    print("warning: Ratebox read the image through the cache; its times are not the drive's")
+cached = not run["direct"] or run["cached"]
 print(f"Ratebox Repeat mode ({int(run['passes'])} passes) against fio (direct, queue depth 1, psync)")
 print(f"{'sectors':>7} {'Ratebox ms':>11} {'fio ms':>9} {'ratio':>7}")
 for sectors in (1, 8, 64, 127):
@@ -56,4 +55,6 @@ for sectors in (1, 8, 64, 127):
     fio_ms = fio["lat_ns"]["mean"] / 1e6
     ratebox_ms = run[f"ms_{sectors}"]
     print(f"{sectors:>7} {ratebox_ms:>11.4f} {fio_ms:>9.4f} {ratebox_ms / fio_ms:>7.2f}")
+if cached:
+    sys.exit("fidelity: Ratebox read the image through the cache, fio from the disk: no comparison")
 PY

@@ -33,6 +33,12 @@ fi
 bench_abs=$(cd -- "$(dirname -- "$bench")" && pwd)/$(basename -- "$bench")
 (cd -- "$work_dir" && "$bench_abs" --benchmark_filter=BM_RepeatModeTimes --benchmark_format=json) \
   >"$work_dir/ratebox.json"
+python3 - "$work_dir/ratebox.json" <<'PY'
+import json, sys
+run = json.load(open(sys.argv[1]))["benchmarks"][0]
+if run.get("error_occurred"):
+    sys.exit("fidelity: " + run.get("error_message", "the bench failed"))
+PY
 
 for sectors in 1 8 64 127; do
   bytes=$((sectors * 512))
@@ -45,8 +51,6 @@ python3 - "$work_dir" <<'PY'
 import json, sys
 work = sys.argv[1]
 run = json.load(open(f"{work}/ratebox.json"))["benchmarks"][0]
-if run.get("error_occurred"):
-    sys.exit("fidelity: " + run.get("error_message", "the bench failed"))
 cached = not run["direct"] or run["cached"]
 print(f"Ratebox Repeat mode ({int(run['passes'])} passes) against fio (direct, queue depth 1, psync)")
 print(f"{'sectors':>7} {'Ratebox ms':>11} {'fio ms':>9} {'ratio':>7}")

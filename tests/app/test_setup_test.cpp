@@ -207,13 +207,19 @@ TEST(TestSetup, ABlankTailLeavesEverythingToTheMenu) {
 }
 
 TEST(TestRun, ASecondRunStartsAfreshButKeepsPassesAndMode) {
-  // First run: two drives with comments, the log, Sequential, 3 passes;
-  // a key for the finished graph; the second run quits at once.
-  Prepare("dcd<Enter>cone<Enter>two<Enter>ly<Enter>mp3<Enter>g" "x" "q");
+  // First run: two drives with comments, the log, Sequential, 2 passes
+  // (as many as the small test drives hold); a key for the finished graph;
+  // the second run quits at once.
+  testsupport::TempDir dir;
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());  // the log goes here
+  Prepare("dcd<Enter>cone<Enter>two<Enter>ly<Enter>mp2<Enter>g" "x" "q");
   app::settings.first_menu_entry = true;
   app::TestRun();
   EXPECT_EQ(app::settings.drive_list, "CD");
+  EXPECT_TRUE(std::filesystem::exists(dir / "ratebox.log"));
   app::TestRun();
+  std::filesystem::current_path(before);
   EXPECT_TRUE(app::settings.quit);
   EXPECT_EQ(app::settings.drive_list, "C");     // the menu's default only
   EXPECT_EQ(app::settings.drives[1].letter, 0);
@@ -221,9 +227,9 @@ TEST(TestRun, ASecondRunStartsAfreshButKeepsPassesAndMode) {
   EXPECT_EQ(app::settings.drives[1].comment, "");
   EXPECT_FALSE(app::settings.log_on);
   EXPECT_EQ(app::settings.read_mode, app::ReadMode::Sequential);
-  EXPECT_EQ(app::settings.drives[0].passes, 3);
-  EXPECT_EQ(app::settings.drives[25].passes, 3);
-  EXPECT_EQ(ModeTagOnScreen(), "(S-3)");
+  EXPECT_EQ(app::settings.drives[0].passes, 2);
+  EXPECT_EQ(app::settings.drives[25].passes, 2);
+  EXPECT_EQ(ModeTagOnScreen(), "(S-2)");
 }
 
 }  // namespace

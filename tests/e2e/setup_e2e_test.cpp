@@ -2,6 +2,9 @@
 // real program, its snaps and its exit code.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -86,6 +89,15 @@ INSTANTIATE_TEST_SUITE_P(
                       DriveSwitchCase{{"/c9:abc", "def"}, "C", "Drives to test = C   (1)"},
                       DriveSwitchCase{{"/c9:\"my disk\""}, "C", "Drives to test = C   (1)"},
                       DriveSwitchCase{{"/C9", "/c3"}, "C", "Drives to test = C   (1)"}));
+
+TEST(SetupEndToEnd, TheCommandLinesCommentReachesTheLog) {
+  Session session;
+  session.Run("C", "<Esc>q", {"/c9:MD-123_with_cache", "y"});
+  EXPECT_EQ(session.run.exit_code, 0) << session.run.err;
+  std::ifstream log(session.dir / "ratebox.log");
+  const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("MD-123_with_cache"), std::string::npos) << text.substr(0, 400);
+}
 
 TEST(SetupEndToEnd, AnInvalidSwitchStopsBeforeTheScreenWithCodeOne) {
   for (const char* tail : {"/!", "/c9{"}) {
@@ -175,6 +187,19 @@ TEST(SetupEndToEnd, DriveItemWithDrivesACD) {
   EXPECT_EQ(session.run.exit_code, 0) << session.run.err;
   EXPECT_GE(session.FirstShowing("Valid drives: A C D"), 0);
   EXPECT_GE(session.FirstShowing("Drives to test = C   (1)"), 0);
+}
+
+TEST(SetupEndToEnd, TheLogItemNamesTheLogTheRunWrites) {
+  const struct {
+    const char* keys;
+    const char* log;
+  } cases[] = {{"lyspeed1<Enter>g<Esc>q", "speed1.log"}, {"ly<Enter>g<Esc>q", "ratebox.log"}};
+  for (const auto& c : cases) {
+    Session session;
+    session.Run("C", c.keys, {});
+    EXPECT_EQ(session.run.exit_code, 0) << session.run.err;
+    EXPECT_TRUE(std::filesystem::exists(session.dir / c.log)) << c.log;
+  }
 }
 
 TEST(SetupEndToEnd, CommentCountsDownForEachDrive) {

@@ -1,0 +1,86 @@
+#pragma once
+// Graphics mode as a picture in a terminal that can show one. Which image
+// protocol a terminal has is learnt from its own answers, never from its
+// name: the kitty graphics query answered with OK means kitty graphics; a
+// primary device attributes answer that lists 4 means sixels. The device
+// attributes query goes last: every terminal answers it, and answers come in
+// order, so once it is in no earlier answer is still on its way.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/virtual_pc.h"
+
+namespace platform::terminal_image {
+
+enum class Protocol : uint8_t { None, Sixel, Kitty };
+
+constexpr std::string_view kKittyQuery = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
+constexpr std::string_view kCellSizeQuery = "\x1b[16t";    // answer CSI 6 ; height ; width t
+constexpr std::string_view kWindowSizeQuery = "\x1b[14t";  // answer CSI 4 ; height ; width t
+constexpr std::string_view kDeviceAttributesQuery = "\x1b[c";
+constexpr int kDetectTimeoutMs = 500;
+
+// What the terminal said. Bytes that belong to no answer (keys typed
+// meanwhile) are kept for the keyboard.
+struct Answers {
+  bool kitty_ok = false;
+  bool sixel = false;
+  bool device_attributes_seen = false;
+  int cell_width_px = 0, cell_height_px = 0;
+  int window_width_px = 0, window_height_px = 0;
+  std::string stray;
+};
+
+// Reads the answers out of what the terminal sent; an answer cut off at the
+// end is left for the next call (its bytes are returned in pending).
+void ParseAnswers(std::string_view bytes, Answers& answers, std::string& pending);
+Protocol ChooseProtocol(const Answers& answers);
+
+struct Support {
+  Protocol protocol = Protocol::None;
+  int cell_width_px = 0;   // 0: unknown
+  int cell_height_px = 0;
+};
+
+// Asks the terminal on out_fd and reads its answers from in_fd (already in
+// raw mode), waiting at most timeout_ms. Keys that came in meanwhile are
+// appended to stray_input.
+Support Detect(int in_fd, int out_fd, int timeout_ms, std::string& stray_input);
+
+// The pixel size of a cell from the kernel's window size, or zeros.
+void CellSizeFromKernel(int fd, int& cell_width_px, int& cell_height_px);
+
+// Where the picture goes: the largest size of the frame's shape that fits
+// the terminal's columns x rows (the last row left free so that nothing
+// scrolls), in pixels and in the cells it covers. Enlarged by whole
+// multiples when there is room for them.
+struct Fit {
+  int width_px = 0, height_px = 0;
+  int columns = 0, rows = 0;
+};
+Fit FitFrame(int columns, int rows, int cell_width_px, int cell_height_px);
+
+// Sends a picture only when the frame or its colours changed, and at most
+// every kMinIntervalMs unless forced, so a slow link is not flooded while
+// the graph grows.
+constexpr int kMinIntervalMs = 250;
+struct Pacer {
+  uint64_t frame_generation = ~0ull;
+  uint64_t palette_generation = ~0ull;
+  int columns = 0, rows = 0;
+  int64_t sent_ms = 0;
+  bool sent_once = false;
+};
+bool ImageDue(const Pacer& pacer, const VirtualPc& machine, int columns, int rows, int64_t now_ms, bool force);
+void MarkSent(Pacer& pacer, const VirtualPc& machine, int columns, int rows, int64_t now_ms);
+
+// The bytes that show the machine's graphics frame at the top left of a
+// terminal of columns x rows: cursor home, then the picture. Nothing where
+// the terminal has no image protocol.
+std::string FrameImage(const Support& support, const VirtualPc& machine, int columns, int rows);
+// The bytes that take the picture away before text is drawn again (kitty's
+// pictures lie above the text; sixels go with the cells they cover).
+std::string ImageRemoval(const Support& support);
+
+}  // namespace platform::terminal_image

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -237,6 +238,10 @@ bool HandleEvents() {
 bool Open(std::string& why_not) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl-C stays the program's
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  // The display the user has: X when DISPLAY names one (no Wayland probe
+  // and its complaints), Wayland otherwise.
+  if (std::getenv("SDL_VIDEODRIVER") == nullptr)
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, std::getenv("DISPLAY") != nullptr ? "x11,wayland" : "wayland,x11");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     why_not = SDL_GetError();
     return false;

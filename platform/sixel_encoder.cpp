@@ -13,6 +13,16 @@ namespace platform::sixel {
 
 IndexedImage Scale(const uint8_t* source, int source_width, int source_height, int width, int height) {
   IndexedImage out{width, height, std::vector<uint8_t>(static_cast<size_t>(width) * height)};
+  if (width >= source_width && height >= source_height) {  // enlarged: each pixel repeated
+    std::vector<int> from_x(static_cast<size_t>(width));
+    for (int x = 0; x < width; ++x) from_x[x] = static_cast<int>(static_cast<int64_t>(x) * source_width / width);
+    for (int y = 0; y < height; ++y) {
+      const uint8_t* line = source + static_cast<size_t>(static_cast<int64_t>(y) * source_height / height) * source_width;
+      uint8_t* to = &out.pixels[static_cast<size_t>(y) * width];
+      for (int x = 0; x < width; ++x) to[x] = line[from_x[x]] & 15;
+    }
+    return out;
+  }
   // The picture's commonest colour is its background: it loses a tie.
   std::array<int64_t, 16> total{};
   for (size_t i = 0; i < static_cast<size_t>(source_width) * source_height; ++i) ++total[source[i] & 15];

@@ -239,4 +239,29 @@ std::string ImageRemoval(const Support& support) {
   return support.protocol == Protocol::Kitty ? kitty::Removal() : std::string();
 }
 
+namespace {
+constexpr std::string_view kClearScreen = "\x1b[0m\x1b[2J";
+}
+
+bool AppendGraphics(ImageState& state, const VirtualPc& machine, int columns, int rows, int64_t now_ms, bool force,
+                    std::string& out) {
+  if (!ImageDue(state.pacer, machine, columns, rows, now_ms, force)) {
+    return state.pacer.frame_generation != machine.frame_generation ||
+           state.pacer.palette_generation != machine.palette_generation;
+  }
+  if (!state.shown || state.pacer.columns != columns || state.pacer.rows != rows) out += kClearScreen;
+  out += FrameImage(state.support, machine, columns, rows);
+  MarkSent(state.pacer, machine, columns, rows, now_ms);
+  state.shown = true;
+  return false;
+}
+
+void AppendLeaveGraphics(ImageState& state, std::string& out) {
+  if (!state.shown) return;
+  out += ImageRemoval(state.support);
+  out += kClearScreen;  // sixels go with the cells they cover
+  state.shown = false;
+  state.pacer = Pacer{};
+}
+
 }  // namespace platform::terminal_image

@@ -75,6 +75,24 @@ struct Pacer {
 bool ImageDue(const Pacer& pacer, const VirtualPc& machine, int columns, int rows, int64_t now_ms, bool force);
 void MarkSent(Pacer& pacer, const VirtualPc& machine, int columns, int rows, int64_t now_ms);
 
+// What the terminal front-end keeps for its pictures.
+struct ImageState {
+  Support support;
+  Pacer pacer;
+  bool shown = false;  // a picture is on the terminal
+};
+
+// The terminal front-end's graphics hook: appends to out what the terminal
+// must be sent for the machine's graphics frame now. The screen is cleared
+// first when the picture is new or the terminal's size changed. Returns
+// true when a changed picture is held back by the pacer, so the front-end
+// presents again later.
+bool AppendGraphics(ImageState& state, const VirtualPc& machine, int columns, int rows, int64_t now_ms, bool force,
+                    std::string& out);
+// Appends what takes the picture away before text is drawn again; nothing
+// when no picture is shown.
+void AppendLeaveGraphics(ImageState& state, std::string& out);
+
 // The bytes that show the machine's graphics frame at the top left of a
 // terminal of columns x rows: cursor home, then the picture. Nothing where
 // the terminal has no image protocol.

@@ -1,5 +1,7 @@
 #include "platform/terminal_image.h"
 
+#include "platform/kitty_encoder.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -160,6 +162,43 @@ TEST(TerminalImageFrame, EachProtocolGetsItsOwnSequence) {
   EXPECT_EQ(s.rfind("\x1b[H\x1b_Ga=T,f=24,s=640,v=480", 0), 0u);
   EXPECT_NE(s.find(",c=64,r=24,"), std::string::npos);
   EXPECT_NE(ImageRemoval(support), "");
+}
+
+TEST(TerminalImageHook, ClearsOnceSendsChangesAndOwesWhatThePacerHoldsBack) {
+  VirtualPc machine;
+  machine.mode = VideoMode::Graphics640x480;
+  ImageState state;
+  state.support = Support{Protocol::Sixel, 10, 20};
+  std::string out;
+  EXPECT_FALSE(AppendGraphics(state, machine, 80, 25, 1000, false, out));
+  EXPECT_EQ(out.rfind("\x1b[0m\x1b[2J\x1b[H\x1bP", 0), 0u);  // entering: cleared, then the picture
+
+  out.clear();
+  EXPECT_FALSE(AppendGraphics(state, machine, 80, 25, 5000, false, out));
+  EXPECT_EQ(out, "");  // nothing changed
+  MarkSent(state.pacer, machine, 80, 25, 2000);
+  ++machine.frame_generation;
+  EXPECT_TRUE(AppendGraphics(state, machine, 80, 25, 2100, false, out));  // held back: owed
+  EXPECT_EQ(out, "");
+  EXPECT_FALSE(AppendGraphics(state, machine, 80, 25, 2000 + kMinIntervalMs, false, out));
+  EXPECT_EQ(out.rfind("\x1b[H\x1bP", 0), 0u);  // the same size: no clearing
+
+  out.clear();
+  EXPECT_FALSE(AppendGraphics(state, machine, 100, 30, 2000 + kMinIntervalMs, true, out));
+  EXPECT_EQ(out.rfind("\x1b[0m\x1b[2J", 0), 0u);  // resized: cleared again
+
+  out.clear();
+  AppendLeaveGraphics(state, out);
+  EXPECT_EQ(out, "\x1b[0m\x1b[2J");
+  out.clear();
+  AppendLeaveGraphics(state, out);
+  EXPECT_EQ(out, "");  // only once
+
+  state.support.protocol = Protocol::Kitty;
+  AppendGraphics(state, machine, 80, 25, 9000, false, out);
+  out.clear();
+  AppendLeaveGraphics(state, out);
+  EXPECT_EQ(out, kitty::Removal() + "\x1b[0m\x1b[2J");
 }
 
 }  // namespace

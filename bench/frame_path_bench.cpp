@@ -106,10 +106,13 @@ void BM_WindowTextureUpdate(benchmark::State& state) {
 BENCHMARK(BM_WindowTextureUpdate)->Arg(0)->Arg(1)->ArgName("scaled_copy");
 #endif
 
-// Sixel for terminals of three sizes: reduced, as it is, doubled.
-void BM_SixelFrame(benchmark::State& state) {
-  const platform::terminal_image::Support support{platform::terminal_image::Protocol::Sixel,
-                                                  static_cast<int>(state.range(0)), static_cast<int>(state.range(0)) * 2};
+// A picture for a terminal of 80 x 25 cells: sixel for cells of 8 (the
+// frame reduced), 10 (as it is) and 20 pixels (doubled); kitty, which the
+// terminal scales itself.
+void BM_TerminalPicture(benchmark::State& state) {
+  const auto protocol = static_cast<platform::terminal_image::Protocol>(state.range(0));
+  const int cell_width_px = static_cast<int>(state.range(1));
+  const platform::terminal_image::Support support{protocol, cell_width_px, cell_width_px * 2};
   size_t bytes = 0;
   for (auto _ : state) {
     const std::string out = platform::terminal_image::FrameImage(support, GraphMachine(), 80, 25);
@@ -118,7 +121,14 @@ void BM_SixelFrame(benchmark::State& state) {
   }
   state.counters["bytes_sent"] = static_cast<double>(bytes);
 }
-BENCHMARK(BM_SixelFrame)->Arg(8)->Arg(10)->Arg(20)->ArgName("cell_width_px");
+constexpr auto kSixel = static_cast<int64_t>(platform::terminal_image::Protocol::Sixel);
+constexpr auto kKitty = static_cast<int64_t>(platform::terminal_image::Protocol::Kitty);
+BENCHMARK(BM_TerminalPicture)
+    ->Args({kSixel, 8})
+    ->Args({kSixel, 10})
+    ->Args({kSixel, 20})
+    ->Args({kKitty, 10})
+    ->ArgNames({"protocol", "cell_width_px"});
 
 void BM_SixelEncodeOnly(benchmark::State& state) {
   const VirtualPc& m = GraphMachine();
@@ -131,17 +141,5 @@ void BM_SixelEncodeOnly(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SixelEncodeOnly);
-
-void BM_KittyFrame(benchmark::State& state) {
-  const platform::terminal_image::Support support{platform::terminal_image::Protocol::Kitty, 10, 20};
-  size_t bytes = 0;
-  for (auto _ : state) {
-    const std::string out = platform::terminal_image::FrameImage(support, GraphMachine(), 80, 25);
-    bytes = out.size();
-    benchmark::DoNotOptimize(out.data());
-  }
-  state.counters["bytes_sent"] = static_cast<double>(bytes);
-}
-BENCHMARK(BM_KittyFrame);
 
 }  // namespace

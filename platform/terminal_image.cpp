@@ -46,7 +46,8 @@ std::vector<int> Numbers(std::string_view params) {
 void TakeCsi(std::string_view params, char final, std::string_view whole, Answers& answers) {
   if (final == 'c' && !params.empty() && params[0] == '?') {
     const auto numbers = Numbers(params.substr(1));
-    answers.device_attributes_seen = true;
+    ++answers.device_attributes_seen;
+    answers.terminal_class = numbers[0];
     // The first number is the terminal's class; the features follow it.
     if (std::find(numbers.begin() + 1, numbers.end(), 4) != numbers.end()) answers.sixel = true;
     return;
@@ -129,30 +130,46 @@ void CellSizeFromKernel(int fd, int& cell_width_px, int& cell_height_px) {
   if (cell_width_px == 0 || cell_height_px == 0) cell_width_px = cell_height_px = 0;
 }
 
+namespace {
+bool WriteQueries(int fd, std::string_view queries) {
+  for (size_t done = 0; done < queries.size();) {
+    const ssize_t wrote = write(fd, queries.data() + done, queries.size() - done);
+    if (wrote <= 0) return false;
+    done += static_cast<size_t>(wrote);
+  }
+  return true;
+}
+
+// Reads answers until the terminal has answered the device attributes query
+// `rounds` times or the time is up.
+void ReadAnswers(int in_fd, int rounds, int timeout_ms, Answers& answers, std::string& pending) {
+  const int64_t deadline_ms = clock::MonotonicMs() + timeout_ms;
+  while (answers.device_attributes_seen < rounds) {
+    const int64_t left_ms = deadline_ms - clock::MonotonicMs();
+    if (left_ms <= 0) return;
+    pollfd waiting{in_fd, POLLIN, 0};
+    if (poll(&waiting, 1, static_cast<int>(left_ms)) <= 0) return;
+    char chunk[512];
+    const ssize_t got = read(in_fd, chunk, sizeof chunk);
+    if (got <= 0) return;
+    ParseAnswers(std::string_view(chunk, static_cast<size_t>(got)), answers, pending);
+  }
+}
+}  // namespace
+
 Support Detect(int in_fd, int out_fd, int timeout_ms, std::string& stray_input) {
+  Answers answers;
+  std::string pending;
   std::string queries;
-  queries += kKittyQuery;
   queries += kCellSizeQuery;
   queries += kWindowSizeQuery;
   queries += kDeviceAttributesQuery;
-  for (size_t done = 0; done < queries.size();) {
-    const ssize_t wrote = write(out_fd, queries.data() + done, queries.size() - done);
-    if (wrote <= 0) return Support{};
-    done += static_cast<size_t>(wrote);
-  }
-
-  Answers answers;
-  std::string pending;
-  const int64_t deadline_ms = clock::MonotonicMs() + timeout_ms;
-  while (!answers.device_attributes_seen) {
-    const int64_t left_ms = deadline_ms - clock::MonotonicMs();
-    if (left_ms <= 0) break;
-    pollfd waiting{in_fd, POLLIN, 0};
-    if (poll(&waiting, 1, static_cast<int>(left_ms)) <= 0) break;
-    char chunk[512];
-    const ssize_t got = read(in_fd, chunk, sizeof chunk);
-    if (got <= 0) break;
-    ParseAnswers(std::string_view(chunk, static_cast<size_t>(got)), answers, pending);
+  if (!WriteQueries(out_fd, queries)) return Support{};
+  ReadAnswers(in_fd, 1, timeout_ms, answers, pending);
+  if (answers.device_attributes_seen >= 1 && answers.terminal_class >= 62) {
+    queries = kKittyQuery;
+    queries += kDeviceAttributesQuery;
+    if (WriteQueries(out_fd, queries)) ReadAnswers(in_fd, 2, timeout_ms, answers, pending);
   }
   stray_input += answers.stray;
   stray_input += pending;
@@ -249,7 +266,8 @@ bool AppendGraphics(ImageState& state, const VirtualPc& machine, int columns, in
     return state.pacer.frame_generation != machine.frame_generation ||
            state.pacer.palette_generation != machine.palette_generation;
   }
-  if (!state.shown || state.pacer.columns != columns || state.pacer.rows != rows) out += kClearScreen;
+  if (!state.shown || !state.pacer.sent_once || state.pacer.columns != columns || state.pacer.rows != rows)
+    out += kClearScreen;
   out += FrameImage(state.support, machine, columns, rows);
   MarkSent(state.pacer, machine, columns, rows, now_ms);
   state.shown = true;

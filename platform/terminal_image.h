@@ -1,10 +1,14 @@
 #pragma once
 // Graphics mode as a picture in a terminal that can show one. Which image
 // protocol a terminal has is learnt from its own answers, never from its
-// name: the kitty graphics query answered with OK means kitty graphics; a
-// primary device attributes answer that lists 4 means sixels. The device
-// attributes query goes last: every terminal answers it, and answers come in
-// order, so once it is in no earlier answer is still on its way.
+// name: a primary device attributes answer that lists feature 4 means
+// sixels; the kitty graphics query answered with OK means kitty graphics.
+// Every terminal answers the device attributes, and answers come in order,
+// so each round of questions ends with that query: once its answer is in, no
+// earlier answer is still on its way. The kitty query is asked only of a
+// terminal that says it is at least a VT220 (class 62 or above): those
+// ignore a command string they do not know, where a multiplexer answering as
+// a VT100 (class 1) may take it for a window title.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -19,14 +23,15 @@ constexpr std::string_view kKittyQuery = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x
 constexpr std::string_view kCellSizeQuery = "\x1b[16t";    // answer CSI 6 ; height ; width t
 constexpr std::string_view kWindowSizeQuery = "\x1b[14t";  // answer CSI 4 ; height ; width t
 constexpr std::string_view kDeviceAttributesQuery = "\x1b[c";
-constexpr int kDetectTimeoutMs = 500;
+constexpr int kDetectTimeoutMs = 500;  // for each round of questions
 
 // What the terminal said. Bytes that belong to no answer (keys typed
 // meanwhile) are kept for the keyboard.
 struct Answers {
   bool kitty_ok = false;
   bool sixel = false;
-  bool device_attributes_seen = false;
+  int device_attributes_seen = 0;  // answers of that query so far
+  int terminal_class = 0;          // the first number of the last one
   int cell_width_px = 0, cell_height_px = 0;
   int window_width_px = 0, window_height_px = 0;
   std::string stray;
@@ -84,7 +89,8 @@ struct ImageState {
 
 // The terminal front-end's graphics hook: appends to out what the terminal
 // must be sent for the machine's graphics frame now. The screen is cleared
-// first when the picture is new or the terminal's size changed. Returns
+// first when the picture is new, the terminal's size changed or the pacer
+// was reset (the front-end forgot what its screen shows). Returns
 // true when a changed picture is held back by the pacer, so the front-end
 // presents again later.
 bool AppendGraphics(ImageState& state, const VirtualPc& machine, int columns, int rows, int64_t now_ms, bool force,

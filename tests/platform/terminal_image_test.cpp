@@ -87,16 +87,34 @@ struct FakeTerminal {
 };
 
 TEST(TerminalImageDetect, AsksAndReadsUntilTheDeviceAttributes) {
-  FakeTerminal terminal("\x1b[6;18;9tq\x1b[?63;1;4c");
-  std::string stray = "k";
-  const Support support = Detect(terminal.answers[0], terminal.queries[1], 2000, stray);
-  EXPECT_EQ(support.protocol, Protocol::Sixel);
-  EXPECT_EQ(support.cell_width_px, 9);  // a pipe has no window size: the answer's
-  EXPECT_EQ(support.cell_height_px, 18);
-  EXPECT_EQ(stray, "kq");
-  const std::string asked = terminal.Queries();
-  EXPECT_EQ(asked.find(kKittyQuery), 0u);
-  EXPECT_EQ(asked.substr(asked.size() - kDeviceAttributesQuery.size()), kDeviceAttributesQuery);
+  struct Case {
+    const char* name;
+    std::string reply;  // both rounds, when there are two
+    Protocol protocol;
+    bool kitty_asked;
+    std::string stray;
+  };
+  const Case cases[] = {
+      {"xterm as a VT340", "\x1b[6;18;9tq\x1b[?63;1;4c" "\x1b[?63;1;4c", Protocol::Sixel, true, "kq"},
+      {"a multiplexer answering as a VT100", "\x1b[?1;2c", Protocol::None, false, "k"},
+      {"a kitty terminal", "\x1b[6;18;9t\x1b[?62;c" "\x1b_Gi=31;OK\x1b\\\x1b[?62;c", Protocol::Kitty, true, "k"},
+      {"a VT220 without pictures", "\x1b[6;18;9t\x1b[?62;1;6c" "\x1b[?62;1;6c", Protocol::None, true, "k"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeTerminal terminal(c.reply);
+    std::string stray = "k";
+    const Support support = Detect(terminal.answers[0], terminal.queries[1], 2000, stray);
+    EXPECT_EQ(support.protocol, c.protocol);
+    EXPECT_EQ(stray, c.stray);
+    const std::string asked = terminal.Queries();
+    EXPECT_EQ(asked.find(kKittyQuery) != std::string::npos, c.kitty_asked);
+    EXPECT_EQ(asked.substr(asked.size() - kDeviceAttributesQuery.size()), kDeviceAttributesQuery);
+    if (c.protocol != Protocol::None) {
+      EXPECT_EQ(support.cell_width_px, 9);  // a pipe has no window size: the answer's
+      EXPECT_EQ(support.cell_height_px, 18);
+    }
+  }
 }
 
 TEST(TerminalImageDetect, ASilentTerminalHasNoImages) {

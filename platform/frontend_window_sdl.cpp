@@ -238,12 +238,21 @@ bool HandleEvents() {
 bool Open(std::string& why_not) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl-C stays the program's
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  // The display the user has: X when DISPLAY names one (no Wayland probe
-  // and its complaints), Wayland otherwise.
-  if (std::getenv("SDL_VIDEODRIVER") == nullptr)
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, std::getenv("DISPLAY") != nullptr ? "x11,wayland" : "wayland,x11");
+  // Only the displays the environment names (no probe of the others and
+  // their complaints); X first where there are both.
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  std::string drivers;
+  if (x11 != nullptr && *x11 != '\0') drivers = "x11";
+  if (wayland != nullptr && *wayland != '\0') drivers += drivers.empty() ? "wayland" : ",wayland";
+  if (drivers.empty()) {
+    why_not = "no graphical display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    return false;
+  }
+  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    why_not = SDL_GetError();
+    why_not = "cannot open a window on display " + std::string(x11 != nullptr && *x11 != '\0' ? x11 : wayland) + " (" +
+              SDL_GetError() + ")";
     return false;
   }
   // The largest whole multiple of 640 x 480 that leaves a tenth of the

@@ -245,6 +245,16 @@ bool SendClose(const std::string& display, unsigned long window) {
   return sent;
 }
 
+// The X id of a window another process opens, within five seconds.
+std::string OtherProcessWindowId(const std::string& display) {
+  for (int i = 0; i < 250; ++i) {
+    const std::string id = Output("DISPLAY=" + display + " xdotool search --onlyvisible --name '^Ratebox$' 2>/dev/null");
+    if (!id.empty()) return id.substr(0, id.find('\n'));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return {};
+}
+
 fs::path ShutdownMarker() { return fs::temp_directory_path() / ("window_close_" + std::to_string(getpid())); }
 void MarkShutdown() { std::ofstream(ShutdownMarker()) << "ran"; }
 
@@ -260,12 +270,7 @@ TEST_F(WindowOnXvfb, ClosingTheWindowEndsTheProgramAsCtrlCDoes) {
     _exit(4);  // never closed
   }
   const fs::path marker = fs::temp_directory_path() / ("window_close_" + std::to_string(child));
-  std::string id;
-  for (int i = 0; i < 200 && id.empty(); ++i) {
-    id = Output("DISPLAY=" + display + " xdotool search --onlyvisible --name '^Ratebox$' 2>/dev/null");
-    id = id.substr(0, id.find('\n'));
-    if (id.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  const std::string id = OtherProcessWindowId(display);
   ASSERT_FALSE(id.empty());
   ASSERT_TRUE(SendClose(display, std::stoul(id)));
   int status = 0;
@@ -274,6 +279,61 @@ TEST_F(WindowOnXvfb, ClosingTheWindowEndsTheProgramAsCtrlCDoes) {
   EXPECT_TRUE(fs::exists(marker));
   fs::remove(marker);
 }
+
+// The program itself on the display: it opens its window (auto picks the
+// window when a display is reachable), draws its first screen there and
+// ends as Ctrl-C does when the window is closed.
+TEST_F(WindowOnXvfb, TheProgramShowsItsWindowAndEndsWhenItIsClosed) {
+  Window().close();
+  opened = false;
+  const fs::path dir = fs::temp_directory_path() / ("window_program_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  const fs::path image = dir / "drive.img";
+  fs::resize_file((std::ofstream(image), image), 1 << 20);
+  for (const char* display_option : {"--display=window", "--display=auto"}) {
+    SCOPED_TRACE(display_option);
+    const pid_t child = fork();
+    if (child == 0) {
+      freopen("/dev/null", "r", stdin);  // no terminal: only the window can show it
+      freopen((dir / "stderr.txt").c_str(), "w", stderr);
+      const std::string drive = "--drive=C:" + image.string();
+      execl(RATEBOX_BINARY, RATEBOX_BINARY, display_option, drive.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    const std::string id = OtherProcessWindowId(display);
+    ASSERT_FALSE(id.empty());
+    // Something other than black appears once the first screen is drawn.
+    int lit = 0;
+    for (int i = 0; i < 100 && lit == 0; ++i) {
+      const Screenshot shot = Shot();
+      for (size_t p = 0; p + 2 < shot.rgb.size(); p += 3) lit += (shot.rgb[p] | shot.rgb[p + 1] | shot.rgb[p + 2]) != 0;
+      if (lit == 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_GT(lit, 0);
+    ASSERT_TRUE(SendClose(display, std::stoul(id)));
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << "status " << status;
+  }
+  fs::remove_all(dir);
+}
 #endif
+
+TEST_F(WindowOnXvfb, AWindowThatCannotOpenSaysWhy) {
+  Window().close();
+  opened = false;
+  struct Case {
+    const char* environment;  // for env(1)
+    const char* reason;
+  };
+  for (const Case c : {Case{"DISPLAY=:9999", "cannot open a window on display :9999 ("},
+                       Case{"-u DISPLAY -u WAYLAND_DISPLAY", "no graphical display"}}) {
+    SCOPED_TRACE(c.environment);
+    const std::string out = Output("env " + std::string(c.environment) + " " + RATEBOX_BINARY +
+                                   " --display=window </dev/null 2>&1; echo \"rc=$?\"");
+    EXPECT_NE(out.find("ratebox: " + std::string(c.reason)), std::string::npos) << out;
+    EXPECT_NE(out.find("rc=1"), std::string::npos) << out;
+  }
+}
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "platform/kitty_encoder.h"
 #include "platform/sixel_encoder.h"
+#include "platform/terminal_graphics.h"
 #include "platform/terminal_image.h"
 #include "platform/vga_render.h"
 #include "platform/virtual_pc.h"
@@ -129,6 +130,24 @@ BENCHMARK(BM_TerminalPicture)
     ->Args({kSixel, 20})
     ->Args({kKitty, 10})
     ->ArgNames({"protocol", "cell_width_px"});
+
+// The block drawing of a whole frame (as after a change of screen) for a
+// terminal of 80 x 25 and one of 200 x 60, in 24-bit colour.
+void BM_BlockDrawing(benchmark::State& state) {
+  platform::pc = GraphMachine();  // the block drawing reads the machine itself
+  const int columns = static_cast<int>(state.range(0)), rows = static_cast<int>(state.range(1));
+  platform::terminal::Grid next, shadow;
+  std::string out;
+  for (auto _ : state) {
+    shadow = platform::terminal::Grid{};
+    out.clear();
+    platform::terminal::BuildBlockGrid(columns, rows, next);
+    platform::terminal::AppendChanges(next, shadow, platform::terminal::ColourDepth::TrueColour, out);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["bytes_sent"] = static_cast<double>(out.size());
+}
+BENCHMARK(BM_BlockDrawing)->Args({80, 25})->Args({200, 60})->ArgNames({"columns", "rows"});
 
 void BM_SixelEncodeOnly(benchmark::State& state) {
   const VirtualPc& m = GraphMachine();

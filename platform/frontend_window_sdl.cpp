@@ -20,6 +20,7 @@
 #include "platform/frontend.h"
 #include "platform/keyboard.h"
 #include "platform/shutdown.h"
+#include "platform/speaker_wave.h"
 #include "platform/vga_render.h"
 #include "platform/virtual_pc.h"
 
@@ -348,12 +349,7 @@ bool OpenAudio() {
 // The speaker's square wave, queued so that the program goes on at once.
 void Tone(int frequency_hz, int duration_ms) {
   if (frequency_hz <= 0 || duration_ms <= 0 || !OpenAudio()) return;
-  const int samples = kAudioRate * duration_ms / 1000;
-  std::vector<int16_t> wave(static_cast<size_t>(samples));
-  for (int i = 0; i < samples; ++i) {
-    const bool high = (static_cast<int64_t>(i) * frequency_hz * 2 / kAudioRate) % 2 == 0;
-    wave[static_cast<size_t>(i)] = high ? kToneAmplitude : static_cast<int16_t>(-kToneAmplitude);
-  }
+  const std::vector<int16_t> wave = speaker::SquareWave(frequency_hz, duration_ms, kAudioRate, kToneAmplitude);
   SDL_ClearQueuedAudio(state.audio);
   SDL_QueueAudio(state.audio, wave.data(), static_cast<Uint32>(wave.size() * sizeof(int16_t)));
   SDL_PauseAudioDevice(state.audio, 0);

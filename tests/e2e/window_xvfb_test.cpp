@@ -221,6 +221,28 @@ TEST_F(WindowOnXvfb, KeysArriveAsThePcsCodes) {
   EXPECT_EQ(std::vector<uint8_t>(pc.keys.begin(), pc.keys.end()), want);
 }
 
+// The beep: a tone where there is a sound device, silence (and no
+// complaint on the screen) where there is none; the window goes on.
+TEST_F(WindowOnXvfb, BeepIsQuietWithoutASoundDevice) {
+  const fs::path errors = fs::temp_directory_path() / ("window_beep_" + std::to_string(getpid()));
+  const int saved = dup(STDERR_FILENO);
+  FILE* file = std::fopen(errors.c_str(), "w");
+  ASSERT_NE(file, nullptr);
+  dup2(fileno(file), STDERR_FILENO);
+  Window().tone(1760, 50);
+  Window().tone(1760, 50);
+  dup2(saved, STDERR_FILENO);
+  close(saved);
+  std::fclose(file);
+  EXPECT_EQ(fs::file_size(errors), 0u);
+  fs::remove(errors);
+  pc.mode = platform::VideoMode::Graphics640x480;
+  pc.frame.fill(14);
+  ++pc.frame_generation;
+  Settle();
+  EXPECT_EQ(Shot().Count(kYellow), 640 * 480 * 4);
+}
+
 #ifdef RATEBOX_TEST_HAS_XLIB
 // Asks the window to close as a window manager's close button does.
 bool SendClose(const std::string& display, unsigned long window) {

@@ -291,12 +291,17 @@ bool Open(std::string& why_not) {
 }
 
 void Present(bool force) {
+  if (state.window == nullptr) return;  // closed: the program is ending
   HandleEvents();
   if (!force && clock::MonotonicMs() - state.presented_ms < kLivePresentMs) return;
   DrawIfChanged();
 }
 
 void Poll(int timeout_ms) {
+  if (state.window == nullptr) {
+    clock::SleepMs(std::max(0, timeout_ms));
+    return;
+  }
   const int64_t deadline_ms = clock::MonotonicMs() + std::max(0, timeout_ms);
   for (;;) {
     const bool key_arrived = HandleEvents();
@@ -308,6 +313,10 @@ void Poll(int timeout_ms) {
 }
 
 void WaitRetrace() {
+  if (state.window == nullptr) {
+    clock::SleepMs(kRetraceMs);
+    return;
+  }
   HandleEvents();
   const int64_t before_ms = clock::MonotonicMs();
   Draw(vga::PhaseAt(before_ms - state.opened_ms));
@@ -348,7 +357,7 @@ bool OpenAudio() {
 
 // The speaker's square wave, queued so that the program goes on at once.
 void Tone(int frequency_hz, int duration_ms) {
-  if (frequency_hz <= 0 || duration_ms <= 0 || !OpenAudio()) return;
+  if (state.window == nullptr || frequency_hz <= 0 || duration_ms <= 0 || !OpenAudio()) return;
   const std::vector<int16_t> wave = speaker::SquareWave(frequency_hz, duration_ms, kAudioRate, kToneAmplitude);
   SDL_ClearQueuedAudio(state.audio);
   SDL_QueueAudio(state.audio, wave.data(), static_cast<Uint32>(wave.size() * sizeof(int16_t)));

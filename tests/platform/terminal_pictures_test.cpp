@@ -40,9 +40,9 @@ std::string ShowGraphics(const PlayedTerminal& played, int& exit_status) {
   const pid_t child = forkpty(&master, nullptr, nullptr, &size);
   if (child == 0) {
     using platform::pc;
+    platform::ResetVideoToTextMode();  // the standard colours, whatever ran before
     std::string why_not;
     if (!platform::frontend::Terminal().open(why_not)) _exit(3);
-    platform::ResetVideoToTextMode();  // the standard colours
     pc.mode = platform::VideoMode::Graphics640x480;
     for (int y = 0; y < 480; ++y)
       for (int x = 0; x < 640; ++x) pc.frame[y * 640 + x] = x < 320 ? 4 : 14;

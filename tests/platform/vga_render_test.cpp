@@ -61,7 +61,7 @@ TEST_F(VgaRenderTest, FontHasAShapeForEveryPrintableCharacter) {
   for (int code = '!'; code <= '~'; ++code) {
     int lit = 0;
     for (int y = 0; y < 16; ++y) lit += __builtin_popcount(kFont8x16[code * 16 + y]);
-    EXPECT_GT(lit, 0) << "code " << code;
+    EXPECT_GT(lit, 0) << "code " << code << ": no font was found at build time (Debian package console-setup-linux)";
   }
   // The box-drawing line and the full block of code page 437.
   int full_rows = 0;

@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "platform/frontend.h"
 #include "platform/kitty_encoder.h"
 #include "platform/sixel_encoder.h"
 #include "platform/terminal_graphics.h"
@@ -160,5 +161,28 @@ void BM_SixelEncodeOnly(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SixelEncodeOnly);
+
+// One fade step in the window: a retrace wait, then new colours. Paced at
+// the display's refresh, or at the VGA's 70 Hz (about 14 ms) where the
+// display has no sync to wait for. Needs a display (DISPLAY); skipped
+// without one.
+void BM_WindowFadeStep(benchmark::State& state) {
+  std::string why_not;
+  const platform::frontend::FrontEnd& window = platform::frontend::Window();
+  if (!window.open(why_not)) {
+    state.SkipWithError(why_not.c_str());
+    return;
+  }
+  platform::pc = GraphMachine();
+  uint8_t level = 0;
+  for (auto _ : state) {
+    window.wait_retrace();
+    level = static_cast<uint8_t>((level + 1) & 63);
+    platform::pc.dac[platform::pc.palette_registers[1]] = platform::DacEntry{0, 0, level};
+    ++platform::pc.palette_generation;
+  }
+  window.close();
+}
+BENCHMARK(BM_WindowFadeStep)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -9,11 +9,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/clock.h"
@@ -28,7 +30,7 @@ namespace platform::frontend {
 
 namespace {
 
-constexpr int kRetraceMs = 14;          // the VGA's 70 Hz
+constexpr auto kRetracePeriod = std::chrono::microseconds(1000000 / 70);  // the VGA's 70 Hz
 constexpr int kLivePresentMs = 40;      // a growing graph is shown 25 times a second
 constexpr int kEventSliceMs = 20;       // how often a key wait looks at the blink
 constexpr int kAudioRate = 44100;
@@ -59,7 +61,7 @@ struct WindowState {
   Shown shown;
   int64_t opened_ms = 0;
   int64_t presented_ms = 0;
-  int64_t retrace_ms = 0;
+  std::chrono::steady_clock::time_point retrace{};  // the last one
   SDL_AudioDeviceID audio = 0;
   bool audio_tried = false;
 };
@@ -284,7 +286,7 @@ bool Open(std::string& why_not) {
   SDL_SetWindowMinimumSize(state.window, kGraphicsWidth / 4, kGraphicsHeight / 4);
   SDL_StartTextInput();
   state.opened_ms = clock::MonotonicMs();
-  state.retrace_ms = state.opened_ms;
+  state.retrace = std::chrono::steady_clock::now();
   HandleEvents();
   Draw(vga::PhaseAt(0));
   return true;
@@ -314,20 +316,27 @@ void Poll(int timeout_ms) {
 
 void WaitRetrace() {
   if (state.window == nullptr) {
-    clock::SleepMs(kRetraceMs);
+    std::this_thread::sleep_for(kRetracePeriod);
     return;
   }
   HandleEvents();
-  const int64_t before_ms = clock::MonotonicMs();
-  Draw(vga::PhaseAt(before_ms - state.opened_ms));
+  const auto before = std::chrono::steady_clock::now();
+  Draw(vga::PhaseAt(clock::MonotonicMs() - state.opened_ms));
+  const auto after = std::chrono::steady_clock::now();
   // A present that came back at once did not wait for the display: pace the
-  // frames by the clock instead.
-  const int64_t now_ms = clock::MonotonicMs();
-  if (!state.vsync || now_ms - before_ms < 2) {
-    const int64_t due_ms = state.retrace_ms + kRetraceMs;
-    if (due_ms > now_ms && due_ms - now_ms <= kRetraceMs) clock::SleepMs(static_cast<int>(due_ms - now_ms));
+  // frames by the clock instead, each a period after the one before (a wait
+  // that comes later than that starts the count anew).
+  if (state.vsync && after - before >= std::chrono::milliseconds(2)) {
+    state.retrace = after;
+    return;
   }
-  state.retrace_ms = clock::MonotonicMs();
+  const auto due = state.retrace + kRetracePeriod;
+  if (due > after) {
+    std::this_thread::sleep_until(due);
+    state.retrace = due;
+  } else {
+    state.retrace = after;
+  }
 }
 
 // The audio device, opened at the first tone with the system's complaints

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "platform/keyboard.h"
 #include "platform/shutdown.h"
 #include "platform/speaker_wave.h"
+#include "platform/terminal_charset.h"
 #include "platform/vga_render.h"
 #include "platform/virtual_pc.h"
 
@@ -203,13 +205,21 @@ std::vector<uint8_t> KeyCodes(SDL_Keycode key, uint16_t modifiers) {
   return {};
 }
 
-// Text input: the printable ASCII characters as themselves; other
-// characters have no code here.
+// Text input: the printable ASCII characters as themselves, the others
+// with a place in code page 437 as that code; the rest have no code.
 std::vector<uint8_t> TextCodes(const char* utf8) {
   std::vector<uint8_t> codes;
-  for (const char* p = utf8; *p != '\0'; ++p) {
-    const auto byte = static_cast<uint8_t>(*p);
-    if (byte >= 32 && byte < 127) codes.push_back(byte);
+  const std::string_view text(utf8);
+  for (size_t at = 0; at < text.size();) {
+    const auto lead = static_cast<uint8_t>(text[at]);
+    const size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    if (lead >= 32 && lead < 127) {
+      codes.push_back(lead);
+    } else if (lead >= 0xC0) {
+      const uint8_t code = terminal::Cp437OfUtf8(text.substr(at, length));
+      if (code != 0) codes.push_back(code);
+    }
+    at += length;
   }
   return codes;
 }

@@ -4,7 +4,9 @@
 // where the program was built without SDL2.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,7 +21,6 @@
 #include <vector>
 
 #include "platform/frontend.h"
-#include "platform/shutdown.h"
 #include "platform/virtual_pc.h"
 
 #if __has_include(<X11/Xlib.h>)
@@ -71,6 +72,11 @@ class WindowOnXvfb : public ::testing::Test {
     server = fork();
     if (server == 0) {
       close(ready[0]);
+      // Ends with the test, and holds none of the test's output open.
+      prctl(PR_SET_PDEATHSIG, SIGTERM);
+      const int quiet = open("/dev/null", O_WRONLY);
+      dup2(quiet, STDOUT_FILENO);
+      dup2(quiet, STDERR_FILENO);
       const std::string fd = std::to_string(ready[1]);
       execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "2000x1500x24", "-nolisten", "tcp",
              static_cast<char*>(nullptr));
@@ -214,11 +220,12 @@ TEST_F(WindowOnXvfb, KeysArriveAsThePcsCodes) {
   ASSERT_FALSE(id.empty());
   Xdotool("mousemove --window " + id + " 100 100");
   Xdotool("key --delay 5 F1 F10 shift+F1 shift+F10 Up Down Left Right Home End Prior Next Insert Delete");
-  Xdotool("key --delay 5 Return Escape BackSpace Tab a Z 7 comma space");
-  std::vector<uint8_t> want = {0, 59, 0, 68, 0, 84, 0, 93, 0, 72, 0, 80, 0, 75, 0, 77, 0, 71, 0, 79,
-                               0, 73, 0, 81, 0, 82, 0, 83, 13, 27, 8,  9,  'a', 'Z', '7', ',', ' '};
+  Xdotool("key --delay 5 Return Escape BackSpace Tab shift+Tab a Z 7 comma space eacute ctrl+a");
+  std::vector<uint8_t> want = {0, 59, 0, 68, 0, 84, 0, 93, 0, 72, 0, 80, 0, 75, 0, 77, 0,   71,  0,   79,  0,   73,
+                               0, 81, 0, 82, 0, 83, 13, 27, 8, 9, 0, 15, 'a', 'Z', '7', ',', ' ', 130, 1};
   for (int i = 0; i < 100 && pc.keys.size() < want.size(); ++i) Window().poll(20);
-  EXPECT_EQ(std::vector<uint8_t>(pc.keys.begin(), pc.keys.end()), want);
+  EXPECT_EQ(::testing::PrintToString(std::vector<int>(pc.keys.begin(), pc.keys.end())),
+            ::testing::PrintToString(std::vector<int>(want.begin(), want.end())));
 }
 
 // The beep: a tone where there is a sound device, silence (and no
@@ -277,34 +284,10 @@ std::string OtherProcessWindowId(const std::string& display) {
   return {};
 }
 
-fs::path ShutdownMarker() { return fs::temp_directory_path() / ("window_close_" + std::to_string(getpid())); }
-void MarkShutdown() { std::ofstream(ShutdownMarker()) << "ran"; }
-
-TEST_F(WindowOnXvfb, ClosingTheWindowEndsTheProgramAsCtrlCDoes) {
-  Window().close();  // the window under test belongs to a child process
-  opened = false;
-  const pid_t child = fork();
-  if (child == 0) {
-    std::string why_not;
-    platform::RegisterShutdownStep(MarkShutdown);
-    if (!Window().open(why_not)) _exit(3);
-    for (int i = 0; i < 1000; ++i) Window().poll(10);
-    _exit(4);  // never closed
-  }
-  const fs::path marker = fs::temp_directory_path() / ("window_close_" + std::to_string(child));
-  const std::string id = OtherProcessWindowId(display);
-  ASSERT_FALSE(id.empty());
-  ASSERT_TRUE(SendClose(display, std::stoul(id)));
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << "status " << status;
-  EXPECT_TRUE(fs::exists(marker));
-  fs::remove(marker);
-}
-
 // The program itself on the display: it opens its window (auto picks the
 // window when a display is reachable), draws its first screen there and
-// ends as Ctrl-C does when the window is closed.
+// ends as Ctrl-C does when the window is closed: the shutdown chain runs
+// (its last step takes the final snap) and the end is SIGINT's.
 TEST_F(WindowOnXvfb, TheProgramShowsItsWindowAndEndsWhenItIsClosed) {
   Window().close();
   opened = false;
@@ -312,14 +295,21 @@ TEST_F(WindowOnXvfb, TheProgramShowsItsWindowAndEndsWhenItIsClosed) {
   fs::create_directories(dir);
   const fs::path image = dir / "drive.img";
   fs::resize_file((std::ofstream(image), image), 1 << 20);
+  auto snaps = [&dir]() {
+    int count = 0;
+    for (const auto& entry : fs::directory_iterator(dir / "snaps")) count += entry.is_regular_file();
+    return count;
+  };
   for (const char* display_option : {"--display=window", "--display=auto"}) {
     SCOPED_TRACE(display_option);
+    fs::remove_all(dir / "snaps");
+    fs::create_directories(dir / "snaps");
     const pid_t child = fork();
     if (child == 0) {
       freopen("/dev/null", "r", stdin);  // no terminal: only the window can show it
       freopen((dir / "stderr.txt").c_str(), "w", stderr);
-      const std::string drive = "--drive=C:" + image.string();
-      execl(RATEBOX_BINARY, RATEBOX_BINARY, display_option, drive.c_str(), static_cast<char*>(nullptr));
+      const std::string drive = "--drive=C:" + image.string(), snap = "--snap=" + (dir / "snaps").string();
+      execl(RATEBOX_BINARY, RATEBOX_BINARY, display_option, drive.c_str(), snap.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
     const std::string id = OtherProcessWindowId(display);
@@ -332,10 +322,15 @@ TEST_F(WindowOnXvfb, TheProgramShowsItsWindowAndEndsWhenItIsClosed) {
       if (lit == 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     EXPECT_GT(lit, 0);
+    // The program waits for a key, its screen snapped; then the window is closed.
+    for (int i = 0; i < 200 && snaps() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const int snaps_before = snaps();
+    EXPECT_GT(snaps_before, 0);
     ASSERT_TRUE(SendClose(display, std::stoul(id)));
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << "status " << status;
+    EXPECT_EQ(snaps(), snaps_before + 1);  // the shutdown chain's final snap
   }
   fs::remove_all(dir);
 }

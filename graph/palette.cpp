@@ -32,6 +32,16 @@ bool AllBlack(const Palette& palette) {
   });
 }
 
+// Whether the display shows anything at all: not when every colour is black,
+// nor when the graphics frame is one blank field of colour 0.
+bool SomethingOnShow() {
+  Palette shown{};
+  ReadPalette(shown);
+  if (AllBlack(shown)) return false;
+  if (platform::pc.mode != platform::VideoMode::Graphics640x480) return true;
+  return std::any_of(platform::pc.frame.begin(), platform::pc.frame.end(), [](uint8_t c) { return c != 0; });
+}
+
 }  // namespace
 
 void ReadPalette(Palette& palette) {
@@ -41,42 +51,46 @@ void ReadPalette(Palette& palette) {
   }
 }
 
+Palette FadeStep(const Palette& from, const Palette& target, int k, int steps) {
+  // The product is held in 16 signed bits and the quotient truncated toward
+  // zero, so the last step lands on the target exactly.
+  auto component = [k, steps](uint8_t now, uint8_t goal) {
+    const auto product = static_cast<int16_t>(k * (goal - now));
+    return static_cast<uint8_t>(now + product / steps);
+  };
+  Palette value{};
+  for (size_t i = 0; i < value.size(); ++i) {
+    value[i].red = component(from[i].red, target[i].red);
+    value[i].green = component(from[i].green, target[i].green);
+    value[i].blue = component(from[i].blue, target[i].blue);
+  }
+  return value;
+}
+
 void FadePalette(const Palette& target, int steps) {
   steps = std::clamp(steps, 1, 127);
   // The screen as it is shown is caught before it goes dark.
-  if (AllBlack(target)) platform::snap::Take();
+  if (AllBlack(target) && SomethingOnShow()) platform::snap::Take();
 
   std::array<uint8_t, 16> registers{};
-  std::array<int, 48> present{}, difference{};
+  Palette from{};
   for (size_t i = 0; i < 16; ++i) {
     registers[i] = platform::pc.palette_registers[i];
     const platform::DacEntry& e = platform::pc.dac[registers[i]];
-    const int now[3] = {e.red, e.green, e.blue};
-    const int goal[3] = {target[i].red, target[i].green, target[i].blue};
-    for (size_t c = 0; c < 3; ++c) {
-      present[i * 3 + c] = now[c];
-      difference[i * 3 + c] = goal[c] - now[c];
-    }
+    from[i] = PaletteEntry{e.red, e.green, e.blue};
   }
   for (int k = 1; k <= steps; ++k) {
-    std::array<uint8_t, 48> value{};
-    for (size_t j = 0; j < value.size(); ++j) {
-      // The product is held in 16 signed bits and the quotient truncated
-      // toward zero, so the last step lands on the target exactly.
-      const auto product = static_cast<int16_t>(k * difference[j]);
-      value[j] = static_cast<uint8_t>(present[j] + product / steps);
-    }
+    const Palette value = FadeStep(from, target, k, steps);
     WaitRetrace();
-    for (size_t i = 0; i < 16; ++i) {
-      platform::pc.dac[registers[i]] = platform::DacEntry{value[i * 3], value[i * 3 + 1], value[i * 3 + 2]};
-    }
+    for (size_t i = 0; i < 16; ++i)
+      platform::pc.dac[registers[i]] = platform::DacEntry{value[i].red, value[i].green, value[i].blue};
     ++platform::pc.palette_generation;
     ShowStep();
   }
 }
 
 void RestoreTextScreen() {
-  platform::ResetVideoToTextMode();   // page 0, 80 x 25 colour, default colours
+  platform::con::SetTextMode();   // page 0, 80 x 25 colour, default colours
   const data::GlyphTable& glyphs = data::Glyphs();
   std::copy(glyphs.begin(), glyphs.end(), platform::pc.glyphs.begin());
   platform::pc.glyphs_loaded = true;

@@ -32,8 +32,7 @@ constexpr int kSpbCaptionY = 435;
 constexpr int kRateCaptionX = 20;
 constexpr int kRateCaptionY = 75;
 constexpr int kRateCaptionNarrowX = 5;
-constexpr int kRateCaptionRight = 24;         // its last column at x = 20
-constexpr int kRateCaptionNarrowRight = 9;    // and at x = 5
+constexpr int kRateCaptionRight = 24;   // its last column, at the usual place
 
 constexpr int kRateLabelX = 90;
 constexpr int kRateGridRight = 620;

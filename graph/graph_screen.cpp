@@ -174,7 +174,7 @@ void OpenGraph(double peak_kb_s, int32_t& scale_max, bool& ok) {
   ResetLegendColumns();
 
   const RateAxis axis = ChooseRateAxis(peak_kb_s);
-  // Labels of eight characters or more ("1,000,000") would reach into the
+  // Labels of nine characters or more ("1,000,000") would reach into the
   // caption's usual column; the caption then moves to the screen's edge.
   const int widest_label = gfx::TextWidth(console::NumberText(axis.scale_max));
   const bool narrow_caption = kRateLabelX - widest_label <= kRateCaptionRight;
@@ -229,10 +229,9 @@ void DrawAverageMark(int row, double average_kb_s, int32_t scale_max) {
   // The letter and comment keep their column unless a value of this graph
   // would reach into it.
   const int widest = std::max(width, gfx::TextWidth(console::NumberText(scale_max)));
-  const int needed = kLegendValueX + widest + kLegendGap;
+  const bool fits = kLegendValueX + 5 + widest < kLegendTextX - 1;   // the two cleared boxes apart
   if (row >= 0 && row < kLegendRowsKept)
-    legend_text_x[static_cast<size_t>(row)] = widest + kLegendValueX + 5 < kLegendTextX - 1 ? kLegendTextX
-                                                                                           : needed;
+    legend_text_x[static_cast<size_t>(row)] = fits ? kLegendTextX : kLegendValueX + widest + kLegendGap;
 }
 
 void DrawLegendText(int row, char drive_letter, const std::string& comment) {

@@ -159,8 +159,8 @@ TEST(TestSetup, EscInTheLogQuestionSaysUserAbort) {
 
 TEST(TestSetup, QuitSetsQuitAndTheOtherItemsComeBackToTheMenu) {
   // Esc leaves the analysis's log picker; the help pages wait three times
-  // (the formula screens, still to come, will wait once more).
-  RunSetup("a<Esc>vh<Enter><Enter><Enter>q");
+  // and the formula screens once.
+  RunSetup("a<Esc>vh<Enter><Enter><Enter><Enter>q");
   EXPECT_TRUE(app::settings.quit);
   EXPECT_FALSE(app::settings.first_menu_entry);
 }
@@ -229,7 +229,7 @@ TEST(TestRun, ASecondRunStartsAfreshButKeepsPassesAndMode) {
   EXPECT_EQ(app::settings.read_mode, app::ReadMode::Sequential);
   EXPECT_EQ(app::settings.drives[0].passes, 2);
   EXPECT_EQ(app::settings.drives[25].passes, 2);
-  EXPECT_EQ(ModeTagOnScreen(), "(S-2)");
+  EXPECT_EQ(app::settings.passes_text, "2");
 }
 
 }  // namespace

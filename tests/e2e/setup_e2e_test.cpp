@@ -49,6 +49,28 @@ struct Session {
     return screens;
   }
 
+  // Place of the first graphics snap among all snaps, or -1.
+  int FirstGraph() const {
+    const std::vector<std::string> files = SnapFiles(snaps());
+    for (size_t i = 0; i < files.size(); ++i)
+      if (files[i].substr(files[i].size() - 4) == ".png") return static_cast<int>(i);
+    return -1;
+  }
+  // Place among all snaps of the first text snap showing text, or -1.
+  int FirstSnapShowing(const std::string& text) const {
+    const std::vector<std::string> files = SnapFiles(snaps());
+    for (size_t i = 0; i < files.size(); ++i) {
+      if (files[i].substr(files[i].size() - 4) != ".txt") continue;
+      for (const std::string& row : SnapRows(files[i]))
+        if (row.find(text) != std::string::npos) return static_cast<int>(i);
+    }
+    return -1;
+  }
+  std::string File(const std::string& name) const {
+    std::ifstream in(dir / name);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+
   // Index of the first screen (after the one at after) showing text, or -1.
   int FirstShowing(const std::string& text, int after = -1) const {
     const std::vector<std::string> screens = Screens();
@@ -61,7 +83,6 @@ struct Session {
 struct DriveSwitchCase {
   std::vector<std::string> tail;
   const char* letters;
-  const char* drives_to_test;
 };
 
 class ValidDriveSwitches : public ::testing::TestWithParam<DriveSwitchCase> {};
@@ -74,30 +95,48 @@ TEST_P(ValidDriveSwitches, TestWithoutTheMenuFirst) {
   // Esc closes the finished graph; the second run's menu quits.
   session.Run(c.letters, "<Esc>q", c.tail);
   EXPECT_EQ(session.run.exit_code, 0) << session.run.err;
-  const int tested = session.FirstShowing(c.drives_to_test);
-  const int menu = session.FirstShowing(kMenuBar);
-  ASSERT_GE(tested, 0);
-  EXPECT_GT(menu, tested);  // the menu only in the second run
+  const int graph = session.FirstGraph();
+  const int menu = session.FirstSnapShowing(kMenuBar);
+  ASSERT_GE(graph, 0);
+  EXPECT_GT(menu, graph);  // the graph first, the menu only in the second run
 }
 
 INSTANTIATE_TEST_SUITE_P(
     SetupEndToEnd, ValidDriveSwitches,
-    ::testing::Values(DriveSwitchCase{{"/c9:MD-123_with_cache"}, "C", "Drives to test = C   (1)"},
-                      DriveSwitchCase{{"/d", "/c"}, "CD", "Drives to test = CD   (2)"},
-                      DriveSwitchCase{{"/cd9:x"}, "CD", "Drives to test = CD   (2)"},
-                      DriveSwitchCase{{"/c12:abc"}, "C", "Drives to test = C   (1)"},
-                      DriveSwitchCase{{"/c9:abc", "def"}, "C", "Drives to test = C   (1)"},
-                      DriveSwitchCase{{"/c9:\"my disk\""}, "C", "Drives to test = C   (1)"},
-                      DriveSwitchCase{{"/C9", "/c3"}, "C", "Drives to test = C   (1)"}));
+    ::testing::Values(DriveSwitchCase{{"/c9:MD-123_with_cache"}, "C"}, DriveSwitchCase{{"/d", "/c"}, "CD"},
+                      DriveSwitchCase{{"/cd9:x"}, "CD"}, DriveSwitchCase{{"/c12:abc"}, "C"},
+                      DriveSwitchCase{{"/c9:abc", "def"}, "C"}, DriveSwitchCase{{"/c9:\"my disk\""}, "C"},
+                      DriveSwitchCase{{"/C9", "/c3"}, "C"}));
 
-TEST(SetupEndToEnd, TheCommandLinesCommentReachesTheLog) {
+// With the log on, the log tells which drives were tested, in which order,
+// with which comments. Each case its own test, as each measures.
+struct LoggedCase {
+  std::vector<std::string> tail;
+  const char* letters;
+  std::vector<std::string> expected;   // in this order in the log
+};
+
+class LoggedCommandLine : public ::testing::TestWithParam<LoggedCase> {};
+
+TEST_P(LoggedCommandLine, TheLogShowsTheDrivesAndComments) {
+  const LoggedCase& c = GetParam();
   Session session;
-  session.Run("C", "<Esc>q", {"/c9:MD-123_with_cache", "y"});
+  session.Run(c.letters, "<Esc>q", c.tail);
   EXPECT_EQ(session.run.exit_code, 0) << session.run.err;
-  std::ifstream log(session.dir / "ratebox.log");
-  const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
-  EXPECT_NE(text.find("MD-123_with_cache"), std::string::npos) << text.substr(0, 400);
+  const std::string log = session.File("ratebox.log");
+  size_t at = 0;
+  for (const std::string& text : c.expected) {
+    at = log.find(text, at);
+    EXPECT_NE(at, std::string::npos) << text;
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    SetupEndToEnd, LoggedCommandLine,
+    ::testing::Values(
+        LoggedCase{{"/d", "/c", "y"}, "CD", {"Testing drive volume C:", "Testing drive volume D:"}},
+        LoggedCase{{"/c9:MD-123_with_cache", "y"}, "C", {"Testing drive volume C:", "(R) MD-123_with_cache"}},
+        LoggedCase{{"/c1:\"my disk\"", "y"}, "C", {"(R) \"my disk\""}}));
 
 TEST(SetupEndToEnd, AnInvalidSwitchStopsBeforeTheScreenWithCodeOne) {
   for (const char* tail : {"/!", "/c9{"}) {
@@ -126,7 +165,7 @@ TEST(SetupEndToEnd, PlusAloneTestsDriveCOnceAndEnds) {
   session.Run("C", "", {"+"});  // no key is needed
   EXPECT_EQ(session.run.exit_code, 0) << session.run.err;
   EXPECT_FALSE(AnySnapShows(session.snaps(), kMenuBar));
-  EXPECT_TRUE(AnySnapShows(session.snaps(), "Thank you for testing your drives with Ratebox."));
+  EXPECT_GE(session.FirstGraph(), 0);  // the test ran
 }
 
 TEST(SetupEndToEnd, WordsYAndMReachTheMenuInSequentialMode) {
@@ -141,10 +180,9 @@ TEST(SetupEndToEnd, ASwitchForAMissingDriveGivesTheMessage) {
   Session session;
   session.Run("ACD", "q", {"/b"});
   EXPECT_EQ(session.run.exit_code, 0) << session.run.err;
-  const std::vector<std::string> screens = session.Screens();
-  ASSERT_FALSE(screens.empty());
-  EXPECT_NE(screens[0].find(kNotFound), std::string::npos);
-  EXPECT_NE(screens[0].find(kMenuBar), std::string::npos);
+  const int menu = session.FirstShowing(kMenuBar);
+  ASSERT_GE(menu, 0);
+  EXPECT_NE(session.Screens()[static_cast<size_t>(menu)].find(kNotFound), std::string::npos);
 }
 
 TEST(SetupEndToEnd, AnEmptyOrBlankTailLeavesEverythingToTheMenu) {
@@ -152,24 +190,24 @@ TEST(SetupEndToEnd, AnEmptyOrBlankTailLeavesEverythingToTheMenu) {
     Session session;
     session.Run("C", "q", tail);
     EXPECT_EQ(session.run.exit_code, 0) << session.run.err;
-    const std::vector<std::string> screens = session.Screens();
-    ASSERT_FALSE(screens.empty());
-    EXPECT_NE(screens[0].find(kMenuBar), std::string::npos);
-    EXPECT_EQ(screens[0].find(kNotFound), std::string::npos);
+    const int menu = session.FirstShowing(kMenuBar);
+    ASSERT_GE(menu, 0);
+    EXPECT_EQ(session.Screens()[static_cast<size_t>(menu)].find(kNotFound), std::string::npos);
   }
 }
 
 TEST(SetupEndToEnd, TheFirstScreenShowsTagPassesAndMode) {
   Session session;
   session.Run("C", "<Right><Right><Right><Right>q", {});
-  const std::vector<std::string> screens = session.Screens();
-  ASSERT_GE(screens.size(), 5u);
-  EXPECT_NE(screens[0].find("Ratebox v2.0"), std::string::npos);
-  EXPECT_NE(screens[0].find("Dos Data Transfer Rate Test"), std::string::npos);
-  EXPECT_NE(screens[0].find("(R-1)"), std::string::npos);
-  EXPECT_NE(screens[0].find("Start the test run."), std::string::npos);
-  EXPECT_NE(screens[2].find("Set the number of test passes.   (default = 1)"), std::string::npos);
-  EXPECT_NE(screens[4].find("Current: REPEAT"), std::string::npos);
+  const int first = session.FirstShowing(kMenuBar);
+  ASSERT_GE(first, 0);
+  const std::string first_menu = session.Screens()[static_cast<size_t>(first)];
+  EXPECT_NE(first_menu.find("Ratebox v2.0"), std::string::npos);
+  EXPECT_NE(first_menu.find("Dos Data Transfer Rate Test"), std::string::npos);
+  EXPECT_NE(first_menu.find("(R-1)"), std::string::npos);
+  EXPECT_NE(first_menu.find("Start the test run."), std::string::npos);
+  EXPECT_GT(session.FirstShowing("Set the number of test passes.   (default = 1)"), first);
+  EXPECT_GT(session.FirstShowing("Current: REPEAT"), first);
 }
 
 TEST(SetupEndToEnd, ModeThenPassesFiveShowTheNewSettings) {
@@ -183,10 +221,12 @@ TEST(SetupEndToEnd, ModeThenPassesFiveShowTheNewSettings) {
 
 TEST(SetupEndToEnd, DriveItemWithDrivesACD) {
   Session session;
-  session.Run("ACD", "dbcd<BS><Enter>g<Esc>q", {});
+  session.Run("ACD", "dbcd<BS><Enter>ly<Enter>g<Esc>q", {});
   EXPECT_EQ(session.run.exit_code, 0) << session.run.err;
   EXPECT_GE(session.FirstShowing("Valid drives: A C D"), 0);
-  EXPECT_GE(session.FirstShowing("Drives to test = C   (1)"), 0);
+  const std::string log = session.File("ratebox.log");
+  EXPECT_NE(log.find("Testing drive volume C:"), std::string::npos);
+  EXPECT_EQ(log.find("Testing drive volume D:"), std::string::npos);
 }
 
 TEST(SetupEndToEnd, TheLogItemNamesTheLogTheRunWrites) {

@@ -22,6 +22,10 @@ void Window(int left, int top, int right, int bottom);
 struct WindowRect { int left = 1, top = 1, right = 80, bottom = 25; };
 WindowRect CurrentWindow();
 
+// What setting the text mode does to the console: the whole screen as the
+// window, light grey on black, the screen cleared, the cursor at the top.
+void SetTextMode();
+
 // Cursor relative to the window; a position outside the window is ignored.
 void GotoXY(int column, int row);
 int WhereX();

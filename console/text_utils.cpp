@@ -1,0 +1,42 @@
+#include "console/text_utils.h"
+
+#include "platform/disk.h"
+#include "platform/text_console.h"
+
+namespace console {
+
+std::string DriveLetters() { return platform::disk::DriveLetters(); }
+
+std::string NumberText(int64_t value) {
+  const std::string digits = std::to_string(value);
+  std::string text;
+  const size_t first_digit = (!digits.empty() && digits[0] == '-') ? 1 : 0;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    text += digits[i];
+    const size_t from_right = digits.size() - 1 - i;
+    if (i >= first_digit && from_right > 0 && from_right % 3 == 0) text += ',';
+  }
+  return text;
+}
+
+void Beep(int frequency_hz, int duration_ms) { platform::con::Tone(frequency_hz, duration_ms); }
+
+void WriteAt(const std::string& text, uint8_t attribute, int column, int row) {
+  namespace con = platform::con;
+  const con::WindowRect window = con::CurrentWindow();
+  const int x = con::WhereX(), y = con::WhereY();
+  const uint8_t saved_attribute = con::TextAttr();
+  con::Window(1, 1, 80, 25);
+  con::GotoXY(column, row);
+  con::SetTextAttr(attribute);
+  con::Write(text);
+  con::SetTextAttr(saved_attribute);
+  con::Window(window.left, window.top, window.right, window.bottom);
+  con::GotoXY(x, y);
+}
+
+void HideCursor() { platform::con::SetCursorShape(0x2607); }
+void ShowCursor() { platform::con::SetCursorShape(0x0506); }
+void FlushKeyboard() { platform::con::FlushTypeAhead(); }
+
+}  // namespace console

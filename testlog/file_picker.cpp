@@ -1,0 +1,212 @@
+#include "testlog/file_picker.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+
+#include "console/text_utils.h"
+#include "platform/files.h"
+#include "platform/text_console.h"
+
+namespace testlog {
+
+namespace con = platform::con;
+namespace files = platform::files;
+
+namespace {
+constexpr int kBoxWidth = 16;      // frame included
+constexpr size_t kEntryWidth = 13; // the room after the bar's leading blank
+constexpr size_t kMaxEntries = 255;
+constexpr size_t kTrailerBytes = 53;
+constexpr uint8_t kBarColour = 0x70;
+constexpr uint8_t kCommentColour = 0x07;
+constexpr uint8_t kCommentBlankColour = 0x0F;
+constexpr uint8_t kHeadingColour = 0x1F;
+
+struct Entry {
+  std::string name;
+  bool is_directory = false;
+};
+
+void PutText(int column, int row, const std::string& text, uint8_t attribute) {
+  for (size_t i = 0; i < text.size(); ++i)
+    con::PutCell(column + static_cast<int>(i), row, static_cast<uint8_t>(text[i]), attribute);
+}
+
+std::string Upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::string WithSlash(std::string directory) {
+  if (directory.empty() || directory.back() != '/') directory += '/';
+  return directory;
+}
+
+// Files matching the mask, then the subdirectories with "/" appended (the
+// parent as "../", except at the root, which has none).
+bool ListDirectory(const std::string& directory, const std::string& mask, std::vector<Entry>& entries) {
+  entries.clear();
+  std::vector<files::DirEntry> found;
+  const int file_error = files::FindEntries(directory, mask, false, false, found);
+  if (file_error != files::kOk && file_error != files::kNoMoreFiles) return false;
+  for (const auto& f : found) entries.push_back({f.name, false});
+  if (files::FindEntries(directory, "*.*", true, false, found) == files::kOk) {
+    for (const auto& d : found) {
+      if (d.name == ".." && directory == "/") continue;
+      entries.push_back({d.name + "/", true});
+    }
+  }
+  if (entries.size() > kMaxEntries) entries.resize(kMaxEntries);
+  return !entries.empty();
+}
+
+std::string Title(const std::string& directory) {
+  if (directory == "/") return "/";
+  std::string path = directory.substr(0, directory.size() - 1);
+  return path.substr(path.rfind('/') + 1);
+}
+
+std::string Padded(const std::string& text, size_t width) {
+  std::string padded = text.substr(0, width);
+  padded.resize(width, ' ');
+  return padded;
+}
+}  // namespace
+
+std::string EntryText(const std::string& name, bool is_directory) {
+  if (is_directory) {
+    if (name.size() <= kEntryWidth) return name;
+    return name.substr(0, kEntryWidth - 2) + "~/";
+  }
+  const size_t dot = name.rfind('.');
+  const std::string base = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+  const std::string ext = dot == std::string::npos || dot == 0 ? "" : name.substr(dot);
+  if (base.size() <= 8 && ext.size() <= 4) return Padded(base, 8) + ext;
+  // Longer names keep their beginning and show they were cut.
+  if (name.size() <= kEntryWidth - 1) return name;
+  return name.substr(0, kEntryWidth - 2) + "~";
+}
+
+std::string SavedPcxComment(const std::string& path) {
+  files::File file;
+  if (files::Open(path, files::OpenMode::Read, file) != files::kOk) return "";
+  std::string comment;
+  const int64_t size = files::Size(file);
+  char trailer[kTrailerBytes];
+  size_t got = 0;
+  if (size >= static_cast<int64_t>(kTrailerBytes) && files::Seek(file, size - static_cast<int64_t>(kTrailerBytes)) == files::kOk &&
+      files::ReadBytes(file, trailer, kTrailerBytes, got) == files::kOk && got == kTrailerBytes && trailer[1] == ':') {
+    for (size_t i = 0; i < kTrailerBytes - 1; ++i)
+      if (trailer[i] != 0) comment += trailer[i];
+  }
+  files::Close(file);
+  return comment;
+}
+
+PickResult PickFile(const std::string& mask, int left, int top, int height, uint8_t box_colour,
+                    uint8_t list_colour, bool show_comment) {
+  const con::WindowRect saved_window = con::CurrentWindow();
+  const int saved_x = con::WhereX(), saved_y = con::WhereY();
+  const uint8_t saved_attribute = con::TextAttr();
+
+  if (height < 1) height = 1;
+  int lowest = top + height + 2;
+  if (lowest > saved_window.bottom - 1) lowest = saved_window.bottom - 1;
+  if (lowest - top < 2) return {};
+
+  const std::filesystem::path full = std::filesystem::absolute(mask).lexically_normal();
+  std::string directory = WithSlash(full.parent_path().string());
+  const std::string pattern = full.filename().string();
+
+  auto clear_box = [&] {
+    for (int row = top; row <= lowest; ++row) PutText(left, row, std::string(kBoxWidth, ' '), saved_attribute);
+  };
+  auto restore = [&] {
+    con::Window(saved_window.left, saved_window.top, saved_window.right, saved_window.bottom);
+    con::GotoXY(saved_x, saved_y);
+    con::SetTextAttr(saved_attribute);
+  };
+
+  PickResult result;
+  std::vector<Entry> entries;
+  for (;;) {
+    if (!ListDirectory(directory, pattern, entries)) {
+      restore();
+      return {};
+    }
+    const int list_rows = std::min(static_cast<int>(entries.size()), lowest - top - 1);
+    // The frame and its title.
+    PutText(left, top, "\xDA" + std::string(kBoxWidth - 2, '\xC4') + "\xBF", box_colour);
+    PutText(left + 2, top, Title(directory).substr(0, kBoxWidth - 4), box_colour);
+    for (int r = 1; r <= list_rows; ++r)
+      PutText(left, top + r, "\xB3" + std::string(kBoxWidth - 2, ' ') + "\xB3", box_colour);
+    PutText(left, top + list_rows + 1, "\xC0" + std::string(kBoxWidth - 2, '\xC4') + "\xD9", box_colour);
+    if (static_cast<int>(entries.size()) > list_rows) PutText(left + 5, top + list_rows + 1, " more ", box_colour);
+    if (show_comment) PutText(20, 14, " Drv (saved comment...) ", kHeadingColour);
+
+    size_t first_shown = 0, current = 0;
+    auto draw_rows = [&] {
+      for (int r = 0; r < list_rows; ++r) {
+        const Entry& e = entries[first_shown + static_cast<size_t>(r)];
+        PutText(left + 2, top + 1 + r, Padded(EntryText(e.name, e.is_directory), kEntryWidth - 1), list_colour);
+      }
+    };
+    draw_rows();
+    uint8_t key = 0;
+    for (;;) {
+      const int bar_row = top + 1 + static_cast<int>(current - first_shown);
+      const Entry& e = entries[current];
+      PutText(left + 1, bar_row, " " + Padded(EntryText(e.name, e.is_directory), kEntryWidth), kBarColour);
+      std::string comment;
+      if (!e.is_directory && Upper(std::filesystem::path(e.name).extension().string()) == ".PCX") {
+        comment = SavedPcxComment(directory + e.name);
+        PutText(left + 21, bar_row, comment, kCommentColour);
+      }
+      console::FlushKeyboard();
+      key = con::ReadKey();
+      if (key == 0) key = con::ReadKey();
+      PutText(left + 1, bar_row, " ", box_colour);
+      PutText(left + 2, bar_row, Padded(EntryText(e.name, e.is_directory), kEntryWidth - 1), list_colour);
+      PutText(left + 15, bar_row, "\xB3", box_colour);
+      if (!comment.empty()) PutText(left + 21, bar_row, std::string(comment.size(), ' '), kCommentBlankColour);
+      if (key == 0x50 || key == 'P') {
+        if (current + 1 < entries.size()) {
+          ++current;
+          if (current - first_shown >= static_cast<size_t>(list_rows)) {
+            ++first_shown;
+            draw_rows();
+          }
+        }
+      } else if (key == 0x48 || key == 'H') {
+        if (current > 0) {
+          --current;
+          if (current < first_shown) {
+            --first_shown;
+            draw_rows();
+          }
+        }
+      } else if (key == 13 || key == 27) {
+        break;
+      }
+    }
+    if (key == 27) {
+      result = PickResult{directory, false};
+      break;
+    }
+    const Entry chosen = entries[current];
+    if (chosen.is_directory) {
+      const std::filesystem::path next = std::filesystem::path(directory + chosen.name).lexically_normal();
+      directory = WithSlash(next.string());
+      clear_box();
+      continue;
+    }
+    result = PickResult{directory + chosen.name, true};
+    break;
+  }
+  clear_box();
+  restore();
+  return result;
+}
+
+}  // namespace testlog

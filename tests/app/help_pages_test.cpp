@@ -1,0 +1,37 @@
+#include "app/help_pages.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/frontend.h"
+#include "platform/keyboard.h"
+#include "platform/snap.h"
+#include "platform/text_console.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+TEST(HelpPages, ThreeWaitsWithTheirTextsInTheWorkingWindow) {
+  testsupport::TempDir dir;
+  std::string why;
+  platform::frontend::Start(platform::frontend::Kind::Headless, why);
+  platform::con::SetTextMode();
+  platform::con::Window(1, 12, 80, 25);
+  platform::snap::SetDirectory(dir / "snaps");
+  platform::keyboard::SetScript(platform::keys::ParseKeyScript("<Enter><Enter><Enter>").keys);
+  app::ShowHelpPages();
+  platform::snap::SetDirectory("");
+  const auto snaps = testsupport::SnapFiles(dir / "snaps");
+  ASSERT_EQ(snaps.size(), 3u);  // one snap per wait
+  const auto first = testsupport::SnapRows(snaps[0]);
+  EXPECT_EQ(first[12].rfind("Command Line Instructions:   (... no command line = Manual interactive mode)", 0), 0u);
+  EXPECT_EQ(first[14].rfind(" Ratebox /[drive letter][Passes]:[Comment (NO spaces!)]", 0), 0u);
+  EXPECT_EQ(first[16].rfind(" example: Ratebox /c9:MD-123_with_cache", 0), 0u);
+  EXPECT_EQ(first[19].rfind("          and the comment \"MD-123_with_cache\" ", 0), 0u);
+  EXPECT_TRUE(testsupport::AnySnapShows(dir / "snaps", "A word about our \"Average\"... "));
+  const auto last = testsupport::SnapRows(snaps[2]);
+  // Page 2 is longer than the 14 rows: it has scrolled, the last line at the bottom.
+  EXPECT_EQ(last[23].rfind("made by DOS operating systems.", 0), 0u);
+  EXPECT_EQ(last[11].find("A word about"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,46 @@
+// The program's own options, end to end.
+#include <gtest/gtest.h>
+
+#include "tests/support/run_program.h"
+
+namespace {
+
+using testsupport::RunRatebox;
+
+TEST(ProgramOptions, HelpAndVersionExitZero) {
+  const auto help = RunRatebox({"--help"});
+  EXPECT_EQ(help.exit_code, 0);
+  EXPECT_NE(help.out.find("--drive=L:PATH"), std::string::npos);
+  EXPECT_NE(help.out.find("/C9:MD-123_with_cache"), std::string::npos);
+  const auto version = RunRatebox({"--version"});
+  EXPECT_EQ(version.exit_code, 0);
+  EXPECT_EQ(version.out, "Ratebox 2.0\n");
+}
+
+TEST(ProgramOptions, BadOptionsEndWithCodeOneAndAReason) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* reason;
+  } cases[] = {
+      {{"--display=tv"}, "--display"},
+      {{"--keys=<Nope>"}, "unknown key"},
+      {{"--keys=@/nonexistent/keys.txt"}, "cannot read"},
+      {{std::string(128, 'x')}, "127"},
+  };
+  for (const Case& c : cases) {
+    const auto run = RunRatebox(c.args);
+    EXPECT_EQ(run.exit_code, 1) << c.reason;
+    EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+  }
+}
+
+TEST(ProgramOptions, HeadlessRunWithoutKeysEndsWith255AndSaysSo) {
+  testsupport::TempDir dir;
+  testsupport::MakeImage(dir / "disk.img", 4096);
+  const auto run = RunRatebox({"--display=headless", "--drive=C:" + (dir / "disk.img"), "--snap=" + (dir / "snaps")});
+  EXPECT_EQ(run.exit_code, 255);
+  EXPECT_NE(run.err.find("keys exhausted"), std::string::npos);
+  EXPECT_FALSE(testsupport::SnapFiles(dir / "snaps").empty());
+}
+
+}  // namespace

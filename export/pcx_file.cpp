@@ -279,11 +279,8 @@ void ShowPcx(const std::string& name) {
   }
   const PcxPalette palette = PcxDisplayPalette(header);
 
+  // The program runs only where graphics can start (it checks at start-up).
   graph::EnterGraphics();
-  if (!graph::GraphActive) {
-    files::Close(file);
-    return;
-  }
   if (header.version == kPcxVersionWithPalette) {
     auto& pc = platform::pc;
     for (uint8_t i = 0; i < 16; ++i) pc.palette_registers[i] = i;

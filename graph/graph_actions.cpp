@@ -93,9 +93,8 @@ void AskNewName(const std::string& saved_name, const char* prompt, const char* e
     if (entry.empty()) return;
     std::string new_name = entry.substr(0, kMaxFileName);
     if (new_name.find('.') == std::string::npos) new_name += extension;
-    // DOS refuses to rename onto a name that exists; so does this prompt.
-    namespace files = platform::files;
-    if (!files::Exists(new_name) && files::Rename(saved_name, new_name) == files::kOk) return;
+    // The rename refuses a name that exists already, as DOS did.
+    if (platform::files::Rename(saved_name, new_name) == platform::files::kOk) return;
     con::WriteLn();
     con::WriteLn();
     con::WriteLn();

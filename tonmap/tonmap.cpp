@@ -156,30 +156,32 @@ std::string MatchFileName(const std::string& name) {
   return name;
 }
 
-PaletteWrite WritePalette(const std::string& path, const unsigned char* palette) {
-  std::FILE* file = std::fopen(path.c_str(), "r+b");
-  if (file == nullptr) return errno == ENOENT ? PaletteWrite::NotFound : PaletteWrite::OpenFailed;
-
+PaletteWrite WritePaletteTo(std::FILE* file, const unsigned char* palette) {
   // The old bytes, to put back if the new ones cannot all be written.
   std::array<unsigned char, exporter::kPcxPaletteBytes> old{};
   const long offset = static_cast<long>(exporter::kPcxPaletteOffset);
   const bool long_enough = std::fseek(file, 0, SEEK_END) == 0 && std::ftell(file) >= kPaletteEnd;
   if (!long_enough || std::fseek(file, offset, SEEK_SET) != 0 ||
       std::fread(old.data(), 1, old.size(), file) != old.size()) {
-    std::fclose(file);
     return PaletteWrite::TooShort;
   }
-  auto put = [&](const unsigned char* bytes) {
+  auto put = [file, offset](const unsigned char* bytes) {
+    std::clearerr(file);
     return std::fseek(file, offset, SEEK_SET) == 0 &&
            std::fwrite(bytes, 1, exporter::kPcxPaletteBytes, file) == exporter::kPcxPaletteBytes &&
            std::fflush(file) == 0;
   };
-  if (!put(palette)) {
-    const bool restored = put(old.data());
-    std::fclose(file);
-    return restored ? PaletteWrite::WriteFailed : PaletteWrite::Damaged;
-  }
-  return std::fclose(file) == 0 ? PaletteWrite::Changed : PaletteWrite::CloseFailed;
+  if (put(palette)) return PaletteWrite::Changed;
+  return put(old.data()) ? PaletteWrite::WriteFailed : PaletteWrite::Damaged;
+}
+
+PaletteWrite WritePalette(const std::string& path, const unsigned char* palette) {
+  std::FILE* file = std::fopen(path.c_str(), "r+b");
+  if (file == nullptr) return errno == ENOENT ? PaletteWrite::NotFound : PaletteWrite::OpenFailed;
+  const PaletteWrite result = WritePaletteTo(file, palette);
+  const bool closed = std::fclose(file) == 0;
+  if (result == PaletteWrite::Changed && !closed) return PaletteWrite::CloseFailed;
+  return result;
 }
 
 int RunTonmap(const std::vector<std::string>& arguments, Console& console) {

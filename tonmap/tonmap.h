@@ -2,6 +2,7 @@
 // Tonmap: overwrites the 16-colour palette of a PCX picture saved by
 // Ratebox, in place, with black and white (for printing by other software)
 // or with the standard colours again. Nothing else in the file changes.
+#include <cstdio>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -32,6 +33,8 @@ enum class PaletteWrite {
   CloseFailed,
 };
 PaletteWrite WritePalette(const std::string& path, const unsigned char* palette);
+// The same on a file open for reading and writing, which stays open.
+PaletteWrite WritePaletteTo(std::FILE* file, const unsigned char* palette);
 
 // The file whose name matches name without regard to case, or name itself.
 std::string MatchFileName(const std::string& name);

@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "app/test_settings.h"
+#include "graph/graph_actions.h"
 #include "measure/interval_timer.h"
 #include "measure/sector_reader.h"
 #include "platform/options.h"
@@ -53,10 +54,13 @@ bool CalibrateAndMeasure() {
   return true;
 }
 
-void RunGraphActions(bool immediate, char, const std::string&) {
-  if (!immediate) con::ReadKey();
+void RunGraphActions(bool immediate, char drive_letter, const std::string& comment) {
+  graph::GraphActions(immediate, drive_letter, comment);
 }
 
-void ClearSavedFlags() {}
+void ClearSavedFlags() {
+  graph::PcxSaved = false;
+  graph::EpsSaved = false;
+}
 
 }  // namespace app

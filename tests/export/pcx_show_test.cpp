@@ -111,6 +111,36 @@ TEST(PcxShow, ShortImageDataDrawsWhatThereIs) {
   SUCCEED() << "no crash, no stop";
 }
 
+// A 16-colour picture that netpbm wrote in its own standard palette, shown
+// as the View item shows it: each pixel in the colour the picture had.
+TEST(PcxShow, ShowsAPictureNetpbmWrote) {
+  const std::string netpbm_palette = "/usr/share/netpbm/pcxstd.ppm";
+  if (!export_test::HaveTool("ppmtopcx") || !std::filesystem::exists(netpbm_palette)) {
+    GTEST_SKIP() << "netpbm is not installed";
+  }
+  StartHeadless();
+  TempDir dir(true);
+  ASSERT_EQ(export_test::Run("ppmtoppm < " + netpbm_palette + " > std.ppm"), 0);
+  export_test::Netpbm colours;
+  ASSERT_TRUE(export_test::ParseNetpbm(export_test::ReadFile("std.ppm"), colours));
+  PaintTestPicture();
+  const auto painted = pc.frame;
+  std::string ppm = "P6\n640 480\n255\n";
+  for (uint8_t colour : painted) ppm += colours.samples.substr(3 * colour, 3);
+  export_test::WriteFile("in.ppm", ppm);
+  ASSERT_EQ(export_test::Run("ppmtopcx -stdpalette -planes=4 in.ppm > NETPBM.PCX 2>/dev/null"), 0);
+  pc.frame.fill(0);
+  ShowPcx("netpbm.pcx");
+  for (size_t i = 0; i < painted.size(); ++i) {
+    const platform::Rgb8 shown = platform::DisplayedColour(pc.frame[i]);
+    const std::string want = colours.samples.substr(3 * painted[i], 3);
+    ASSERT_EQ(std::string({static_cast<char>(shown.red), static_cast<char>(shown.green),
+                           static_cast<char>(shown.blue)}),
+              want)
+        << "pixel " << i % 640 << "," << i / 640;
+  }
+}
+
 // The stops: "ERROR" and the message on the text screen, exit code 0.
 struct StopCase {
   const char* what;

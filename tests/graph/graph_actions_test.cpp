@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "export/pcx_format.h"
 #include "graph/graph_screen.h"
 #include "platform/frontend.h"
 #include "platform/key_script.h"
@@ -99,6 +100,29 @@ TEST_F(GraphActionsTest, TwoSavesThenEscAskOnce) {
   const std::string file = export_test::ReadFile("Ratebox.pcx");
   EXPECT_EQ(file[file.size() - 53], 'C');
   EXPECT_EQ(file.substr(file.size() - 50, 8), "(R) test");
+}
+
+// netpbm's reader decodes the saved graph to the frame buffer's pixels in
+// the standard colours.
+TEST_F(GraphActionsTest, SavedGraphReadsBackPixelForPixel) {
+  if (!export_test::HaveTool("pcxtoppm")) GTEST_SKIP() << "netpbm is not installed";
+  Keys("<F2><Esc><Enter>");
+  for (size_t i = 0; i < platform::pc.frame.size(); ++i) {
+    platform::pc.frame[i] = static_cast<uint8_t>((i / 640 / 30 + i % 640 / 40) % 16);
+  }
+  const auto shown = platform::pc.frame;
+  GraphActions(false, 'C', "");
+  ASSERT_EQ(export_test::Run("pcxtoppm Ratebox.pcx > graph.ppm 2>/dev/null"), 0);
+  export_test::Netpbm image;
+  ASSERT_TRUE(export_test::ParseNetpbm(export_test::ReadFile("graph.ppm"), image));
+  ASSERT_EQ(image.width * image.height, 640 * 480);
+  for (size_t i = 0; i < shown.size(); ++i) {
+    for (size_t c = 0; c < 3; ++c) {
+      ASSERT_EQ(static_cast<uint8_t>(image.samples[3 * i + c]),
+                exporter::kStandardPcxPalette[3 * shown[i] + c])
+          << "pixel " << i % 640 << "," << i / 640;
+    }
+  }
 }
 
 TEST_F(GraphActionsTest, PcxPromptComesBeforeTheEpsPrompt) {

@@ -218,11 +218,8 @@ int DrawPcxImage(const PcxHeader& header, const PcxReadFn& read, uint8_t* frame)
 }
 
 void PcxFatal(const std::string& message) {
-  platform::ResetVideoToTextMode();
+  con::SetTextMode();
   graph::GraphActive = false;
-  con::Window(1, 1, platform::kTextColumns, platform::kTextRows);
-  con::SetTextAttr(con::LightGrey);
-  con::ClrScr();
   con::WriteLn("ERROR");
   con::WriteLn(message);
   platform::EndProgram(0);

@@ -125,7 +125,10 @@ bool Open(const std::string& destination, Printer& printer, std::string& reason)
   if (IsCommand(destination)) return StartCommand(destination, printer, reason);
 
   struct stat info {};
-  const bool is_device = stat(destination.c_str(), &info) == 0 && S_ISCHR(info.st_mode);
+  // A device or a named pipe is written without blocking, so that one that
+  // takes nothing cannot hold the program; anything else is a file.
+  const bool is_device =
+      stat(destination.c_str(), &info) == 0 && (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode));
   const int flags = is_device ? (O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)
                               : (O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY);
   printer.fd = open(destination.c_str(), flags, 0644);

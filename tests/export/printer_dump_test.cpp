@@ -3,6 +3,7 @@
 #include "export/printer_dump.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -281,6 +282,13 @@ TEST(PrinterDeathTest, APrinterThatCannotTakeTheBytesIsATimeOut) {
               "printer time-out: the printer command .* (ended with exit status 4|stopped "
               "reading).*out of paper");
   EXPECT_EXIT(PrintTo("|"), ::testing::ExitedWithCode(1), "no printer command");
+
+  // A named pipe that nobody reads is a printer that is not there; the
+  // program does not wait for it.
+  export_test::TempDir dir;
+  ASSERT_EQ(mkfifo((dir / "lp").c_str(), 0600), 0);
+  EXPECT_EXIT(PrintTo(dir / "lp"), ::testing::ExitedWithCode(1),
+              "printer time-out: cannot open the printer .*lp: No such device or address");
 }
 
 }  // namespace

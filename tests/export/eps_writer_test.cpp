@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/frontend.h"
+#include "platform/virtual_pc.h"
 #include "tests/export/export_test_support.h"
 
 namespace exporter {
@@ -154,6 +157,38 @@ TEST(EpsRendering, GhostscriptShowsTheGraphInLandscape) {
   // Outside the image the page stays white.
   EXPECT_GT(gray(30, 30), 192);
   EXPECT_GT(gray(490, 700), 192);
+}
+
+}  // namespace
+}  // namespace exporter
+
+namespace exporter {
+namespace {
+
+TEST(EpsFile, SavedFileIsHeadDataAndTail) {
+  std::string why;
+  platform::frontend::Start(platform::frontend::Kind::Headless, why);
+  export_test::TempDir dir;
+  platform::pc.frame.fill(0);
+  platform::pc.frame[0] = 5;
+  ASSERT_TRUE(SaveEps(dir / "ratebox.eps"));
+  const std::string text = export_test::ReadFile(dir / "ratebox.eps");
+  EXPECT_EQ(text.rfind("%!PS-Adobe-2.0 EPSF-1.2\r\n", 0), 0u);
+  EXPECT_NE(text.find("blackwhiteimage\r\n7F" + std::string(62, 'F') + "\r\n"), std::string::npos);
+  EXPECT_TRUE(text.ends_with("%End-of-file\r\n"));
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 42 + 1200 + 9);
+}
+
+TEST(EpsFileDeathTest, AFileThatCannotBeCreatedIsARunTimeError) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        std::string why;
+        platform::frontend::Start(platform::frontend::Kind::Headless, why);
+        SaveEps("/nonexistent-folder/ratebox.eps");
+        std::exit(7);
+      },
+      ::testing::ExitedWithCode(3), "Runtime error 3 at [0-9A-F]{4}:[0-9A-F]{4}\\.");
 }
 
 }  // namespace

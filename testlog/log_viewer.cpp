@@ -1,0 +1,157 @@
+#include "testlog/log_viewer.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "app/test_settings.h"
+#include "platform/dos.h"
+#include "platform/text_console.h"
+#include "platform/virtual_pc.h"
+#include "testlog/log_format.h"
+
+namespace testlog {
+
+namespace con = platform::con;
+
+namespace {
+
+constexpr size_t kMaxFileNameLength = 255;
+constexpr uint8_t kFrameAttribute = 0x5E;   // yellow on magenta
+constexpr uint8_t kPageAttribute = 0x1F;    // white on blue
+constexpr uint8_t kClosingAttribute = 0x07; // light grey on black
+constexpr int kFirstPageRow = 2;
+constexpr int kStatusRow = 25;
+constexpr int kLinesLabelColumn = 63;
+constexpr int kRangeColumn = 70;
+// The file status ends before "Lines: ", so a long name can never run into
+// it or scroll the screen.
+constexpr size_t kStatusLength = kLinesLabelColumn - 2;
+constexpr std::string_view kTitle =
+    "Ratebox v2.0 - Data Transfer Rate Test                        Log Viewer";
+
+enum Command : uint8_t { kNone = 0, kUp = 1, kDown = 2, kPageDown = 3, kPageUp = 4, kHome = 5, kEnd = 6,
+                         kEsc = 27 };
+
+struct Loaded {
+  std::vector<std::string> lines;
+  bool cut_short = false;   // more lines followed the last one held
+  bool opened = false;
+};
+
+Loaded LoadLines(const std::string& file_name) {
+  Loaded loaded;
+  TextReader reader;
+  if (OpenTextReader(file_name, reader) != platform::files::kOk) return loaded;
+  loaded.opened = true;
+  std::string line;
+  while (int(loaded.lines.size()) < kViewerMaxLines && ReadTextLine(reader, line, kViewerLineLength))
+    loaded.lines.push_back(line);
+  loaded.cut_short = !AtEndOfText(reader);
+  CloseTextReader(reader);
+  return loaded;
+}
+
+void WaitForEnter() {
+  for (;;) {
+    const uint8_t key = con::ReadKey();
+    if (key == 13) return;
+    if (key == 0) con::ReadKey();   // the scan code of an extended key
+  }
+}
+
+uint8_t ReadCommand() {
+  for (;;) {
+    const uint8_t key = con::ReadKey();
+    if (key == 0) {
+      switch (con::ReadKey()) {
+        case 72: return kUp;
+        case 80: return kDown;
+        case 81: return kPageDown;
+        case 73: return kPageUp;
+        case 71: return kHome;
+        case 79: return kEnd;
+        default: continue;
+      }
+    }
+    if ((key >= kUp && key <= kEnd) || key == kEsc) return key;
+  }
+}
+
+std::string NameAndExtension(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void DrawFrame(const std::string& file_name, size_t line_count) {
+  con::Window(1, 1, platform::kTextColumns, platform::kTextRows);
+  con::SetTextAttr(kFrameAttribute);
+  con::ClrScr();
+  con::GotoXY(2, 1);
+  con::Write(kTitle);
+  const std::string status = "File: " + NameAndExtension(file_name) + ", " + std::to_string(line_count) +
+                             " Lines,  " + std::to_string(platform::dos::MemAvail()) + " Bytes free.";
+  con::GotoXY(2, kStatusRow);
+  con::Write(app::Cut(status, kStatusLength));
+  con::GotoXY(kLinesLabelColumn, kStatusRow);
+  con::Write("Lines: ");
+}
+
+// Lines go in cell by cell, so a control character in the file shows as its
+// character instead of moving the cursor or sounding the speaker.
+void DrawPage(const std::vector<std::string>& lines, int first) {
+  con::SetTextAttr(kPageAttribute);
+  for (int row = kFirstPageRow; row < kFirstPageRow + kViewerPageLines; ++row) {
+    con::GotoXY(1, row);
+    con::ClrEol();
+    const size_t index = size_t(first + row - kFirstPageRow - 1);
+    if (index >= lines.size()) continue;
+    const std::string& line = lines[index];
+    for (size_t column = 0; column < line.size(); ++column)
+      con::PutCell(int(column) + 1, row, uint8_t(line[column]), kPageAttribute);
+  }
+  const int count = int(lines.size());
+  const int last = std::min(first + kViewerPageLines - 1, count);
+  con::SetTextAttr(kFrameAttribute);
+  con::GotoXY(kRangeColumn, kStatusRow);
+  con::Write(std::to_string(first) + ".." + std::to_string(last));
+  con::ClrEol();
+}
+
+}  // namespace
+
+void ViewLog(const std::string& file_name) {
+  const std::string name = app::Cut(file_name, kMaxFileNameLength);
+  Loaded loaded = LoadLines(name);
+  if (loaded.opened && loaded.cut_short) {
+    con::WriteLn();
+    con::Write(" Sorry, only " + std::to_string(loaded.lines.size()) + " lines of " + name + " read. ");
+    con::WriteLn();
+    con::Write(" .... press Enter to continue.");
+    WaitForEnter();
+  }
+  if (loaded.lines.empty()) return;
+
+  const int count = int(loaded.lines.size());
+  const int step = kViewerPageLines - 1;
+  DrawFrame(name, loaded.lines.size());
+  int first = 1;
+  for (;;) {
+    first = std::max(std::min(first, count - step), 1);
+    DrawPage(loaded.lines, first);
+    switch (ReadCommand()) {
+      case kUp: --first; break;
+      case kDown: ++first; break;
+      case kPageDown: first += step; break;
+      case kPageUp: first -= step; break;
+      case kHome: first = 1; break;
+      case kEnd: first = count - step; break;
+      default:
+        loaded.lines.clear();
+        con::SetTextAttr(kClosingAttribute);
+        con::ClrScr();
+        return;
+    }
+  }
+}
+
+}  // namespace testlog

@@ -1,0 +1,16 @@
+#pragma once
+// Shows a text file, in practice a test log, on the whole text screen and
+// pages through it with the cursor keys until Esc.
+#include <string>
+
+namespace testlog {
+
+constexpr int kViewerMaxLines = 2010;
+constexpr size_t kViewerLineLength = 80;
+constexpr int kViewerPageLines = 23;
+
+// Loads, shows and releases. A file that cannot be opened, or holds no line,
+// leaves the screen as it was.
+void ViewLog(const std::string& file_name);
+
+}  // namespace testlog

@@ -1,0 +1,148 @@
+#include "testlog/log_writer.h"
+
+#include <algorithm>
+
+#include "graph/graph_screen.h"
+#include "platform/shutdown.h"
+#include "platform/text_console.h"
+#include "testlog/log_format.h"
+
+// The log is opened, written and closed again for every drive. A record goes
+// to the file in one write; a write that fails part-way (a full disk) is
+// undone, so the file is left byte for byte as it was before: the records
+// already there, and an end-of-file mark that stood at the end. A log that
+// was created for this record is erased again when the record fails.
+
+namespace testlog {
+
+namespace files = platform::files;
+
+namespace {
+constexpr LogFileOps kPlatformFileOps = {files::Open,     files::ReadBytes, files::WriteBytes,
+                                         files::Seek,     files::Size,      files::Truncate,
+                                         files::Sync,     files::Close,     files::Erase};
+}  // namespace
+
+LogFileOps DefaultLogFileOps() { return kPlatformFileOps; }
+
+LogFileOps log_file_ops = kPlatformFileOps;
+
+namespace {
+
+constexpr LogWriteResult OpenFailure(int code) { return {LogWriteStep::Open, code}; }
+constexpr LogWriteResult WriteFailure(int code) { return {LogWriteStep::Write, code}; }
+
+// Learns whether the file is there and readable: 0, or the open's code.
+int ProbeForReading(const std::string& name) {
+  files::File file;
+  const int result = log_file_ops.open(name, files::OpenMode::Read, file);
+  if (result == files::kOk) log_file_ops.close(file);
+  return result;
+}
+
+int WriteAt(files::File& file, int64_t offset, const std::string& bytes) {
+  int result = log_file_ops.seek(file, offset);
+  if (result == files::kOk && !bytes.empty()) result = log_file_ops.write_bytes(file, bytes.data(), bytes.size());
+  return result;
+}
+
+LogWriteResult CreateWithHeader(const std::string& name) {
+  files::File file;
+  int result = log_file_ops.open(name, files::OpenMode::CreateTruncate, file);
+  if (result != files::kOk) return WriteFailure(result);
+  const std::string header = JoinLines(HeaderLines());
+  result = log_file_ops.write_bytes(file, header.data(), header.size());
+  if (result == files::kOk) result = log_file_ops.sync(file);
+  if (result != files::kOk) {
+    log_file_ops.truncate(file, 0);
+    log_file_ops.close(file);
+    log_file_ops.erase(name);
+    return WriteFailure(result);
+  }
+  result = log_file_ops.close(file);
+  return result == files::kOk ? LogWriteResult{} : WriteFailure(result);
+}
+
+// Where the new text starts: at the first end-of-file mark among the last
+// kMarkSearchBytes bytes, else at the end. tail gets the bytes from there on.
+int FindAppendPoint(files::File& file, int64_t size, int64_t& append_at, std::string& tail) {
+  const int64_t tail_bytes = std::min<int64_t>(size, int64_t(kMarkSearchBytes));
+  std::string last(size_t(tail_bytes), '\0');
+  int result = log_file_ops.seek(file, size - tail_bytes);
+  size_t got = 0;
+  if (result == files::kOk && tail_bytes > 0) result = log_file_ops.read_bytes(file, last.data(), last.size(), got);
+  if (result != files::kOk) return result;
+  last.resize(got);
+  const size_t mark = last.find(kEndOfFileMark);
+  if (mark == std::string::npos) {
+    append_at = size;
+    tail.clear();
+  } else {
+    append_at = size - int64_t(last.size()) + int64_t(mark);
+    tail = last.substr(mark);
+  }
+  return files::kOk;
+}
+
+}  // namespace
+
+LogWriteResult AppendLogRecord(const std::string& log_file_name, const measure::RateCurve& curve,
+                               const std::string& date_text, const std::string& time_text) {
+  int result = ProbeForReading(log_file_name);
+  const bool created = result == files::kFileNotFound;
+  if (created) {
+    const LogWriteResult header = CreateWithHeader(log_file_name);
+    if (header.step != LogWriteStep::Done) return header;
+    result = ProbeForReading(log_file_name);
+  }
+  if (result != files::kOk) return OpenFailure(result);
+
+  // From here on a failure leaves no log behind that this call made.
+  files::File file;
+  auto fail = [&](int code) {
+    if (file.fd >= 0) log_file_ops.close(file);
+    if (created) log_file_ops.erase(log_file_name);
+    return WriteFailure(code);
+  };
+  result = log_file_ops.open(log_file_name, files::OpenMode::ReadWrite, file);
+  if (result != files::kOk) return fail(result);
+  const int64_t old_size = log_file_ops.size(file);
+  int64_t append_at = 0;
+  std::string tail;
+  result = old_size < 0 ? files::kReadFault : FindAppendPoint(file, old_size, append_at, tail);
+  if (result != files::kOk) return fail(result);
+
+  const std::string record = JoinLines(RecordLines(curve, date_text, time_text));
+  const int64_t new_size = append_at + int64_t(record.size());
+  result = WriteAt(file, append_at, record);
+  if (result == files::kOk && new_size < old_size) result = log_file_ops.truncate(file, new_size);
+  if (result == files::kOk) result = log_file_ops.sync(file);
+  if (result != files::kOk) {
+    // Undo: back to the old length, with the mark and what followed it.
+    log_file_ops.truncate(file, append_at);
+    WriteAt(file, append_at, tail);
+    log_file_ops.truncate(file, old_size);
+    log_file_ops.sync(file);
+    return fail(result);
+  }
+  result = log_file_ops.close(file);
+  return result == files::kOk ? LogWriteResult{} : WriteFailure(result);
+}
+
+void WriteLogRecord(const std::string& log_file_name, const measure::RateCurve& curve) {
+  const LogWriteResult result =
+      AppendLogRecord(log_file_name, curve, graph::TestDateText, graph::TestTimeText);
+  switch (result.step) {
+    case LogWriteStep::Done:
+      return;
+    case LogWriteStep::Open:
+      platform::con::Write(" File error = ");
+      platform::con::WriteInt(result.code);
+      platform::con::WriteLn(". Program aborted.");
+      platform::EndProgram(1);
+    case LogWriteStep::Write:
+      platform::RuntimeError(result.code);
+  }
+}
+
+}  // namespace testlog

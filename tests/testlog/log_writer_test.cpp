@@ -1,0 +1,253 @@
+#include "testlog/log_writer.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <cstdio>
+
+#include "graph/graph_screen.h"
+#include "platform/files.h"
+#include "platform/shutdown.h"
+#include "platform/snap.h"
+#include "testlog/log_format.h"
+#include "tests/support/run_program.h"
+#include "tests/testlog/log_test_support.h"
+
+namespace testlog {
+namespace {
+
+namespace files = platform::files;
+using testlog_test::CrLfLines;
+using testlog_test::KnownCurve;
+using testlog_test::ReadFile;
+using testlog_test::WriteFile;
+
+const std::string kDate = "Test Date: Wednesday  2/3/93";
+const std::string kTime = "  09:05:03";
+
+// A disk that takes bytes until the files written on it reach a size; the
+// write that crosses it leaves what fitted and answers "disk full".
+int64_t disk_limit_bytes = 0;
+int FullDiskWrite(files::File& file, const void* bytes, size_t count) {
+  const int64_t at = ::lseek(file.fd, 0, SEEK_CUR);
+  const int64_t room = std::max<int64_t>(0, disk_limit_bytes - at);
+  const size_t fits = std::min(count, size_t(room));
+  if (fits > 0 && files::WriteBytes(file, bytes, fits) != files::kOk) return files::kWriteFault;
+  return fits == count ? files::kOk : files::kDiskFull;
+}
+int FailingSync(files::File&) { return files::kWriteFault; }
+
+class LogWriterTest : public ::testing::Test {
+ protected:
+  void TearDown() override { log_file_ops = DefaultLogFileOps(); }
+  std::string Log() const { return dir_ / "ratebox.log"; }
+  LogWriteResult Append(const measure::RateCurve& curve) { return AppendLogRecord(Log(), curve, kDate, kTime); }
+  static std::string Record(const measure::RateCurve& curve) { return JoinLines(RecordLines(curve, kDate, kTime)); }
+  static std::string Header() { return JoinLines(HeaderLines()); }
+  testsupport::TempDir dir_;
+};
+
+TEST_F(LogWriterTest, FirstTestMakesHeaderAndRecord) {
+  ASSERT_EQ(Append(KnownCurve()).step, LogWriteStep::Done);
+  const std::string bytes = ReadFile(Log());
+  const std::vector<std::string> lines = CrLfLines(bytes);
+  ASSERT_EQ(lines.size(), 5u + 143u);
+  EXPECT_EQ(lines[0], " Ratebox v2.0 - Data Transfer Rate Test ");
+  EXPECT_EQ(lines[1], kNoticeLine);
+  EXPECT_EQ(lines[2], kRightsLine);
+  EXPECT_EQ(lines[5], "Test Date: Wednesday  2/3/93");
+  EXPECT_EQ(lines[13], "   2    1    0.853021     600.220");
+  EXPECT_EQ(bytes, Header() + Record(KnownCurve()));
+  // Every line, the last one too, ends with CR LF and nothing else.
+  EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 148);
+  EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\r'), 148);
+  EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
+}
+
+TEST_F(LogWriterTest, SecondDriveAppendsWithTheSameDateAndTime) {
+  measure::RateCurve second = KnownCurve();
+  second.drive.letter = 'D';
+  second.drive.drive_number = 3;
+  second.drive.comment = "(R) ";
+  ASSERT_EQ(Append(KnownCurve()).step, LogWriteStep::Done);
+  ASSERT_EQ(Append(second).step, LogWriteStep::Done);
+  const std::vector<std::string> lines = CrLfLines(ReadFile(Log()));
+  ASSERT_EQ(lines.size(), 5u + 2 * 143u);
+  EXPECT_EQ(lines[148], lines[5]);
+  EXPECT_EQ(lines[149], lines[6]);
+  EXPECT_EQ(lines[150], "Testing drive volume D: ");
+  EXPECT_EQ(lines[152], "(R) ");
+  EXPECT_EQ(lines[156], "   3    1    0.853021     600.220");
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), std::string(kTitleLine)), 1);
+}
+
+TEST_F(LogWriterTest, WriteLogRecordUsesTheGraphsDateAndTime) {
+  graph::TestDateText = "Test Date: Saturday  1/1/100";
+  graph::TestTimeText = "  00:00:07";
+  WriteLogRecord(Log(), KnownCurve());
+  const std::vector<std::string> lines = CrLfLines(ReadFile(Log()));
+  ASSERT_EQ(lines.size(), 148u);
+  EXPECT_EQ(lines[5], "Test Date: Saturday  1/1/100");
+  EXPECT_EQ(lines[6], "Time:   00:00:07");
+}
+
+TEST_F(LogWriterTest, ExistingFileGetsNoHeader) {
+  WriteFile(Log(), "kept as it is\r\n");
+  ASSERT_EQ(Append(KnownCurve()).step, LogWriteStep::Done);
+  EXPECT_EQ(ReadFile(Log()), "kept as it is\r\n" + Record(KnownCurve()));
+}
+
+TEST_F(LogWriterTest, NameIsMatchedWithoutRegardToCase) {
+  WriteFile((dir_ / "RATEBOX.LOG"), Header());
+  ASSERT_EQ(AppendLogRecord((dir_ / "ratebox.log"), KnownCurve(), kDate, kTime).step, LogWriteStep::Done);
+  EXPECT_EQ(ReadFile((dir_ / "RATEBOX.LOG")), Header() + Record(KnownCurve()));
+}
+
+TEST_F(LogWriterTest, EndOfFileMarkGivesWayToTheRecord) {
+  const std::string old_log = Header() + Record(KnownCurve());
+  const std::string far_mark = old_log + "\x1a" + std::string(200, 'z');
+  struct Case {
+    const char* what;
+    std::string before, kept;
+  };
+  const Case cases[] = {
+      {"a mark at the end", old_log + "\x1a", old_log},
+      {"the first of the marks near the end", old_log + "\x1a\x1a junk\x1a", old_log},
+      {"a mark more than 128 bytes from the end stays", far_mark, far_mark},
+      {"a file of only a mark", "\x1a", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(Log(), c.before);
+    ASSERT_EQ(Append(KnownCurve()).step, LogWriteStep::Done);
+    EXPECT_EQ(ReadFile(Log()), c.kept + Record(KnownCurve()));
+  }
+}
+
+TEST_F(LogWriterTest, FullDiskLeavesTheLogAsItWas) {
+  const std::string old_log = Header() + Record(KnownCurve());
+  const int64_t record_bytes = int64_t(Record(KnownCurve()).size());
+  struct Case {
+    const char* what;
+    std::string before;
+    int64_t room_bytes;   // what the disk takes beyond the old file
+  };
+  const Case cases[] = {
+      {"no room at all", old_log, 0},
+      {"half a record of room", old_log, record_bytes / 2},
+      {"one byte short", old_log, record_bytes - 1},
+      {"a log ending with a mark", old_log + "\x1a", record_bytes / 3},
+      {"a mark and bytes after it", old_log + "\x1a tail \x1a", 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(Log(), c.before);
+    disk_limit_bytes = int64_t(c.before.size()) + c.room_bytes;
+    log_file_ops.write_bytes = FullDiskWrite;
+    const LogWriteResult result = Append(KnownCurve());
+    log_file_ops = DefaultLogFileOps();
+    EXPECT_EQ(result.step, LogWriteStep::Write);
+    EXPECT_EQ(result.code, files::kDiskFull);
+    EXPECT_EQ(ReadFile(Log()), c.before);
+  }
+}
+
+TEST_F(LogWriterTest, FailedSyncIsUndoneToo) {
+  WriteFile(Log(), Header());
+  log_file_ops.sync = FailingSync;
+  const LogWriteResult result = Append(KnownCurve());
+  EXPECT_EQ(result.step, LogWriteStep::Write);
+  EXPECT_EQ(result.code, files::kWriteFault);
+  EXPECT_EQ(ReadFile(Log()), Header());
+}
+
+TEST_F(LogWriterTest, NewLogThatCannotBeWrittenIsNotLeftBehind) {
+  const int64_t header_bytes = int64_t(Header().size());
+  for (const int64_t limit : {int64_t(0), header_bytes / 2, header_bytes, header_bytes + 100}) {
+    SCOPED_TRACE(limit);
+    disk_limit_bytes = limit;
+    log_file_ops.write_bytes = FullDiskWrite;
+    const LogWriteResult result = Append(KnownCurve());
+    log_file_ops = DefaultLogFileOps();
+    EXPECT_EQ(result.step, LogWriteStep::Write);
+    EXPECT_EQ(result.code, files::kDiskFull);
+    EXPECT_FALSE(files::Exists(Log()));
+    // The next try, with room, starts the log properly.
+    ASSERT_EQ(Append(KnownCurve()).step, LogWriteStep::Done);
+    EXPECT_EQ(ReadFile(Log()), Header() + Record(KnownCurve()));
+    files::Erase(Log());
+  }
+}
+
+TEST_F(LogWriterTest, LogThatCannotBeOpenedForReadingIsAnOpenFailure) {
+  std::filesystem::create_directory(dir_ / "folder.log");
+  struct Case {
+    std::string path;
+    int code;
+  };
+  const Case cases[] = {
+      {dir_ / "missing/ratebox.log", files::kPathNotFound},
+      {dir_ / "folder.log", files::kAccessDenied},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const LogWriteResult result = AppendLogRecord(c.path, KnownCurve(), kDate, kTime);
+    EXPECT_EQ(result.step, LogWriteStep::Open);
+    EXPECT_EQ(result.code, c.code);
+  }
+  EXPECT_FALSE(files::Exists(dir_ / "missing"));
+  EXPECT_TRUE(std::filesystem::is_empty(dir_ / "folder.log"));
+}
+
+// The stops: the screen's rows go to standard error as the program ends, so
+// the message on it can be checked.
+void ShowScreenOnStderr() {
+  for (const std::string& row : platform::snap::TextRowsUtf8()) std::fprintf(stderr, "%s\n", row.c_str());
+}
+
+int DeniedForReading(const std::string& name, files::OpenMode mode, files::File& file) {
+  if (mode == files::OpenMode::Read) return files::kAccessDenied;
+  return files::Open(name, mode, file);
+}
+
+using LogWriterDeathTest = LogWriterTest;
+
+TEST_F(LogWriterDeathTest, LogInMissingDirectoryEndsWithFileError) {
+  const std::string log = (dir_ / "missing/ratebox.log");
+  EXPECT_EXIT(
+      {
+        platform::RegisterShutdownStep(ShowScreenOnStderr);
+        WriteLogRecord(log, KnownCurve());
+      },
+      ::testing::ExitedWithCode(1), " File error = 3\\. Program aborted\\.");
+}
+
+TEST_F(LogWriterDeathTest, UnreadableLogEndsWithItsCode) {
+  WriteFile(Log(), Header());
+  EXPECT_EXIT(
+      {
+        platform::RegisterShutdownStep(ShowScreenOnStderr);
+        log_file_ops.open = DeniedForReading;
+        WriteLogRecord(Log(), KnownCurve());
+      },
+      ::testing::ExitedWithCode(1), " File error = 5\\. Program aborted\\.");
+  EXPECT_EQ(ReadFile(Log()), Header());
+}
+
+TEST_F(LogWriterDeathTest, FullDiskIsARunTimeError) {
+  WriteFile(Log(), Header());
+  EXPECT_EXIT(
+      {
+        platform::RegisterShutdownStep(ShowScreenOnStderr);
+        disk_limit_bytes = int64_t(Header().size()) + 1000;
+        log_file_ops.write_bytes = FullDiskWrite;
+        WriteLogRecord(Log(), KnownCurve());
+      },
+      ::testing::ExitedWithCode(files::kDiskFull), "Runtime error 101 at");
+  EXPECT_EQ(ReadFile(Log()), Header());
+}
+
+}  // namespace
+}  // namespace testlog

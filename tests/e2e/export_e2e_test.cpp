@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "export/pcx_format.h"
 #include "tests/export/export_test_support.h"
@@ -77,7 +78,8 @@ TEST(RateboxExports, UnattendedRunClosesTheGraphAndAsksNothing) {
   testsupport::TempDir dir;
   testsupport::MakeImage(dir / "disk.img", 4096);
   const auto run = testsupport::RunRatebox(
-      {"--display=headless", "--drive=C:" + (dir / "disk.img"), "--snap=" + (dir / "snaps"), "+"},
+      {"--display=headless", "--drive=C:" + (dir / "disk.img"), "--snap=" + (dir / "snaps"), "/c1",
+       "+"},
       dir.path());
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_FALSE(testsupport::AnySnapShows(dir / "snaps", "Enter a name"));

@@ -1,0 +1,295 @@
+// The terminal front-end in a real terminal: tmux runs the program in a
+// detached pane, types with send-keys and reads the pane back. After every
+// kind of end the shell in the pane must find its terminal as it was.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/virtual_pc.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+std::string RunShell(const std::string& command) {
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return out;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+  pclose(pipe);
+  return out;
+}
+
+bool HaveTmux() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
+
+std::string Quote(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) {
+    if (c == '\'') quoted += "'\\''";
+    else quoted += c;
+  }
+  return quoted + "'";
+}
+
+// One detached tmux session on a server of its own, killed when done.
+class TmuxPane {
+ public:
+  // Runs the program line in a pane of the size; when it ends, the pane
+  // shows its exit code, the terminal's line modes and "END".
+  TmuxPane(const testsupport::TempDir& dir, const std::string& program_line, int columns, int rows,
+           const std::string& environment = "", const std::string& after_program = "") {
+    static std::atomic<int> counter{0};
+    socket_ = "ratebox-term-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    pid_file_ = dir / "program.pid";
+    const std::string script = dir / "run.sh";
+    // The script's shell outlives a Ctrl-C typed at the program.
+    std::ofstream(script) << "trap : INT\n"
+                          << environment << "\n"
+                          << "sh -c 'echo $$ > " << pid_file_ << "; exec " << program_line << "'\n"
+                          << "echo \"EXIT=$?\"\n"
+                          << "echo \"MODES: $(stty -a | tr ' ;' '\\n\\n' | grep -x -e icanon -e -icanon -e echo "
+                             "-e -echo -e isig -e -isig | tr '\\n' ' ')\"\n"
+                          << after_program << "\n"
+                          << "echo END\n"
+                          << "sleep 120\n";
+    Tmux("new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) + " " +
+         Quote("sh " + script));
+  }
+  ~TmuxPane() { Tmux("kill-server"); }
+
+  std::string Tmux(const std::string& arguments) const {
+    return RunShell("env -u TMUX tmux -L " + socket_ + " -f /dev/null " + arguments + " 2>&1");
+  }
+  void SendKeys(const std::string& keys) const { Tmux("send-keys -t 0 " + keys); }
+  std::string Capture(bool colours = false) const { return Tmux(std::string("capture-pane -p -t 0") + (colours ? " -e" : "")); }
+  // With the lines the terminal wrapped joined again.
+  std::string CaptureJoined() const { return Tmux("capture-pane -p -J -t 0"); }
+  std::vector<std::string> Lines(bool colours = false) const {
+    std::vector<std::string> lines;
+    std::istringstream in(Capture(colours));
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+  bool WaitFor(const std::string& text, int timeout_ms = 10000) const {
+    for (int waited = 0; waited < timeout_ms; waited += 50) {
+      if (Capture().find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+  int ProgramPid() const {
+    int pid = 0;
+    std::ifstream(pid_file_) >> pid;
+    return pid;
+  }
+  // The line of the pane holding the text, or -1.
+  int LineOf(const std::string& text) const {
+    const auto lines = Lines();
+    for (size_t i = 0; i < lines.size(); ++i)
+      if (lines[i].find(text) != std::string::npos) return static_cast<int>(i);
+    return -1;
+  }
+
+ private:
+  std::string socket_;
+  std::string pid_file_;
+};
+
+std::string RateboxLine(const std::string& arguments = "") {
+  return std::string(RATEBOX_BINARY) + " --display=terminal " + arguments;
+}
+
+// The test binary itself, as a small program over the terminal front-end
+// (TerminalChild, in tests/platform/terminal_child_test.cpp).
+std::string ChildLine(const std::string& mode) {
+  return "env RATEBOX_TERMINAL_CHILD=" + mode + " /proc/" + std::to_string(::getpid()) +
+         "/exe --gtest_also_run_disabled_tests --gtest_filter=TerminalChild.DISABLED_Run";
+}
+
+// After the program: its exit code, the terminal's modes back (canonical
+// input, echo, signal keys), and the shell's output below the last screen.
+void ExpectTerminalGivenBack(const TmuxPane& pane, int exit_code, int screen_rows = platform::kTextRows) {
+  ASSERT_TRUE(pane.WaitFor("END")) << pane.Capture();
+  const int exit_line = pane.LineOf("EXIT=");
+  ASSERT_GE(exit_line, 0);
+  EXPECT_NE(pane.Capture().find("EXIT=" + std::to_string(exit_code) + "\n"), std::string::npos) << pane.Capture();
+  EXPECT_NE(pane.Capture().find("MODES: isig icanon echo"), std::string::npos) << pane.Capture();
+  EXPECT_GE(exit_line, screen_rows) << "the shell wrote over the last screen\n" << pane.Capture();
+  EXPECT_EQ(pane.Tmux("display -p -t 0 '#{cursor_flag}'"), "1\n") << "cursor left hidden";
+  // The shell's own lines carry no colour or blink of the program's.
+  const auto coloured = pane.Lines(true);
+  for (const std::string& line : coloured) {
+    if (line.find("EXIT=") == std::string::npos && line.find("MODES:") == std::string::npos) continue;
+    std::string codes;
+    for (size_t at = line.find('\x1b'); at != std::string::npos; at = line.find('\x1b', at + 1))
+      codes += line.substr(at, line.find('m', at) - at + 1);
+    EXPECT_TRUE(codes.empty() || codes == "\x1b[0m" || codes == "\x1b[39m\x1b[49m") << line;
+  }
+}
+
+int CountBlocks(const std::string& line) {
+  int count = 0;
+  for (size_t at = line.find("\u2580"); at != std::string::npos; at = line.find("\u2580", at + 1)) ++count;
+  return count;
+}
+
+class TerminalTmux : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  }
+  testsupport::TempDir dir;
+};
+
+TEST_F(TerminalTmux, ScreenShowsAndNormalEndLeavesItAboveThePrompt) {
+  TmuxPane pane(dir, RateboxLine(), 90, 32, "export COLORTERM=truecolor");
+  ASSERT_TRUE(pane.WaitFor("no test set up")) << pane.Capture();
+  EXPECT_EQ(pane.LineOf("no test set up"), 0);
+  pane.SendKeys("x");
+  ExpectTerminalGivenBack(pane, 0);
+  EXPECT_EQ(pane.LineOf("Ratebox v2.0"), 0) << pane.Capture();  // the farewell screen stays
+}
+
+TEST_F(TerminalTmux, EndingSignalsRestoreTheTerminalAndEndAsTheSignal) {
+  struct Case {
+    const char* name;
+    int signal_number;  // 0: typed Ctrl-C
+  } cases[] = {{"Ctrl-C", 0}, {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::TempDir case_dir;
+    TmuxPane pane(case_dir, RateboxLine(), 80, 30);
+    ASSERT_TRUE(pane.WaitFor("no test set up")) << pane.Capture();
+    if (c.signal_number == 0) {
+      pane.SendKeys("C-c");
+    } else {
+      ASSERT_GT(pane.ProgramPid(), 0);
+      ::kill(pane.ProgramPid(), c.signal_number);
+    }
+    ExpectTerminalGivenBack(pane, 128 + (c.signal_number == 0 ? SIGINT : c.signal_number));
+    EXPECT_EQ(pane.LineOf("no test set up"), 0) << pane.Capture();
+  }
+}
+
+TEST_F(TerminalTmux, TooSmallTerminalIsRefusedWithAReason) {
+  TmuxPane pane(dir, RateboxLine(), 70, 20);
+  ASSERT_TRUE(pane.WaitFor("END")) << pane.Capture();
+  const std::string shown = pane.CaptureJoined();
+  EXPECT_NE(shown.find("the terminal is 70 x 20 characters; it needs at least 80 x 25"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("EXIT=1\n"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("MODES: isig icanon echo"), std::string::npos) << shown;
+}
+
+TEST_F(TerminalTmux, KeysArriveAsThePcCodes) {
+  TmuxPane pane(dir, ChildLine("echo"), 80, 30);
+  ASSERT_TRUE(pane.WaitFor("child: echo")) << pane.Capture();
+  pane.SendKeys("F1 F10 S-F1 S-F5 S-F10 Up Down Left Right Home End PPage NPage IC DC");
+  pane.SendKeys("a Z 5 Enter BSpace Tab");
+  pane.SendKeys("Escape");
+  ASSERT_TRUE(pane.WaitFor(" 27")) << pane.Capture();
+  pane.SendKeys("q");
+  ExpectTerminalGivenBack(pane, 0);
+  const auto lines = pane.Lines();  // the line of codes wraps onto a second row
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(lines[2] + lines[3],
+            "keys: 0 59 0 68 0 84 0 88 0 93 0 72 0 80 0 75 0 77 0 71 0 79 0 73 0 81 0 82 0 83 97 90 53 13 8 9 27")
+      << pane.Capture();
+}
+
+TEST_F(TerminalTmux, ExitCodesAndCrashesGiveTheTerminalBack) {
+  struct Case {
+    const char* mode;
+    int exit_code;
+  } cases[] = {{"exit1", 1}, {"exit255", 255}, {"segv", 128 + SIGSEGV}, {"abort", 128 + SIGABRT}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    testsupport::TempDir case_dir;
+    TmuxPane pane(case_dir, ChildLine(c.mode), 80, 30);
+    ASSERT_TRUE(pane.WaitFor(std::string("child: ") + c.mode)) << pane.Capture();
+    pane.SendKeys("x");
+    ExpectTerminalGivenBack(pane, c.exit_code);
+    EXPECT_EQ(pane.LineOf(std::string("child: ") + c.mode), 0) << pane.Capture();
+  }
+}
+
+// Keys typed after the program's last read are dropped as it ends, not
+// read by the shell as a command.
+TEST_F(TerminalTmux, KeysLeftUnreadAreNotHandedToTheShell) {
+  TmuxPane pane(dir, ChildLine("exit-late"), 80, 30, "", "echo \"LEFT=[$(timeout --foreground 1 dd bs=100 count=1 2>/dev/null | tr -d '\\r\\n')]\"");
+  ASSERT_TRUE(pane.WaitFor("child: exit-late")) << pane.Capture();
+  pane.SendKeys("x");
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  pane.SendKeys("echo Space leaked Enter");
+  ExpectTerminalGivenBack(pane, 1);
+  EXPECT_NE(pane.Capture().find("LEFT=[]"), std::string::npos) << pane.Capture();
+}
+
+TEST_F(TerminalTmux, RuntimeErrorLineStaysOnTheLastScreen) {
+  TmuxPane pane(dir, ChildLine("exit255"), 80, 30);
+  ASSERT_TRUE(pane.WaitFor("child: exit255")) << pane.Capture();
+  pane.SendKeys("x");
+  ExpectTerminalGivenBack(pane, 255);
+  EXPECT_EQ(pane.LineOf("Runtime error 255 at "), 1) << pane.Capture();
+}
+
+TEST_F(TerminalTmux, TextColoursAreShownInBothDepths) {
+  for (const char* colorterm : {"truecolor", ""}) {
+    SCOPED_TRACE(colorterm);
+    testsupport::TempDir case_dir;
+    TmuxPane pane(case_dir, ChildLine("echo"), 80, 30, std::string("export COLORTERM=") + colorterm);
+    ASSERT_TRUE(pane.WaitFor("child: echo")) << pane.Capture();
+    const std::string first = pane.Lines(true).at(0);
+    // yellow on blue, as the child writes its title
+    if (*colorterm != '\0') {
+      EXPECT_NE(first.find("38;2;255;255;85"), std::string::npos) << first;
+      EXPECT_NE(first.find("48;2;0;0;170"), std::string::npos) << first;
+    } else {
+      EXPECT_NE(first.find("93"), std::string::npos) << first;
+      EXPECT_NE(first.find("44"), std::string::npos) << first;
+    }
+    pane.SendKeys("q");
+    ExpectTerminalGivenBack(pane, 0);
+  }
+}
+
+TEST_F(TerminalTmux, GraphicsFrameIsDrawnInBlocksAndFollowsAResize) {
+  TmuxPane pane(dir, ChildLine("graphics"), 80, 25, "export COLORTERM=truecolor");
+  ASSERT_TRUE(pane.WaitFor("\u2580")) << pane.Capture();
+  auto coloured = pane.Lines(true);
+  ASSERT_GE(coloured.size(), 25u);
+  // The frame's white top edge is the upper dot of the first row; the
+  // middle rows are blue through and through.
+  EXPECT_NE(coloured[0].find("38;2;255;255;255"), std::string::npos) << coloured[0];
+  EXPECT_EQ(coloured[12].find("255;255;255"), std::string::npos) << coloured[12];
+  EXPECT_NE(coloured[12].find("0;0;170"), std::string::npos) << coloured[12];
+  EXPECT_EQ(CountBlocks(pane.Lines()[0]), 66);
+
+  pane.Tmux("resize-window -t 0 -x 120 -y 40");
+  bool redrawn = false;  // the frame fitted anew to 40 rows, 106 columns wide
+  for (int i = 0; i < 100 && !redrawn; ++i) {
+    const auto lines = pane.Lines();
+    redrawn = lines.size() >= 40 && lines[39].find("\u2580") != std::string::npos && CountBlocks(lines[0]) == 106;
+    if (!redrawn) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_TRUE(redrawn) << pane.Capture();
+  pane.SendKeys("q");
+  // The frame fills the pane, so the shell's lines push its top away; the
+  // line above them is still the frame's last row.
+  ExpectTerminalGivenBack(pane, 0, 0);
+  const int exit_line = pane.LineOf("EXIT=");
+  ASSERT_GE(exit_line, 1);
+  EXPECT_NE(pane.Lines()[exit_line - 1].find("\u2580"), std::string::npos) << pane.Capture();
+}
+
+}  // namespace

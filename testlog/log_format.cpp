@@ -231,6 +231,20 @@ bool ReadTextLine(TextReader& reader, std::string& line, size_t keep_length) {
   return true;
 }
 
+bool TextFollowsEndMark(TextReader& reader) {
+  if (!AtEndOfText(reader) || reader.position >= reader.buffer.size()) return false;   // the file's own end
+  for (;;) {
+    for (size_t at = reader.position; at < reader.buffer.size(); ++at)
+      if (reader.buffer[at] != kEndOfFileMark) return true;
+    reader.buffer.resize(kReadChunkBytes);
+    size_t got = 0;
+    const int result = files::ReadBytes(reader.file, reader.buffer.data(), kReadChunkBytes, got);
+    reader.buffer.resize(result == files::kOk ? got : 0);
+    reader.position = 0;
+    if (reader.buffer.empty()) return false;
+  }
+}
+
 void CloseTextReader(TextReader& reader) {
   if (reader.file.fd >= 0) files::Close(reader.file);
   reader = TextReader{};

@@ -159,6 +159,10 @@ struct TextReader {
 int OpenTextReader(const std::string& file_name, TextReader& reader);
 bool ReadTextLine(TextReader& reader, std::string& line, size_t keep_length);
 bool AtEndOfText(TextReader& reader);
+// Once the text has ended: whether it ended at an end-of-file mark that is
+// followed by more than further marks, so that the file holds lines a
+// reader of the text never sees. Reads the rest of the file.
+bool TextFollowsEndMark(TextReader& reader);
 void CloseTextReader(TextReader& reader);
 
 }  // namespace testlog

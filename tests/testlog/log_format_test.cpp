@@ -283,6 +283,31 @@ TEST(TextReader, LineEndsMarkAndCut) {
   }
 }
 
+TEST(TextReader, TextFollowingAnEndMarkIsNoticed) {
+  const struct {
+    std::string bytes;
+    bool follows;
+  } cases[] = {
+      {"a\r\nb\r\n", false},
+      {"a\r\n\x1a", false},
+      {"a\x1a\x1a\x1a", false},
+      {"a\r\n\x1a b\r\n", true},
+      {"a\r\n" + std::string(20000, '\x1a') + "Test Date:", true},   // past the first chunk read
+      {std::string(40000, 'q') + "\x1a", false},
+  };
+  testsupport::TempDir dir;
+  for (const auto& c : cases) {
+    testlog_test::WriteFile((dir / "t.txt"), c.bytes);
+    TextReader reader;
+    ASSERT_EQ(OpenTextReader((dir / "t.txt"), reader), 0);
+    std::string line;
+    while (ReadTextLine(reader, line, 80)) {
+    }
+    EXPECT_EQ(TextFollowsEndMark(reader), c.follows) << c.bytes.substr(0, 12);
+    CloseTextReader(reader);
+  }
+}
+
 TEST(TextReader, MissingFileGivesItsCode) {
   testsupport::TempDir dir;
   TextReader reader;

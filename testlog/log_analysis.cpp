@@ -1,0 +1,254 @@
+// The log analysis dialogue: each pass asks what to do with the chosen log;
+// Graph lists its tests, takes the selection and draws the selected curves
+// together; Read shows the log as text; Delete (from the second pass on,
+// once a graph has been shown) removes the log's last test.
+#include "testlog/log_analysis.h"
+
+#include "console/text_utils.h"
+#include "graph/graph_screen.h"
+#include "platform/text_console.h"
+#include "platform/virtual_pc.h"
+#include "testlog/file_picker.h"
+#include "testlog/log_deletion.h"
+#include "testlog/log_viewer.h"
+
+namespace testlog {
+
+namespace con = platform::con;
+
+namespace {
+
+constexpr uint8_t kPassAttribute = 0x07;      // light grey on black
+constexpr uint8_t kHeadingAttribute = 0x1F;   // white on blue
+constexpr uint8_t kPromptAttribute = 0x5E;    // yellow on magenta
+constexpr int kDialogueBottomRow = 24;
+constexpr int kFirstCurveColour = 10;
+constexpr int kLastCurveColour = 15;
+constexpr int kWrappedCurveColour = 9;
+constexpr uint8_t kEnter = 13, kEsc = 27, kBackspace = 8;
+constexpr size_t kMaxNamePart = 8;
+
+constexpr AnalysisGraph kGraphScreen = {graph::OpenGraph,      graph::BeginCurve,      graph::PlotCurvePoint,
+                                        graph::LabelCurveEnd,  graph::DrawAverageMark, graph::DrawLegendText,
+                                        GraphActionsStandIn};
+
+// What the analysis keeps from one pass to the next.
+struct AnalysisState {
+  bool first_pass = true;
+  std::string log_name;      // full name, as the picker gave it
+  std::string backup_name;   // name part + ".BAK", in the current directory
+};
+
+uint8_t Upper(uint8_t key) { return key >= 'a' && key <= 'z' ? uint8_t(key - 'a' + 'A') : key; }
+
+// The name without directory and extension, at most 8 characters.
+std::string NamePart(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const size_t dot = name.find_last_of('.');
+  if (dot != std::string::npos && dot > 0) name.resize(dot);
+  return name.substr(0, kMaxNamePart);
+}
+
+bool HasFileName(const std::string& path) { return !path.empty() && path.back() != '/'; }
+
+char DriveLetter(const LoggedTest& test) { return test.drive.empty() ? ' ' : test.drive[0]; }
+
+// Graph, Read or (from the second pass on) Delete; Esc leaves. The answer
+// stands on the screen where the cursor waits; Enter takes the "G" shown.
+uint8_t AskWhatToDo(bool offer_delete) {
+  if (offer_delete) {
+    con::WriteLn("Graph or Read from the log?");
+    con::Write("(option: Press D to delete last test in log.)  G/R/D: G");
+  } else {
+    con::Write("Graph or Read from the log? G/R: G");
+  }
+  con::GotoXY(con::WhereX() - 1, con::WhereY());
+  for (;;) {
+    uint8_t key = con::ReadKey();
+    if (key == 0) {   // an extended key is no answer
+      con::ReadKey();
+      continue;
+    }
+    key = Upper(key);
+    if (key == kEnter) key = 'G';
+    if (key >= ' ' && key != 127) {
+      con::WriteChar(key);
+      con::GotoXY(con::WhereX() - 1, con::WhereY());
+    }
+    if (key == kEsc || key == 'G' || key == 'R' || (offer_delete && key == 'D')) return key;
+  }
+}
+
+// Blanks the cells cells before the cursor, in reading order across line
+// ends, and leaves the cursor on the first of them.
+void EraseBack(int cells) {
+  const con::WindowRect window = con::CurrentWindow();
+  const int width = window.right - window.left + 1;
+  int at = (con::WhereY() - 1) * width + (con::WhereX() - 1) - cells;
+  if (at < 0) at = 0;
+  for (int i = at; i < at + cells; ++i)
+    con::PutCell(window.left + i % width, window.top + i / width, ' ', con::TextAttr());
+  con::GotoXY(at % width + 1, at / width + 1);
+}
+
+// The codes typed, each followed by a comma but the last, closed by "~".
+std::string TakeSelection(int tests_stored) {
+  std::string selection;
+  int entries = 0;
+  while (entries < kMaxSelectedTests) {
+    console::FlushKeyboard();
+    uint8_t key = con::ReadKey();
+    if (key == 0) {   // an extended key is no code
+      con::ReadKey();
+      console::Beep();
+      continue;
+    }
+    key = Upper(key);
+    if (key == kEnter) break;
+    const int test = TestOfCode(char(key));
+    if (test >= 1 && test <= tests_stored) {
+      con::WriteChar(key);
+      con::WriteChar(',');
+      selection += char(key);
+      selection += ',';
+      ++entries;
+    } else if (key == kBackspace && entries > 0) {
+      selection.resize(selection.size() - 2);
+      EraseBack(2);
+      --entries;
+    } else {
+      console::Beep();
+    }
+  }
+  if (!selection.empty()) selection.pop_back();
+  return selection + kSelectionEnd;
+}
+
+// The dialogue of one pass; false when it ends the analysis, otherwise the
+// log's tests are read and the selection taken.
+bool PassDialogue(AnalysisState& state, LogReading& reading, std::string& selection) {
+  con::WriteLn("Extract data from a saved log file...(Ratebox.log is default)..");
+  con::WriteLn();
+  if (state.first_pass) {
+    const PickResult picked =
+        PickFile("*.log", kPickerLeft, kPickerTop, kPickerHeight, kPickerBoxColour, kPickerListColour, false);
+    if (!HasFileName(picked.path)) return false;
+    state.log_name = picked.path;
+    state.backup_name = NamePart(picked.path) + ".BAK";
+  }
+  console::ShowCursor();
+  switch (AskWhatToDo(!state.first_pass)) {
+    case 'R':
+      console::HideCursor();
+      ViewLog(state.log_name);
+      return false;
+    case 'D':
+      DeleteLastTest(state.log_name, state.backup_name);
+      return false;
+    case 'G': break;
+    default: return false;   // Esc
+  }
+  con::ClrScr();
+  con::WriteLn("  (maximum = 28 Analyzed tests allowed)");
+  console::ShowCursor();
+  con::SetTextAttr(kHeadingAttribute);
+  con::WriteLn(" Test  Date    Time      Dr  Comment... ");
+  con::TextBackground(con::Black);
+  if (!ReadLogOrStop(state.log_name, LogReadPurpose::Listing, reading)) return false;
+  const uint8_t before = con::TextAttr();
+  con::SetTextAttr(kPromptAttribute);
+  con::Write(" ^^.....Select test(s) [comma delimited] : ");
+  con::SetTextAttr(before);
+  con::Write(" ");
+  selection = TakeSelection(int(reading.tests.size()));
+  return true;
+}
+
+void DrawTest(const LoggedTest& test, int legend_row, int& colour, int32_t scale_max) {
+  const AnalysisGraph& graph = analysis_graph;
+  if (colour > kLastCurveColour) colour = kWrappedCurveColour;
+  graph.begin_curve(colour);
+  for (const LoggedPoint& point : test.points) graph.plot_curve_point(point.spb, point.rate_kb_s, scale_max);
+  const double average_kb_s = LineOfBestFitAverage(test.points);
+  graph.label_curve_end(DriveLetter(test));
+  graph.begin_curve(colour);
+  graph.draw_average_mark(legend_row, average_kb_s, scale_max);
+  graph.draw_legend_text(legend_row, DriveLetter(test), test.comment);
+  ++colour;
+}
+
+// The selected tests in the order typed; a code may stand more than once.
+std::vector<const LoggedTest*> SelectedTests(const LogReading& reading, const std::string& selection) {
+  std::vector<const LoggedTest*> selected;
+  for (const char code : selection) {
+    const int test = TestOfCode(code);
+    if (test >= 1 && test <= int(reading.tests.size())) selected.push_back(&reading.tests[size_t(test - 1)]);
+  }
+  return selected;
+}
+
+}  // namespace
+
+AnalysisGraph DefaultAnalysisGraph() { return kGraphScreen; }
+
+AnalysisGraph analysis_graph = kGraphScreen;
+
+void GraphActionsStandIn(bool immediate, char, const std::string&) {
+  while (!immediate) {
+    console::FlushKeyboard();
+    const uint8_t key = con::ReadKey();
+    if (key == 0) con::ReadKey();
+    if (key == kEnter || key == kEsc) break;
+  }
+  graph::LeaveGraphics();
+  graph::GraphActive = false;
+}
+
+double LineOfBestFitAverage(const std::array<LoggedPoint, measure::MaxSec>& points) {
+  constexpr double kPoints = measure::MaxSec;
+  double sum_x = 0, sum_y = 0, sum_xy = 0, sum_x2 = 0;
+  for (const LoggedPoint& point : points) {
+    const double x = point.spb, y = point.rate_kb_s;
+    sum_x += x;
+    sum_y += y;
+    sum_xy += x * y;
+    sum_x2 += x * x;
+  }
+  const double sxy = sum_xy - sum_x * sum_y / kPoints;
+  const double sxx = sum_x2 - sum_x * sum_x / kPoints;
+  const double slope = sxy / sxx;
+  const double intercept = (sum_y - slope * sum_x) / kPoints;
+  const double at_127 = kPoints * slope + intercept;
+  return (at_127 + intercept) / 2;
+}
+
+void AnalyzeLog() {
+  AnalysisState state;
+  for (;;) {
+    con::SetTextAttr(kPassAttribute);
+    con::Window(1, 1, platform::kTextColumns, platform::kTextRows);
+    con::ClrScr();
+    con::Window(1, 1, platform::kTextColumns, kDialogueBottomRow);
+    LogReading reading;
+    std::string selection(1, kSelectionEnd);
+    if (!PassDialogue(state, reading, selection) || selection.front() == kSelectionEnd) return;
+
+    const std::vector<const LoggedTest*> selected = SelectedTests(reading, selection);
+    double peak_kb_s = 0;
+    for (const LoggedTest* test : selected)
+      for (const LoggedPoint& point : test->points)
+        if (point.rate_kb_s > peak_kb_s) peak_kb_s = point.rate_kb_s;
+    int32_t scale_max = 0;
+    bool ok = false;
+    analysis_graph.open_graph(peak_kb_s, scale_max, ok);
+    if (!ok) return;
+    int colour = kFirstCurveColour;
+    for (size_t i = 0; i < selected.size(); ++i) DrawTest(*selected[i], int(i + 1), colour, scale_max);
+    const LoggedTest& first = reading.tests.front();
+    analysis_graph.graph_actions(false, DriveLetter(first), first.comment);
+    state.first_pass = false;
+  }
+}
+
+}  // namespace testlog

@@ -1,0 +1,18 @@
+#pragma once
+// Taking the last test out of a test log, once a full copy of the log has
+// been made as its backup.
+#include <string>
+
+namespace testlog {
+
+// The extension of the log rewritten beside it before it takes the log's
+// place.
+constexpr char kRewriteExtension[] = ".$$$";
+
+// Copies the log to backup_name, finds the log's last test (reading the
+// whole log, however many tests it holds), and rewrites the log from the
+// backup without it. Each step says on the screen what it does or why it
+// stopped; the log is only replaced once its new text is complete.
+void DeleteLastTest(const std::string& log_name, const std::string& backup_name);
+
+}  // namespace testlog

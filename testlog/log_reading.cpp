@@ -1,0 +1,169 @@
+// Reading a test log back for the analysis: the tests found by their line
+// prefixes and fixed columns, listed one screen row each while they are read.
+#include <string_view>
+
+#include "console/text_utils.h"
+#include "platform/shutdown.h"
+#include "platform/text_console.h"
+#include "testlog/copy_file.h"
+#include "testlog/log_analysis.h"
+#include "testlog/log_format.h"
+
+namespace testlog {
+
+namespace con = platform::con;
+namespace files = platform::files;
+
+namespace {
+
+constexpr size_t kJudgedLineLength = 80;   // a log line is judged by its first 80 characters
+constexpr size_t kDateLength = 8;
+constexpr size_t kTimeLength = 8;
+constexpr int kDateColumns = 9;
+constexpr int kTimeColumns = 8;
+
+bool StartsWith(std::string_view line, std::string_view prefix) { return line.substr(0, prefix.size()) == prefix; }
+
+std::string PadLeft(const std::string& text, int width) {
+  return text.size() >= size_t(width) ? text : std::string(size_t(width) - text.size(), ' ') + text;
+}
+
+// The length characters that begin two before the first mark in text (from
+// its start when that lies before it, fewer when the text ends first).
+std::string FieldAroundMark(const std::string& text, char mark, size_t length) {
+  const size_t at = text.find(mark);
+  const size_t start = (at == std::string::npos || at < 2) ? 0 : at - 2;
+  return text.substr(start, length);
+}
+
+// Writes text at the cursor with every character shown as its cell, so a
+// control character in a hand-edited log neither moves the cursor nor
+// sounds the speaker.
+void WriteShown(std::string_view text) {
+  for (const char c : text) {
+    const uint8_t code = uint8_t(c);
+    if (code != 7 && code != 8 && code != 10 && code != 13) {
+      con::WriteChar(code);
+      continue;
+    }
+    const con::WindowRect window = con::CurrentWindow();
+    const int column = window.left + con::WhereX() - 1, row = window.top + con::WhereY() - 1;
+    con::WriteChar(' ');
+    con::PutCell(column, row, code, con::TextAttr());
+  }
+}
+
+void ListDate(int n, const std::string& date) {
+  const uint8_t before = con::TextAttr();
+  con::TextColor(con::Yellow);
+  con::Write(PadLeft(std::string(1, TestCode(n)), 3));
+  con::TextColor(con::LightGrey);
+  WriteShown(" " + PadLeft(date, kDateColumns));
+  con::SetTextAttr(before);
+}
+
+void ListTime(const std::string& time) {
+  const uint8_t before = con::TextAttr();
+  con::TextColor(con::LightGrey);
+  WriteShown("  " + PadLeft(time, kTimeColumns));
+  con::SetTextAttr(before);
+}
+
+void PauseTheList() {
+  con::WriteLn("Very large Log file: Take note of the tests you want to Analyze.");
+  con::Write("Press Enter to continue displaying the Log test list.....");
+  WaitForEnter();
+  con::WriteLn();
+}
+
+}  // namespace
+
+void WaitForEnter() {
+  console::FlushKeyboard();
+  for (;;) {
+    const uint8_t key = con::ReadKey();
+    if (key == 13) return;
+    if (key == 0) con::ReadKey();   // the scan code of an extended key
+  }
+}
+
+char TestCode(int n) { return n <= 9 ? char('0' + n) : char('A' + n - 10); }
+
+int TestOfCode(char code) {
+  if (code >= '1' && code <= '9') return code - '0';
+  if (code >= 'A' && code <= 'Z') return code - 'A' + 10;
+  return 0;
+}
+
+// The checks are made one after the other on the same line, as the prefixes
+// of one record never meet on one line. A test counts once its table has
+// been read: a block without a table heading is not a test, and the lines
+// of the next block overwrite what it left.
+LogReading ReadLog(const std::string& log_name, LogReadPurpose purpose) {
+  LogReading reading;
+  TextReader reader;
+  reading.open_result = analysis_file_ops.open(log_name, files::OpenMode::Read, reader.file);
+  if (reading.open_result != files::kOk) return reading;
+  const bool listing = purpose == LogReadPurpose::Listing;
+
+  LoggedTest test;   // the test being read
+  std::string line;
+  auto next_line = [&](std::string& text, size_t keep_length) {
+    ReadTextLine(reader, text, keep_length);   // at the end of the text: empty
+    ++reading.lines_read;
+  };
+  while (!(listing && int(reading.tests.size()) == kMaxLoggedTests) &&
+         ReadTextLine(reader, line, kJudgedLineLength)) {
+    ++reading.lines_read;
+    const int n = reading.tests_in_log + 1;
+    if (StartsWith(line, kDatePrefix)) {
+      test.begin_line = reading.lines_read;
+      if (listing) ListDate(n, FieldAroundMark(line, '/', kDateLength));
+    }
+    if (StartsWith(line, kTimePrefix)) {
+      line.erase(0, kTimePrefix.size());
+      if (listing) ListTime(FieldAroundMark(line, ':', kTimeLength));
+    }
+    if (StartsWith(line, kDrivePrefix)) {
+      test.drive = line.size() >= kDriveTextColumn ? line.substr(kDriveTextColumn - 1, kDriveTextLength) : "";
+      if (listing) WriteShown("  " + test.drive + "  ");
+    }
+    if (StartsWith(line, kCommentPrefix)) {
+      next_line(test.comment, kMaxCommentLength);
+      if (listing) {
+        WriteShown(test.comment);
+        con::WriteLn();
+      }
+    }
+    if (StartsWith(line, kTableHeading)) {
+      std::string row;
+      for (int spb = 1; spb <= kTableRows; ++spb) {
+        next_line(row, kJudgedLineLength);
+        const TableRow numbers = ReadTableRow(row);
+        test.points[size_t(spb - 1)] = LoggedPoint{uint8_t(spb), numbers.time_ms, numbers.rate_kb_s};
+      }
+      ++reading.tests_in_log;
+      reading.last_begin_line = test.begin_line;
+      if (int(reading.tests.size()) < kMaxLoggedTests) reading.tests.push_back(test);
+      test = LoggedTest{};
+      if (listing && reading.tests_in_log == kListingPauseAfter) PauseTheList();
+    }
+  }
+  if (!listing) reading.text_after_end_mark = TextFollowsEndMark(reader);
+  CloseTextReader(reader);
+  return reading;
+}
+
+bool ReadLogOrStop(const std::string& log_name, LogReadPurpose purpose, LogReading& reading) {
+  reading = ReadLog(log_name, purpose);
+  if (reading.open_result == files::kOk) return true;
+  if (reading.open_result == files::kFileNotFound) {
+    con::WriteLn("Sorry... Ratebox.log not found.");
+    WaitForEnter();
+    return false;
+  }
+  con::WriteLn(" File error = " + std::to_string(reading.open_result) + ". Program aborted.");
+  platform::EndProgram(1);
+}
+
+}  // namespace testlog

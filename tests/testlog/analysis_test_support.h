@@ -1,0 +1,218 @@
+#pragma once
+// Fixtures of the log analysis's tests: logs written by the real writer, the
+// analysis run in a folder of its own with a key script, the graph calls it
+// makes recorded, and the screens of its key waits read back from snaps.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "graph/graph_screen.h"
+#include "platform/dos.h"
+#include "platform/frontend.h"
+#include "platform/keyboard.h"
+#include "platform/snap.h"
+#include "platform/text_console.h"
+#include "platform/virtual_pc.h"
+#include "testlog/copy_file.h"
+#include "testlog/log_analysis.h"
+#include "testlog/log_format.h"
+#include "testlog/log_writer.h"
+#include "tests/support/run_program.h"
+#include "tests/testlog/log_test_support.h"
+
+namespace analysis_test {
+
+// Test k of a log: drive C:, D: or E: in turn, its own comment, date, time
+// and curve. Every third test is the fastest of its three.
+inline measure::RateCurve LoggedCurve(int k) {
+  measure::RateCurve curve;
+  const double per_sector_ms = (k % 3 == 1) ? 0.11 : 0.2 + 0.003 * k;
+  for (int spb = 1; spb <= measure::MaxSec; ++spb)
+    curve.time_ms[size_t(spb - 1)] = 0.4 + 0.0123457 * k + per_sector_ms * spb + 0.0371 * (spb % 7);
+  curve.drive.letter = char('C' + k % 3);
+  curve.drive.drive_number = uint8_t(2 + k % 3);
+  curve.drive.passes = 1 + k % 9;
+  curve.drive.calibration_sector = 10 + k;
+  curve.drive.comment = "(R) test number " + std::to_string(k + 1);
+  curve.total_time_ms = 1000.0 + k;
+  curve.averages = {1000.0 + k, 900.0 + k, 800.0 + k};
+  curve.total_bytes = 4161536;
+  return curve;
+}
+inline std::string LoggedDate(int k) {
+  static const char* const kDates[] = {"Test Date: Sunday  5/12/93", "Test Date: Friday  12/25/93",
+                                       "Test Date: Wednesday  2/3/93"};
+  return kDates[k % 3];
+}
+inline std::string LoggedTime(int k) {
+  char text[16];
+  std::snprintf(text, sizeof text, "  %02d:%02d:%02d", 9 + k % 10, (k * 7) % 60, (k * 13) % 60);
+  return text;
+}
+inline std::string LoggedRecord(int k) {
+  return testlog::JoinLines(testlog::RecordLines(LoggedCurve(k), LoggedDate(k), LoggedTime(k)));
+}
+inline std::string Header() { return testlog::JoinLines(testlog::HeaderLines()); }
+
+// A log of the tests 0 to count - 1, written by the log writer.
+inline void WriteLog(const std::string& name, int count) {
+  for (int k = 0; k < count; ++k) {
+    const testlog::LogWriteResult result = testlog::AppendLogRecord(name, LoggedCurve(k), LoggedDate(k), LoggedTime(k));
+    ASSERT_EQ(result.step, testlog::LogWriteStep::Done);
+  }
+}
+
+// What the analysis drew, one entry per curve.
+struct DrawnCurve {
+  int colour = -1;
+  std::vector<std::pair<int, double>> points;   // SPB and rate
+  char label = 0;
+  int colour_again = -1;                        // selected again for the legend
+  int legend_row = 0;
+  double average_kb_s = 0;
+  char legend_letter = 0;
+  std::string comment;
+};
+struct GraphRecord {
+  int opens = 0;
+  double peak_kb_s = -1;
+  bool open_ok = true;                          // what the recorded OpenGraph answers
+  std::string order;                            // O open, B begin, P points, L label, M mark, T text, A actions
+  std::vector<DrawnCurve> curves;
+  int actions = 0;
+  bool immediate = true;
+  char actions_letter = 0;
+  std::string actions_comment;
+  int32_t scale_max = 0;
+  std::array<std::array<platform::TextCell, 80>, 25> screen_at_open{};
+  bool graphics_at_actions = false;             // the graph screen had switched into graphics
+  std::vector<uint8_t> frame_at_actions;        // the frame as the graph actions got it
+};
+inline GraphRecord record;
+
+inline void Note(char step) {
+  if (step != 'P' || record.order.empty() || record.order.back() != 'P') record.order += step;
+}
+inline void RecordOpen(double peak_kb_s, int32_t& scale_max, bool& ok) {
+  Note('O');
+  ++record.opens;
+  record.peak_kb_s = peak_kb_s;
+  record.screen_at_open = platform::pc.text;
+  graph::OpenGraph(peak_kb_s, scale_max, ok);
+  record.scale_max = scale_max;
+  if (!record.open_ok) ok = false;
+}
+inline void RecordBegin(int colour) {
+  if (!record.order.empty() && record.order.back() == 'L') {
+    record.curves.back().colour_again = colour;
+  } else {
+    record.curves.emplace_back();
+    record.curves.back().colour = colour;
+  }
+  Note('B');
+  graph::BeginCurve(colour);
+}
+inline void RecordPoint(int spb, double rate_kb_s, int32_t scale_max) {
+  Note('P');
+  record.curves.back().points.emplace_back(spb, rate_kb_s);
+  graph::PlotCurvePoint(spb, rate_kb_s, scale_max);
+}
+inline void RecordLabel(char letter) {
+  Note('L');
+  record.curves.back().label = letter;
+  graph::LabelCurveEnd(letter);
+}
+inline void RecordMark(int row, double average_kb_s, int32_t scale_max) {
+  Note('M');
+  record.curves.back().legend_row = row;
+  record.curves.back().average_kb_s = average_kb_s;
+  graph::DrawAverageMark(row, average_kb_s, scale_max);
+}
+inline void RecordLegend(int row, char letter, const std::string& comment) {
+  Note('T');
+  EXPECT_EQ(row, record.curves.back().legend_row);
+  record.curves.back().legend_letter = letter;
+  record.curves.back().comment = comment;
+  graph::DrawLegendText(row, letter, comment);
+}
+inline void RecordActions(bool immediate, char letter, const std::string& comment) {
+  Note('A');
+  ++record.actions;
+  record.immediate = immediate;
+  record.actions_letter = letter;
+  record.actions_comment = comment;
+  record.graphics_at_actions = platform::pc.mode == platform::VideoMode::Graphics640x480;
+  record.frame_at_actions.assign(platform::pc.frame.begin(), platform::pc.frame.end());
+  testlog::DefaultAnalysisGraph().graph_actions(immediate, letter, comment);
+}
+
+// The screen shows the text row by row as UTF-8; the attribute of a cell
+// (1-based column and row) of a snap.
+inline uint8_t SnapAttribute(const std::string& snap_path, int column, int row) {
+  std::istringstream text(testlog_test::ReadFile(snap_path));
+  std::string line;
+  for (int i = 0; i < 25 + row && std::getline(text, line);) ++i;
+  return uint8_t(std::stoi(line.substr(size_t(column - 1) * 2, 2), nullptr, 16));
+}
+// A row (1-based) of the text screen as it is now, in plain characters.
+inline std::string ScreenRow(int row) {
+  std::string text;
+  for (const platform::TextCell& cell : platform::pc.text[size_t(row - 1)]) text += char(cell.character);
+  return text;
+}
+inline bool ScreenShows(const std::string& wanted) {
+  for (int row = 1; row <= 25; ++row)
+    if (ScreenRow(row).find(wanted) != std::string::npos) return true;
+  return false;
+}
+
+// Runs in a folder of its own, which is the current directory, with the
+// graph calls recorded and a snap at every key wait.
+class AnalysisTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why;
+    platform::frontend::Start(platform::frontend::Kind::Headless, why);
+    platform::con::SetTextMode();
+    previous_directory_ = std::filesystem::current_path();
+    std::filesystem::current_path(work_.path());
+    platform::snap::SetDirectory(snaps_.path());
+    record = GraphRecord{};
+    testlog::analysis_graph = {RecordOpen, RecordBegin, RecordPoint, RecordLabel, RecordMark, RecordLegend,
+                               RecordActions};
+  }
+  void TearDown() override {
+    testlog::analysis_graph = testlog::DefaultAnalysisGraph();
+    testlog::analysis_file_ops = testlog::DefaultAnalysisFileOps();
+    platform::dos::SetFreeMemory(nullptr);
+    platform::snap::SetDirectory("");
+    std::filesystem::current_path(previous_directory_);
+  }
+  static void Keys(const std::string& script) {
+    platform::keyboard::SetScript(platform::keys::ParseKeyScript(script).keys);
+  }
+  void Analyze(const std::string& script) {
+    Keys(script);
+    testlog::AnalyzeLog();
+  }
+  std::string Work(const std::string& name) const { return work_ / name; }
+  std::vector<std::string> Waits() const { return testsupport::SnapFiles(snaps_.path()); }
+  // The rows (0-based) of the screen at the n-th key wait (0-based).
+  std::vector<std::string> WaitRows(size_t n) const {
+    const auto waits = Waits();
+    return n < waits.size() ? testsupport::SnapRows(waits[n]) : std::vector<std::string>(25);
+  }
+  std::string WaitSnap(size_t n) const { return Waits().at(n); }
+
+ private:
+  std::filesystem::path previous_directory_;
+  testsupport::TempDir work_;
+  testsupport::TempDir snaps_;
+};
+
+}  // namespace analysis_test

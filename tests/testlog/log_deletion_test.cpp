@@ -1,0 +1,217 @@
+#include "testlog/log_deletion.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/testlog/analysis_test_support.h"
+
+namespace testlog {
+namespace {
+
+namespace files = platform::files;
+using analysis_test::AnalysisTest;
+using analysis_test::Header;
+using analysis_test::LoggedRecord;
+using analysis_test::ScreenShows;
+using analysis_test::WriteLog;
+using testlog_test::ReadFile;
+using testlog_test::WriteFile;
+
+std::string Records(int from, int to) {
+  std::string text;
+  for (int k = from; k < to; ++k) text += LoggedRecord(k);
+  return text;
+}
+
+class LogDeletion : public AnalysisTest {
+ protected:
+  std::string Log() const { return Work("three.log"); }
+  std::string Backup() const { return Work("three.BAK"); }
+  std::string Rewrite() const { return Work("three.$$$"); }
+  void Delete(const std::string& keys = "") {
+    Keys(keys);
+    DeleteLastTest(Log(), "three.BAK");
+  }
+};
+
+TEST_F(LogDeletion, DOnTheSecondPassRemovesTheLastTestAndKeepsTheFullLogAsBackup) {
+  std::filesystem::create_directories(Work("logs"));
+  WriteLog(Work("logs/three.log"), 3);
+  const std::string before = ReadFile(Work("logs/three.log"));
+  // Into logs/, pick three.log, graph test 1, leave the graph, then "D".
+  Analyze("<Down><Enter><Enter>G1<Enter><Esc>d");
+  EXPECT_EQ(ReadFile(Work("logs/three.log")), Header() + Records(0, 2));
+  EXPECT_EQ(ReadFile(Work("three.BAK")), before);   // in the current directory
+  EXPECT_FALSE(std::filesystem::exists(Work("logs/three.$$$")));
+  EXPECT_TRUE(ScreenShows(" Please wait.... creating backup of log."));
+  EXPECT_TRUE(ScreenShows(" Please wait.... reading log."));
+  EXPECT_TRUE(ScreenShows(" last test begin line number: 292"));
+  EXPECT_TRUE(ScreenShows(" Please wait.... Removing test number 3 from the log."));
+}
+
+TEST_F(LogDeletion, RemovesExactlyTheLogsLastTest) {
+  // The last record of the third case lost its table heading: it is no test,
+  // and goes with the test before it.
+  std::string cut_record = LoggedRecord(2);
+  cut_record.resize(cut_record.find("drive  SPB"));
+  const struct {
+    const char* what;
+    std::string log, left;
+    const char* begin_line;
+    const char* number;
+  } cases[] = {
+      {"the only test", Header() + Records(0, 1), Header(), "6", "1"},
+      {"37 tests, past the 35 listed", Header() + Records(0, 37), Header() + Records(0, 36), "5154", "37"},
+      {"a block without its table after the last test", Header() + Records(0, 2) + cut_record,
+       Header() + Records(0, 1), "149", "2"},
+      {"a log ending in an end-of-file mark", Header() + Records(0, 2) + "\x1a", Header() + Records(0, 1), "149",
+       "2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(Log(), c.log);
+    platform::con::ClrScr();
+    Delete();   // no key: the deletion never pauses
+    EXPECT_EQ(ReadFile(Log()), c.left);
+    EXPECT_EQ(ReadFile(Backup()), c.log);
+    EXPECT_TRUE(ScreenShows(std::string(" last test begin line number: ") + c.begin_line));
+    EXPECT_TRUE(ScreenShows(std::string(" Please wait.... Removing test number ") + c.number + " from the log."));
+  }
+}
+
+TEST_F(LogDeletion, LogWithoutATestToRemoveIsLeftAsItIs) {
+  std::string dateless = LoggedRecord(1);
+  dateless.erase(0, dateless.find("\r\n") + 2);
+  const struct {
+    const char* what;
+    std::string log, message;
+  } cases[] = {
+      {"no test", Header() + "a line\r\nanother\r\n", " The log holds no test. Nothing was removed."},
+      {"the last test has no date line", Header() + Records(0, 1) + dateless,
+       " The last test of the log has no \"Test Date:\" line. Nothing was removed."},
+      {"a test after an end-of-file mark", Header() + Records(0, 1) + "\x1a" + std::string(200, ' ') + Records(1, 2),
+       " The log goes on after an end-of-file mark (character 26). Nothing was removed."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(Log(), c.log);
+    platform::con::ClrScr();
+    Delete("x<Enter>");   // the notice waits for Enter
+    EXPECT_EQ(ReadFile(Log()), c.log);
+    EXPECT_TRUE(ScreenShows(c.message));
+    EXPECT_FALSE(ScreenShows("Removing test number"));
+  }
+}
+
+// One file operation fails: the open (the nth in that mode of a name
+// ending so), a write, the erase or the rename.
+enum class Step { Open, Write, Erase, Rename };
+struct Fault {
+  Step step = Step::Open;
+  std::string name_end;
+  files::OpenMode mode = files::OpenMode::Read;
+  int nth = 1;
+  int code = 0;
+};
+Fault fault;
+int opens_seen = 0;
+
+bool Hits(Step step, const std::string& name) {
+  return fault.step == step && name.size() >= fault.name_end.size() &&
+         name.compare(name.size() - fault.name_end.size(), std::string::npos, fault.name_end) == 0;
+}
+int FaultyOpen(const std::string& name, files::OpenMode mode, files::File& file) {
+  if (Hits(Step::Open, name) && mode == fault.mode && ++opens_seen == fault.nth) return fault.code;
+  return files::Open(name, mode, file);
+}
+int FaultyWrite(files::File& file, const void* bytes, size_t count) {
+  if (!Hits(Step::Write, file.path)) return files::WriteBytes(file, bytes, count);
+  files::WriteBytes(file, bytes, count / 2);   // part of it, then the disk is full
+  return fault.code;
+}
+int FaultyErase(const std::string& name) { return Hits(Step::Erase, name) ? fault.code : files::Erase(name); }
+int FaultyRename(const std::string& from, const std::string& to) {
+  return Hits(Step::Rename, from) ? fault.code : files::Rename(from, to);
+}
+
+TEST_F(LogDeletion, AFailedStepLeavesTheLogAsItWasAndSaysWhy) {
+  using files::OpenMode;
+  constexpr OpenMode kRead = OpenMode::Read, kCreate = OpenMode::CreateTruncate;
+  const struct {
+    const char* what;
+    Fault fault;
+    const char* message;
+    bool backup_made;
+    const char* keys;
+  } cases[] = {
+      {"the log cannot be copied", {Step::Open, ".log", kRead, 1, 5}, " Error opening Log File.", false, ""},
+      {"the backup cannot be created", {Step::Open, ".BAK", kCreate, 1, 5}, " Error opening BAK File.", false, ""},
+      {"the backup cannot be written", {Step::Write, ".BAK", kRead, 1, 101}, " Error in writing to BAK File.",
+       false, ""},
+      {"the log is gone when read", {Step::Open, ".log", kRead, 2, 2}, "Sorry... Ratebox.log not found.", true,
+       "<Enter>"},
+      {"the log is gone when checked", {Step::Open, ".log", kRead, 3, 2},
+       " Could not find Log file. Procedure aborted.", true, ""},
+      {"the log cannot be checked", {Step::Open, ".log", kRead, 3, 5}, " File Error = 5. Procedure aborted.", true,
+       ""},
+      {"the backup is gone when checked", {Step::Open, ".BAK", kRead, 1, 2},
+       " Could not find BAK file. Procedure aborted.", true, ""},
+      {"the backup cannot be checked", {Step::Open, ".BAK", kRead, 1, 5}, " File Error = 5. Procedure aborted.", true,
+       ""},
+      {"the new log cannot be created", {Step::Open, ".$$$", kCreate, 1, 5}, " File Error = 5. Procedure aborted.",
+       true, ""},
+      {"the backup cannot be read again", {Step::Open, ".BAK", kRead, 2, 5}, " File Error = 5. Procedure  aborted.",
+       true, ""},
+      {"the disk fills while the new log is written", {Step::Write, ".$$$", kRead, 1, 101},
+       " File Error = 101. Procedure aborted.", true, ""},
+      {"the old log cannot be erased", {Step::Erase, ".log", kRead, 1, 5}, " File Error = 5. Procedure aborted.", true,
+       ""},
+  };
+  const std::string log = Header() + Records(0, 3);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(Log(), log);
+    std::filesystem::remove(Backup());
+    platform::con::ClrScr();
+    fault = c.fault;
+    opens_seen = 0;
+    analysis_file_ops = {FaultyOpen, files::ReadBytes, FaultyWrite, files::Close, FaultyErase, FaultyRename};
+    Delete(c.keys);
+    EXPECT_EQ(ReadFile(Log()), log);
+    EXPECT_TRUE(ScreenShows(c.message));
+    EXPECT_FALSE(std::filesystem::exists(Rewrite()));
+    if (c.backup_made) {
+      EXPECT_EQ(ReadFile(Backup()), log);
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(Backup()));
+    }
+  }
+}
+
+TEST_F(LogDeletion, NoMemoryForTheCopyStopsBeforeAnything) {
+  WriteLog(Log(), 2);
+  const std::string log = ReadFile(Log());
+  const uint32_t little_memory = 2047;
+  platform::dos::SetFreeMemory(&little_memory);
+  Delete();
+  EXPECT_TRUE(ScreenShows(" Out of memory."));
+  EXPECT_EQ(ReadFile(Log()), log);
+  EXPECT_FALSE(std::filesystem::exists(Backup()));
+}
+
+TEST_F(LogDeletion, NewLogThatCannotTakeTheOldOnesPlaceSaysWhereTheFullLogIs) {
+  WriteLog(Log(), 3);
+  const std::string log = ReadFile(Log());
+  fault = {Step::Rename, ".$$$", files::OpenMode::Read, 1, 5};
+  analysis_file_ops.rename = FaultyRename;
+  Delete("<Enter>");
+  EXPECT_TRUE(ScreenShows(" File Error = 5. Procedure aborted."));
+  EXPECT_TRUE(ScreenShows(" The full log is kept in three.BAK."));
+  EXPECT_TRUE(ScreenShows(" The log without its last test is " + Rewrite() + "."));
+  EXPECT_EQ(ReadFile(Backup()), log);
+  EXPECT_EQ(ReadFile(Rewrite()), Header() + Records(0, 2));
+}
+
+}  // namespace
+}  // namespace testlog

@@ -32,4 +32,8 @@ int64_t SizeFromBootSector(const uint8_t* boot_sector, uint64_t device_sectors);
 // they fit, then GB, then TB.
 std::string SizeFieldText(int64_t size_sectors);
 
+// The word shown once on the progress row of a drive whose reads come from
+// the system's cache rather than the drive.
+std::string CachedNoticeText(char letter);
+
 }  // namespace measure

@@ -42,7 +42,9 @@ struct DriveEntry {
   std::string model;              // where known
   std::unique_ptr<Drive> drive;   // null when it could not be opened
   std::string open_error;         // the system's reason, when it could not
+  int open_errno = 0;             // its errno, 0 when there is none
   bool cached_notice_shown = false;
+  bool open_notice_shown = false;
 };
 
 // The drive table: exactly the letters given, or those found on the system.
@@ -63,6 +65,11 @@ std::string DriveLetters();
 // reason, what to do), once.
 uint16_t AbsoluteRead(uint8_t drive_number, uint64_t start, uint32_t count, uint8_t* buffer);
 uint64_t DriveSizeSectors(uint8_t drive_number);
+// That line, the first time it is asked for a drive number that cannot be
+// read; empty afterwards and for drives that opened. A caller that wants
+// the line in a place of its own takes it before the read. A line longer
+// than the screen is broken between words with CR LF.
+std::string TakeOpenNotice(uint8_t drive_number);
 
 // A read buffer aligned as direct I/O needs.
 struct AlignedBuffer {

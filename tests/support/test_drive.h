@@ -15,6 +15,7 @@ namespace testsupport {
 struct ReadRequest {
   uint64_t start = 0;
   uint32_t count = 0;
+  bool operator==(const ReadRequest&) const = default;
 };
 
 class TestDrive : public platform::disk::Drive {
@@ -36,10 +37,12 @@ class TestDrive : public platform::disk::Drive {
     return 0;
   }
   uint64_t SizeSectors() const override { return size_sectors_; }
+  bool Cached() const override { return cached; }
 
   std::vector<ReadRequest> requests;
   std::set<uint64_t> failing;          // sectors whose reads fail
   std::vector<uint8_t> boot_sector;    // what sector 0 holds
+  bool cached = false;                 // stands for a drive read through the cache
 
  private:
   uint64_t size_sectors_;

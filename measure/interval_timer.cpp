@@ -1,0 +1,48 @@
+// The fine interval timer: readings in counts of the PC timer chip's input
+// clock (1,193,181.667 per second), 32 bits wide and wrapping, so that an
+// interval is the difference of two readings modulo 2^32.
+#include "measure/interval_timer.h"
+
+#include "platform/clock.h"
+#include "platform/shutdown.h"
+
+namespace measure {
+
+int32_t TimerOverhead = 0;
+
+namespace {
+
+constexpr int32_t kOverheadSearchStart = 32767;
+constexpr int kOverheadPairs = 1000;
+constexpr double kMsPerSecond = 1000.0;
+// A difference this large or more is a stop reading taken before start plus
+// the overhead (two back-to-back readings closer than the smallest seen at
+// start-up), not an interval of half an hour.
+constexpr uint32_t kHalfRange = 0x80000000u;
+
+// The clock stands in for the timer chip, which has no setting of ours to
+// put back; the step keeps the timer's place in the shutdown chain.
+void RestoreIntervalTimer() {}
+
+}  // namespace
+
+uint32_t ReadTimer() { return platform::clock::ReadCounts(); }
+
+void StartIntervalTimer() {
+  platform::RegisterShutdownStep(RestoreIntervalTimer);
+  TimerOverhead = kOverheadSearchStart;
+  for (int pair = 0; pair < kOverheadPairs; ++pair) {
+    const uint32_t a = ReadTimer();
+    const uint32_t b = ReadTimer();
+    const auto d = static_cast<int32_t>(b - a);
+    if (d < TimerOverhead) TimerOverhead = d;
+  }
+}
+
+double ElapsedMs(uint32_t start, uint32_t stop) {
+  const uint32_t counts = stop - (start + static_cast<uint32_t>(TimerOverhead));
+  if (counts >= kHalfRange) return 0.0;
+  return counts * kMsPerSecond / platform::clock::kCountsPerSecond;
+}
+
+}  // namespace measure

@@ -1,0 +1,166 @@
+// Whole-sector reads below the file system, the shared error code of the
+// last failed read, and the drive probe that shows a drive in the title
+// panel before its calibration.
+#include "measure/sector_reader.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "app/test_settings.h"
+#include "measure/rate_curve.h"
+#include "platform/disk.h"
+#include "platform/text_console.h"
+#include "platform/virtual_pc.h"
+
+namespace measure {
+
+uint16_t DiskError = 0;
+
+namespace {
+
+namespace con = platform::con;
+namespace disk = platform::disk;
+
+disk::AlignedBuffer read_buffer;
+// The probe reads the boot sector into a sector of its own, aligned as
+// direct reads need.
+alignas(4096) uint8_t probe_buffer[kSectorBytes];
+
+// Boot sector fields (little-endian), of its BIOS parameter block:
+//   0Bh  16 bits  bytes per sector
+//   13h  16 bits  total sectors, 0 when the volume needs the 32-bit field
+//   20h  32 bits  total sectors of a large volume
+//   1FEh 55h AAh  signature
+constexpr int kBytesPerSectorAt = 0x0B;
+constexpr int kTotalSectors16At = 0x13;
+constexpr int kTotalSectors32At = 0x20;
+constexpr int kSignatureAt = 510;
+
+uint32_t Little16(const uint8_t* at) { return uint32_t{at[0]} | uint32_t{at[1]} << 8; }
+uint32_t Little32(const uint8_t* at) { return Little16(at) | Little16(at + 2) << 16; }
+
+// Where the drive picture of the title panel is.
+constexpr int kSizeColumn = 54, kSizeRow = 4;
+constexpr int kLightColumn = 51, kLightRow = 5;
+constexpr int kLetterColumn = 59, kLetterRow = 7;
+constexpr uint8_t kSunCharacter = 15;
+constexpr size_t kSizeFieldCells = 6;
+
+constexpr uint8_t Attribute(uint8_t foreground, uint8_t background) {
+  return static_cast<uint8_t>(foreground | background << 4);
+}
+
+// How long the word on a cached drive stands on its progress row.
+constexpr int kCachedNoticeMs = 2000;
+
+}  // namespace
+
+bool TakeReadBuffer() {
+  if (read_buffer.data == nullptr) read_buffer = disk::AllocateAligned(size_t{MaxSec} * kSectorBytes);
+  return read_buffer.data != nullptr;
+}
+
+void ReleaseReadBuffer() { disk::Release(read_buffer); }
+
+// The caller's two timer readings stand right around this call, so it does
+// no more than hand the request on and note a failure.
+void ReadSectors(uint8_t drive, int64_t start, uint16_t count) {
+  if (start < 0 || count > MaxSec || read_buffer.data == nullptr) [[unlikely]] {
+    DiskError = start < 0 ? disk::kSectorNotFound : disk::kBadRequest;
+    return;
+  }
+  const uint16_t code = disk::AbsoluteRead(drive, static_cast<uint64_t>(start), count, read_buffer.data);
+  if (code != 0) [[unlikely]]
+    DiskError = code;
+}
+
+int64_t SizeFromBootSector(const uint8_t* boot_sector, uint64_t device_sectors) {
+  const bool fat_parameters = boot_sector[kSignatureAt] == 0x55 && boot_sector[kSignatureAt + 1] == 0xAA &&
+                              Little16(boot_sector + kBytesPerSectorAt) == kSectorBytes;
+  if (fat_parameters) {
+    const uint32_t total16 = Little16(boot_sector + kTotalSectors16At);
+    if (total16 != 0) return total16;
+    const uint32_t total32 = Little32(boot_sector + kTotalSectors32At);
+    // Both zero: a volume of another kind in the same layout (NTFS keeps
+    // its size elsewhere); the device knows better.
+    if (total32 != 0) return total32;
+  }
+  return static_cast<int64_t>(device_sectors);
+}
+
+std::string SizeFieldText(int64_t size_sectors) {
+  static constexpr const char* kUnits[] = {"MB", "GB", "TB", "PB", "EB", "ZB"};
+  double value = size_sectors > 0 ? static_cast<double>(size_sectors) * kSectorBytes / 1e6 : 0.0;
+  size_t unit = 0;
+  // Whole numbers of up to three digits; below 10 of the larger units, one
+  // decimal, so that 1.5 GB does not read as 1 GB.
+  while (std::round(value) > 999.0 && unit + 1 < std::size(kUnits)) {
+    value /= 1000.0;
+    ++unit;
+  }
+  char text[32];
+  if (unit > 0 && std::round(value * 10.0) < 100.0)
+    std::snprintf(text, sizeof text, "%.1f %s", value, kUnits[unit]);
+  else
+    std::snprintf(text, sizeof text, "%.0f %s", std::round(value), kUnits[unit]);
+  std::string field = text;
+  field.resize(kSizeFieldCells, ' ');
+  return field;
+}
+
+std::string CachedNoticeText(char letter) {
+  return std::string("Drive ") + letter + ": is read through the system's cache: its figures are not the drive's.";
+}
+
+void ProbeDrive(uint8_t drive, int64_t start, uint16_t count, int row, int64_t& size_sectors) {
+  // A drive that cannot be opened says why on its own progress row, not
+  // wherever the cursor happens to stand now.
+  const std::string open_notice = disk::TakeOpenNotice(drive);
+
+  std::memset(probe_buffer, 0, sizeof probe_buffer);
+  if (start < 0 || count > 1) {
+    DiskError = disk::kBadRequest;  // the probe buffer holds one sector
+  } else {
+    const uint16_t code = disk::AbsoluteRead(drive, static_cast<uint64_t>(start), count, probe_buffer);
+    if (code != 0) DiskError = code;
+  }
+  size_sectors = SizeFromBootSector(probe_buffer, disk::DriveSizeSectors(drive));
+
+  con::Window(1, 1, platform::kTextColumns, platform::kTextRows);
+  con::GotoXY(kSizeColumn, kSizeRow);
+  con::SetTextAttr(Attribute(con::Red, con::LightGrey));
+  con::Write(SizeFieldText(size_sectors));
+  con::GotoXY(kLightColumn, kLightRow);
+  con::SetTextAttr(Attribute(con::LightGreen, con::LightGrey) | con::kBlinkBit);
+  con::WriteChar(kSunCharacter);
+  con::GotoXY(kLetterColumn, kLetterRow);
+  con::SetTextAttr(Attribute(con::LightCyan, con::Blue));
+  const char letter = static_cast<char>('A' + drive);
+  con::WriteChar(static_cast<uint8_t>(letter));
+  con::SetTextAttr(Attribute(con::LightGrey, con::Black));
+
+  // One progress row per drive below the panel; for a drive whose row would
+  // lie below the screen the window call is ignored and the cursor stays
+  // just after the letter.
+  const int top = (app::settings.log_on ? 18 : 17) + row;
+  con::Window(1, top, platform::kTextColumns, platform::kTextRows);
+  const bool on_progress_row = con::CurrentWindow().top == top;
+  if (on_progress_row) con::GotoXY(1, 1);
+
+  if (!open_notice.empty()) {
+    if (con::WhereX() != 1) con::WriteLn();
+    con::WriteLn(open_notice);
+    return;
+  }
+  disk::DriveEntry* entry = disk::FindDrive(letter);
+  if (on_progress_row && entry != nullptr && entry->drive && entry->drive->Cached() && !entry->cached_notice_shown) {
+    entry->cached_notice_shown = true;
+    con::Write(CachedNoticeText(letter));
+    con::CosmeticDelay(kCachedNoticeMs);
+    con::GotoXY(1, 1);
+    con::ClrEol();
+  }
+}
+
+}  // namespace measure

@@ -1,0 +1,115 @@
+// The interval timer over a count source the test sets: the overhead search,
+// milliseconds from counts, back-to-back readings and the 32-bit wrap.
+#include "measure/interval_timer.h"
+
+#include <chrono>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "platform/clock.h"
+
+namespace measure {
+namespace {
+
+// A count source that steps by the next of a few fixed amounts per reading.
+uint32_t counts_now = 0;
+const uint32_t* steps = nullptr;
+size_t step_count = 1;
+size_t step_at = 0;
+
+uint32_t SteppingSource() {
+  const uint32_t reading = counts_now;
+  counts_now += steps[step_at++ % step_count];
+  return reading;
+}
+
+class IntervalTimer : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    platform::clock::SetCountSource(nullptr);
+    TimerOverhead = 0;
+  }
+  static void UseSteps(const uint32_t* amounts, size_t count, uint32_t start) {
+    steps = amounts;
+    step_count = count;
+    step_at = 0;
+    counts_now = start;
+    platform::clock::SetCountSource(SteppingSource);
+  }
+};
+
+TEST_F(IntervalTimer, OverheadIsTheSmallestBackToBackDifference) {
+  static constexpr uint32_t kSteps[] = {9, 14, 11, 6, 12, 25, 7, 13, 8};  // odd: each falls between a pair
+  UseSteps(kSteps, std::size(kSteps), 0xFFFFF000u);  // the search crosses the wrap as well
+  StartIntervalTimer();
+  EXPECT_EQ(TimerOverhead, 6);
+}
+
+TEST_F(IntervalTimer, OverheadOfASlowSourceStopsAtTheSearchStart) {
+  static constexpr uint32_t kSteps[] = {50000};
+  UseSteps(kSteps, 1, 0);
+  StartIntervalTimer();
+  EXPECT_EQ(TimerOverhead, 32767);
+}
+
+TEST_F(IntervalTimer, ReadTimerGivesTheClocksCounts) {
+  static constexpr uint32_t kSteps[] = {3};
+  UseSteps(kSteps, 1, 4000);
+  EXPECT_EQ(ReadTimer(), 4000u);
+  EXPECT_EQ(ReadTimer(), 4003u);
+}
+
+TEST_F(IntervalTimer, MillisecondsLessTheOverheadAndNeverNegative) {
+  TimerOverhead = 10;
+  struct Case {
+    uint32_t start;
+    uint32_t stop;
+    double ms;
+  };
+  const Case cases[] = {
+      {1000, 1000 + 10 + 1193182, 1000.0},                   // one second
+      {0xFFFFFF00u, 0xFFFFFF00u + 10 + 1193182, 1000.0},     // across the wrap
+      {0xFFFFFFFFu, 10 + 1193181, 1000.0},                   // stop just past 0
+      {1000, 1000 + 10 + 1193, 1193.0 * 1000 / 1193181.667},  // about 1 ms
+      {1000, 1010, 0.0},                                     // exactly the overhead
+      {1000, 1005, 0.0},                                     // quicker than the overhead
+      {1000, 1000, 0.0},
+      {5, 3, 0.0},                                           // stop before start (wrapped back)
+      {1000, 1000 + 10 + 2147483647u, 2147483647.0 * 1000 / 1193181.667},  // the longest interval
+  };
+  for (const Case& c : cases) {
+    const double ms = ElapsedMs(c.start, c.stop);
+    EXPECT_GE(ms, 0.0) << c.start << " " << c.stop;
+    EXPECT_NEAR(ms, c.ms, 1e-3) << c.start << " " << c.stop;
+  }
+}
+
+TEST_F(IntervalTimer, BackToBackReadingsOfTheRealClockGiveAboutZero) {
+  platform::clock::SetCountSource(nullptr);
+  StartIntervalTimer();
+  EXPECT_GE(TimerOverhead, 0);
+  EXPECT_LT(TimerOverhead, 32767) << "the clock should be read far quicker than 27 ms";
+  for (int pair = 0; pair < 1000; ++pair) {
+    const uint32_t a = ReadTimer();
+    const uint32_t b = ReadTimer();
+    const double ms = ElapsedMs(a, b);
+    ASSERT_GE(ms, 0.0);
+    ASSERT_LT(ms, 1000.0) << "not a wrapped negative difference";
+  }
+}
+
+// The counts run at the timer chip's rate: a real sleep of 100 ms is at
+// least 100 ms and not a thousand times that.
+TEST_F(IntervalTimer, RealClockCountsAtTheChipsRate) {
+  platform::clock::SetCountSource(nullptr);
+  TimerOverhead = 0;
+  const uint32_t start = ReadTimer();
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  const double ms = ElapsedMs(start, ReadTimer());
+  EXPECT_GE(ms, 99.9);
+  EXPECT_LT(ms, 10000.0);
+}
+
+}  // namespace
+}  // namespace measure

@@ -1,8 +1,12 @@
 #include "app/test_run.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "app/test_settings.h"
+#include "measure/calibration.h"
+#include "measure/drive_measurement.h"
 #include "measure/rate_curve.h"
 #include "measure/sector_reader.h"
 #include "platform/dos.h"
@@ -50,6 +54,21 @@ void TakeBufferOrStop() {
   con::WriteLn("Not enough memory to test 127 sector blocks.");
   platform::RuntimeError(platform::kProgramFatalCode);
 }
+// Calibrates every drive of the list in order: its calibration sector, its
+// size and its peak rate. Gives the highest peak rate, at least 1.0.
+double CalibrateDrives(std::vector<int64_t>& drive_sizes) {
+  double highest_peak_kb_s = 1.0;
+  for (size_t j = 0; j < settings.drive_list.size(); ++j) {
+    TestDrive& drive = settings.drives[j];
+    const auto passes = static_cast<uint16_t>(drive.passes);
+    int64_t size_sectors = 0;
+    drive.calibration_sector = measure::DynaSynch(drive.drive_number, passes, static_cast<int>(j + 1), size_sectors);
+    drive_sizes.push_back(size_sectors);
+    highest_peak_kb_s = std::max(
+        highest_peak_kb_s, measure::GetMaxRate(drive.drive_number, passes, drive.calibration_sector, measure::MaxSec));
+  }
+  return highest_peak_kb_s;
+}
 }  // namespace
 
 void TestRun() {
@@ -64,7 +83,9 @@ void TestRun() {
   TakeBufferOrStop();
   con::WriteLn("Drives to test = " + settings.drive_list + "   (" +
                std::to_string(settings.drive_list.size()) + ")");
-  const bool graph_open = CalibrateAndMeasure();
+  std::vector<int64_t> drive_sizes;
+  const double highest_peak_kb_s = CalibrateDrives(drive_sizes);
+  const bool graph_open = measure::MeasureDrives(highest_peak_kb_s, drive_sizes);
   measure::ReleaseReadBuffer();
   if (!graph_open) return;
   if (settings.unattended) con::CosmeticDelay(5000);

@@ -1,14 +1,12 @@
-// Temporary stand-ins, replaced as the setup, the measurement and the graph
-// actions land. The setup takes the drive list straight from the command
-// tail: "+" tests C: once and ends, letters test those drives once.
+// Temporary stand-ins, replaced as the setup and the graph actions land.
+// The setup takes the drive list straight from the command tail: "+" tests
+// C: once and ends, letters test those drives once.
 #include "app/test_run_standins.h"
 
 #include <cctype>
 
 #include "app/test_settings.h"
 #include "graph/graph_actions.h"
-#include "measure/interval_timer.h"
-#include "measure/sector_reader.h"
 #include "platform/options.h"
 #include "platform/text_console.h"
 
@@ -37,21 +35,6 @@ void TestSetup() {
     drive.drive_number = static_cast<uint8_t>(drive.letter - 'A');
   }
   settings.unattended = true;
-}
-
-bool CalibrateAndMeasure() {
-  for (size_t j = 0; j < settings.drive_list.size(); ++j) {
-    const TestDrive& drive = settings.drives[j];
-    int64_t size = 0;
-    measure::DiskError = 0;
-    measure::ProbeDrive(drive.drive_number, 0, 1, static_cast<int>(j + 1), size);
-    const uint32_t t0 = measure::ReadTimer();
-    measure::ReadSectors(drive.drive_number, 0, 127);
-    const uint32_t t1 = measure::ReadTimer();
-    con::WriteLn(std::string("Drive ") + drive.letter + ": " + std::to_string(size) + " sectors, 127 read in " +
-                 std::to_string(measure::ElapsedMs(t0, t1)) + " ms, DiskError " + std::to_string(measure::DiskError));
-  }
-  return true;
 }
 
 void RunGraphActions(bool immediate, char drive_letter, const std::string& comment) {

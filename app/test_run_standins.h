@@ -1,13 +1,11 @@
 #pragma once
 // Temporary: the stand-ins of a test run for the parts not built yet (the
-// setup, the calibration and measurement, the graph actions). Each is
-// replaced by the real one as it lands.
+// setup, the graph actions). Each is replaced by the real one as it lands.
 #include <string>
 
 namespace app {
 
 void TestSetup();
-bool CalibrateAndMeasure();
 void RunGraphActions(bool immediate, char drive_letter, const std::string& comment);
 void ClearSavedFlags();
 

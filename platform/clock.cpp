@@ -2,7 +2,6 @@
 
 #include <time.h>
 
-#include <cmath>
 
 namespace platform::clock {
 
@@ -14,10 +13,12 @@ uint32_t MonotonicCounts() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC_RAW, &ts);
   // Whole counts since an arbitrary origin, wrapping modulo 2^32 as the
-  // PC's tick word and chip count do together.
-  const long double counts =
-      (static_cast<long double>(ts.tv_sec) + static_cast<long double>(ts.tv_nsec) / 1e9L) * kCountsPerSecond;
-  return static_cast<uint32_t>(static_cast<uint64_t>(std::fmod(counts, 4294967296.0L)));
+  // PC's tick word and chip count do together; integer arithmetic in
+  // thousandths of a count keeps a reading cheap and steady.
+  constexpr uint64_t kMilliCountsPerSecond = 1193181667;
+  const uint64_t milli_counts = static_cast<uint64_t>(ts.tv_sec) * kMilliCountsPerSecond +
+                                static_cast<uint64_t>(ts.tv_nsec) * kMilliCountsPerSecond / 1000000000ULL;
+  return static_cast<uint32_t>(milli_counts / 1000);
 }
 }  // namespace
 

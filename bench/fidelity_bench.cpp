@@ -1,0 +1,84 @@
+// Ratebox's own Repeat-mode times on an image file: the calibration and the
+// measurement of every block size as the program makes them, with the graph
+// left out. bench/fidelity.sh sets the times of 1, 8, 64 and 127 sectors
+// beside fio's direct reads of the same blocks.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "app/test_settings.h"
+#include "measure/calibration.h"
+#include "measure/drive_measurement.h"
+#include "measure/interval_timer.h"
+#include "measure/measure_calls.h"
+#include "measure/rate_curve.h"
+#include "measure/sector_reader.h"
+#include "platform/disk.h"
+#include "platform/text_console.h"
+
+namespace {
+
+// Read from the current directory, where bench/fidelity.sh makes it.
+constexpr const char* kImageName = "ratebox_fidelity.img";
+
+measure::MeasureCalls WithoutGraph() {
+  measure::MeasureCalls calls = measure::DefaultMeasureCalls();
+  calls.open_graph = [](double, int32_t& scale_max, bool& ok) {
+    scale_max = 1;
+    ok = true;
+  };
+  calls.begin_curve = [](int) {};
+  calls.plot_pass_point = [](int, double, int32_t, int) {};
+  calls.plot_curve_point = [](int, double, int32_t) {};
+  calls.label_curve_end = [](char) {};
+  calls.draw_average_mark = [](int, double, int32_t) {};
+  calls.draw_legend_text = [](int, char, const std::string&) {};
+  calls.write_log_record = [](const std::string&, const measure::RateCurve&) {};
+  return calls;
+}
+
+void BM_RepeatModeTimes(benchmark::State& state) {
+  platform::disk::DriveEntry entry = platform::disk::OpenDrive('C', kImageName);
+  if (!entry.drive) {
+    state.SkipWithError((std::string("cannot open ") + kImageName + ": " + entry.open_error).c_str());
+    return;
+  }
+  const bool direct = entry.drive->Direct();
+  const bool cached = entry.drive->Cached();
+  std::vector<platform::disk::DriveEntry> table;
+  table.push_back(std::move(entry));
+  platform::disk::SetDriveTable(std::move(table));
+  measure::StartIntervalTimer();
+  if (!measure::TakeReadBuffer()) {
+    state.SkipWithError("no read buffer");
+    return;
+  }
+  measure::measure_calls = WithoutGraph();
+  const auto passes = static_cast<int32_t>(state.range(0));
+
+  for (auto _ : state) {
+    app::settings = app::TestSettings{};
+    app::settings.drive_list = "C";
+    app::TestDrive& drive = app::settings.drives[0];
+    drive.letter = 'C';
+    drive.drive_number = 2;
+    drive.passes = passes;
+    measure::DiskError = 0;
+    int64_t size_sectors = 0;
+    drive.calibration_sector = measure::DynaSynch(2, static_cast<uint16_t>(passes), 1, size_sectors);
+    measure::GetMaxRate(2, static_cast<uint16_t>(passes), drive.calibration_sector, measure::MaxSec);
+    measure::MeasureDrives(1.0, {size_sectors});
+  }
+
+  for (int spb : {1, 8, 64, 127})
+    state.counters["ms_" + std::to_string(spb)] = measure::curve.time_ms[static_cast<size_t>(spb - 1)];
+  state.counters["passes"] = app::settings.drives[0].passes;
+  state.counters["direct"] = direct ? 1 : 0;
+  state.counters["cached"] = cached ? 1 : 0;
+  measure::measure_calls = measure::DefaultMeasureCalls();
+  measure::ReleaseReadBuffer();
+}
+BENCHMARK(BM_RepeatModeTimes)->Arg(9)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

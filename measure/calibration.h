@@ -1,0 +1,35 @@
+#pragma once
+// The two preparations of every drive before it is measured: the
+// calibration sector (the sector near the start of the volume whose read,
+// followed at once by a read of sector 0, is quickest) and the peak rate,
+// which scales the graph. A read error in either stops the program.
+#include <cstdint>
+#include <string>
+
+#include "platform/clock.h"
+
+namespace measure {
+
+// The timer's resolution: one count of its 1,193,181.667 Hz clock, in ms.
+constexpr double kOneCountMs = 1000.0 / platform::clock::kCountsPerSecond;
+
+// The time of a timed read from its two timer readings. A read quicker than
+// taking a reading would come out as 0 ms; it is taken as one count, so that
+// every rate worked out from a time stays finite.
+double TimedReadMs(uint32_t t0, uint32_t t1);
+
+// Probes the drive (size_sectors from its boot sector), writes its progress
+// line with the animation and times passes x span read pairs (span sector,
+// then sector 0; span 19 on A: and B: with one pass, else 100). Returns the
+// calibration sector, 0 to span - 1; 0 when no pair took under 255 ms.
+int32_t DynaSynch(uint8_t drive, uint16_t passes, int row, int64_t& size_sectors);
+
+// The drive's peak rate in KB/s, at least 1.0: per pass eight timed reads
+// from sector 0 (16, 32, ..., 112 sectors, then largest), each after a read
+// of the calibration sector.
+double GetMaxRate(uint8_t drive, uint16_t passes, int32_t calibration_sector, int32_t largest);
+
+// Four upper-case hex digits, most significant first.
+std::string HexWord(uint16_t value);
+
+}  // namespace measure

@@ -1,0 +1,177 @@
+#include "measure/drive_measurement.h"
+
+#include <algorithm>
+#include <string>
+
+#include "app/test_settings.h"
+#include "console/text_utils.h"
+#include "measure/calibration.h"
+#include "measure/interval_timer.h"
+#include "measure/measure_calls.h"
+#include "measure/rate_curve.h"
+#include "measure/rate_statistics.h"
+#include "measure/sector_reader.h"
+#include "platform/text_console.h"
+
+namespace measure {
+
+namespace con = platform::con;
+
+namespace {
+constexpr double kSequentialHeadroom = 1.25;
+constexpr double kRepeatHeadroom = 1.15;
+constexpr int kFirstCurveColour = 10;   // light green, then cyan, red, magenta, yellow
+constexpr int kLastCurveColour = 15;    // white for the sixth drive and all later ones
+
+// Where the reads of one drive stand. The synch sector keeps its distance to
+// the read position: both move together, by the block in Sequential mode
+// and by kSkipSectors after every failed read.
+struct DriveRun {
+  uint8_t drive = 0;
+  int64_t size_sectors = 0;
+  bool sequential = false;
+  int64_t read_position = 0;
+  int64_t synch_sector = 0;
+  int failures_in_row = 0;
+  bool at_drive_end = false;   // why the drive was given up
+  uint16_t last_error = 0;
+};
+
+// After a failed read: clears DiskError and moves both positions on. False
+// when the drive is to be given up: the next reads of count sectors would
+// run past its end, or too many reads have failed in a row.
+bool SkipAhead(DriveRun& run, int count) {
+  run.last_error = DiskError;
+  DiskError = 0;
+  ++run.failures_in_row;
+  run.read_position += kSkipSectors;
+  run.synch_sector += kSkipSectors;
+  run.at_drive_end = run.synch_sector >= run.size_sectors || run.read_position + count > run.size_sectors;
+  return !run.at_drive_end && run.failures_in_row < kMaxFailuresInRow;
+}
+
+// One pass at SPB spb: the synch read, the timed read, the repeats after
+// failures. Gives the time of the last, successful attempt; false when the
+// drive is given up.
+bool TimedPass(DriveRun& run, int spb, double& elapsed_ms) {
+  const auto count = static_cast<uint16_t>(spb);
+  ReadSectors(run.drive, run.synch_sector, 1);
+  while (DiskError != 0) {
+    if (!SkipAhead(run, spb)) return false;
+    ReadSectors(run.drive, run.synch_sector, 1);
+  }
+  run.failures_in_row = 0;
+
+  uint32_t t0 = ReadTimer();
+  ReadSectors(run.drive, run.read_position, count);
+  uint32_t t1 = ReadTimer();
+  if (run.sequential) {
+    run.synch_sector += spb;
+    run.read_position += spb;
+  }
+  while (DiskError != 0) {
+    if (!SkipAhead(run, spb)) return false;
+    t0 = ReadTimer();
+    ReadSectors(run.drive, run.read_position, count);
+    t1 = ReadTimer();
+  }
+  run.failures_in_row = 0;
+  elapsed_ms = TimedReadMs(t0, t1);
+  return true;
+}
+
+int CurveColour(int row) { return std::min(row + kFirstCurveColour - 1, kLastCurveColour); }
+
+// Small drives cannot hold the asked passes: as many whole passes of 8,128
+// sectors as fit, at least one. The entry keeps the lowered value.
+void LimitPasses(app::TestDrive& entry, int64_t size_sectors) {
+  if (static_cast<int64_t>(entry.passes) * kSectorsPerPass > size_sectors)
+    entry.passes = static_cast<int32_t>(size_sectors / kSectorsPerPass);
+  if (entry.passes < 1) entry.passes = 1;
+}
+
+// The drive's curve stays as far as it got; it gets no averages and no log
+// record, since a test of fewer than all block sizes is no result.
+void ReportGivenUp(const app::TestDrive& entry, const DriveRun& run, int spb, const std::string& tag, int row) {
+  const std::string why = run.at_drive_end ? "reads failed up to the drive's end"
+                                           : console::NumberText(kMaxFailuresInRow) + " reads failed in a row";
+  con::WriteLn(std::string("Drive ") + entry.letter + ": measurement stopped at " + std::to_string(spb) +
+               " sectors per block, near sector " + console::NumberText(run.read_position) + ".");
+  con::WriteLn("  " + why + " (DiskError = " + HexWord(run.last_error) + "); no result for this drive.");
+  measure_calls.begin_curve(CurveColour(row));
+  measure_calls.draw_legend_text(row, entry.letter,
+                                 app::Cut(tag + "no result: reads failed at " + std::to_string(spb) + " SPB",
+                                          app::kMaxComment));
+}
+
+// Measures entry row (1-based) of the list on the open graph.
+void MeasureDrive(int row, int64_t size_sectors, int32_t scale_max) {
+  app::TestDrive& entry = app::settings.drives[static_cast<size_t>(row - 1)];
+  const bool sequential = app::settings.read_mode == app::ReadMode::Sequential;
+  const std::string tag = sequential ? "(S) " : "(R) ";
+  const int colour = CurveColour(row);
+
+  DriveRun run;
+  run.drive = entry.drive_number;
+  run.size_sectors = size_sectors;
+  run.sequential = sequential;
+  run.synch_sector = entry.calibration_sector;
+  run.read_position = sequential ? kSequentialStartSector : 0;
+
+  measure_calls.begin_curve(colour);
+  curve.total_time_ms = 0;
+  RateSums sums;
+  LimitPasses(entry, size_sectors);
+  const int passes = entry.passes;
+
+  for (int spb = 1; spb <= MaxSec; ++spb) {
+    double pass_time_ms = 0;
+    for (int pass = 1; pass <= passes; ++pass) {
+      // A walk that would run past the drive's end starts again from the start.
+      if (sequential && run.read_position + spb > size_sectors) {
+        run.read_position = kSequentialStartSector;
+        run.synch_sector = entry.calibration_sector;
+      }
+      double elapsed_ms = 0;
+      if (!TimedPass(run, spb, elapsed_ms)) {
+        entry.comment = app::Cut(tag + entry.comment, app::kMaxComment);
+        ReportGivenUp(entry, run, spb, tag, row);
+        return;
+      }
+      if (app::settings.live_pass_points)
+        measure_calls.plot_pass_point(spb, spb * static_cast<double>(kSectorBytes) / elapsed_ms, scale_max, colour);
+      pass_time_ms += elapsed_ms;
+      measure_calls.pause_ms(kPassPauseMs);
+    }
+    curve.total_time_ms += pass_time_ms;
+    curve.time_ms[static_cast<size_t>(spb - 1)] = pass_time_ms / passes;
+    const double rate_kb_s = curve.Rate(spb);
+    AddRate(sums, spb, rate_kb_s);
+    measure_calls.plot_curve_point(spb, rate_kb_s, scale_max);
+  }
+
+  curve.averages = ComputeAverages(sums, curve.total_time_ms, passes);
+  curve.total_bytes = TotalBytes(sums, passes);
+  measure_calls.label_curve_end(entry.letter);
+  measure_calls.begin_curve(colour);
+  measure_calls.draw_average_mark(row, curve.averages.linear_kb_s, scale_max);
+  entry.comment = app::Cut(tag + entry.comment, app::kMaxComment);
+  measure_calls.draw_legend_text(row, entry.letter, entry.comment);
+  curve.drive = entry;
+  if (app::settings.log_on) measure_calls.write_log_record(app::settings.log_file_name, curve);
+}
+}  // namespace
+
+bool MeasureDrives(double highest_peak_kb_s, const std::vector<int64_t>& drive_sizes) {
+  const bool sequential = app::settings.read_mode == app::ReadMode::Sequential;
+  const double scaled_peak_kb_s = highest_peak_kb_s * (sequential ? kSequentialHeadroom : kRepeatHeadroom);
+  int32_t scale_max = 0;
+  bool opened = false;
+  measure_calls.open_graph(scaled_peak_kb_s, scale_max, opened);
+  if (!opened) return false;
+  const size_t drives = std::min(app::settings.drive_list.size(), drive_sizes.size());
+  for (size_t j = 0; j < drives; ++j) MeasureDrive(static_cast<int>(j + 1), drive_sizes[j], scale_max);
+  return true;
+}
+
+}  // namespace measure

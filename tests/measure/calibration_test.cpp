@@ -1,0 +1,358 @@
+#include "measure/calibration.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+
+#include "measure/busy_animation.h"
+#include "platform/shutdown.h"
+#include "tests/measure/measure_fixture.h"
+
+namespace measuretest {
+namespace {
+
+namespace con = platform::con;
+
+TEST(HexWordTest, GivesFourUpperCaseDigitsMostSignificantFirst) {
+  struct Case {
+    uint16_t value;
+    const char* text;
+  };
+  for (const Case& test : {Case{0x0802, "0802"}, Case{0xFFFF, "FFFF"}, Case{0, "0000"}, Case{0x100B, "100B"},
+                           Case{0xA5C3, "A5C3"}, Case{0x0408, "0408"}})
+    EXPECT_EQ(measure::HexWord(test.value), test.text);
+}
+
+using CalibrationTest = MeasureTest;
+
+// The read pairs of the calibration: the last 2 x pairs requests.
+std::vector<uint64_t> PairSectors(const std::vector<ReadRequest>& requests, size_t pairs) {
+  EXPECT_GE(requests.size(), 2 * pairs);
+  std::vector<uint64_t> sectors;
+  for (size_t k = requests.size() - 2 * pairs; k < requests.size(); k += 2) {
+    EXPECT_EQ(requests[k].count, 1u);
+    EXPECT_EQ(requests[k + 1].start, 0u);   // each followed at once by sector 0
+    EXPECT_EQ(requests[k + 1].count, 1u);
+    sectors.push_back(requests[k].start);
+  }
+  return sectors;
+}
+
+TEST_F(CalibrationTest, DiskettesScanNineteenSectorsOnceOtherDrivesOneHundredPerPass) {
+  struct Case {
+    char letter;
+    uint16_t passes;
+    int passes_made;
+    int span;
+  };
+  for (const Case& test : {Case{'A', 5, 1, 19}, Case{'B', 3, 1, 19}, Case{'C', 2, 2, 100}, Case{'D', 1, 1, 100},
+                           Case{'E', 0, 1, 100}}) {
+    SCOPED_TRACE(std::string(1, test.letter) + " passes " + std::to_string(test.passes));
+    Reset();
+    auto drives = InstallTimedDrives({{test.letter, 40000}});
+    recorder.watched = drives[0];
+    int64_t size = 0;
+    const auto drive = static_cast<uint8_t>(test.letter - 'A');
+    // Pairs all as quick: the first one scanned.
+    EXPECT_EQ(measure::DynaSynch(drive, test.passes, 1, size), test.span - 1);
+    EXPECT_EQ(size, 40000);
+
+    const size_t pairs = static_cast<size_t>(test.passes_made * test.span);
+    const std::vector<uint64_t> sectors = PairSectors(drives[0]->requests, pairs);
+    EXPECT_LE(drives[0]->requests.size(), 2 * pairs + 1);   // the boot sector at most besides
+    for (size_t k = 0; k < sectors.size(); ++k)
+      EXPECT_EQ(sectors[k], static_cast<uint64_t>(test.span - 1) - k % static_cast<size_t>(test.span));
+    const std::string line = "Passes = " + std::to_string(test.passes_made) +
+                             ".  Working on read calibration for drive " + test.letter + ": ....";
+    EXPECT_NE(ScreenText().find(line), std::string::npos) << ScreenText();
+    // A 20 ms pause after every pair.
+    const auto pauses = recorder.Only("pause");
+    EXPECT_EQ(pauses.size(), pairs);
+    for (const Event& p : pauses) EXPECT_EQ(p.spb_or_row, 20);
+  }
+}
+
+TEST_F(CalibrationTest, TheQuickestPairWinsTiesKeepTheSectorFoundFirst) {
+  struct Case {
+    const char* name;
+    uint16_t passes;
+    double zero_ms;                                     // every read of sector 0
+    std::function<double(uint64_t sector, int pass)> sector_ms;
+    int32_t expected;
+  };
+  const std::vector<Case> cases{
+      {"two equally quick: the higher", 1, 1.0, [](uint64_t s, int) { return s == 40 || s == 60 ? 1.0 : 4.0; }, 60},
+      {"quickest is sector 0 itself", 1, 1.0, [](uint64_t, int) { return 4.0; }, 0},
+      {"one strictly quickest", 1, 1.0, [](uint64_t s, int) { return s == 40 ? 0.5 : s == 60 ? 1.0 : 4.0; }, 40},
+      {"a tie across passes: the earlier pass", 2, 1.0,
+       [](uint64_t s, int pass) { return (s == 70 && pass == 1) || (s == 80 && pass == 2) ? 0.5 : 4.0; }, 70},
+      {"quicker only in the second pass", 2, 1.0,
+       [](uint64_t s, int pass) { return s == 30 && pass == 2 ? 0.5 : s == 90 ? 1.0 : 4.0; }, 30},
+      {"every pair 255 ms or more", 1, 130.0, [](uint64_t s, int) { return s == 50 ? 125.0 : 200.0; }, 0},
+      {"just under 255 ms", 1, 130.0, [](uint64_t s, int) { return s == 33 ? 124.9 : 200.0; }, 33},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    Reset();
+    auto drives = InstallTimedDrives({{'C', 40000}});
+    auto seen = std::make_shared<std::map<uint64_t, int>>();
+    drives[0]->cost_ms = [&test, seen](uint64_t start, uint32_t) {
+      if (start == 0) return test.zero_ms;
+      return test.sector_ms(start, ++(*seen)[start]);
+    };
+    int64_t size = 0;
+    EXPECT_EQ(measure::DynaSynch(2, test.passes, 1, size), test.expected);
+  }
+}
+
+TEST_F(CalibrationTest, SixDrivesGetAllSixAnimationKindsAndTheSeventhTheOneNotUsedSince) {
+  for (unsigned seed : {1u, 7u, 2024u, 99991u}) {
+    SCOPED_TRACE(seed);
+    Reset();
+    std::srand(seed);
+    std::vector<std::pair<char, uint64_t>> table;
+    for (char letter = 'C'; letter <= 'I'; ++letter) table.push_back({letter, 1000});
+    InstallTimedDrives(table);
+    std::vector<int> kinds;
+    for (int row = 1; row <= 7; ++row) {
+      int64_t size = 0;
+      measure::DynaSynch(static_cast<uint8_t>(1 + row), 1, row, size);
+      kinds.push_back(app::settings.animation_history.back());
+    }
+    std::vector<int> first_six(kinds.begin(), kinds.begin() + 6);
+    std::sort(first_six.begin(), first_six.end());
+    EXPECT_EQ(first_six, (std::vector<int>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(kinds[6], kinds[0]);
+  }
+}
+
+TEST_F(CalibrationTest, OneDriveCanGetAnyKind) {
+  std::set<int> kinds;
+  for (unsigned seed = 1; seed <= 200 && kinds.size() < 6; ++seed) {
+    std::srand(seed);
+    std::array<uint8_t, 5> history{};
+    const int kind = measure::ChooseAnimationKind(history);
+    EXPECT_EQ(history, (std::array<uint8_t, 5>{0, 0, 0, 0, static_cast<uint8_t>(kind)}));
+    kinds.insert(kind);
+  }
+  EXPECT_EQ(kinds, (std::set<int>{1, 2, 3, 4, 5, 6}));
+}
+
+TEST_F(CalibrationTest, GetMaxRateTimesEightReadsPerPassEachAfterTheCalibrationSector) {
+  struct Case {
+    char letter;
+    uint16_t passes;
+    int passes_made;
+  };
+  for (const Case& test : {Case{'C', 3, 3}, Case{'D', 0, 1}, Case{'A', 4, 1}, Case{'B', 2, 1}}) {
+    SCOPED_TRACE(test.letter);
+    Reset();
+    auto drives = InstallTimedDrives({{test.letter, 40000}});
+    recorder.watched = drives[0];
+    // 64 sectors is the quickest block: 0.5 ms plus 0.01 ms a sector.
+    drives[0]->cost_ms = [](uint64_t start, uint32_t count) {
+      return start == 0 ? (count == 64 ? 0.5 : 1.0) + 0.01 * count : 0.2;
+    };
+    const double peak = measure::GetMaxRate(static_cast<uint8_t>(test.letter - 'A'), test.passes, 33, 127);
+    EXPECT_DOUBLE_EQ(peak, 64 * 512 / (CountsOf(1.14) * 1000 / platform::clock::kCountsPerSecond));
+
+    const auto& r = drives[0]->requests;
+    ASSERT_EQ(r.size(), static_cast<size_t>(16 * test.passes_made));
+    const std::vector<uint32_t> blocks{16, 32, 48, 64, 80, 96, 112, 127};
+    for (size_t k = 0; k < r.size(); k += 2) {
+      EXPECT_EQ(r[k].start, 33u);
+      EXPECT_EQ(r[k].count, 1u);
+      EXPECT_EQ(r[k + 1].start, 0u);
+      EXPECT_EQ(r[k + 1].count, blocks[(k / 2) % 8]);
+    }
+    // A pause after every read but the largest.
+    const auto pauses = recorder.Only("pause");
+    ASSERT_EQ(pauses.size(), static_cast<size_t>(7 * test.passes_made));
+    EXPECT_EQ(pauses[6].reads_before, 14u);
+    EXPECT_EQ(con::TextAttr() & 0x0F, con::LightGrey);
+  }
+}
+
+TEST_F(CalibrationTest, GetMaxRateIsAtLeastOneAndFiniteForReadsTimedAsZero) {
+  auto drives = InstallTimedDrives({{'C', 40000}});
+  drives[0]->cost_ms = [](uint64_t, uint32_t) { return 70000.0; };   // 65,024 bytes in 70 s
+  EXPECT_DOUBLE_EQ(measure::GetMaxRate(2, 1, 0, 127), 1.0);
+  drives[0]->cost_ms = nullptr;                                       // no time at all
+  const double peak = measure::GetMaxRate(2, 1, 0, 127);
+  EXPECT_TRUE(std::isfinite(peak));
+  EXPECT_DOUBLE_EQ(peak, 127 * 512 / measure::kOneCountMs);
+}
+
+// In the dying child the text screen goes to standard error, for the
+// death test to read the messages written on it.
+void DumpScreenOnExit() {
+  platform::RegisterShutdownStep([] { std::fputs(ScreenText().c_str(), stderr); });
+}
+
+TEST_F(CalibrationTest, AReadErrorInCalibrationStopsWithTheStepAndTheCodeInHex) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  struct Case {
+    const char* message;
+    std::function<void(TimedDrive&)> fail;
+    bool in_dyna_synch;
+  };
+  const std::vector<Case> cases{
+      {"DynaSynch DiskError = 100B", [](TimedDrive& d) { d.failing.insert(50); }, true},
+      {"GetMaxRate1 DiskError = 100B", [](TimedDrive& d) { d.failing_requests = {0}; }, false},
+      {"GetMaxRate2 DiskError = 100B", [](TimedDrive& d) { d.failing.insert(10); }, false},
+      {"GetMaxRate3 DiskError = 100B", [](TimedDrive& d) { d.failing_requests = {14}; }, false},
+      {"GetMaxRate4 DiskError = 100B", [](TimedDrive& d) { d.failing.insert(120); }, false},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.message);
+    Reset();
+    auto drives = InstallTimedDrives({{'C', 40000}});
+    test.fail(*drives[0]);
+    const std::string expected = std::string(test.message) + "[^\n]*\n(.*\n)*Runtime error 255 at [0-9A-F]{4}:[0-9A-F]{4}\\.";
+    if (test.in_dyna_synch) {
+      EXPECT_EXIT(
+          {
+            DumpScreenOnExit();
+            int64_t size = 0;
+            measure::DynaSynch(2, 1, 1, size);
+          },
+          ::testing::ExitedWithCode(255), expected);
+    } else {
+      EXPECT_EXIT(
+          {
+            DumpScreenOnExit();
+            measure::GetMaxRate(2, 1, 60, 127);
+          },
+          ::testing::ExitedWithCode(255), expected);
+    }
+  }
+  // Past the end of the drive: sector not found.
+  Reset();
+  InstallTimedDrives({{'C', 50}});
+  EXPECT_EXIT(
+      {
+        DumpScreenOnExit();
+        int64_t size = 0;
+        measure::DynaSynch(2, 1, 1, size);
+      },
+      ::testing::ExitedWithCode(255), "DynaSynch DiskError = 0408");
+}
+
+// The busy animation, drawn at column 40 of row 10 of the whole screen.
+class BusyStepTest : public MeasureTest {
+ protected:
+  void SetUp() override {
+    MeasureTest::SetUp();
+    con::GotoXY(40, 10);
+  }
+  static const platform::TextCell& Cell(int column, int row) {
+    return platform::pc.text[static_cast<size_t>(row - 1)][static_cast<size_t>(column - 1)];
+  }
+  static void ExpectCell(int column, int row, uint8_t character, uint8_t colour) {
+    EXPECT_EQ(Cell(column, row).character, character) << "column " << column << " row " << row;
+    EXPECT_EQ(Cell(column, row).attribute & 0x0F, colour) << "column " << column << " row " << row;
+  }
+  static void ExpectCursorAt(int column, int row) {
+    EXPECT_EQ(con::WhereX(), column);
+    EXPECT_EQ(con::WhereY(), row);
+  }
+};
+
+TEST_F(BusyStepTest, OneGlyphKindsCycleInTheCellLeftOfTheCursor) {
+  struct Case {
+    int kind;
+    std::vector<uint8_t> glyphs;
+    uint8_t colour;
+  };
+  const std::vector<Case> cases{
+      {2, {0x90, 0x91, 0x92, 0x93}, con::LightMagenta},
+      {5, {0xE0, 0xE1, 0xE2, 0xE1}, con::LightRed},
+      {6, {0xE3, 0xE3, 0xE3, 0xE4, 0xE5, 0xE6, 0xE7, 0xE8, 0xE9, 0xEA, 0xEB, 0xFF, 0xFF}, con::LightCyan},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.kind);
+    Reset();
+    uint8_t frame = 1;
+    for (size_t k = 0; k < 2 * test.glyphs.size(); ++k) {
+      measure::BusyStep(test.kind, frame);
+      ExpectCell(39, 10, test.glyphs[k % test.glyphs.size()], test.colour);
+      ExpectCursorAt(40, 10);
+      EXPECT_EQ(frame, (k + 1) % test.glyphs.size() + 1);
+    }
+  }
+}
+
+TEST_F(BusyStepTest, KindOneClearsTwoCellsThenShowsAPairOnItsSixthFrame) {
+  con::Write("\bXY");   // something in the two cells to clear
+  con::GotoXY(40, 10);
+  uint8_t frame = 1;
+  measure::BusyStep(1, frame);
+  ExpectCell(39, 10, 0x80, con::Yellow);
+  EXPECT_EQ(Cell(40, 10).character, ' ');
+  for (uint8_t expected : std::vector<uint8_t>{0x81, 0x82, 0x83, 0x84}) {
+    measure::BusyStep(1, frame);
+    ExpectCell(39, 10, expected, con::Yellow);
+    ExpectCursorAt(40, 10);
+  }
+  EXPECT_EQ(frame, 6);
+  measure::BusyStep(1, frame);
+  ExpectCell(39, 10, 0x85, con::Yellow);
+  ExpectCell(40, 10, 0x86, con::Yellow);
+  ExpectCursorAt(40, 10);
+  EXPECT_EQ(frame, 1);
+  measure::BusyStep(1, frame);   // frame 1 again clears the pair's second cell
+  ExpectCell(39, 10, 0x80, con::Yellow);
+  EXPECT_EQ(Cell(40, 10).character, ' ');
+}
+
+TEST_F(BusyStepTest, KindThreeKeepsAGreyTopRowAndCyclesBlueGlyphsBelowIt) {
+  uint8_t frame = 1;
+  measure::BusyStep(3, frame);
+  ExpectCell(39, 10, 0x94, con::LightGrey);
+  ExpectCell(40, 10, 0x95, con::LightGrey);
+  ExpectCell(41, 10, 0x96, con::LightGrey);
+  ExpectCell(39, 11, 0x97, con::LightBlue);
+  ExpectCursorAt(40, 11);
+  EXPECT_EQ(frame, 5);
+  for (uint8_t code = 0x98; code <= 0xAB; ++code) {
+    measure::BusyStep(3, frame);
+    ExpectCell(39, 11, code, con::LightBlue);
+    ExpectCursorAt(40, 11);
+  }
+  measure::BusyStep(3, frame);   // the 25th glyph, then back up to the top row
+  ExpectCell(39, 11, 0x97, con::LightBlue);
+  ExpectCursorAt(40, 10);
+  EXPECT_EQ(frame, 1);
+  ExpectCell(40, 10, 0x95, con::LightGrey);
+}
+
+TEST_F(BusyStepTest, KindFourShowsGlyphPairs) {
+  const std::vector<std::pair<uint8_t, uint8_t>> pairs{{0x87, 0x88}, {0x89, 0x8A}, {0x8B, 0x8C},
+                                                       {0x8D, 0x8E}, {0x8B, 0x8C}, {0x89, 0x8A}};
+  uint8_t frame = 1;
+  for (size_t k = 0; k < 2 * pairs.size(); ++k) {
+    measure::BusyStep(4, frame);
+    ExpectCell(39, 10, pairs[k % 6].first, con::LightGreen);
+    ExpectCell(40, 10, pairs[k % 6].second, con::LightGreen);
+    ExpectCursorAt(40, 10);
+  }
+  EXPECT_EQ(frame, 1);
+}
+
+TEST_F(BusyStepTest, AnyOtherKindOnlyStepsBack) {
+  for (int kind : {0, 7, -1}) {
+    Reset();
+    uint8_t frame = 3;
+    measure::BusyStep(kind, frame);
+    ExpectCursorAt(39, 10);
+    EXPECT_EQ(frame, 3);
+    EXPECT_EQ(Cell(39, 10).character, ' ');
+  }
+}
+
+}  // namespace
+}  // namespace measuretest

@@ -18,6 +18,9 @@ void ReadPalette(Palette& palette);
 // Fades the displayed colours to target in steps steps (1 to 127), one per
 // vertical retrace; afterwards the display shows target exactly.
 void FadePalette(const Palette& target, int steps);
+// The colours of step k (1 to steps) of a fade from one palette to another;
+// step steps is the target itself.
+Palette FadeStep(const Palette& from, const Palette& target, int k, int steps);
 // Display page 0, 80 x 25 colour text, the program's glyphs loaded, a pause
 // of 100 ms.
 void RestoreTextScreen();

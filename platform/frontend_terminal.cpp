@@ -14,6 +14,7 @@
 #include "platform/keyboard.h"
 #include "platform/shutdown.h"
 #include "platform/terminal_graphics.h"
+#include "platform/terminal_image.h"
 #include "platform/terminal_input.h"
 #include "platform/terminal_restore.h"
 #include "platform/terminal_screen.h"
@@ -44,6 +45,7 @@ struct TerminalState {
   std::string frame;
   int64_t last_frame_ms = 0;
   bool frame_owed = false;
+  terminal_image::ImageState image;  // sixel or kitty pictures, where the terminal has them
   bool presenting = false;
   // What the last frame showed, to tell whether anything changed.
   bool graphics_shown = false;
@@ -70,17 +72,24 @@ bool ReadSize(int& columns, int& rows) {
   return true;
 }
 
-void ForgetShownScreen() { term.shadow = Grid{}; }
+void ForgetShownScreen() {
+  term.shadow = Grid{};
+  term.image.pacer = terminal_image::Pacer{};
+}
 
 // The graphics frame onto the terminal: the one place that knows how it is
-// drawn, so another way of drawing it can take its place.
-void DrawGraphics(std::string& out) {
+// drawn, so another way of drawing it can take its place. True when a
+// picture is held back to spare the link, so a frame is still owed.
+bool DrawGraphics(std::string& out, bool force) {
+  if (term.image.support.protocol != terminal_image::Protocol::None)
+    return terminal_image::AppendGraphics(term.image, pc, term.columns, term.rows, NowMs(), force, out);
   const bool changed = !term.graphics_shown || term.shadow.cells.empty() ||
                        term.frame_generation != pc.frame_generation ||
                        term.palette_generation != pc.palette_generation;
-  if (!changed) return;
+  if (!changed) return false;
   BuildBlockGrid(term.columns, term.rows, term.next);
   AppendChanges(term.next, term.shadow, term.depth, out);
+  return false;
 }
 
 void DrawText(std::string& out) {
@@ -111,8 +120,10 @@ void Present(bool force) {
   BeginFrame(out);
   const size_t cells_start = out.size();
   const bool graphics = pc.mode == VideoMode::Graphics640x480;
+  if (!graphics) terminal_image::AppendLeaveGraphics(term.image, out);
   if (graphics != term.graphics_shown) ForgetShownScreen();
-  if (graphics) DrawGraphics(out);
+  bool picture_owed = false;
+  if (graphics) picture_owed = DrawGraphics(out, force);
   else DrawText(out);
   const bool cells_changed = out.size() != cells_start;
 
@@ -139,7 +150,7 @@ void Present(bool force) {
   term.cursor_row = pc.cursor.row;
   if (!term.shadow.cells.empty()) SetBottomRow(term.shadow.origin_row + term.shadow.rows - 1);
   term.last_frame_ms = now_ms;
-  term.frame_owed = false;
+  term.frame_owed = picture_owed;
   term.presenting = false;
 }
 
@@ -209,7 +220,12 @@ void Tone(int, int) {
 
 void Close() {
   if (!term.open) return;
-  if (!EndingBySignal()) Present(true);
+  if (!EndingBySignal()) {
+    Present(true);
+    std::string out;
+    terminal_image::AppendLeaveGraphics(term.image, out);  // no picture left over the shell
+    WriteAll(STDOUT_FILENO, out);
+  }
   UnwindUndo();
   term.open = false;
 }
@@ -244,6 +260,11 @@ bool Open(std::string& why_not) {
     UnwindUndo();
     return false;
   }
+  std::string stray;  // keys typed while the terminal was asked about pictures
+  term.image.support = terminal_image::Detect(STDIN_FILENO, STDOUT_FILENO, terminal_image::kDetectTimeoutMs, stray);
+  std::vector<uint8_t> codes;
+  FeedInput(term.parser, stray, NowMs(), codes);
+  PushCodes(codes);
   TakeScreen(STDOUT_FILENO, rows);
   TakeResizeFlag();
   TakeRedrawFlag();

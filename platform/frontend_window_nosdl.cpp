@@ -1,21 +1,25 @@
-// Without SDL2 at build time there is no window to open.
+// The window front-end where the program was built without SDL2: it never
+// opens, so the terminal or headless front-end is used instead.
+#include <string>
+
 #include "platform/frontend.h"
 
 namespace platform::frontend {
 
 namespace {
-bool OpenNoWindow(std::string& why_not) {
-  why_not = "this build has no window support (SDL2 was not found when it was built)";
+bool OpenWindow(std::string& why_not) {
+  why_not = "built without SDL2";
   return false;
 }
-void Nothing(bool) {}
-void NoPoll(int) {}
-void NoRetrace() {}
-void NoTone(int, int) {}
-void NoClose() {}
-const FrontEnd kNoWindow{"window", OpenNoWindow, Nothing, NoPoll, NoRetrace, NoTone, NoClose, true};
+void Nothing() {}
+void PresentNothing(bool) {}
+void PollNothing(int) {}
+void ToneNothing(int, int) {}
 }  // namespace
 
-const FrontEnd& Window() { return kNoWindow; }
+const FrontEnd& Window() {
+  static const FrontEnd window{"window", OpenWindow, PresentNothing, PollNothing, Nothing, ToneNothing, Nothing, true};
+  return window;
+}
 
 }  // namespace platform::frontend

@@ -1,0 +1,271 @@
+// The graph of rate against block size: its frame, axes and legend, the
+// curves drawn point by point, the message bar, and the switch into and out
+// of graphics shared with the picture screens.
+#include "graph/graph_screen.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "console/text_utils.h"
+#include "graph/graph_layout.h"
+#include "graph/palette.h"
+#include "graph/rate_axis.h"
+#include "platform/clock.h"
+#include "platform/graphics.h"
+#include "platform/text_console.h"
+
+namespace graph {
+
+bool GraphActive = false;
+std::string TestDateText;
+std::string TestTimeText;
+
+namespace {
+
+namespace gfx = platform::gfx;
+using namespace layout;
+
+constexpr const char* kTitle =
+    "Ratebox v2.0 - Data Transfer Rate Test        Copyright (c) 1994 Ratebox Team";
+constexpr const char* kSpbCaption = "Block Size in Sectors ( 2 Sectors = 1 KByte )";
+constexpr const char* kRateCaption = "Data Transfer Rate (KBytes/second)";
+constexpr const char* kDayNames[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                     "Thursday", "Friday", "Saturday"};
+constexpr size_t kMaxTextLength = 80;
+constexpr size_t kMaxCommentLength = 50;
+
+int max_x = 639, max_y = 479, max_colour = 15;
+
+// Where each legend row's drive letter and comment begin: further right than
+// usual when the row's value, or the axis's widest value, would reach them.
+constexpr int kLegendRowsKept = 64;
+std::array<int, kLegendRowsKept> legend_text_x{};
+
+void ResetLegendColumns() { legend_text_x.fill(kLegendTextX); }
+
+int LegendY(int row) { return kLegendFirstY - kLegendRowSpacing * (row - 1); }
+
+// Rounds to the nearest whole number, halves away from zero, held to a range
+// that any pixel arithmetic survives.
+int64_t RoundHalfAway(double value) {
+  if (std::isnan(value)) return 0;
+  value = std::clamp(value, -1e15, 1e15);
+  return static_cast<int64_t>(std::round(value));
+}
+
+// The height of a rate above the plot area's bottom edge, in pixels.
+int RateY(double rate_kb_s, int32_t scale_max) {
+  const double pixels_per_kb_s = static_cast<double>(kPlotHeight) / (scale_max > 0 ? scale_max : 1);
+  const int64_t up = RoundHalfAway(rate_kb_s * pixels_per_kb_s);
+  return kPlotHeight - static_cast<int>(std::clamp<int64_t>(up, -100000, 100000));
+}
+
+void WholeScreen() { gfx::SetWindow(0, 0, max_x, max_y); }
+
+std::string Limit(std::string text, size_t length) {
+  if (text.size() > length) text.resize(length);
+  return text;
+}
+
+std::string TwoDigits(int value) {
+  return std::string(1, static_cast<char>('0' + value / 10 % 10)) + static_cast<char>('0' + value % 10);
+}
+
+void MakeDateTexts() {
+  const platform::clock::DateTime now = platform::clock::Now();
+  const int day = std::clamp(now.day_of_week, 0, 6);
+  TestDateText = Limit("Test Date: " + std::string(kDayNames[day]) + "  " + std::to_string(now.month) +
+                           "/" + std::to_string(now.day) + "/" + std::to_string(now.year - 1900),
+                       kMaxTextLength);
+  TestTimeText = Limit("  " + TwoDigits(now.hour) + ":" + TwoDigits(now.minute) + ":" + TwoDigits(now.second),
+                       kMaxTextLength);
+}
+
+void DrawTitleAndBorder() {
+  gfx::SetColour(14);
+  gfx::SetTextDirection(gfx::TextDirection::Horizontal);
+  gfx::SetJustify(gfx::HorizontalJustify::Centre, gfx::VerticalJustify::Top);
+  WholeScreen();
+  gfx::WriteTextAt(max_x / 2, kTitleY, kTitle);
+  gfx::SetWindow(0, kBorderTop, max_x, max_y - kBorderMargin);
+  gfx::SetColour(max_colour);
+  gfx::SetLineSettings(gfx::LineSettings{});
+  const gfx::Window w = gfx::CurrentWindow();
+  gfx::Rectangle(0, 0, w.right - w.left, w.bottom - w.top);
+}
+
+void DrawPlotArea(bool narrow_caption) {
+  gfx::SetWindow(kPlotLeft, kPlotTop, kPlotRight, kPlotBottom);
+  gfx::Rectangle(0, 0, kPlotRight - kPlotLeft, kPlotHeight);
+
+  gfx::SetWindow(kPlotLeft, kPlotTop, kPlotRight, kGridBottom);
+  gfx::SetLineSettings(gfx::LineSettings{gfx::LineStyle::Dashed, 0xFFFF, 1});
+  for (int i = 1; i <= kGridLines; ++i) gfx::Line(kGridSpacing * i, 0, kGridSpacing * i, kGridLength);
+
+  WholeScreen();
+  gfx::MoveTo(kSpbLabelX, kSpbLabelY);
+  for (int i = 0; i < kSpbLabelCount; ++i) {
+    gfx::WriteText(std::to_string(10 * i));
+    gfx::MoveRel(kSpbLabelSpacing, 0);
+  }
+  gfx::WriteTextAt(kSpbCaptionX, kSpbCaptionY, kSpbCaption);
+
+  gfx::MoveTo(narrow_caption ? kRateCaptionNarrowX : kRateCaptionX, kRateCaptionY);
+  gfx::SetTextDirection(gfx::TextDirection::Upward);
+  gfx::WriteText(kRateCaption);
+  gfx::SetTextDirection(gfx::TextDirection::Horizontal);
+
+  MakeDateTexts();
+  gfx::SetJustify(gfx::HorizontalJustify::Left, gfx::VerticalJustify::Bottom);
+  gfx::WriteTextAt(kDateX, kDateY, TestDateText + TestTimeText);
+}
+
+void DrawRateAxis(const RateAxis& axis) {
+  WholeScreen();
+  gfx::SetColour(max_colour);
+  const int n = axis.steps, h = axis.step_height_px;
+  gfx::SetJustify(gfx::HorizontalJustify::Right, gfx::VerticalJustify::Centre);
+  gfx::MoveTo(kRateLabelX, kPlotTop);
+  gfx::WriteText(console::NumberText(axis.scale_max));
+  gfx::SetLineSettings(gfx::LineSettings{gfx::LineStyle::UserPattern, 0x8080, 1});
+  for (int k = n - 1; k >= 1; --k) {
+    gfx::Line(kRateLabelX, gfx::PenY() + h / 2, kRateGridRight, gfx::PenY() + h / 2);
+    gfx::MoveRel(0, h);
+    gfx::Line(gfx::PenX(), gfx::PenY(), kRateGridRight, gfx::PenY());
+    gfx::WriteText(console::NumberText(static_cast<int64_t>(axis.scale_max / n) * k));
+  }
+  gfx::Line(kRateLabelX, gfx::PenY() + h / 2, kRateGridRight, gfx::PenY() + h / 2);
+  gfx::SetLineSettings(gfx::LineSettings{});
+}
+
+}  // namespace
+
+bool IsVga() { return true; }
+
+void EnterGraphics() {
+  int result = gfx::RegisterDriver();
+  if (result != gfx::kOk) {
+    platform::con::WriteLn("EGA/VGA : " + gfx::ResultMessage(result));
+    GraphActive = false;
+    return;
+  }
+  GraphActive = true;
+  result = gfx::Start();
+  if (result != gfx::kOk) {
+    platform::con::WriteLn("Graphics init error: " + gfx::ResultMessage(result));
+    GraphActive = false;
+    return;
+  }
+  FadePalette(BlackPalette, 5);
+  gfx::ClearScreen();
+}
+
+void OpenGraph(double peak_kb_s, int32_t& scale_max, bool& ok) {
+  EnterGraphics();
+  if (!GraphActive) {
+    ok = false;
+    return;
+  }
+  max_colour = gfx::MaxColour();
+  max_x = gfx::MaxX();
+  max_y = gfx::MaxY();
+  ok = true;
+  ResetLegendColumns();
+
+  const RateAxis axis = ChooseRateAxis(peak_kb_s);
+  // Labels of nine characters or more ("1,000,000") would reach into the
+  // caption's usual column; the caption then moves to the screen's edge.
+  const int widest_label = gfx::TextWidth(console::NumberText(axis.scale_max));
+  const bool narrow_caption = kRateLabelX - widest_label <= kRateCaptionRight;
+
+  DrawTitleAndBorder();
+  DrawPlotArea(narrow_caption);
+  DrawRateAxis(axis);
+  scale_max = axis.scale_max;
+
+  FadePalette(StartupPalette, 10);
+  platform::con::CosmeticDelay(250);
+}
+
+void BeginCurve(int colour) {
+  gfx::SetWindow(kPlotLeft, kPlotTop, kPlotRight, kPlotBottom);
+  gfx::SetColour(colour);
+  gfx::MoveTo(0, kPlotHeight);
+}
+
+void PlotPassPoint(int spb, double rate_kb_s, int32_t scale_max, int colour) {
+  gfx::PutPixel(kPixelsPerSpb * spb, RateY(rate_kb_s, scale_max), colour);
+}
+
+void PlotCurvePoint(int spb, double rate_kb_s, int32_t scale_max) {
+  gfx::LineTo(kPixelsPerSpb * spb, RateY(rate_kb_s, scale_max));
+}
+
+void LabelCurveEnd(char drive_letter) {
+  gfx::MoveRel(5, 0);
+  const int x = gfx::PenX(), y = gfx::PenY();
+  gfx::SetJustify(gfx::HorizontalJustify::Left, gfx::VerticalJustify::Top);
+  gfx::EmptyBar(x - 1, y, x + 17, y + 8);
+  gfx::WriteText(std::string(1, drive_letter) + ":");
+}
+
+void DrawAverageMark(int row, double average_kb_s, int32_t scale_max) {
+  gfx::SetWindow(kPlotLeft, kPlotTop, kPlotRight, kPlotBottom);
+  gfx::MoveTo(0, RateY(average_kb_s, scale_max));
+  const gfx::LineSettings kept = gfx::CurrentLineSettings();
+  gfx::SetLineSettings(gfx::LineSettings{gfx::LineStyle::Solid, 0xFFFF, 3});
+  gfx::LineRel(kMarkLength, 0);
+  gfx::SetLineSettings(kept);
+
+  WholeScreen();
+  const std::string text = console::NumberText(RoundHalfAway(average_kb_s));
+  const int y = LegendY(row);
+  gfx::SetJustify(gfx::HorizontalJustify::Left, gfx::VerticalJustify::Centre);
+  const int width = gfx::TextWidth(text);
+  gfx::EmptyBar(kLegendValueX - 1, y - 7, kLegendValueX + 5 + width, y + 5);
+  gfx::WriteTextAt(kLegendValueX, y, text);
+
+  // The letter and comment keep their column unless a value of this graph
+  // would reach into it.
+  const int widest = std::max(width, gfx::TextWidth(console::NumberText(scale_max)));
+  const bool fits = kLegendValueX + 5 + widest < kLegendTextX - 1;   // the two cleared boxes apart
+  if (row >= 0 && row < kLegendRowsKept)
+    legend_text_x[static_cast<size_t>(row)] = fits ? kLegendTextX : kLegendValueX + widest + kLegendGap;
+}
+
+void DrawLegendText(int row, char drive_letter, const std::string& comment) {
+  std::string shown = Limit(comment, kMaxCommentLength);
+  std::replace(shown.begin(), shown.end(), '_', ' ');
+  std::string text = std::string(1, drive_letter) + ": " + shown;
+  const int x = (row >= 0 && row < kLegendRowsKept) ? legend_text_x[static_cast<size_t>(row)] : kLegendTextX;
+  if (x > kLegendTextX) {
+    // Moved right, the text is cut where it would leave the plot area.
+    const int room = (kPlotRight - 2 - x) / 8;
+    if (room >= 0 && static_cast<int>(text.size()) > room) text.resize(static_cast<size_t>(room));
+  }
+  WholeScreen();
+  const int y = LegendY(row);
+  gfx::SetJustify(gfx::HorizontalJustify::Left, gfx::VerticalJustify::Centre);
+  gfx::EmptyBar(x - 1, y - 7, x + 1 + gfx::TextWidth(text), y + 5);
+  gfx::WriteTextAt(x, y, text);
+}
+
+void ShowFooter(const std::string& text) {
+  WholeScreen();
+  gfx::SetColour(max_colour);
+  gfx::SetTextDirection(gfx::TextDirection::Horizontal);
+  gfx::SetJustify(gfx::HorizontalJustify::Centre, gfx::VerticalJustify::Top);
+  gfx::SetLineSettings(gfx::LineSettings{});
+  gfx::EmptyBar(0, kFooterTop, max_x, max_y);
+  gfx::Rectangle(0, kFooterTop, max_x, max_y);
+  gfx::WriteTextAt(max_x / 2, kFooterTextY, text);
+  gfx::SetWindow(1, kBorderTop, max_x - 1, kFooterTop);
+}
+
+void LeaveGraphics() {
+  gfx::Leave();
+  GraphActive = false;
+}
+
+}  // namespace graph

@@ -1,0 +1,101 @@
+// Palettes and fades on the virtual PC's palette and colour registers.
+#include "graph/palette.h"
+
+#include <algorithm>
+
+#include "data/glyph_table.h"
+#include "platform/frontend.h"
+#include "platform/snap.h"
+#include "platform/text_console.h"
+#include "platform/virtual_pc.h"
+
+namespace graph {
+
+Palette StartupPalette{};
+Palette BlackPalette{};
+
+namespace {
+
+void WaitRetrace() {
+  const auto& front = platform::frontend::Active();
+  if (front.wait_retrace) front.wait_retrace();
+}
+
+void ShowStep() {
+  const auto& front = platform::frontend::Active();
+  if (front.present) front.present(false);
+}
+
+bool AllBlack(const Palette& palette) {
+  return std::all_of(palette.begin(), palette.end(), [](const PaletteEntry& e) {
+    return e.red == 0 && e.green == 0 && e.blue == 0;
+  });
+}
+
+// Whether the display shows anything at all: not when every colour is black,
+// nor when the graphics frame is one blank field of colour 0.
+bool SomethingOnShow() {
+  Palette shown{};
+  ReadPalette(shown);
+  if (AllBlack(shown)) return false;
+  if (platform::pc.mode != platform::VideoMode::Graphics640x480) return true;
+  return std::any_of(platform::pc.frame.begin(), platform::pc.frame.end(), [](uint8_t c) { return c != 0; });
+}
+
+}  // namespace
+
+void ReadPalette(Palette& palette) {
+  for (size_t i = 0; i < palette.size(); ++i) {
+    const platform::DacEntry& e = platform::pc.dac[platform::pc.palette_registers[i]];
+    palette[i] = PaletteEntry{e.red, e.green, e.blue};
+  }
+}
+
+Palette FadeStep(const Palette& from, const Palette& target, int k, int steps) {
+  // The product is held in 16 signed bits and the quotient truncated toward
+  // zero, so the last step lands on the target exactly.
+  auto component = [k, steps](uint8_t now, uint8_t goal) {
+    const auto product = static_cast<int16_t>(k * (goal - now));
+    return static_cast<uint8_t>(now + product / steps);
+  };
+  Palette value{};
+  for (size_t i = 0; i < value.size(); ++i) {
+    value[i].red = component(from[i].red, target[i].red);
+    value[i].green = component(from[i].green, target[i].green);
+    value[i].blue = component(from[i].blue, target[i].blue);
+  }
+  return value;
+}
+
+void FadePalette(const Palette& target, int steps) {
+  steps = std::clamp(steps, 1, 127);
+  // The screen as it is shown is caught before it goes dark.
+  if (AllBlack(target) && SomethingOnShow()) platform::snap::Take();
+
+  std::array<uint8_t, 16> registers{};
+  Palette from{};
+  for (size_t i = 0; i < 16; ++i) {
+    registers[i] = platform::pc.palette_registers[i];
+    const platform::DacEntry& e = platform::pc.dac[registers[i]];
+    from[i] = PaletteEntry{e.red, e.green, e.blue};
+  }
+  for (int k = 1; k <= steps; ++k) {
+    const Palette value = FadeStep(from, target, k, steps);
+    WaitRetrace();
+    for (size_t i = 0; i < 16; ++i)
+      platform::pc.dac[registers[i]] = platform::DacEntry{value[i].red, value[i].green, value[i].blue};
+    ++platform::pc.palette_generation;
+    ShowStep();
+  }
+}
+
+void RestoreTextScreen() {
+  platform::con::SetTextMode();   // page 0, 80 x 25 colour, default colours
+  const data::GlyphTable& glyphs = data::Glyphs();
+  std::copy(glyphs.begin(), glyphs.end(), platform::pc.glyphs.begin());
+  platform::pc.glyphs_loaded = true;
+  ++platform::pc.text_generation;
+  platform::con::CosmeticDelay(100);
+}
+
+}  // namespace graph

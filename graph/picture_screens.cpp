@@ -1,0 +1,48 @@
+// The two picture screens: the maker's panel shown on the way out, and the
+// help's formula pictures.
+#include "console/text_utils.h"
+#include "data/pictures.h"
+#include "graph/graph_layout.h"
+#include "graph/graph_screen.h"
+#include "graph/palette.h"
+#include "platform/graphics.h"
+#include "platform/text_console.h"
+
+namespace graph {
+
+namespace {
+constexpr int kPanelWaitSteps = 40;
+constexpr int kPanelWaitStepMs = 250;
+
+void CloseScreen(int fade_steps) {
+  FadePalette(BlackPalette, fade_steps);
+  platform::gfx::ClearScreen();
+  LeaveGraphics();
+  GraphActive = false;
+}
+}  // namespace
+
+void ShowMakerPanel() {
+  EnterGraphics();
+  if (!GraphActive) return;
+  platform::gfx::PutPicture(layout::kMakerPanelX, layout::kMakerPanelY, data::MakerPanel());
+  FadePalette(StartupPalette, 10);
+  console::FlushKeyboard();
+  // The key that ends the wait is left for the caller.
+  for (int step = 0; step < kPanelWaitSteps && !platform::con::KeyPressed(); ++step)
+    platform::con::CosmeticDelay(kPanelWaitStepMs);
+  CloseScreen(30);
+}
+
+void ShowFormulaScreens() {
+  EnterGraphics();
+  if (!GraphActive) return;
+  platform::gfx::PutPicture(0, 0, data::FormulaPicture1());
+  platform::gfx::PutPicture(0, layout::kFormulaSecondY, data::FormulaPicture2());
+  FadePalette(StartupPalette, 10);
+  console::FlushKeyboard();
+  platform::con::ReadLine();
+  CloseScreen(10);
+}
+
+}  // namespace graph

@@ -1,0 +1,57 @@
+// The stored pictures have their sizes and draw in the colours they claim.
+#include "data/pictures.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Pictures, SizesAndColours) {
+  struct Case {
+    const platform::gfx::Picture& picture;
+    int width, height;
+    bool ink_only;   // white on black only
+  };
+  const Case cases[] = {
+      {data::MakerPanel(), 463, 184, false},
+      {data::FormulaPicture1(), 549, 122, true},
+      {data::FormulaPicture2(), 608, 153, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.picture.width, c.width);
+    EXPECT_EQ(c.picture.height, c.height);
+    ASSERT_EQ(c.picture.pixels.size(), static_cast<size_t>(c.width * c.height));
+    size_t ink = 0;
+    for (uint8_t p : c.picture.pixels) {
+      EXPECT_LE(p, 15);
+      if (c.ink_only) {
+        EXPECT_TRUE(p == 0 || p == 15);
+      }
+      if (p) ++ink;
+    }
+    // Something drawn, but mostly the black ground.
+    EXPECT_GT(ink, c.picture.pixels.size() / 50);
+    EXPECT_LT(ink, c.picture.pixels.size() / 2);
+  }
+}
+
+TEST(Pictures, TheFormulasFillEachCornerOfTheirPicture) {
+  // The first picture holds four parts, one in each quarter; the second a
+  // sketch on the left and the slope's fraction on the right.
+  auto ink_in = [](const platform::gfx::Picture& p, int left, int top, int right, int bottom) {
+    int n = 0;
+    for (int y = top; y <= bottom; ++y)
+      for (int x = left; x <= right; ++x) n += p.pixels[static_cast<size_t>(y * p.width + x)] != 0;
+    return n;
+  };
+  const auto& first = data::FormulaPicture1();
+  EXPECT_GT(ink_in(first, 0, 0, 274, 60), 200);
+  EXPECT_GT(ink_in(first, 275, 0, 548, 60), 200);
+  EXPECT_GT(ink_in(first, 0, 61, 240, 121), 200);
+  EXPECT_GT(ink_in(first, 241, 61, 548, 121), 200);
+  const auto& second = data::FormulaPicture2();
+  EXPECT_GT(ink_in(second, 0, 0, 180, 152), 300);
+  EXPECT_GT(ink_in(second, 190, 0, 607, 152), 600);
+  EXPECT_EQ(ink_in(second, 181, 0, 189, 152), 0);   // the two parts stand apart
+}
+
+}  // namespace

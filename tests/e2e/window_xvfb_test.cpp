@@ -1,0 +1,356 @@
+// The window front-end on a real X server (Xvfb), looked at through
+// screenshots (xwd, ImageMagick) and driven by xdotool, as a person would.
+// Skipped where Xvfb, xwd, xdotool or ImageMagick are not installed, or
+// where the program was built without SDL2.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/frontend.h"
+#include "platform/virtual_pc.h"
+
+#if __has_include(<X11/Xlib.h>)
+#include <X11/Xlib.h>
+#define RATEBOX_TEST_HAS_XLIB 1
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::pc;
+
+bool Installed(const char* program) {
+  return std::system(("command -v " + std::string(program) + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::string Output(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    size_t got = 0;
+    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, got);
+    pclose(pipe);
+  }
+  return out;
+}
+
+struct Rgb {
+  int r, g, b;
+};
+
+// The whole X screen as 8-bit RGB.
+struct Screenshot {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgb;
+  int Count(Rgb c) const {
+    int n = 0;
+    for (size_t i = 0; i + 2 < rgb.size(); i += 3) n += rgb[i] == c.r && rgb[i + 1] == c.g && rgb[i + 2] == c.b;
+    return n;
+  }
+};
+
+class WindowOnXvfb : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!Installed("Xvfb") || !Installed("xwd") || !Installed("xdotool") || !fs::exists("/usr/bin/convert")) return;
+    int ready[2];
+    if (pipe(ready) != 0) return;
+    server = fork();
+    if (server == 0) {
+      close(ready[0]);
+      // Ends with the test, and holds none of the test's output open.
+      prctl(PR_SET_PDEATHSIG, SIGTERM);
+      const int quiet = open("/dev/null", O_WRONLY);
+      dup2(quiet, STDOUT_FILENO);
+      dup2(quiet, STDERR_FILENO);
+      const std::string fd = std::to_string(ready[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "2000x1500x24", "-nolisten", "tcp",
+             static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(ready[1]);
+    // The display's number and a new line, once the server is up (the pipe
+    // stays open until the line is whole: a server whose line cannot be
+    // written stops).
+    std::string number;
+    char ch = 0;
+    while (read(ready[0], &ch, 1) == 1 && ch != '\n') number += ch;
+    close(ready[0]);
+    if (ch == '\n' && !number.empty()) display = ":" + number;
+  }
+  static void TearDownTestSuite() {
+    if (server > 0) {
+      kill(server, SIGTERM);
+      waitpid(server, nullptr, 0);
+    }
+    server = -1;
+    display.clear();
+  }
+  void SetUp() override {
+    if (display.empty()) GTEST_SKIP() << "Xvfb, xwd, xdotool or ImageMagick is not installed";
+    setenv("DISPLAY", display.c_str(), 1);
+    std::string why_not;
+    ASSERT_TRUE(Window().open != nullptr);
+    if (!Window().open(why_not)) {
+      if (why_not == "built without SDL2") GTEST_SKIP() << why_not;
+      FAIL() << why_not;
+    }
+    opened = true;
+    platform::ResetVideoToTextMode();
+    pc.keys.clear();
+  }
+  void TearDown() override {
+    if (opened) Window().close();
+    unsetenv("DISPLAY");
+  }
+  static const platform::frontend::FrontEnd& Window() { return platform::frontend::Window(); }
+
+  Screenshot Shot() {
+    const std::string ppm = Output("xwd -root -silent -display " + display + " | /usr/bin/convert xwd:- -depth 8 ppm:-");
+    // P6, width, height, maximum, each after blanks and # comments, then
+    // one blank and the pixels.
+    Screenshot shot;
+    size_t at = 0;
+    auto number = [&ppm, &at]() {
+      while (at < ppm.size() && (std::isspace(static_cast<unsigned char>(ppm[at])) || ppm[at] == '#'))
+        at = ppm[at] == '#' ? ppm.find('\n', at) : at + 1;
+      int value = 0;
+      for (; at < ppm.size() && std::isdigit(static_cast<unsigned char>(ppm[at])); ++at) value = value * 10 + (ppm[at] - '0');
+      return value;
+    };
+    if (ppm.rfind("P6", 0) != 0) return shot;
+    at = 2;
+    shot.width = number();
+    shot.height = number();
+    number();
+    shot.rgb.assign(ppm.begin() + static_cast<std::ptrdiff_t>(std::min(at + 1, ppm.size())), ppm.end());
+    return shot;
+  }
+  void Xdotool(const std::string& arguments) {
+    ASSERT_EQ(std::system(("xdotool " + arguments + " >/dev/null 2>&1").c_str()), 0) << arguments;
+  }
+  // The window's X id, once it is on the screen.
+  std::string WindowId() {
+    for (int i = 0; i < 100; ++i) {
+      std::string id = Output("DISPLAY=" + display + " xdotool search --onlyvisible --name '^Ratebox$' 2>/dev/null");
+      if (!id.empty()) return id.substr(0, id.find('\n'));
+      Window().poll(20);
+    }
+    return {};
+  }
+  // Lets the window take its events and draw, as the program's key waits do.
+  void Settle() {
+    for (int i = 0; i < 10; ++i) {
+      Window().poll(20);
+      Window().present(true);
+    }
+  }
+
+  static inline pid_t server = -1;
+  static inline std::string display;
+  bool opened = false;
+};
+
+constexpr Rgb kRed{170, 0, 0}, kGreen{0, 170, 0}, kYellow{255, 255, 85}, kMagenta{255, 0, 255};
+
+TEST_F(WindowOnXvfb, ShowsTextAndGraphicsPixelForPixelInThePaletteAsSet) {
+  for (auto& cell : pc.text[0]) cell = platform::TextCell{' ', 0x4F};  // white on red
+  pc.cursor.start_line = 0x20;
+  ++pc.text_generation;
+  Settle();
+  Screenshot shot = Shot();
+  ASSERT_EQ(shot.width, 2000);
+  const int scale = 2;  // the largest whole size within nine tenths of 2000 x 1500
+  EXPECT_EQ(shot.Count(kRed), 640 * 16 * scale * scale);
+
+  pc.mode = platform::VideoMode::Graphics640x480;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) pc.frame[y * 640 + x] = x < 320 ? 2 : 14;
+  ++pc.frame_generation;
+  Settle();
+  shot = Shot();
+  EXPECT_EQ(shot.Count(kRed), 0);
+  EXPECT_EQ(shot.Count(kGreen), 320 * 480 * scale * scale);
+  EXPECT_EQ(shot.Count(kYellow), 320 * 480 * scale * scale);
+
+  pc.dac[pc.palette_registers[2]] = platform::DacEntry{63, 0, 63};
+  ++pc.palette_generation;
+  Settle();
+  shot = Shot();
+  EXPECT_EQ(shot.Count(kGreen), 0);
+  EXPECT_EQ(shot.Count(kMagenta), 320 * 480 * scale * scale);
+}
+
+TEST_F(WindowOnXvfb, PictureGrowsByWholeMultiplesWithTheWindow) {
+  pc.mode = platform::VideoMode::Graphics640x480;
+  pc.frame.fill(14);
+  ++pc.frame_generation;
+  Settle();
+  const std::string id = WindowId();
+  ASSERT_FALSE(id.empty());
+  Xdotool("windowmove " + id + " 0 0");  // all of it on the screen
+  struct Case {
+    int width, height, scale;
+  };
+  for (const Case c : {Case{700, 500, 1}, Case{1950, 1450, 3}, Case{1279, 1500, 1}, Case{1280, 960, 2}}) {
+    SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height);
+    Xdotool("windowsize " + id + " " + std::to_string(c.width) + " " + std::to_string(c.height));
+    Settle();
+    EXPECT_EQ(Shot().Count(kYellow), 640 * 480 * c.scale * c.scale);
+  }
+}
+
+TEST_F(WindowOnXvfb, KeysArriveAsThePcsCodes) {
+  Settle();
+  const std::string id = WindowId();
+  ASSERT_FALSE(id.empty());
+  Xdotool("mousemove --window " + id + " 100 100");
+  Xdotool("key --delay 5 F1 F10 shift+F1 shift+F10 Up Down Left Right Home End Prior Next Insert Delete");
+  Xdotool("key --delay 5 Return Escape BackSpace Tab shift+Tab a Z 7 comma space eacute ctrl+a");
+  std::vector<uint8_t> want = {0, 59, 0, 68, 0, 84, 0, 93, 0, 72, 0, 80, 0, 75, 0, 77, 0,   71,  0,   79,  0,   73,
+                               0, 81, 0, 82, 0, 83, 13, 27, 8, 9, 0, 15, 'a', 'Z', '7', ',', ' ', 130, 1};
+  for (int i = 0; i < 100 && pc.keys.size() < want.size(); ++i) Window().poll(20);
+  EXPECT_EQ(::testing::PrintToString(std::vector<int>(pc.keys.begin(), pc.keys.end())),
+            ::testing::PrintToString(std::vector<int>(want.begin(), want.end())));
+}
+
+// The beep: a tone where there is a sound device, silence (and no
+// complaint on the screen) where there is none; the window goes on.
+TEST_F(WindowOnXvfb, BeepIsQuietWithoutASoundDevice) {
+  const fs::path errors = fs::temp_directory_path() / ("window_beep_" + std::to_string(getpid()));
+  const int saved = dup(STDERR_FILENO);
+  FILE* file = std::fopen(errors.c_str(), "w");
+  ASSERT_NE(file, nullptr);
+  dup2(fileno(file), STDERR_FILENO);
+  Window().tone(1760, 50);
+  Window().tone(1760, 50);
+  dup2(saved, STDERR_FILENO);
+  close(saved);
+  std::fclose(file);
+  EXPECT_EQ(fs::file_size(errors), 0u);
+  fs::remove(errors);
+  pc.mode = platform::VideoMode::Graphics640x480;
+  pc.frame.fill(14);
+  ++pc.frame_generation;
+  Settle();
+  EXPECT_EQ(Shot().Count(kYellow), 640 * 480 * 4);
+}
+
+#ifdef RATEBOX_TEST_HAS_XLIB
+// Asks the window to close as a window manager's close button does.
+bool SendClose(const std::string& display, unsigned long window) {
+  void* xlib = dlopen("libX11.so.6", RTLD_NOW);
+  if (xlib == nullptr) return false;
+  auto open = reinterpret_cast<Display* (*)(const char*)>(dlsym(xlib, "XOpenDisplay"));
+  auto atom = reinterpret_cast<Atom (*)(Display*, const char*, Bool)>(dlsym(xlib, "XInternAtom"));
+  auto send = reinterpret_cast<Status (*)(Display*, Window, Bool, long, XEvent*)>(dlsym(xlib, "XSendEvent"));
+  auto shut = reinterpret_cast<int (*)(Display*)>(dlsym(xlib, "XCloseDisplay"));
+  Display* x = open(display.c_str());
+  if (x == nullptr) return false;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = atom(x, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(atom(x, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  const bool sent = send(x, window, False, NoEventMask, &event) != 0;
+  shut(x);  // flushes
+  dlclose(xlib);
+  return sent;
+}
+
+// The X id of a window another process opens, within five seconds.
+std::string OtherProcessWindowId(const std::string& display) {
+  for (int i = 0; i < 250; ++i) {
+    const std::string id = Output("DISPLAY=" + display + " xdotool search --onlyvisible --name '^Ratebox$' 2>/dev/null");
+    if (!id.empty()) return id.substr(0, id.find('\n'));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return {};
+}
+
+// The program itself on the display: it opens its window (auto picks the
+// window when a display is reachable), draws its first screen there and
+// ends as Ctrl-C does when the window is closed: the shutdown chain runs
+// (its last step takes the final snap) and the end is SIGINT's.
+TEST_F(WindowOnXvfb, TheProgramShowsItsWindowAndEndsWhenItIsClosed) {
+  Window().close();
+  opened = false;
+  const fs::path dir = fs::temp_directory_path() / ("window_program_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  const fs::path image = dir / "drive.img";
+  fs::resize_file((std::ofstream(image), image), 1 << 20);
+  auto snaps = [&dir]() {
+    int count = 0;
+    for (const auto& entry : fs::directory_iterator(dir / "snaps")) count += entry.is_regular_file();
+    return count;
+  };
+  for (const char* display_option : {"--display=window", "--display=auto"}) {
+    SCOPED_TRACE(display_option);
+    fs::remove_all(dir / "snaps");
+    fs::create_directories(dir / "snaps");
+    const pid_t child = fork();
+    if (child == 0) {
+      freopen("/dev/null", "r", stdin);  // no terminal: only the window can show it
+      freopen((dir / "stderr.txt").c_str(), "w", stderr);
+      const std::string drive = "--drive=C:" + image.string(), snap = "--snap=" + (dir / "snaps").string();
+      execl(RATEBOX_BINARY, RATEBOX_BINARY, display_option, drive.c_str(), snap.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    const std::string id = OtherProcessWindowId(display);
+    ASSERT_FALSE(id.empty());
+    // Something other than black appears once the first screen is drawn.
+    int lit = 0;
+    for (int i = 0; i < 100 && lit == 0; ++i) {
+      const Screenshot shot = Shot();
+      for (size_t p = 0; p + 2 < shot.rgb.size(); p += 3) lit += (shot.rgb[p] | shot.rgb[p + 1] | shot.rgb[p + 2]) != 0;
+      if (lit == 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_GT(lit, 0);
+    // The program waits for a key, its screen snapped; then the window is closed.
+    for (int i = 0; i < 200 && snaps() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const int snaps_before = snaps();
+    EXPECT_GT(snaps_before, 0);
+    ASSERT_TRUE(SendClose(display, std::stoul(id)));
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << "status " << status;
+    EXPECT_EQ(snaps(), snaps_before + 1);  // the shutdown chain's final snap
+  }
+  fs::remove_all(dir);
+}
+#endif
+
+TEST_F(WindowOnXvfb, AWindowThatCannotOpenSaysWhy) {
+  Window().close();
+  opened = false;
+  struct Case {
+    const char* environment;  // for env(1)
+    const char* reason;
+  };
+  for (const Case c : {Case{"DISPLAY=:9999", "cannot open a window on display :9999 ("},
+                       Case{"-u DISPLAY -u WAYLAND_DISPLAY", "no graphical display"}}) {
+    SCOPED_TRACE(c.environment);
+    const std::string out = Output("env " + std::string(c.environment) + " " + RATEBOX_BINARY +
+                                   " --display=window </dev/null 2>&1; echo \"rc=$?\"");
+    EXPECT_NE(out.find("ratebox: " + std::string(c.reason)), std::string::npos) << out;
+    EXPECT_NE(out.find("rc=1"), std::string::npos) << out;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,283 @@
+// The graph screen on the frame buffer: where the frame, the axes, the
+// curves, the labels and the legend land, for classic and fast drives.
+#include "graph/graph_screen.h"
+
+#include <gtest/gtest.h>
+
+#include "console/text_utils.h"
+#include "graph/palette.h"
+#include "platform/clock.h"
+#include "platform/frontend.h"
+#include "platform/graphics.h"
+#include "platform/key_script.h"
+#include "platform/keyboard.h"
+#include "platform/snap.h"
+#include "platform/text_console.h"
+#include "platform/virtual_pc.h"
+#include "tests/graph/frame_probe.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+namespace gfx = platform::gfx;
+using graphtest::At;
+using graphtest::Ink;
+using graphtest::ShowsText;
+
+const std::string kRateCaption = "Data Transfer Rate (KBytes/second)";
+
+// Friday 5 January 2024, 09:07:03.
+const platform::clock::DateTime kFriday{2024, 1, 5, 5, 9, 7, 3, 0};
+
+class GraphScreen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why;
+    platform::frontend::Start(platform::frontend::Kind::Headless, why);
+    platform::con::SetTextMode();
+    graph::ReadPalette(graph::StartupPalette);
+    platform::clock::SetFixedNow(&kFriday);
+  }
+  void TearDown() override {
+    if (gfx::Active()) graph::LeaveGraphics();
+    platform::clock::SetFixedNow(nullptr);
+    platform::snap::SetDirectory("");
+  }
+  int32_t Open(double peak) {
+    int32_t scale_max = -1;
+    bool ok = false;
+    graph::OpenGraph(peak, scale_max, ok);
+    EXPECT_TRUE(ok);
+    return scale_max;
+  }
+};
+
+std::string ScreenRow(int row) {
+  std::string text;
+  for (const auto& cell : platform::pc.text[static_cast<size_t>(row)]) text += static_cast<char>(cell.character);
+  return text;
+}
+
+bool ScreenShows(const std::string& text) {
+  for (int row = 0; row < platform::kTextRows; ++row)
+    if (ScreenRow(row).find(text) != std::string::npos) return true;
+  return false;
+}
+
+// The rows in x = 90 (left of the plot area) where a dotted line starts.
+std::vector<int> DottedRows() {
+  std::vector<int> rows;
+  for (int y = 26; y < 410; ++y)
+    if (At(90, y) == 15) rows.push_back(y);
+  return rows;
+}
+
+TEST_F(GraphScreen, TheFrameTitleAxesAndDateLieInTheirPlaces) {
+  EXPECT_EQ(Open(1234.0), 1500);
+  EXPECT_TRUE(graph::GraphActive);
+  EXPECT_EQ(platform::pc.mode, platform::VideoMode::Graphics640x480);
+
+  EXPECT_TRUE(ShowsText(12, 2, "Ratebox v2.0 - Data Transfer Rate Test        Copyright (c) 1994 Ratebox Team",
+                        14, 0, 0, 639, 12));
+  // The outer border and the plot area.
+  for (int x = 0; x <= 639; ++x) {
+    EXPECT_EQ(At(x, 13), 15);
+    EXPECT_EQ(At(x, 466), 15);
+  }
+  for (int y = 25; y <= 410; ++y) {
+    EXPECT_EQ(At(95, y), 15);
+    EXPECT_EQ(At(630, y), 15);
+  }
+  // The dashed block-size grid with its ticks below the plot area.
+  for (int i = 1; i <= 26; ++i) {
+    const int x = 95 + 20 * i;
+    EXPECT_EQ(At(x, 26), 15) << x;
+    EXPECT_EQ(At(x, 30), 0) << x;      // 5 drawn, 3 skipped
+    EXPECT_EQ(At(x, 413), 15) << x;    // the tick's end
+    EXPECT_EQ(At(x, 414), 0) << x;
+  }
+  EXPECT_EQ(At(635, 26), 0);
+  EXPECT_TRUE(ShowsText(89, 418, "0", 15, 80, 415, 100, 430));
+  EXPECT_TRUE(ShowsText(601, 418, "130", 15, 595, 415, 630, 430));
+  EXPECT_TRUE(ShowsText(196, 435, "Block Size in Sectors ( 2 Sectors = 1 KByte )", 15, 1, 431, 638, 445));
+  EXPECT_TRUE(ShowsText(17, 75, kRateCaption, 15, 1, 14, 30, 445, true));
+
+  EXPECT_EQ(graph::TestDateText, "Test Date: Friday  1/5/124");
+  EXPECT_EQ(graph::TestTimeText, "  09:07:03");
+  EXPECT_TRUE(ShowsText(15, 452, "Test Date: Friday  1/5/124  09:07:03", 15, 1, 448, 638, 463));
+
+  // Labels every 64 pixels, dotted lines every 32.
+  const std::pair<const char*, int> labels[] = {{"1,500", 25}, {"1,250", 89}, {"1,000", 153},
+                                                {"750", 217},   {"500", 281},   {"250", 345}};
+  for (const auto& [text, y] : labels) {
+    const int width = 8 * static_cast<int>(std::string(text).size());
+    EXPECT_TRUE(ShowsText(90 - width, y - 4, text, 15, 40, y - 6, 89, y + 5)) << text;
+  }
+  EXPECT_TRUE(Ink(40, 375, 89, 409).Empty());   // no "0" label
+  std::vector<int> expected;
+  for (int y = 57; y <= 377; y += 32) expected.push_back(y);
+  EXPECT_EQ(DottedRows(), expected);
+  EXPECT_EQ(At(91, 57), 0);
+  EXPECT_EQ(At(98, 57), 15);
+}
+
+TEST_F(GraphScreen, APeakOfNothingGivesTheSmallestAxis) {
+  EXPECT_EQ(Open(0.0), 500);
+  EXPECT_TRUE(ShowsText(66, 21, "500", 15, 40, 19, 89, 30));
+  EXPECT_TRUE(ShowsText(66, 213, "250", 15, 40, 200, 89, 230));
+  EXPECT_EQ(DottedRows(), (std::vector<int>{121, 217, 313}));
+}
+
+TEST_F(GraphScreen, CurvePointsMapBlockSizeAndRateWithHalvesRoundedUp) {
+  const int32_t scale_max = Open(1234.0);
+  graph::BeginCurve(10);
+  // 750 x 385 / 1500 = 192.5, which rounds away from zero to 193.
+  graph::PlotCurvePoint(127, 750.0, scale_max);
+  EXPECT_EQ(At(603, 217), 10);
+  EXPECT_EQ(At(95, 410), 10);       // from the origin
+  EXPECT_EQ(At(349, 313), 10);      // through the middle
+  graph::PlotPassPoint(64, 1500.0, scale_max, 12);
+  EXPECT_EQ(At(351, 25), 12);       // a rate of ScaleMax on the top edge
+  graph::PlotPassPoint(10, 3000.0, scale_max, 12);   // above the axis: clipped away
+  EXPECT_TRUE(Ink(95, 0, 639, 24, 12).Empty());
+  graph::PlotCurvePoint(127, 0.0, scale_max);        // the pen stayed on the last point
+  EXPECT_EQ(At(603, 300), 10);
+}
+
+TEST_F(GraphScreen, TheDriveLabelClearsItsBoxRightOfTheLastPoint) {
+  const int32_t scale_max = Open(1234.0);
+  graph::BeginCurve(11);
+  for (int s = 1; s <= 127; ++s) graph::PlotCurvePoint(s, 750.0, scale_max);
+  for (const auto& [x, y] : {std::pair{606, 220}, {607, 217}, {625, 225}, {626, 225}, {616, 226}})
+    platform::pc.frame[static_cast<size_t>(y * 640 + x)] = 3;
+  graph::LabelCurveEnd('C');
+  EXPECT_TRUE(ShowsText(608, 217, "C:", 11, 607, 217, 625, 225));
+  EXPECT_EQ(At(606, 220), 3);
+  EXPECT_EQ(At(626, 225), 3);
+  EXPECT_EQ(At(616, 226), 3);
+  EXPECT_EQ(At(630, 221), 15);     // the plot area's edge is untouched
+}
+
+TEST_F(GraphScreen, TheAverageMarksTheAxisAndTheLegendShowsValueLetterAndComment) {
+  const int32_t scale_max = Open(1234.0);
+  graph::BeginCurve(10);
+  gfx::SetLineSettings(gfx::LineSettings{gfx::LineStyle::Dashed, 0, 1});
+  graph::DrawAverageMark(1, 1234.5, scale_max);
+  EXPECT_EQ(gfx::CurrentLineSettings().style, gfx::LineStyle::Dashed);
+  // 1234.5 x 385 / 1500 = 316.9: the mark 11 long and 3 thick at y = 93.
+  EXPECT_EQ(Ink(96, 80, 120, 100, 10), (graphtest::Box{96, 92, 105, 94}));
+  EXPECT_EQ(At(95, 93), 10);
+  EXPECT_TRUE(ShowsText(135, 391, "1,235", 10, 134, 388, 180, 400));
+
+  graph::DrawLegendText(1, 'C', "(R) MD-123_with_cache");
+  EXPECT_TRUE(ShowsText(190, 391, "C: (R) MD-123 with cache", 10, 181, 388, 191 + 8 * 24, 400));
+  graph::DrawLegendText(28, 'D', "last row");
+  EXPECT_TRUE(ShowsText(190, 40, "D: last row", 10, 181, 37, 191 + 8 * 11, 49));
+}
+
+TEST_F(GraphScreen, TheFooterRedrawsTheMessageBarAndLeavesTheInsideAsWindow) {
+  Open(1234.0);
+  graph::ShowFooter("Saving the screen");
+  EXPECT_TRUE(ShowsText(319 - 67, 469, "Saving the screen", 15, 1, 467, 638, 478));
+  EXPECT_EQ(At(0, 479), 15);
+  EXPECT_EQ(At(639, 470), 15);
+  const gfx::Window w = gfx::CurrentWindow();
+  EXPECT_EQ(w.left, 1);
+  EXPECT_EQ(w.top, 13);
+  EXPECT_EQ(w.right, 638);
+  EXPECT_EQ(w.bottom, 466);
+}
+
+// For fast drives the rate labels are wide; the caption must stay clear of
+// them and every legend part inside its box.
+TEST_F(GraphScreen, FastDrivesKeepLabelsCaptionAndLegendApart) {
+  struct Case {
+    double peak;
+    int32_t scale_max;
+    int caption_left;
+  };
+  const Case cases[] = {{765000.0, 800000, 17}, {3100000.0, 3500000, 2}, {10000000.0, 12000000, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.peak);
+    EXPECT_EQ(Open(c.peak), c.scale_max);
+    // Left of the labels' widest reach there is only the caption.
+    const int widest = 8 * static_cast<int>(console::NumberText(c.scale_max).size());
+    EXPECT_GT(90 - widest, c.caption_left + 7);
+    EXPECT_TRUE(ShowsText(c.caption_left, 75, kRateCaption, 15, 1, 14, 90 - widest - 1, 445, true));
+    EXPECT_TRUE(ShowsText(90 - widest, 21, console::NumberText(c.scale_max), 15, 90 - widest - 1, 14, 89, 30));
+
+    graph::BeginCurve(12);
+    const double average = c.peak * 0.8;
+    graph::DrawAverageMark(1, average, c.scale_max);
+    const std::string value = console::NumberText(static_cast<int64_t>(average));
+    graph::DrawLegendText(1, 'C', std::string(50, 'M'));
+    const int value_width = 8 * static_cast<int>(value.size());
+    EXPECT_TRUE(ShowsText(135, 391, value, 12, 134, 388, 140 + value_width, 400));
+    // The letter and comment move right, clear of the widest value of the
+    // axis, and are cut at the plot area's edge.
+    const int text_x = 135 + std::max(widest, value_width) + 8;
+    EXPECT_GT(text_x - 1, 140 + value_width);
+    const size_t room = static_cast<size_t>((628 - text_x) / 8);
+    EXPECT_TRUE(ShowsText(text_x, 391, ("C: " + std::string(50, 'M')).substr(0, room), 12, text_x - 1, 388,
+                          text_x + 1 + 8 * static_cast<int>(room), 400));
+    EXPECT_TRUE(Ink(630, 380, 639, 410, 12).Empty());
+    for (int y = 386; y <= 402; ++y) EXPECT_EQ(At(630, y), 15) << y;
+    graph::LeaveGraphics();
+  }
+}
+
+TEST_F(GraphScreen, ValuesThatFitKeepTheClassicLegendColumn) {
+  const int32_t scale_max = Open(60000.0);   // labels up to 70,000
+  EXPECT_EQ(scale_max, 70000);
+  graph::BeginCurve(13);
+  graph::DrawAverageMark(2, 65432.0, scale_max);
+  graph::DrawLegendText(2, 'E', "fits");
+  EXPECT_TRUE(ShowsText(135, 378, "65,432", 13, 134, 375, 188, 387));
+  EXPECT_TRUE(ShowsText(190, 378, "E: fits", 13, 189, 375, 191 + 8 * 7, 387));
+  EXPECT_TRUE(ShowsText(17, 75, kRateCaption, 15, 1, 14, 30, 445, true));
+}
+
+TEST_F(GraphScreen, AFailedSwitchIntoGraphicsSaysWhyAndDrawsNothing) {
+  struct Case {
+    bool at_register;
+    int code;
+    const char* message;
+  };
+  const Case cases[] = {{true, gfx::kNotInstalled, "EGA/VGA : Graphics driver not installed"},
+                        {false, gfx::kNotDetected, "Graphics init error: Graphics hardware not detected"}};
+  for (const Case& c : cases) {
+    platform::con::SetTextMode();
+    if (c.at_register) gfx::InjectRegisterFailure(c.code);
+    else gfx::InjectStartFailure(c.code);
+    int32_t scale_max = 0;
+    bool ok = true;
+    graph::OpenGraph(1000.0, scale_max, ok);
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(graph::GraphActive);
+    EXPECT_EQ(platform::pc.mode, platform::VideoMode::Text80x25);
+    EXPECT_TRUE(ScreenShows(c.message)) << c.message;
+  }
+  gfx::InjectStartFailure(gfx::kNotDetected);
+  graph::ShowMakerPanel();
+  EXPECT_EQ(platform::pc.mode, platform::VideoMode::Text80x25);
+  EXPECT_TRUE(graph::IsVga());
+}
+
+TEST_F(GraphScreen, PictureScreensShowTheirPicturesAndEndInTextMode) {
+  testsupport::TempDir dir;
+  platform::snap::SetDirectory(dir.path());
+  graph::ShowMakerPanel();
+  EXPECT_FALSE(graph::GraphActive);
+  EXPECT_EQ(platform::pc.mode, platform::VideoMode::Text80x25);
+  ASSERT_EQ(testsupport::SnapFiles(dir.path()).size(), 1u);   // caught as it went dark
+
+  platform::keyboard::SetScript(platform::keys::ParseKeyScript("<Enter>").keys);
+  graph::ShowFormulaScreens();
+  EXPECT_FALSE(graph::GraphActive);
+  EXPECT_EQ(platform::pc.mode, platform::VideoMode::Text80x25);
+  const auto snaps = testsupport::SnapFiles(dir.path());
+  ASSERT_GE(snaps.size(), 2u);
+  EXPECT_NE(snaps.back().find(".png"), std::string::npos);
+}
+
+}  // namespace

@@ -93,10 +93,10 @@ TEST(PcxShow, OtherKindsAreNotDrawnEvenAfterAVgaImage) {
                            h.bits_per_pixel = 8;
                          }) + std::string(5000, '\x01'));
   ShowPcx("vga.pcx");
-  const auto shown = pc.frame;
   ShowPcx("256.pcx");
   EXPECT_NE(ScreenText().find("Sorry... VGA only."), std::string::npos);
-  EXPECT_EQ(pc.frame, shown);
+  // The switch into graphics cleared the screen and nothing was drawn.
+  for (uint8_t pixel : pc.frame) ASSERT_EQ(pixel, 0);
 }
 
 TEST(PcxShow, ShortImageDataDrawsWhatThereIs) {

@@ -103,7 +103,8 @@ TEST_F(GraphActionsTest, TwoSavesThenEscAskOnce) {
 }
 
 // netpbm's reader decodes the saved graph to the frame buffer's pixels in
-// the standard colours.
+// the standard colours; the message bar shows the maker's line while the
+// screen is saved.
 TEST_F(GraphActionsTest, SavedGraphReadsBackPixelForPixel) {
   if (!export_test::HaveTool("pcxtoppm")) GTEST_SKIP() << "netpbm is not installed";
   Keys("<F2><Esc><Enter>");
@@ -116,13 +117,22 @@ TEST_F(GraphActionsTest, SavedGraphReadsBackPixelForPixel) {
   export_test::Netpbm image;
   ASSERT_TRUE(export_test::ParseNetpbm(export_test::ReadFile("graph.ppm"), image));
   ASSERT_EQ(image.width * image.height, 640 * 480);
-  for (size_t i = 0; i < shown.size(); ++i) {
+  constexpr size_t kMessageBarTop = 466;
+  for (size_t i = 0; i < kMessageBarTop * 640; ++i) {
     for (size_t c = 0; c < 3; ++c) {
       ASSERT_EQ(static_cast<uint8_t>(image.samples[3 * i + c]),
                 exporter::kStandardPcxPalette[3 * shown[i] + c])
           << "pixel " << i % 640 << "," << i / 640;
     }
   }
+  // The bar: white outline and text on black, nothing else.
+  size_t white = 0;
+  for (size_t i = kMessageBarTop * 640; i < 480 * 640; ++i) {
+    const std::string rgb = image.samples.substr(3 * i, 3);
+    ASSERT_TRUE(rgb == std::string(3, '\xFF') || rgb == std::string(3, '\0')) << i % 640 << "," << i / 640;
+    if (rgb[0] != 0) ++white;
+  }
+  EXPECT_GT(white, 2u * 640 + 200) << "outline and the maker's line";
 }
 
 TEST_F(GraphActionsTest, PcxPromptComesBeforeTheEpsPrompt) {

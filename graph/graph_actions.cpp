@@ -20,7 +20,7 @@ bool PcxSaved = false;
 bool EpsSaved = false;
 
 const char kMakerInformationLine[] =
-    "Quillmere, Inc. - DiskScope, CacheMeter, Ratebox - BBS (555) 013-4477";
+    "Quillmere, Inc. - makers of Ratebox and Tonmap - BBS (555) 013-4477";
 
 namespace {
 

@@ -24,7 +24,7 @@ constexpr long kPaletteEnd = static_cast<long>(exporter::kPcxPaletteOffset + exp
 
 constexpr char kMakerNotice[] = "(c) 1993 Quillmere, Inc.  All rights reserved.";
 constexpr char kMakerInformation[] =
-    "Quillmere, Inc. - DiskScope, CacheMeter, Ratebox - BBS (555) 013-4477";
+    "Quillmere, Inc. - makers of Ratebox and Tonmap - BBS (555) 013-4477";
 
 // Colour 0 white, every drawing colour black.
 constexpr exporter::PcxPalette BlackAndWhitePalette() {

@@ -87,4 +87,55 @@ TEST(RateboxExports, UnattendedRunClosesTheGraphAndAsksNothing) {
   EXPECT_FALSE(std::filesystem::exists(dir / "ratebox.eps"));
 }
 
+// A test of drive C: from the command line, whose finished graph gets the
+// keys; the second run's menu quits. These need the setup's command line
+// and menu: enable them (drop DISABLED_) once those are in the program.
+struct GraphSession {
+  testsupport::TempDir dir;
+  testsupport::ProgramRun run;
+  void Run(const std::string& keys, const std::vector<std::string>& extra = {}) {
+    testsupport::MakeImage(dir / "c.img", 4096);
+    std::vector<std::string> arguments = {"--display=headless", "--snap=" + (dir / "snaps"),
+                                          "--keys=" + keys, "--drive=C:" + (dir / "c.img")};
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
+    arguments.push_back("/c1:first_drive");
+    run = testsupport::RunRatebox(arguments, dir.path());
+  }
+};
+
+TEST(RateboxExports, DISABLED_SavedFilesAreRenamedAfterTheGraph) {
+  GraphSession session;
+  session.Run("<F2><F4><Esc>TEST1<Enter><Enter>q");
+  EXPECT_EQ(session.run.exit_code, 0) << session.run.err;
+  const auto& dir = session.dir;
+  ASSERT_TRUE(std::filesystem::exists(dir / "TEST1.pcx"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "Ratebox.pcx"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "ratebox.eps")) << "an empty name keeps it";
+  const std::string pcx = ReadFile(dir / "TEST1.pcx");
+  EXPECT_EQ(pcx[pcx.size() - 53], 'C');
+  EXPECT_NE(pcx.find("first_drive", pcx.size() - 50), std::string::npos);
+  EXPECT_TRUE(testsupport::AnySnapShows(dir / "snaps", "Enter a name for the PCX graphic file just saved:"));
+  EXPECT_TRUE(testsupport::AnySnapShows(dir / "snaps",
+                                        "Enter a name for the EPS postscript printer file just saved:"));
+}
+
+TEST(RateboxExports, DISABLED_PrintoutGoesToThePrinterFile) {
+  GraphSession session;
+  session.Run("<F3>P2<Esc>q", {"--printer=" + (session.dir / "printout.prn")});
+  EXPECT_EQ(session.run.exit_code, 0) << session.run.err;
+  const std::string bytes = ReadFile(session.dir / "printout.prn");
+  ASSERT_GE(bytes.size(), 7u + 50 * 3);
+  EXPECT_EQ(bytes.substr(0, 4), "\x0D\x1BJ\x18");
+  EXPECT_EQ(bytes.substr(bytes.size() - 3), "\x0D\x0A\x0C");
+}
+
+TEST(RateboxExports, DISABLED_APrinterThatCannotBeOpenedEndsWithCodeOne) {
+  GraphSession session;
+  session.Run("<F3>L1<Esc>q", {"--printer=/nonexistent-folder/lp0"});
+  EXPECT_EQ(session.run.exit_code, 1);
+  EXPECT_EQ(session.run.err,
+            "ratebox: printer time-out: cannot open the printer /nonexistent-folder/lp0: No such "
+            "file or directory\n");
+}
+
 }  // namespace

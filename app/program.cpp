@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "app/command_line.h"
 #include "app/test_run.h"
 #include "app/test_settings.h"
 #include "console/text_utils.h"
@@ -63,6 +64,8 @@ void NormalEnd() {
 }
 
 void RunProgram(const platform::PlatformOptions& options) {
+  // A bad command line is refused before anything is shown.
+  ParseCommandLine(options.command_tail);
   std::string why_not;
   if (!platform::frontend::Start(options.display, why_not)) {
     std::fprintf(stderr, "ratebox: %s\n", why_not.c_str());

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/test_settings.h"
+#include "app/test_setup.h"
 #include "measure/calibration.h"
 #include "measure/drive_measurement.h"
 #include "measure/rate_curve.h"

@@ -1,11 +1,10 @@
 #pragma once
 // Temporary: the stand-ins of a test run for the parts not built yet (the
-// setup, the graph actions). Each is replaced by the real one as it lands.
+// graph actions). Each is replaced by the real one as it lands.
 #include <string>
 
 namespace app {
 
-void TestSetup();
 void RunGraphActions(bool immediate, char drive_letter, const std::string& comment);
 void ClearSavedFlags();
 

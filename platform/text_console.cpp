@@ -133,8 +133,27 @@ void WriteLn(std::string_view text) {
 
 void WriteInt(int64_t value) { Write(std::to_string(value)); }
 
-uint8_t ReadKey() { return keyboard::TakeKey(); }
-bool KeyPressed() { return keyboard::KeyWaiting(); }
+// An extended key read as its zero keeps its scan code here, as the PC's
+// console did, so that a flush of the type-ahead between the two reads
+// does not lose it.
+namespace {
+int pending_scan_code = -1;
+}  // namespace
+
+uint8_t ReadKey() {
+  if (pending_scan_code >= 0) {
+    const auto scan_code = static_cast<uint8_t>(pending_scan_code);
+    pending_scan_code = -1;
+    return scan_code;
+  }
+  const uint8_t key = keyboard::TakeKey();
+  if (key == 0 && !pc.keys.empty()) {
+    pending_scan_code = pc.keys.front();
+    pc.keys.pop_front();
+  }
+  return key;
+}
+bool KeyPressed() { return pending_scan_code >= 0 || keyboard::KeyWaiting(); }
 void FlushTypeAhead() { keyboard::Flush(); }
 
 std::string ReadLine(size_t max_length) {
@@ -177,6 +196,9 @@ void CosmeticDelay(int ms) {
 }
 
 void Tone(int frequency_hz, int duration_ms) {
+  ++pc.speaker.tones;
+  pc.speaker.last_frequency_hz = frequency_hz;
+  pc.speaker.last_duration_ms = duration_ms;
   frontend::Active().tone(frequency_hz, duration_ms);
   CosmeticDelay(duration_ms);
 }

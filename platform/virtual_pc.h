@@ -57,6 +57,13 @@ struct VirtualPc {
   std::array<uint8_t, 16> palette_registers{};
   std::array<DacEntry, 256> dac{};
 
+  // The speaker: every tone sounded, counted, and the last one's pitch.
+  struct Speaker {
+    uint64_t tones = 0;
+    int last_frequency_hz = 0;
+    int last_duration_ms = 0;
+  } speaker{};
+
   // The keyboard's type-ahead: PC codes, an extended key being a 0 and then
   // its scan code.
   std::deque<uint8_t> keys;

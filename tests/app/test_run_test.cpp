@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "app/command_line.h"
 #include "app/test_settings.h"
 #include "graph/graph_screen.h"
 #include "platform/dos.h"
@@ -32,6 +33,8 @@ void PrepareUnattendedRun() {
   platform::PlatformOptions options;
   options.command_tail = "+";
   platform::SetRunOptions(options);
+  app::SplitCommandLine(options.command_tail);
+  app::settings.first_menu_entry = true;
   testsupport::InstallTestDrives({{'C', 20000}});
   platform::con::SetTextMode();
 }

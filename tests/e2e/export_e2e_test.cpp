@@ -88,8 +88,7 @@ TEST(RateboxExports, UnattendedRunClosesTheGraphAndAsksNothing) {
 }
 
 // A test of drive C: from the command line, whose finished graph gets the
-// keys; the second run's menu quits. These need the setup's command line
-// and menu: enable them (drop DISABLED_) once those are in the program.
+// keys; the second run's menu quits.
 struct GraphSession {
   testsupport::TempDir dir;
   testsupport::ProgramRun run;
@@ -103,7 +102,7 @@ struct GraphSession {
   }
 };
 
-TEST(RateboxExports, DISABLED_SavedFilesAreRenamedAfterTheGraph) {
+TEST(RateboxExports, SavedFilesAreRenamedAfterTheGraph) {
   GraphSession session;
   session.Run("<F2><F4><Esc>TEST1<Enter><Enter>q");
   EXPECT_EQ(session.run.exit_code, 0) << session.run.err;
@@ -119,7 +118,7 @@ TEST(RateboxExports, DISABLED_SavedFilesAreRenamedAfterTheGraph) {
                                         "Enter a name for the EPS postscript printer file just saved:"));
 }
 
-TEST(RateboxExports, DISABLED_PrintoutGoesToThePrinterFile) {
+TEST(RateboxExports, PrintoutGoesToThePrinterFile) {
   GraphSession session;
   session.Run("<F3>P2<Esc>q", {"--printer=" + (session.dir / "printout.prn")});
   EXPECT_EQ(session.run.exit_code, 0) << session.run.err;
@@ -129,7 +128,7 @@ TEST(RateboxExports, DISABLED_PrintoutGoesToThePrinterFile) {
   EXPECT_EQ(bytes.substr(bytes.size() - 3), "\x0D\x0A\x0C");
 }
 
-TEST(RateboxExports, DISABLED_APrinterThatCannotBeOpenedEndsWithCodeOne) {
+TEST(RateboxExports, APrinterThatCannotBeOpenedEndsWithCodeOne) {
   GraphSession session;
   session.Run("<F3>L1<Esc>q", {"--printer=/nonexistent-folder/lp0"});
   EXPECT_EQ(session.run.exit_code, 1);

@@ -154,11 +154,11 @@ class TerminalTmux : public ::testing::Test {
 
 TEST_F(TerminalTmux, ScreenShowsAndNormalEndLeavesItAboveThePrompt) {
   TmuxPane pane(dir, RateboxLine(), 90, 32, "export COLORTERM=truecolor");
-  ASSERT_TRUE(pane.WaitFor("no test set up")) << pane.Capture();
-  EXPECT_EQ(pane.LineOf("no test set up"), 0);
-  pane.SendKeys("x");
+  ASSERT_TRUE(pane.WaitFor("Go!  Drive  Passes")) << pane.Capture();
+  EXPECT_EQ(pane.LineOf("Dos Data Transfer Rate Test"), 0);
+  pane.SendKeys("q");  // Quit
   ExpectTerminalGivenBack(pane, 0);
-  EXPECT_EQ(pane.LineOf("Ratebox v2.0"), 0) << pane.Capture();  // the farewell screen stays
+  EXPECT_EQ(pane.LineOf("Thank you for testing your drives"), 8) << pane.Capture();  // the farewell screen stays
 }
 
 TEST_F(TerminalTmux, EndingSignalsRestoreTheTerminalAndEndAsTheSignal) {
@@ -170,7 +170,7 @@ TEST_F(TerminalTmux, EndingSignalsRestoreTheTerminalAndEndAsTheSignal) {
     SCOPED_TRACE(c.name);
     testsupport::TempDir case_dir;
     TmuxPane pane(case_dir, RateboxLine(), 80, 30);
-    ASSERT_TRUE(pane.WaitFor("no test set up")) << pane.Capture();
+    ASSERT_TRUE(pane.WaitFor("Go!  Drive  Passes")) << pane.Capture();
     if (c.signal_number == 0) {
       pane.SendKeys("C-c");
     } else {
@@ -178,7 +178,7 @@ TEST_F(TerminalTmux, EndingSignalsRestoreTheTerminalAndEndAsTheSignal) {
       ::kill(pane.ProgramPid(), c.signal_number);
     }
     ExpectTerminalGivenBack(pane, 128 + (c.signal_number == 0 ? SIGINT : c.signal_number));
-    EXPECT_EQ(pane.LineOf("no test set up"), 0) << pane.Capture();
+    EXPECT_EQ(pane.LineOf("Dos Data Transfer Rate Test"), 0) << pane.Capture();  // the setup screen stays
   }
 }
 

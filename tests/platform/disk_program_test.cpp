@@ -36,7 +36,7 @@ TEST(DiskProgram, ARunReadsTheImageAndLeavesItAsItWas) {
   const auto modified = std::filesystem::last_write_time(image);
 
   const testsupport::ProgramRun run =
-      testsupport::RunRatebox({"--display=headless", "--drive=C:" + image, "--snap=" + dir.File("snaps"), "C"});
+      testsupport::RunRatebox({"--display=headless", "--drive=C:" + image, "--snap=" + dir.File("snaps"), "/c1", "+"});
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(testsupport::FileDigest(image), before);
   EXPECT_EQ(std::filesystem::last_write_time(image), modified);

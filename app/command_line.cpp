@@ -1,0 +1,303 @@
+#include "app/command_line.h"
+
+#include <charconv>
+#include <cstdio>
+
+#include "app/help_pages.h"
+#include "app/test_settings.h"
+#include "platform/shutdown.h"
+#include "platform/text_console.h"
+
+namespace app {
+
+CommandLine command_line;
+
+namespace {
+
+// The switches that ask for the help pages: "*" to ">", "@" and "[" to "`".
+constexpr std::string_view kHelpSwitches = "*+,-./0123456789:;<=>@[\\]^_`";
+
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+char OtherCase(char c) { return static_cast<char>(c ^ 0x20); }
+
+SwitchEntry* EntryOf(char c) {
+  if (c < kFirstSwitch || c > kLastSwitch) return nullptr;
+  return &command_line.switches[static_cast<size_t>(c - kFirstSwitch)];
+}
+
+// The entry a lookup answers from: the character's own when written, else
+// (case-folded) the other case of a letter when that was written.
+const SwitchEntry* FoundEntry(char c, bool exact) {
+  const SwitchEntry* own = EntryOf(c);
+  if (own == nullptr) return nullptr;
+  if (own->present) return own;
+  if (exact || !IsLetter(c)) return nullptr;
+  const SwitchEntry* other = EntryOf(OtherCase(c));
+  return other->present ? other : nullptr;
+}
+
+bool ReadNumber(std::string_view text, int32_t& number) {
+  int32_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc{} || end != text.data() + text.size()) return false;
+  number = value;
+  return true;
+}
+
+struct Splitter {
+  ParseResult result;
+  std::string token;
+  bool quoting = false;
+  bool group = false;
+  int pending = -1;  // the pending switch, or none
+  size_t stored_texts = 0;
+
+  bool Failed() const { return result.error != ParseError::None; }
+
+  void SwitchGroup(const std::string& text) {
+    for (size_t i = 0; i < text.size() && !Failed();) {
+      const char c = text[i];
+      SwitchEntry* entry = EntryOf(c);
+      if (entry == nullptr) {
+        result = ParseResult{ParseError::InvalidSwitch, c};
+        return;
+      }
+      entry->present = true;
+      pending = c;
+      size_t end = i + 1;
+      while (end < text.size() && (text[end] == '-' || (text[end] >= '0' && text[end] <= '9'))) ++end;
+      std::string_view number_text(text.data() + i + 1, end - i - 1);
+      if (number_text.size() > kMaxNumberText) number_text = number_text.substr(0, kMaxNumberText);
+      if (number_text == "-") {
+        entry->number = DashNumber;
+      } else if (!number_text.empty()) {
+        ReadNumber(number_text, entry->number);  // unreadable: the number stays
+      }
+      i = end;
+    }
+  }
+
+  void Word(const std::string& word) {
+    if (pending >= 0) {
+      SwitchEntry* entry = EntryOf(static_cast<char>(pending));
+      if (!entry->has_text) ++stored_texts;
+      entry->has_text = true;
+      entry->text = word;
+    } else {
+      ++stored_texts;
+      command_line.plain_words.push_back(word);
+    }
+    pending = -1;
+    if (stored_texts > kMaxStoredTexts) result = ParseResult{ParseError::TooManyTexts, 0};
+  }
+
+  // The token as it stands: a switch group while in one, else a word.
+  void Handle() {
+    if (!token.empty()) {
+      if (group) SwitchGroup(token);
+      else Word(token);
+    }
+    token.clear();
+  }
+
+  void Character(char c) {
+    if (quoting) {
+      if (c == '"') {
+        quoting = false;
+        group = false;
+        if (!token.empty()) Word('"' + token + '"');
+        token.clear();
+      } else {
+        token += c;
+      }
+      return;
+    }
+    switch (c) {
+      case ':':
+      case '=':
+        if (group) {
+          Handle();
+          group = false;
+        } else {
+          token += c;
+        }
+        break;
+      case '"':
+        Handle();
+        group = false;
+        quoting = true;
+        break;
+      case '-':
+        if (token.empty()) group = true;
+        else token += c;
+        break;
+      case '/':
+        if (!group && !token.empty()) {
+          Word(token);
+          token.clear();
+        }
+        group = true;
+        break;
+      case ' ':
+        Handle();
+        group = false;
+        pending = -1;
+        break;
+      default:
+        token += c;
+    }
+  }
+
+  void Finish() {
+    if (token.empty()) return;
+    if (group) {
+      SwitchGroup(token);
+    } else if (quoting) {
+      token.pop_back();  // the blank appended to close the tail
+      if (!token.empty()) Word('"' + token + '"');
+    } else {
+      Word(token);
+    }
+    token.clear();
+  }
+};
+
+}  // namespace
+
+std::string TrimBlanks(std::string_view text) {
+  constexpr std::string_view kBlanks = " \t\n\r";
+  const size_t first = text.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return {};
+  const size_t last = text.find_last_not_of(kBlanks);
+  return std::string(text.substr(first, last - first + 1));
+}
+
+ParseResult SplitCommandLine(std::string_view tail) {
+  command_line = CommandLine{};
+  command_line.tail = std::string(tail);
+  const std::string text = TrimBlanks(tail) + ' ';
+  Splitter splitter;
+  for (char c : text) {
+    splitter.Character(c);
+    if (splitter.Failed()) return splitter.result;
+  }
+  splitter.Finish();
+  return splitter.result;
+}
+
+std::string ParseErrorText(const ParseResult& result) {
+  switch (result.error) {
+    case ParseError::InvalidSwitch:
+      return std::string("Error: switch ") + result.invalid_switch + " is not valid";
+    case ParseError::TooManyTexts:
+      return "Error: more than " + std::to_string(kMaxStoredTexts) +
+             " words and switch texts on the command line";
+    case ParseError::None:
+      break;
+  }
+  return {};
+}
+
+void ParseCommandLine(std::string_view tail) {
+  const ParseResult result = SplitCommandLine(tail);
+  if (result.error == ParseError::None) return;
+  // The screen is not set up yet: the refusal goes to standard error.
+  const std::string line = ParseErrorText(result) + "\n";
+  std::fputs(line.c_str(), stderr);
+  std::fflush(stderr);
+  platform::EndProgram(1);
+}
+
+bool SwitchPresent(char character, bool exact) { return FoundEntry(character, exact) != nullptr; }
+
+int32_t SwitchNumber(char character, bool exact) {
+  const SwitchEntry* entry = FoundEntry(character, exact);
+  return entry ? entry->number : NoNumber;
+}
+
+std::string SwitchText(char character, bool exact) {
+  const SwitchEntry* entry = FoundEntry(character, exact);
+  return entry ? entry->text : std::string();
+}
+
+std::string SwitchList() {
+  // Lower-case letters are found through their upper-case entries, so the
+  // codes above "`" need no turn of their own.
+  std::string list;
+  for (char c = kFirstSwitch; c <= '`'; ++c)
+    if (SwitchPresent(c, false)) list += c;
+  return list;
+}
+
+char FirstSwitchOf(std::string_view characters) {
+  for (char c : characters)
+    if (SwitchPresent(c, false)) return c;
+  return 0;
+}
+
+size_t PlainWordCount() { return command_line.plain_words.size(); }
+
+std::string PlainWord(size_t i) {
+  if (i < 1 || i > command_line.plain_words.size()) return {};
+  return command_line.plain_words[i - 1];
+}
+
+bool ApplyCommandLine(const std::string& valid_drives, bool& drive_not_found) {
+  drive_not_found = false;
+  if (SwitchPresent('?', true)) ShowHelpPages();
+  const std::string switches = SwitchList();
+  for (size_t i = 1; i <= PlainWordCount(); ++i) {
+    switch (PlainWord(i)[0]) {
+      case 'Y':
+      case 'y':
+        settings.log_on = true;
+        settings.log_file_name = "ratebox.log";
+        break;
+      case 'N':
+      case 'n':
+        settings.log_on = false;
+        break;
+      case 'M':
+      case 'm':
+        settings.read_mode = ReadMode::Sequential;
+        break;
+      case '+':
+        settings.unattended = true;
+        if (switches.empty()) {
+          settings.drive_list = "C";
+          settings.drives[0].letter = 'C';
+          settings.drives[0].drive_number = 2;
+          return true;
+        }
+        break;
+      case '*':
+        settings.live_pass_points = true;
+        break;
+      default:
+        break;
+    }
+  }
+  const char help_switch = FirstSwitchOf(kHelpSwitches);
+  for (size_t i = 0; i < switches.size(); ++i) {
+    const char letter = switches[i];
+    if (help_switch != 0 && letter == help_switch) ShowHelpPages();
+    if (!IsLetter(letter) || valid_drives.find(letter) == std::string::npos) {
+      platform::con::WriteLn(kDriveNotFound);
+      drive_not_found = true;
+      return false;
+    }
+    settings.drive_list += letter;
+    TestDrive& drive = settings.drives[i];
+    drive.letter = letter;
+    drive.drive_number = static_cast<uint8_t>(letter - 'A');
+    drive.passes = SwitchNumber(letter, false);
+    if (drive.passes >= 0 && drive.passes <= 9) {
+      drive.comment = Cut(SwitchText(letter, false), kMaxComment);
+    } else {
+      drive.passes = 5;
+    }
+  }
+  return !switches.empty();
+}
+
+}  // namespace app

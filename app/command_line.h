@@ -1,0 +1,82 @@
+#pragma once
+// The DOS-style command line: split once at start-up into switches and
+// plain words, applied to the settings on the first entry of the setup.
+//
+//   ratebox /c9:MD-123_with_cache /d y
+//
+// A switch group starts with "/" (or "-" at the start of a token); each
+// character of it is a switch, digits and "-" right behind one are its
+// number; ":" or "=" ends the group, and the word right behind it is the
+// text of the group's last switch. Other words are plain words.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace app {
+
+constexpr int32_t NoNumber = INT32_MIN;        // no number was written
+constexpr int32_t DashNumber = INT32_MIN + 1;  // the number was a lone "-"
+
+constexpr char kFirstSwitch = '*';   // 42
+constexpr char kLastSwitch = 'z';    // 122
+// Plain words and switch texts together.
+constexpr size_t kMaxStoredTexts = 31;
+constexpr size_t kMaxNumberText = 35;
+
+struct SwitchEntry {
+  bool present = false;
+  int32_t number = NoNumber;
+  bool has_text = false;
+  std::string text;
+};
+
+struct CommandLine {
+  std::string tail;  // as handed over, for the second stage
+  std::array<SwitchEntry, kLastSwitch - kFirstSwitch + 1> switches{};
+  std::vector<std::string> plain_words;
+};
+
+extern CommandLine command_line;
+
+enum class ParseError { None, InvalidSwitch, TooManyTexts };
+struct ParseResult {
+  ParseError error = ParseError::None;
+  char invalid_switch = 0;   // with InvalidSwitch
+};
+
+// Splits the tail into command_line (emptied first). Stops at the first
+// invalid switch character or at the 32nd stored text.
+ParseResult SplitCommandLine(std::string_view tail);
+// The error text of a failed split.
+std::string ParseErrorText(const ParseResult& result);
+// Splits the tail at start-up; a bad command line ends the program with
+// exit code 1 after one line on standard error (the screen is not set up).
+void ParseCommandLine(std::string_view tail);
+
+std::string TrimBlanks(std::string_view text);
+
+// Lookups. Exact looks at that character only; case-folded falls back to
+// the other case of a letter whose own entry was not written.
+bool SwitchPresent(char character, bool exact);
+int32_t SwitchNumber(char character, bool exact);
+std::string SwitchText(char character, bool exact);
+// Every switch written, once each, upper-cased, in ascending code.
+std::string SwitchList();
+// The first of these characters written as a switch (case-folded), or 0.
+char FirstSwitchOf(std::string_view characters);
+size_t PlainWordCount();
+// The i-th plain word from 1; empty past the last.
+std::string PlainWord(size_t i);
+
+// The second stage, on the first entry of the setup: help pages, plain
+// words, then the drive switches, into app::settings. True when the setup
+// is to end at once (the test runs without the menu). With a switch that
+// is not a valid drive, drive_not_found is set after the message.
+bool ApplyCommandLine(const std::string& valid_drives, bool& drive_not_found);
+
+constexpr std::string_view kDriveNotFound =
+    "Your selected drive not found in the list of valid drives.";
+
+}  // namespace app

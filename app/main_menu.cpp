@@ -1,0 +1,172 @@
+// The menu bar: the item names side by side from column 6 of the window's
+// first row, the current one highlighted, its description on the row
+// below. A hotkey picks at once; the cursor keys move the highlight,
+// wrapping around, and Enter picks the highlighted item.
+#include "app/main_menu.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "console/text_utils.h"
+#include "platform/text_console.h"
+
+namespace con = platform::con;
+
+namespace app {
+namespace {
+
+constexpr uint8_t kEnter = 13;
+constexpr uint8_t kEsc = 27;
+constexpr uint8_t kNext = 4;       // Right, F4
+constexpr uint8_t kNextToo = 5;    // Up, F5
+constexpr uint8_t kFirst = 7;      // Home, F7
+constexpr uint8_t kLast = 15;      // End
+constexpr uint8_t kPrevious = 19;  // Left
+constexpr uint8_t kPreviousToo = 24;  // Down
+constexpr size_t kMaxName = 8;
+
+struct MenuItem {
+  std::string name;
+  std::string description;
+  char hotkey = 0;
+};
+
+std::vector<std::string> ItemTexts(ReadMode read_mode) {
+  return {
+      "Go!    .Start the test run.",
+      "Drive  .Select the system drive(s) to be tested.   (default = C:)",
+      "Passes .Set the number of test passes.   (default = " + settings.passes_text + ")",
+      "Comment.Attach a comment about this test.",
+      std::string("Mode   .Toggle Sequential and Repeat Read Modes... Current: ") +
+          (read_mode == ReadMode::Sequential ? "SEQUENTIAL" : "REPEAT"),
+      "Log    .Save the test data to an ascii file. Y/N (default = No)",
+      "Analyze.Graph the Log results from previous test runs.",
+      "View   .Display a saved graphic test file.",
+      "Help   .Program info and Command Line options",
+      "Quit   .... exit the program.",
+      " ",
+  };
+}
+
+// Name before the first "." (cut at its first blank), description after
+// it; the list ends at the first item without a description.
+std::vector<MenuItem> ParseItems(const std::vector<std::string>& texts) {
+  std::vector<MenuItem> items;
+  for (const std::string& text : texts) {
+    const size_t dot = text.find('.');
+    const std::string description = dot == std::string::npos ? std::string() : text.substr(dot + 1);
+    if (description.empty() || description == " ") break;
+    std::string name = text.substr(0, dot);
+    name = name.substr(0, name.find(' '));
+    if (name.size() > kMaxName) name.resize(kMaxName);
+    items.push_back(MenuItem{name, description, name.empty() ? ' ' : name[0]});
+  }
+  return items;
+}
+
+uint8_t Highlight(size_t item, size_t count) {
+  if (item == 1) return static_cast<uint8_t>((con::Green << 4) | con::White);
+  if (item == count) return static_cast<uint8_t>((con::Red << 4) | con::White);
+  return static_cast<uint8_t>((con::Blue << 4) | con::White);
+}
+
+uint8_t Upper(uint8_t key) {
+  return (key >= 'a' && key <= 'z') ? static_cast<uint8_t>(key - 'a' + 'A') : key;
+}
+
+}  // namespace
+
+uint8_t MenuCodeOfScan(uint8_t scan_code) {
+  if (scan_code >= 59 && scan_code <= 68) return static_cast<uint8_t>(scan_code - 58);  // F1..F10
+  switch (scan_code) {
+    case 71: return kFirst;         // Home
+    case 72: return kNextToo;       // Up
+    case 73: return 18;             // PgUp
+    case 75: return kPrevious;      // Left
+    case 77: return kNext;          // Right
+    case 79: return kLast;          // End
+    case 80: return kPreviousToo;   // Down
+    case 81: return 0;              // PgDn
+    case 82: return 22;             // Ins
+    case 83: return 127;            // Del
+    default: return scan_code;
+  }
+}
+
+char MenuSelect(ReadMode read_mode, std::string_view notice) {
+  con::ClrScr();
+  const std::vector<MenuItem> items = ParseItems(ItemTexts(read_mode));
+  const size_t count = items.size();
+  std::string bar, hotkeys;
+  std::vector<size_t> bar_position;  // 1-based place of each name in the bar
+  for (const MenuItem& item : items) {
+    bar_position.push_back(bar.size() + 1);
+    bar += item.name + "  ";
+    hotkeys += item.hotkey;
+  }
+
+  con::GotoXY(1, 1);
+  con::ClrEol();
+  con::GotoXY(3, 1);
+  con::WriteChar(27);
+  con::WriteChar(26);
+  con::SetTextAttr(con::White);
+  con::GotoXY(1, 2);
+  con::ClrEol();
+  con::SetTextAttr(con::LightGrey);
+  if (!notice.empty()) {
+    con::GotoXY(1, 5);
+    con::Write(notice);
+  }
+
+  size_t current = 1;
+  uint8_t key = 0;
+  do {
+    con::SetTextAttr(con::LightGrey);
+    con::GotoXY(6, 1);
+    con::Write(bar);
+    con::GotoXY(1, 2);
+    con::ClrEol();
+    con::SetTextAttr(Highlight(current, count));
+    con::GotoXY(static_cast<int>(5 + bar_position[current - 1]), 1);
+    con::Write(items[current - 1].name);
+    con::SetTextAttr(con::White);
+    con::GotoXY(6, 2);
+    con::ClrEol();
+    con::Write(items[current - 1].description);
+    con::GotoXY(1, 3);
+
+    console::FlushKeyboard();
+    key = con::ReadKey();
+    if (key == 0) {
+      // An extended key: its scan code is already waiting behind the zero.
+      const uint8_t scan_code = con::ReadKey();
+      console::FlushKeyboard();
+      key = MenuCodeOfScan(scan_code);
+    }
+    if (key == kEsc) key = 'Q';
+    key = Upper(key);
+    if (key == kEnter) key = static_cast<uint8_t>(items[current - 1].hotkey);
+
+    if (key == kNext || key == kNextToo || key == ' ') ++current;
+    if (key == kPrevious || key == kPreviousToo) --current;
+    if (key == kFirst) current = 1;
+    if (key == kLast) current = count;
+
+    const size_t hotkey_index = key == 0 ? std::string::npos : hotkeys.find(static_cast<char>(key));
+    if (hotkey_index != std::string::npos) {
+      current = hotkey_index + 1;
+    } else if (key != kNext && key != kNextToo && key != kFirst && key != kEnter && key != kLast &&
+               key != kPrevious && key != kPreviousToo && key != ' ') {
+      console::Beep();
+    }
+    if (current < 1) current = count;
+    if (current > count) current = 1;
+  } while (hotkeys.find(static_cast<char>(key)) == std::string::npos || key == 0);
+
+  con::SetTextAttr(static_cast<uint8_t>(con::TextAttr() & ~0x08));
+  return static_cast<char>(key);
+}
+
+}  // namespace app

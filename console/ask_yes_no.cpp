@@ -1,0 +1,25 @@
+#include "console/text_utils.h"
+#include "platform/text_console.h"
+
+namespace con = platform::con;
+
+namespace console {
+
+// The answer stands right after the caller's prompt; a wrong key is shown
+// there until the next one replaces it.
+uint8_t AskYesNo() {
+  constexpr uint8_t kEsc = 27;
+  uint8_t key = 0;
+  do {
+    key = con::ReadKey();
+    if (key >= 'a' && key <= 'z') key = static_cast<uint8_t>(key - 'a' + 'A');
+    if (key >= 32) {
+      con::WriteChar(key);
+      con::Write("\b");
+    }
+    if (key == kEsc) con::WriteLn("User abort!");
+  } while (key != kEsc && key != 'N' && key != 'Y');
+  return key;
+}
+
+}  // namespace console

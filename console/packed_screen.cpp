@@ -1,0 +1,34 @@
+#include "console/packed_screen.h"
+
+#include "console/text_utils.h"
+#include "data/packed_screens.h"
+#include "platform/text_console.h"
+#include "platform/virtual_pc.h"
+
+namespace console {
+
+void DrawPackedScreen(const uint8_t* packed, size_t packed_length, int column, int row) {
+  if (column < 1 || row < 1) return;
+  const size_t start = static_cast<size_t>(row - 1) * kScreenColumns + static_cast<size_t>(column - 1);
+  constexpr size_t kScreenCells = static_cast<size_t>(platform::kTextColumns) * platform::kTextRows;
+  UnpackCells(packed, packed_length, start, [](size_t offset, ScreenCell cell) {
+    // Cells past the last row would lie outside the text memory.
+    if (offset >= kScreenCells) return;
+    platform::con::PutCell(static_cast<int>(offset % kScreenColumns) + 1,
+                           static_cast<int>(offset / kScreenColumns) + 1, cell.character,
+                           cell.attribute);
+  });
+}
+
+void DrawTitlePanel() {
+  DrawPackedScreen(data::kTitlePanel, data::kTitlePanelLength, 1, 1);
+}
+
+void DrawExitScreen() {
+  platform::con::Window(1, 1, 80, 25);
+  platform::con::ClrScr();
+  DrawPackedScreen(data::kExitScreen, data::kExitScreenLength, 1, 1);
+  platform::con::GotoXY(1, 21);
+}
+
+}  // namespace console

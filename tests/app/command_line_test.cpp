@@ -1,0 +1,260 @@
+// Splitting the command tail, the lookups, and applying it to the settings.
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include "app/test_settings.h"
+#include "tests/console/screen_helpers.h"
+
+namespace {
+
+using app::DashNumber;
+using app::NoNumber;
+
+struct SwitchExpectation {
+  char character;
+  int32_t number;
+  const char* text;  // nullptr: no text
+};
+
+struct SplitCase {
+  const char* tail;
+  std::vector<SwitchExpectation> switches;  // every switch written
+  std::vector<std::string> words;
+};
+
+std::string Written() {
+  std::string written;
+  for (char c = app::kFirstSwitch; c <= app::kLastSwitch; ++c)
+    if (app::SwitchPresent(c, true)) written += c;
+  return written;
+}
+
+TEST(SplitCommandLine, SplitsSwitchGroupsNumbersTextsAndWords) {
+  const SplitCase cases[] = {
+      {"/c9:MD-123_with_cache", {{'c', 9, "MD-123_with_cache"}}, {}},
+      {"/d /c", {{'c', NoNumber, nullptr}, {'d', NoNumber, nullptr}}, {}},
+      {"/cd9:x", {{'c', NoNumber, nullptr}, {'d', 9, "x"}}, {}},
+      {"/c9/d8", {{'c', 9, nullptr}, {'d', 8, nullptr}}, {}},
+      {"/c9d8", {{'c', 9, nullptr}, {'d', 8, nullptr}}, {}},
+      {"-c9=abc", {{'c', 9, "abc"}}, {}},                       // "-" and "=" as "/" and ":"
+      {"/c12:abc", {{'c', 12, "abc"}}, {}},
+      {"/c9:abc def", {{'c', 9, "abc"}}, {"def"}},
+      {"/c9: abc", {{'c', 9, nullptr}}, {"abc"}},             // a blank clears the pending switch
+      {"/c9:\"my disk\"", {{'c', 9, "\"my disk\""}}, {}},      // quoting keeps the marks
+      {"/c9:\"open", {{'c', 9, "\"open\""}}, {}},              // quoting left open at the end
+      {"/c- /d-5 /e5-", {{'c', DashNumber, nullptr}, {'d', -5, nullptr}, {'e', NoNumber, nullptr}}, {}},
+      {"/c99999999999", {{'c', NoNumber, nullptr}}, {}},       // too big: no number
+      {"/C9 /c3", {{'C', 9, nullptr}, {'c', 3, nullptr}}, {}},
+      {"y m + *", {}, {"y", "m", "+", "*"}},
+      {"a-b c:d x=y", {}, {"a-b", "c:d", "x=y"}},              // outside a group these are letters
+      {"word/c5", {{'c', 5, nullptr}}, {"word"}},
+      {"\"two words\" /c", {{'c', NoNumber, nullptr}}, {"\"two words\""}},
+      {"/c\"x\"", {{'c', NoNumber, "\"x\""}}, {}},             // a quote ends the group, its word is the text
+      {"/c:a /c:b", {{'c', NoNumber, "b"}}, {}},               // a later text replaces the earlier
+      {" \t /c \r\n", {{'c', NoNumber, nullptr}}, {}},
+      {"", {}, {}},
+      {"/?", {{'?', NoNumber, nullptr}}, {}},
+  };
+  for (const SplitCase& c : cases) {
+    SCOPED_TRACE(c.tail);
+    const app::ParseResult result = app::SplitCommandLine(c.tail);
+    ASSERT_EQ(result.error, app::ParseError::None);
+    std::string expected_written;
+    for (const SwitchExpectation& s : c.switches) {
+      expected_written += s.character;
+      EXPECT_EQ(app::SwitchNumber(s.character, true), s.number) << s.character;
+      EXPECT_EQ(app::SwitchText(s.character, true), s.text ? s.text : "") << s.character;
+    }
+    EXPECT_EQ(Written(), expected_written);
+    EXPECT_EQ(app::command_line.plain_words, c.words);
+    EXPECT_EQ(app::command_line.tail, c.tail);
+  }
+}
+
+TEST(SplitCommandLine, StopsAtAnInvalidSwitchCharacter) {
+  const struct {
+    const char* tail;
+    char invalid;
+  } cases[] = {{"/!", '!'}, {"/c9{", '{'}, {"y /c /d~", '~'}, {"/)", ')'}};
+  for (const auto& c : cases) {
+    const app::ParseResult result = app::SplitCommandLine(c.tail);
+    EXPECT_EQ(result.error, app::ParseError::InvalidSwitch) << c.tail;
+    EXPECT_EQ(result.invalid_switch, c.invalid) << c.tail;
+  }
+  EXPECT_EQ(app::ParseErrorText(app::SplitCommandLine("/!")), "Error: switch ! is not valid");
+  // Outside a switch group the same characters are plain.
+  EXPECT_EQ(app::SplitCommandLine("hello! {x}").error, app::ParseError::None);
+}
+
+TEST(SplitCommandLine, RefusesTheThirtySecondText) {
+  std::string tail;
+  for (int i = 0; i < 31; ++i) tail += (i < 30 ? "w " : "/c:t ");
+  EXPECT_EQ(app::SplitCommandLine(tail).error, app::ParseError::None);
+  EXPECT_EQ(app::PlainWordCount(), 30u);
+  EXPECT_EQ(app::SplitCommandLine(tail + "/c:again").error, app::ParseError::None);  // a replacement takes no place
+  const app::ParseResult result = app::SplitCommandLine(tail + "one_more");
+  EXPECT_EQ(result.error, app::ParseError::TooManyTexts);
+  EXPECT_NE(app::ParseErrorText(result).find("31"), std::string::npos);
+}
+
+TEST(Lookups, CaseFoldedFallsBackToTheOtherCase) {
+  app::SplitCommandLine("/C9 /c3:low /d:x /9");
+  EXPECT_EQ(app::SwitchNumber('C', false), 9);   // its own entry first
+  EXPECT_EQ(app::SwitchText('C', false), "");    // present: its own (empty) text
+  EXPECT_EQ(app::SwitchText('c', false), "low");
+  EXPECT_TRUE(app::SwitchPresent('D', false));
+  EXPECT_FALSE(app::SwitchPresent('D', true));
+  EXPECT_EQ(app::SwitchText('D', false), "x");
+  EXPECT_EQ(app::SwitchNumber('e', false), NoNumber);
+  EXPECT_EQ(app::SwitchNumber('!', false), NoNumber);
+  EXPECT_EQ(app::SwitchList(), "9CD");
+  EXPECT_EQ(app::FirstSwitchOf("xd9"), 'd');
+  EXPECT_EQ(app::FirstSwitchOf("xy"), 0);
+
+  app::SplitCommandLine("/d /c /9 /[ word1 word2");
+  EXPECT_EQ(app::SwitchList(), "9CD[");
+  EXPECT_EQ(app::PlainWordCount(), 2u);
+  EXPECT_EQ(app::PlainWord(1), "word1");
+  EXPECT_EQ(app::PlainWord(3), "");
+  EXPECT_EQ(app::PlainWord(0), "");
+}
+
+TEST(TrimBlanks, RemovesBlanksTabsAndLineEndsAtBothEnds) {
+  EXPECT_EQ(app::TrimBlanks(" \t\r\n a b \n"), "a b");
+  EXPECT_EQ(app::TrimBlanks(" \t "), "");
+  EXPECT_EQ(app::TrimBlanks("x"), "x");
+}
+
+// The second stage on a fresh set of settings with drives A, C and D.
+struct Applied {
+  bool ends_setup = false;
+  bool not_found = false;
+};
+
+Applied Apply(const std::string& tail, const std::string& keys = "") {
+  testsupport::StartConsole(keys);
+  app::settings = app::TestSettings{};
+  EXPECT_EQ(app::SplitCommandLine(tail).error, app::ParseError::None);
+  Applied applied;
+  applied.ends_setup = app::ApplyCommandLine("ACD", applied.not_found);
+  return applied;
+}
+
+TEST(ApplyCommandLine, DriveSwitchesFillTheDrivesAndEndTheSetup) {
+  const struct {
+    const char* tail;
+    const char* drive_list;
+    std::vector<int32_t> passes;
+    std::vector<std::string> comments;
+  } cases[] = {
+      {"/c9:MD-123_with_cache", "C", {9}, {"MD-123_with_cache"}},
+      {"/d /c", "CD", {5, 5}, {"", ""}},
+      {"/cd9:x", "CD", {5, 9}, {"", "x"}},
+      {"/c12:abc", "C", {5}, {""}},
+      {"/c9:abc def", "C", {9}, {"abc"}},
+      {"/c9: abc", "C", {9}, {""}},
+      {"/c9:\"my disk\"", "C", {9}, {"\"my disk\""}},
+      {"/C9 /c3", "C", {9}, {""}},
+      {"/c0", "C", {0}, {""}},
+      {"/c-", "C", {5}, {""}},
+      {"/a1 /D2:two", "AD", {1, 2}, {"", "two"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tail);
+    const Applied applied = Apply(c.tail);
+    EXPECT_TRUE(applied.ends_setup);
+    EXPECT_FALSE(applied.not_found);
+    EXPECT_EQ(app::settings.drive_list, c.drive_list);
+    for (size_t i = 0; i < c.passes.size(); ++i) {
+      EXPECT_EQ(app::settings.drives[i].letter, c.drive_list[i]);
+      EXPECT_EQ(app::settings.drives[i].drive_number, c.drive_list[i] - 'A');
+      EXPECT_EQ(app::settings.drives[i].passes, c.passes[i]);
+      EXPECT_EQ(app::settings.drives[i].comment, c.comments[i]);
+    }
+  }
+}
+
+TEST(ApplyCommandLine, ACommentIsCutToFiftyCharacters) {
+  Apply("/c1:" + std::string(60, 'k'));
+  EXPECT_EQ(app::settings.drives[0].comment, std::string(50, 'k'));
+}
+
+TEST(ApplyCommandLine, PlainWordsSetLogModeLivePointsAndUnattended) {
+  Applied applied = Apply("y m * ignored");
+  EXPECT_FALSE(applied.ends_setup);
+  EXPECT_TRUE(app::settings.log_on);
+  EXPECT_EQ(app::settings.log_file_name, "ratebox.log");
+  EXPECT_EQ(app::settings.read_mode, app::ReadMode::Sequential);
+  EXPECT_TRUE(app::settings.live_pass_points);
+  EXPECT_FALSE(app::settings.unattended);
+
+  applied = Apply("Yes No");
+  EXPECT_FALSE(app::settings.log_on);
+
+  // "+" alone tests C: at once; the words after it are not looked at.
+  applied = Apply("+ y");
+  EXPECT_TRUE(applied.ends_setup);
+  EXPECT_TRUE(app::settings.unattended);
+  EXPECT_EQ(app::settings.drive_list, "C");
+  EXPECT_EQ(app::settings.drives[0].drive_number, 2);
+  EXPECT_FALSE(app::settings.log_on);
+
+  applied = Apply("+ /d4");
+  EXPECT_TRUE(applied.ends_setup);
+  EXPECT_TRUE(app::settings.unattended);
+  EXPECT_EQ(app::settings.drive_list, "D");
+}
+
+TEST(ApplyCommandLine, ASwitchThatIsNoValidDriveStopsAtItWithTheMessage) {
+  Applied applied = Apply("/b");
+  EXPECT_FALSE(applied.ends_setup);
+  EXPECT_TRUE(applied.not_found);
+  EXPECT_NE(testsupport::ScreenText().find("Your selected drive not found in the list of valid drives."),
+            std::string::npos);
+
+  // Earlier switches keep what they filled in; later ones are not looked at.
+  applied = Apply("/a3:first /b /d4:never");
+  EXPECT_TRUE(applied.not_found);
+  EXPECT_EQ(app::settings.drive_list, "A");
+  EXPECT_EQ(app::settings.drives[0].comment, "first");
+  EXPECT_EQ(app::settings.drives[1].comment, "");
+}
+
+TEST(ApplyCommandLine, HelpSwitchesShowTheHelpOnceThenTheMessage) {
+  // The help pages wait for Enter three times for each showing.
+  Applied applied = Apply("/?", "<Enter><Enter><Enter>");
+  EXPECT_TRUE(applied.not_found);
+  applied = Apply("/5 /_ /c", "<Enter><Enter><Enter>");  // only the first of them shows it
+  EXPECT_TRUE(applied.not_found);
+  EXPECT_EQ(app::settings.drive_list, "");
+}
+
+// Any tail the platform can hand over splits without harm: a result, at
+// most 31 stored texts, and a second split of the same tail agreeing.
+TEST(SplitCommandLine, AnyTailSplitsSafely) {
+  uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) & 0x7FFF;
+  };
+  const std::string alphabet = " \t/-:=\"abcCdz09+*?!{~";
+  for (int round = 0; round < 2000; ++round) {
+    std::string tail;
+    const size_t length = next() % 128;
+    for (size_t i = 0; i < length; ++i)
+      tail += (next() % 4 == 0) ? static_cast<char>(32 + next() % 95) : alphabet[next() % alphabet.size()];
+    const app::ParseResult first = app::SplitCommandLine(tail);
+    const std::vector<std::string> words = app::command_line.plain_words;
+    size_t texts = words.size();
+    for (const app::SwitchEntry& entry : app::command_line.switches) texts += entry.has_text ? 1 : 0;
+    if (first.error == app::ParseError::None) {
+      EXPECT_LE(texts, app::kMaxStoredTexts) << tail;
+    }
+    const app::ParseResult second = app::SplitCommandLine(tail);
+    EXPECT_EQ(first.error, second.error) << tail;
+    EXPECT_EQ(app::command_line.plain_words, words) << tail;
+  }
+}
+
+}  // namespace

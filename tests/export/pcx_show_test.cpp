@@ -7,6 +7,10 @@
 
 #include "export/pcx_file.h"
 #include "export/pcx_format.h"
+#include "export/pcx_view.h"
+#include "platform/key_script.h"
+#include "platform/keyboard.h"
+#include "platform/snap.h"
 #include "platform/frontend.h"
 #include "platform/shutdown.h"
 #include "platform/text_console.h"
@@ -185,6 +189,48 @@ TEST(PcxShowDeathTest, SaveThatCannotCreateItsFileStops) {
         std::exit(3);
       },
       ::testing::ExitedWithCode(0), "ERROR *\n *Can't open file - /nonexistent-folder/Ratebox.pcx");
+}
+
+}  // namespace
+}  // namespace exporter
+
+namespace exporter {
+namespace {
+
+// The View item's screen: the picture as shown while it waits for Enter
+// (the snap of that wait, read back with netpbm), then the program's text
+// screen again.
+TEST(PcxView, ShowsThePictureUntilEnterThenTheTextScreen) {
+  if (!export_test::HaveTool("pngtopnm")) GTEST_SKIP() << "netpbm is not installed";
+  std::string why;
+  platform::frontend::Start(platform::frontend::Kind::Headless, why);
+  platform::con::SetTextMode();
+  TempDir dir(true);
+  PaintTestPicture();
+  const auto painted = pc.frame;
+  SavePcx("Ratebox.pcx", 'C', "");
+  pc.frame.fill(0);
+  platform::keyboard::SetScript(platform::keys::ParseKeyScript("<Enter>").keys);
+  platform::snap::SetDirectory((dir.path / "snaps").string());
+  ViewPcxFile("ratebox.pcx");
+  platform::snap::SetDirectory("");
+  EXPECT_EQ(pc.mode, platform::VideoMode::Text80x25);
+
+  std::string png;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path / "snaps")) {
+    if (entry.path().extension() == ".png") png = entry.path().string();  // the last one
+  }
+  ASSERT_FALSE(png.empty());
+  ASSERT_EQ(export_test::Run("pngtopnm '" + png + "' > shown.ppm 2>/dev/null"), 0);
+  export_test::Netpbm shown;
+  ASSERT_TRUE(export_test::ParseNetpbm(export_test::ReadFile("shown.ppm"), shown));
+  ASSERT_EQ(shown.width * shown.height, 640 * 480);
+  for (size_t i = 0; i < painted.size(); ++i) {
+    for (size_t c = 0; c < 3; ++c) {
+      ASSERT_EQ(static_cast<uint8_t>(shown.samples[3 * i + c]), kStandardPcxPalette[3 * painted[i] + c])
+          << "pixel " << i % 640 << "," << i / 640;
+    }
+  }
 }
 
 }  // namespace

@@ -2,16 +2,18 @@
 #include "app/test_run_standins.h"
 
 #include "app/test_settings.h"
+#include "graph/graph_actions.h"
 #include "platform/text_console.h"
 
 namespace app {
 
-namespace con = platform::con;
-
-void RunGraphActions(bool immediate, char, const std::string&) {
-  if (!immediate) con::ReadKey();
+void RunGraphActions(bool immediate, char drive_letter, const std::string& comment) {
+  graph::GraphActions(immediate, drive_letter, comment);
 }
 
-void ClearSavedFlags() {}
+void ClearSavedFlags() {
+  graph::PcxSaved = false;
+  graph::EpsSaved = false;
+}
 
 }  // namespace app

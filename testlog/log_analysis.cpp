@@ -5,6 +5,7 @@
 #include "testlog/log_analysis.h"
 
 #include "console/text_utils.h"
+#include "graph/graph_actions.h"
 #include "graph/graph_screen.h"
 #include "platform/text_console.h"
 #include "platform/virtual_pc.h"
@@ -30,7 +31,7 @@ constexpr size_t kMaxNamePart = 8;
 
 constexpr AnalysisGraph kGraphScreen = {graph::OpenGraph,      graph::BeginCurve,      graph::PlotCurvePoint,
                                         graph::LabelCurveEnd,  graph::DrawAverageMark, graph::DrawLegendText,
-                                        GraphActionsStandIn};
+                                        graph::GraphActions};
 
 // What the analysis keeps from one pass to the next.
 struct AnalysisState {

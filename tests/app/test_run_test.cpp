@@ -7,6 +7,7 @@
 
 #include "app/command_line.h"
 #include "app/test_settings.h"
+#include "graph/graph_screen.h"
 #include "platform/dos.h"
 #include "platform/frontend.h"
 #include "platform/options.h"
@@ -72,8 +73,11 @@ TEST(TestRun, VersionFourAndExactlyEnoughMemoryRun) {
   platform::dos::SetDosVersion(&four);
   const uint32_t free_bytes = app::kReadBufferBytes;
   platform::dos::SetFreeMemory(&free_bytes);
+  graph::TestDateText.clear();
   app::TestRun();  // returns: no stop
-  EXPECT_NE(ScreenText().find("Drives to test = C   (1)"), std::string::npos);
+  // The run went on to the graph, which its graph actions have closed again.
+  EXPECT_FALSE(graph::TestDateText.empty());
+  EXPECT_FALSE(graph::GraphActive);
   platform::dos::SetDosVersion(nullptr);
   platform::dos::SetFreeMemory(nullptr);
 }

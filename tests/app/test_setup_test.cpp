@@ -213,7 +213,7 @@ TEST(TestRun, ASecondRunStartsAfreshButKeepsPassesAndMode) {
   testsupport::TempDir dir;
   const std::filesystem::path before = std::filesystem::current_path();
   std::filesystem::current_path(dir.path());  // the log goes here
-  Prepare("dcd<Enter>cone<Enter>two<Enter>ly<Enter>mp2<Enter>g" "x" "q");
+  Prepare("dcd<Enter>cone<Enter>two<Enter>ly<Enter>mp2<Enter>g" "<Esc>" "q");
   app::settings.first_menu_entry = true;
   app::TestRun();
   EXPECT_EQ(app::settings.drive_list, "CD");

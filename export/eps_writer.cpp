@@ -1,0 +1,158 @@
+// The EPS file of the graph screen. Every line ends with CR LF; several
+// fixed lines end with a blank that belongs to them. After line 42 come the
+// screen's rows from the top, 80 bytes a row, the leftmost pixel in the
+// most significant bit, a bit 1 for the background (colour 0) and 0 for
+// anything drawn; the digits run on over row ends and are cut into lines of
+// exactly 64.
+#include "export/eps_writer.h"
+
+#include <cstdio>
+
+#include "platform/files.h"
+#include "platform/shutdown.h"
+#include "platform/virtual_pc.h"
+
+namespace exporter {
+
+namespace {
+
+constexpr char kLineEnd[] = "\r\n";
+constexpr size_t kDigitsPerLine = 64;
+// The digit of four pixels, indexed by their drawn bits (drawn = 1,
+// leftmost highest): the hexadecimal digit of 15 - v.
+constexpr char kDigitOfDrawn[] = "FEDCBA9876543210";
+
+std::string TwoDigits(int value) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%02d", value % 100);
+  return text;
+}
+
+void AddLine(std::string& out, const std::string& line) {
+  out += line;
+  out += kLineEnd;
+}
+
+}  // namespace
+
+std::string EpsDateText(const platform::clock::DateTime& when) {
+  return TwoDigits(when.month) + "/" + TwoDigits(when.day) + "/" + std::to_string(when.year);
+}
+
+std::string EpsTimeText(const platform::clock::DateTime& when) {
+  return TwoDigits(when.hour) + ":" + TwoDigits(when.minute) + ":" + TwoDigits(when.second) + "." +
+         TwoDigits(when.hundredths);
+}
+
+bool EpsScreenFits(int width, int height) { return width == 640 && height == 480; }
+
+std::string EpsHead(const platform::clock::DateTime& started, int width, int height) {
+  std::string out;
+  for (const char* line : {"%!PS-Adobe-2.0 EPSF-1.2",
+                           "%%Title: Ratebox v2.0, VGA to Encapsulated PostScript",
+                           "%%Creator: Quillmere, Inc."}) {
+    AddLine(out, line);
+  }
+  AddLine(out, "%%CreationDate: " + EpsDateText(started));
+  AddLine(out, "%%CreationStart: " + EpsTimeText(started));
+  for (const char* line : {"%%Pages: 1 ",
+                           "%%BoundingBox: 0 0 504 756 ",
+                           "%%EndComments ",
+                           "%%EndProlog ",
+                           "%%Page: 1 1 ",
+                           "15 dict begin",
+                           "/temp-save save def",
+                           "480 100 translate",
+                           "90 rotate",
+                           "552 414 scale",
+                           "/scale { pop pop } bind def",
+                           "/showpage {} def",
+                           "%%BeginDocument: Image Services",
+                           "%!PS-Adobe-2.0 EPSF-1.2",
+                           "%%Title: Bitmap Image ",
+                           "%%Creator: Quillmere, Inc.",
+                           "%%BoundingBox: 0 0 576 792 ",
+                           "%%Pages: 1 1 ",
+                           "%%EndComments ",
+                           "/tt_vga_cap_dig 50 dict def ",
+                           "tt_vga_cap_dig begin ",
+                           "/inch {72 mul} def end ",
+                           "%%EndProlog ",
+                           "%%Page: 1 1 ",
+                           "save ",
+                           "tt_vga_cap_dig begin "}) {
+    AddLine(out, line);
+  }
+  AddLine(out, "/pic " + std::to_string(kDigitsPerLine) + " string def ");
+  for (const char* line : {"/postimage { ",
+                           "} def ",
+                           "/blackwhiteimage ",
+                           "{pixno piyno nbits [pixno 0 0 piyno neg 0 piyno] ",
+                           "{currentfile pic readhexstring pop} ",
+                           "image postimage} bind def "}) {
+    AddLine(out, line);
+  }
+  AddLine(out, "/pixno " + std::to_string(width) + " def ");
+  AddLine(out, "/piyno " + std::to_string(height) + " def ");
+  AddLine(out, "/nbits 1 def ");
+  AddLine(out, "blackwhiteimage");
+  return out;
+}
+
+std::string EpsImageData(const uint8_t* frame, int width, int height) {
+  std::string out;
+  std::string line;
+  const int row_bytes = (width + 7) / 8;
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* row = frame + static_cast<size_t>(y) * static_cast<size_t>(width);
+    for (int j = 0; j < row_bytes; ++j) {
+      for (int half = 0; half < 2; ++half) {
+        int drawn = 0;
+        for (int b = 0; b < 4; ++b) {
+          const int x = 8 * j + 4 * half + b;
+          drawn = (drawn << 1) | ((x < width && (row[x] & 0x0F) != 0) ? 1 : 0);
+        }
+        line += kDigitOfDrawn[drawn];
+      }
+      if (line.size() >= kDigitsPerLine) {
+        AddLine(out, line);
+        line.clear();
+      }
+    }
+  }
+  if (!line.empty()) AddLine(out, line);
+  return out;
+}
+
+std::string EpsTail(const platform::clock::DateTime& finished) {
+  std::string out;
+  for (const char* line : {"restore showpage end", "%%Trailer ", "%%EndDocument",
+                           "temp-save restore", "end", "showpage", "%%Trailer "}) {
+    AddLine(out, line);
+  }
+  AddLine(out, "%%CreationTerm: " + EpsDateText(finished) + " " + EpsTimeText(finished));
+  AddLine(out, "%End-of-file");
+  return out;
+}
+
+bool SaveEps(const std::string& name) {
+  constexpr int width = platform::kGraphicsWidth;
+  constexpr int height = platform::kGraphicsHeight;
+  if (!EpsScreenFits(width, height)) return false;
+  namespace files = platform::files;
+  std::string text = EpsHead(platform::clock::Now(), width, height);
+  text += EpsImageData(platform::pc.frame.data(), width, height);
+  text += EpsTail(platform::clock::Now());
+
+  files::File file;
+  int error = files::Open(name, files::OpenMode::CreateTruncate, file);
+  if (error == files::kOk) {
+    error = files::WriteBytes(file, text.data(), text.size());
+    const int close_error = files::Close(file);
+    if (error == files::kOk) error = close_error;
+  }
+  if (error != files::kOk) platform::RuntimeError(error);
+  return true;
+}
+
+}  // namespace exporter

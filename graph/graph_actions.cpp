@@ -1,0 +1,171 @@
+// What a finished graph offers, and the renaming of what was saved.
+#include "graph/graph_actions.h"
+
+#include <cctype>
+#include <cstdint>
+
+#include "console/text_utils.h"
+#include "export/eps_writer.h"
+#include "export/pcx_file.h"
+#include "export/printer_dump.h"
+#include "graph/graph_screen.h"
+#include "graph/palette.h"
+#include "platform/files.h"
+#include "platform/text_console.h"
+#include "platform/virtual_pc.h"
+
+namespace graph {
+
+bool PcxSaved = false;
+bool EpsSaved = false;
+
+const char kMakerInformationLine[] =
+    "Quillmere, Inc. - makers of Ratebox and Tonmap - BBS (555) 013-4477";
+
+namespace {
+
+namespace con = platform::con;
+
+constexpr uint8_t kEnter = 13;
+constexpr uint8_t kEsc = 27;
+constexpr uint8_t kF2 = 60;
+constexpr uint8_t kF3 = 61;
+constexpr uint8_t kF4 = 62;
+constexpr size_t kCommentKept = 50;
+constexpr uint16_t kNameEntryLength = 8;
+constexpr size_t kMaxFileName = 12;
+constexpr uint8_t kPromptAttribute = (con::Magenta << 4) | con::Yellow;
+constexpr uint8_t kPlainAttribute = (con::Black << 4) | con::LightGrey;
+
+constexpr char kKeyHelp[] =
+    "F2-Save to PCX   F3-Print (Epson only)   F4-Save to EPS    Esc to Exit...";
+
+// Reads a key; an extended key's scan code is taken too and answered as 0,
+// so that no scan code is mistaken for a letter or digit.
+uint8_t ReadPlainKey() {
+  const uint8_t key = con::ReadKey();
+  if (key == 0) con::ReadKey();
+  return key;
+}
+
+void CloseGraph() {
+  FadePalette(BlackPalette, 10);
+  platform::pc.frame.fill(0);
+  ++platform::pc.frame_generation;
+  LeaveGraphics();
+  GraphActive = false;
+}
+
+void PrintGraph() {
+  auto job = exporter::NewPrintJob();
+  uint8_t key = 0;
+  do {
+    ShowFooter("L-Landscape          P-Portrait");
+    console::FlushKeyboard();
+    key = static_cast<uint8_t>(std::toupper(ReadPlainKey()));
+  } while (key != 'L' && key != 'P');
+  job->landscape = key == 'L';
+
+  int quality = 0;
+  do {
+    ShowFooter("1-High Quality         2-Draft Quality");
+    quality = ReadDigitKey();
+  } while (quality != 1 && quality != 2);
+  job->quality = static_cast<uint16_t>(quality);
+
+  exporter::FitPrintArea(*job);
+  exporter::PreparePrintJob(*job);
+  ShowFooter(kMakerInformationLine);
+  exporter::PrintScreen(job.get());
+}
+
+// The twin name prompts: a new name for the file just saved, asked again
+// while the rename fails.
+void AskNewName(const std::string& saved_name, const char* prompt, const char* extension) {
+  con::Window(1, 1, platform::kTextColumns, platform::kTextRows);
+  for (;;) {
+    con::WriteLn();
+    con::SetTextAttr(kPromptAttribute);
+    con::Write(prompt);
+    con::SetTextAttr(kPlainAttribute);
+    std::string entry;
+    console::LineInput(kNameEntryLength, false, true, entry);
+    if (entry.empty()) return;
+    std::string new_name = entry.substr(0, kMaxFileName);
+    if (new_name.find('.') == std::string::npos) new_name += extension;
+    // The rename refuses a name that exists already, as DOS did.
+    if (platform::files::Rename(saved_name, new_name) == platform::files::kOk) return;
+    con::WriteLn();
+    con::WriteLn();
+    con::WriteLn();
+    con::Write(" Problem using the name: " + new_name);
+    con::WriteLn();
+    con::WriteLn();
+    con::Write(" The name probably already exists. Please choose a different name.");
+    con::WriteLn();
+    con::WriteLn();
+    con::Write(" Press Enter when ready.");
+    con::WriteLn();
+    con::ReadLine();
+    con::ClrScr();
+  }
+}
+
+}  // namespace
+
+int ReadDigitKey() {
+  for (;;) {
+    console::FlushKeyboard();
+    const uint8_t key = ReadPlainKey();
+    if (key >= '0' && key <= '9') return key - '0';
+  }
+}
+
+void AskPcxName(const std::string& saved_name) {
+  AskNewName(saved_name, "Enter a name for the PCX graphic file just saved: ", ".pcx");
+}
+
+void AskEpsName(const std::string& saved_name) {
+  AskNewName(saved_name, "Enter a name for the EPS postscript printer file just saved: ", ".eps");
+}
+
+void GraphActions(bool immediate, char drive_letter, const std::string& comment) {
+  const std::string kept_comment = comment.substr(0, kCommentKept);
+  if (!immediate) {
+    uint8_t key = 0;
+    do {
+      ShowFooter(kKeyHelp);
+      console::FlushKeyboard();
+      key = con::ReadKey();
+      if (key != 0) continue;
+      switch (con::ReadKey()) {
+        case kF2:
+          ShowFooter(kMakerInformationLine);
+          exporter::SavePcx(kSavedPcxName, drive_letter, kept_comment);
+          PcxSaved = true;
+          break;
+        case kF3:
+          PrintGraph();
+          break;
+        case kF4:
+          ShowFooter(kMakerInformationLine);
+          exporter::SaveEps(kSavedEpsName);
+          EpsSaved = true;
+          break;
+        default:
+          break;
+      }
+    } while (key != kEnter && key != kEsc);
+  }
+  CloseGraph();
+  if (PcxSaved) {
+    AskPcxName("ratebox.pcx");
+    PcxSaved = false;
+  }
+  if (EpsSaved) {
+    AskEpsName("ratebox.eps");
+    EpsSaved = false;
+  }
+}
+
+}  // namespace graph

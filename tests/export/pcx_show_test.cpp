@@ -1,0 +1,237 @@
+// Saving the screen to a file and showing files again, with the program's
+// own messages for files it cannot show.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "export/pcx_file.h"
+#include "export/pcx_format.h"
+#include "export/pcx_view.h"
+#include "platform/key_script.h"
+#include "platform/keyboard.h"
+#include "platform/snap.h"
+#include "platform/frontend.h"
+#include "platform/shutdown.h"
+#include "platform/text_console.h"
+#include "platform/virtual_pc.h"
+#include "tests/export/export_test_support.h"
+
+namespace exporter {
+namespace {
+
+using export_test::TempDir;
+auto& pc = platform::pc;
+
+std::string ScreenText() {
+  std::string text;
+  for (const auto& row : pc.text) {
+    for (const auto& cell : row) text += static_cast<char>(cell.character);
+    text += '\n';
+  }
+  return text;
+}
+
+void DumpScreenToStderr() { std::fputs(ScreenText().c_str(), stderr); }
+
+void StartHeadless() {
+  std::string why;
+  platform::frontend::Start(platform::frontend::Kind::Headless, why);
+  platform::con::SetTextMode();
+}
+
+void PaintTestPicture() {
+  for (int y = 0; y < platform::kGraphicsHeight; ++y) {
+    for (int x = 0; x < platform::kGraphicsWidth; ++x) {
+      pc.frame[y * platform::kGraphicsWidth + x] = static_cast<uint8_t>((x * 3 + y) / 40 % 16);
+    }
+  }
+}
+
+std::string Header(void (*change)(PcxHeader&)) {
+  PcxHeader header;
+  change(header);
+  const PcxHeaderBytes bytes = PackPcxHeader(header);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+TEST(PcxShow, ShowsASavedScreenWithItsPalette) {
+  StartHeadless();
+  TempDir dir(true);
+  PaintTestPicture();
+  const auto painted = pc.frame;
+  SavePcx("Ratebox.pcx", 'C', "(R) first drive");
+  pc.frame.fill(0);
+  pc.dac.fill(platform::DacEntry{9, 9, 9});
+  ShowPcx("ratebox.pcx");  // names are matched without regard to case
+  EXPECT_EQ(pc.frame, painted);
+  for (int i = 0; i < 16; ++i) {
+    EXPECT_EQ(pc.palette_registers[i], i);
+    EXPECT_EQ(pc.dac[i].red, kStandardPcxPalette[3 * i] >> 2) << "colour " << i;
+    EXPECT_EQ(pc.dac[i].green, kStandardPcxPalette[3 * i + 1] >> 2) << "colour " << i;
+    EXPECT_EQ(pc.dac[i].blue, kStandardPcxPalette[3 * i + 2] >> 2) << "colour " << i;
+  }
+  for (int i = 16; i < 255; ++i) EXPECT_EQ(pc.dac[i].red + pc.dac[i].green + pc.dac[i].blue, 0);
+}
+
+TEST(PcxShow, BlackAndWhiteFileIsShownInTheStandardColours) {
+  StartHeadless();
+  TempDir dir(true);
+  std::string file = EncodePcxFile(pc.frame.data(), 'C', "");
+  for (size_t i = 16; i < 64; ++i) file[i] = 0;
+  file[16] = file[17] = file[18] = '\xFF';  // white background, all else black
+  export_test::WriteFile("bw.pcx", file);
+  ShowPcx("bw.pcx");
+  EXPECT_EQ(pc.dac[1].blue, 0xAA >> 2);
+  EXPECT_EQ(pc.dac[15].green, 63);
+  EXPECT_EQ(pc.dac[0].red, 0);
+}
+
+TEST(PcxShow, OtherKindsAreNotDrawnEvenAfterAVgaImage) {
+  StartHeadless();
+  TempDir dir(true);
+  PaintTestPicture();
+  SavePcx("vga.pcx", 'C', "");
+  export_test::WriteFile("256.pcx", Header([](PcxHeader& h) {
+                           h.planes = 1;
+                           h.bits_per_pixel = 8;
+                         }) + std::string(5000, '\x01'));
+  ShowPcx("vga.pcx");
+  ShowPcx("256.pcx");
+  EXPECT_NE(ScreenText().find("Sorry... VGA only."), std::string::npos);
+  // The switch into graphics cleared the screen and nothing was drawn.
+  for (uint8_t pixel : pc.frame) ASSERT_EQ(pixel, 0);
+}
+
+TEST(PcxShow, ShortImageDataDrawsWhatThereIs) {
+  StartHeadless();
+  TempDir dir(true);
+  PaintTestPicture();
+  const std::string file = EncodePcxFile(pc.frame.data(), 'C', "");
+  for (size_t cut : {size_t{128}, size_t{129}, size_t{5000}, file.size() / 2}) {
+    export_test::WriteFile("short.pcx", file.substr(0, cut));
+    ShowPcx("short.pcx");
+  }
+  SUCCEED() << "no crash, no stop";
+}
+
+// A 16-colour picture that netpbm wrote in its own standard palette, shown
+// as the View item shows it: each pixel in the colour the picture had.
+TEST(PcxShow, ShowsAPictureNetpbmWrote) {
+  const std::string netpbm_palette = "/usr/share/netpbm/pcxstd.ppm";
+  if (!export_test::HaveTool("ppmtopcx") || !std::filesystem::exists(netpbm_palette)) {
+    GTEST_SKIP() << "netpbm is not installed";
+  }
+  StartHeadless();
+  TempDir dir(true);
+  ASSERT_EQ(export_test::Run("ppmtoppm < " + netpbm_palette + " > std.ppm"), 0);
+  export_test::Netpbm colours;
+  ASSERT_TRUE(export_test::ParseNetpbm(export_test::ReadFile("std.ppm"), colours));
+  PaintTestPicture();
+  const auto painted = pc.frame;
+  std::string ppm = "P6\n640 480\n255\n";
+  for (uint8_t colour : painted) ppm += colours.samples.substr(3 * colour, 3);
+  export_test::WriteFile("in.ppm", ppm);
+  ASSERT_EQ(export_test::Run("ppmtopcx -stdpalette -planes=4 in.ppm > NETPBM.PCX 2>/dev/null"), 0);
+  pc.frame.fill(0);
+  ShowPcx("netpbm.pcx");
+  for (size_t i = 0; i < painted.size(); ++i) {
+    const platform::Rgb8 shown = platform::DisplayedColour(pc.frame[i]);
+    const std::string want = colours.samples.substr(3 * painted[i], 3);
+    ASSERT_EQ(std::string({static_cast<char>(shown.red), static_cast<char>(shown.green),
+                           static_cast<char>(shown.blue)}),
+              want)
+        << "pixel " << i % 640 << "," << i / 640;
+  }
+}
+
+// The stops: "ERROR" and the message on the text screen, exit code 0.
+struct StopCase {
+  const char* what;
+  std::string contents;   // empty: no file at all
+  const char* message;
+};
+
+void ShowAndDump(const std::string& contents) {
+  StartHeadless();
+  platform::RegisterShutdownStep(DumpScreenToStderr);
+  TempDir dir(true);
+  if (!contents.empty()) export_test::WriteFile("picture.pcx", contents);
+  ShowPcx("picture.pcx");
+  std::fputs("returned", stderr);
+  std::exit(3);
+}
+
+TEST(PcxShowDeathTest, FilesThatCannotBeShownStopWithTheirMessage) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::vector<StopCase> cases = {
+      {"missing", "", "ERROR *\n *Can't open file - picture.pcx"},
+      {"a text file", std::string(300, 'x'), "ERROR *\n *This is not a valid PCX image file."},
+      {"encoding 0", Header([](PcxHeader& h) { h.encoding = 0; }) + "abc",
+       "This is not a valid PCX image file."},
+      {"shorter than a header", "\x0A\x05\x01", "This is not a valid PCX image file."},
+      {"350 rows", Header([](PcxHeader& h) { h.y_max = 349; }),
+       "ERROR *\n *PCX file is in wrong format - It must be a VGA image *\n"
+       " *Ratebox cannot display a PCX file that is not VGA 16-color 640 x 480 resolution."},
+  };
+  for (const StopCase& c : cases) {
+    EXPECT_EXIT(ShowAndDump(c.contents), ::testing::ExitedWithCode(0), c.message) << c.what;
+  }
+}
+
+TEST(PcxShowDeathTest, SaveThatCannotCreateItsFileStops) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        StartHeadless();
+        platform::RegisterShutdownStep(DumpScreenToStderr);
+        SavePcx("/nonexistent-folder/Ratebox.pcx", 'C', "");
+        std::exit(3);
+      },
+      ::testing::ExitedWithCode(0), "ERROR *\n *Can't open file - /nonexistent-folder/Ratebox.pcx");
+}
+
+}  // namespace
+}  // namespace exporter
+
+namespace exporter {
+namespace {
+
+// The View item's screen: the picture as shown while it waits for Enter
+// (the snap of that wait, read back with netpbm), then the program's text
+// screen again.
+TEST(PcxView, ShowsThePictureUntilEnterThenTheTextScreen) {
+  if (!export_test::HaveTool("pngtopnm")) GTEST_SKIP() << "netpbm is not installed";
+  std::string why;
+  platform::frontend::Start(platform::frontend::Kind::Headless, why);
+  platform::con::SetTextMode();
+  TempDir dir(true);
+  PaintTestPicture();
+  const auto painted = pc.frame;
+  SavePcx("Ratebox.pcx", 'C', "");
+  pc.frame.fill(0);
+  platform::keyboard::SetScript(platform::keys::ParseKeyScript("<Enter>").keys);
+  platform::snap::SetDirectory((dir.path / "snaps").string());
+  ViewPcxFile("ratebox.pcx");
+  platform::snap::SetDirectory("");
+  EXPECT_EQ(pc.mode, platform::VideoMode::Text80x25);
+
+  std::string png;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path / "snaps")) {
+    if (entry.path().extension() == ".png") png = entry.path().string();  // the last one
+  }
+  ASSERT_FALSE(png.empty());
+  ASSERT_EQ(export_test::Run("pngtopnm '" + png + "' > shown.ppm 2>/dev/null"), 0);
+  export_test::Netpbm shown;
+  ASSERT_TRUE(export_test::ParseNetpbm(export_test::ReadFile("shown.ppm"), shown));
+  ASSERT_EQ(shown.width * shown.height, 640 * 480);
+  for (size_t i = 0; i < painted.size(); ++i) {
+    for (size_t c = 0; c < 3; ++c) {
+      ASSERT_EQ(static_cast<uint8_t>(shown.samples[3 * i + c]), kStandardPcxPalette[3 * painted[i] + c])
+          << "pixel " << i % 640 << "," << i / 640;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace exporter

@@ -6,6 +6,7 @@
 
 #include "app/test_settings.h"
 #include "app/test_setup.h"
+#include "graph/graph_actions.h"
 #include "measure/calibration.h"
 #include "measure/drive_measurement.h"
 #include "measure/rate_curve.h"
@@ -13,7 +14,6 @@
 #include "platform/dos.h"
 #include "platform/shutdown.h"
 #include "platform/text_console.h"
-#include "app/test_run_standins.h"
 
 namespace app {
 
@@ -26,7 +26,8 @@ void ResetRun() {
   settings.log_on = false;
   settings.unattended = false;
   measure::DiskError = 0;
-  ClearSavedFlags();
+  graph::PcxSaved = false;
+  graph::EpsSaved = false;
 }
 
 void ClearDrives() {
@@ -92,7 +93,7 @@ void TestRun() {
   if (settings.unattended) con::CosmeticDelay(5000);
   settings.log_on = false;
   const TestDrive& first = settings.drives[0];
-  RunGraphActions(settings.unattended, first.letter, first.comment);
+  graph::GraphActions(settings.unattended, first.letter, first.comment);
 }
 
 }  // namespace app

@@ -7,6 +7,7 @@
 #include "app/main_menu.h"
 #include "app/test_settings.h"
 #include "console/text_utils.h"
+#include "export/pcx_view.h"
 #include "graph/graph_screen.h"
 #include "graph/palette.h"
 #include "platform/files.h"
@@ -161,6 +162,22 @@ void LogItem(std::string& log_file_name) {
   }
 }
 
+// Shows a saved picture chosen with the picker; leaving the picker shows
+// nothing.
+void ViewItem() {
+  con::ClrScr();
+  console::HideCursor();
+  const testlog::PickResult picked =
+      testlog::PickFile("*.pcx", testlog::kPickerLeft, testlog::kPickerTop, testlog::kPickerHeight,
+                        testlog::kPickerBoxColour, testlog::kPickerListColour, true);
+  if (!picked.path.empty()) {
+    console::ShowCursor();
+    if (picked.chosen) exporter::ViewPcxFile(picked.path);
+  }
+  SetupWindow();
+  con::ClrScr();
+}
+
 // Rebuilds the setup screen after a screen of its own took it over.
 void RedrawSetupScreen() {
   DrawSetupScreen();
@@ -185,9 +202,7 @@ void CarryOut(char item, const std::string& valid_drives, std::string& drive_lis
       testlog::AnalyzeLog();
       RedrawSetupScreen();
       break;
-    case 'V':  // TEMPORARY: the picture viewer comes with the PCX files
-      con::ClrScr();
-      break;
+    case 'V': ViewItem(); break;
     case 'H':
       ShowHelpPages();
       graph::ShowFormulaScreens();

@@ -50,7 +50,7 @@ std::string EpsHead(const platform::clock::DateTime& started, int width, int hei
   std::string out;
   for (const char* line : {"%!PS-Adobe-2.0 EPSF-1.2",
                            "%%Title: Ratebox v2.0, VGA to Encapsulated PostScript",
-                           "%%Creator: Quillmere, Inc."}) {
+                           "%%Creator: Ratebox Team"}) {
     AddLine(out, line);
   }
   AddLine(out, "%%CreationDate: " + EpsDateText(started));
@@ -70,7 +70,7 @@ std::string EpsHead(const platform::clock::DateTime& started, int width, int hei
                            "%%BeginDocument: Image Services",
                            "%!PS-Adobe-2.0 EPSF-1.2",
                            "%%Title: Bitmap Image ",
-                           "%%Creator: Quillmere, Inc.",
+                           "%%Creator: Ratebox Team",
                            "%%BoundingBox: 0 0 576 792 ",
                            "%%Pages: 1 1 ",
                            "%%EndComments ",

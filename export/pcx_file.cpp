@@ -37,7 +37,7 @@ constexpr size_t kMaxRun = 63;
 constexpr uint8_t kCountFlag = 0xC0;
 constexpr size_t kReadBufferBytes = 4096;
 
-constexpr char kNotice[] = "Ratebox v2.0 - Data Transfer Rate Test graphic, (c) 1993 Quillmere, Inc. ";
+constexpr char kNotice[] = "Ratebox v2.0 - Data Transfer Rate Test graphic, (c) 1994 the Ratebox Team";
 static_assert(sizeof(kNotice) - 1 == kPcxNoticeLength);
 
 // The file being saved or shown, for the messages.

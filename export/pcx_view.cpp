@@ -22,15 +22,4 @@ void ViewPcxFile(const std::string& name) {
   console::DrawTitlePanel();
 }
 
-std::string AskPcxFileName() {
-  con::Write("Name of the PCX file to view: ");
-  std::string name;
-  console::LineInput(79, false, false, name);
-  con::WriteLn();
-  const size_t last_slash = name.find_last_of('/');
-  const size_t name_start = last_slash == std::string::npos ? 0 : last_slash + 1;
-  if (!name.empty() && name.find('.', name_start) == std::string::npos) name += ".pcx";
-  return name;
-}
-
 }  // namespace exporter

@@ -11,9 +11,4 @@ namespace exporter {
 // message.
 void ViewPcxFile(const std::string& name);
 
-// A plain prompt for the name of the file to view, where no file picker is
-// used; ".pcx" is added to a name without an extension. Empty when nothing
-// was typed.
-std::string AskPcxFileName();
-
 }  // namespace exporter

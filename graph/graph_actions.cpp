@@ -20,7 +20,7 @@ bool PcxSaved = false;
 bool EpsSaved = false;
 
 const char kMakerInformationLine[] =
-    "Quillmere, Inc. - makers of Ratebox and Tonmap - BBS (555) 013-4477";
+    "Ratebox Team - makers of Ratebox and Tonmap - BBS (555) 013-4477";
 
 namespace {
 

@@ -22,9 +22,9 @@ namespace {
 constexpr size_t kMaxName = 12;
 constexpr long kPaletteEnd = static_cast<long>(exporter::kPcxPaletteOffset + exporter::kPcxPaletteBytes);
 
-constexpr char kMakerNotice[] = "(c) 1993 Quillmere, Inc.  All rights reserved.";
+constexpr char kMakerNotice[] = "(c) 1994 Ratebox Team.  All rights reserved.";
 constexpr char kMakerInformation[] =
-    "Quillmere, Inc. - makers of Ratebox and Tonmap - BBS (555) 013-4477";
+    "Ratebox Team - makers of Ratebox and Tonmap - BBS (555) 013-4477";
 
 // Colour 0 white, every drawing colour black.
 constexpr exporter::PcxPalette BlackAndWhitePalette() {

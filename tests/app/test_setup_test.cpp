@@ -158,9 +158,9 @@ TEST(TestSetup, EscInTheLogQuestionSaysUserAbort) {
 }
 
 TEST(TestSetup, QuitSetsQuitAndTheOtherItemsComeBackToTheMenu) {
-  // Esc leaves the analysis's log picker; the help pages wait three times
-  // and the formula screens once.
-  RunSetup("a<Esc>vh<Enter><Enter><Enter><Enter>q");
+  // Esc leaves the log picker of the analysis and the View item's picker;
+  // the help pages wait three times and the formula screens once.
+  RunSetup("a<Esc>v<Esc>h<Enter><Enter><Enter><Enter>q");
   EXPECT_TRUE(app::settings.quit);
   EXPECT_FALSE(app::settings.first_menu_entry);
 }

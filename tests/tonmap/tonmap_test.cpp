@@ -155,7 +155,7 @@ TEST(Tonmap, ColoursOnATerminal) {
   EXPECT_TRUE(Has(r.out, "\x1b[0;93;41m Tonmap v1.0 ")) << "yellow on red";
   EXPECT_TRUE(Has(r.out, "\x1b[0;96;44m Enter the name")) << "light cyan on blue";
   EXPECT_TRUE(Has(r.out, "\x1b[0;91;40mC\x1b[0;93;40mo\x1b[0;92;40ml\x1b[0;94;40mo\x1b[0;95;40mr"));
-  EXPECT_TRUE(Has(r.out, "\x1b[0;93;45mQuillmere"));
+  EXPECT_TRUE(Has(r.out, "\x1b[0;93;45mRatebox Team"));
   EXPECT_TRUE(Has(r.out, "\x1b[0m\n")) << "line ends in the terminal's own colours";
 }
 

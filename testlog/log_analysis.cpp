@@ -4,9 +4,11 @@
 // once a graph has been shown) removes the log's last test.
 #include "testlog/log_analysis.h"
 
+
 #include "console/text_utils.h"
 #include "graph/graph_actions.h"
 #include "graph/graph_screen.h"
+#include "measure/rate_statistics.h"
 #include "platform/text_console.h"
 #include "platform/virtual_pc.h"
 #include "testlog/file_picker.h"
@@ -195,33 +197,12 @@ AnalysisGraph DefaultAnalysisGraph() { return kGraphScreen; }
 
 AnalysisGraph analysis_graph = kGraphScreen;
 
-void GraphActionsStandIn(bool immediate, char, const std::string&) {
-  while (!immediate) {
-    console::FlushKeyboard();
-    const uint8_t key = con::ReadKey();
-    if (key == 0) con::ReadKey();
-    if (key == kEnter || key == kEsc) break;
-  }
-  graph::LeaveGraphics();
-  graph::GraphActive = false;
-}
-
 double LineOfBestFitAverage(const std::array<LoggedPoint, measure::MaxSec>& points) {
-  constexpr double kPoints = measure::MaxSec;
-  double sum_x = 0, sum_y = 0, sum_xy = 0, sum_x2 = 0;
-  for (const LoggedPoint& point : points) {
-    const double x = point.spb, y = point.rate_kb_s;
-    sum_x += x;
-    sum_y += y;
-    sum_xy += x * y;
-    sum_x2 += x * x;
-  }
-  const double sxy = sum_xy - sum_x * sum_y / kPoints;
-  const double sxx = sum_x2 - sum_x * sum_x / kPoints;
-  const double slope = sxy / sxx;
-  const double intercept = (sum_y - slope * sum_x) / kPoints;
-  const double at_127 = kPoints * slope + intercept;
-  return (at_127 + intercept) / 2;
+  // The same sums and regression as a measured drive's; only the line's
+  // average is wanted, so the time and passes handed over do not matter.
+  measure::RateSums sums;
+  for (const LoggedPoint& point : points) measure::AddRate(sums, point.spb, point.rate_kb_s);
+  return measure::ComputeAverages(sums, 1.0, 1).linear_kb_s;
 }
 
 void AnalyzeLog() {

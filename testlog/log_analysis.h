@@ -79,8 +79,4 @@ struct AnalysisGraph {
 extern AnalysisGraph analysis_graph;
 AnalysisGraph DefaultAnalysisGraph();
 
-// Temporary: stands in for the graph actions until they are part of the
-// program. Waits for Esc or Enter and closes the graph.
-void GraphActionsStandIn(bool immediate, char drive_letter, const std::string& comment);
-
 }  // namespace testlog

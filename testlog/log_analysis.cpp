@@ -4,7 +4,6 @@
 // once a graph has been shown) removes the log's last test.
 #include "testlog/log_analysis.h"
 
-
 #include "console/text_utils.h"
 #include "graph/graph_actions.h"
 #include "graph/graph_screen.h"

@@ -13,6 +13,9 @@ namespace platform::frontend {
 namespace {
 const FrontEnd* active = nullptr;
 bool stopped = false;
+// Why the window gave way to the terminal: said once more when the terminal
+// is given back, since the terminal's own screen covers the first saying.
+std::string fallback_note;
 
 bool GraphicalDisplayReachable() {
   const char* x11 = std::getenv("DISPLAY");
@@ -41,7 +44,8 @@ bool Start(Kind kind, std::string& why_not) {
     std::string window_reason;
     if (TryOpen(Window(), window_reason)) return true;
     if (OnATerminal()) {
-      std::fprintf(stderr, "ratebox: no window (%s); using the terminal\n", window_reason.c_str());
+      fallback_note = "ratebox: no window (" + window_reason + "); using the terminal\n";
+      std::fputs(fallback_note.c_str(), stderr);
       return TryOpen(Terminal(), why_not);
     }
   }
@@ -57,6 +61,7 @@ void Stop() {
   if (stopped || active == nullptr) return;
   stopped = true;
   active->close();
+  if (!fallback_note.empty()) std::fputs(fallback_note.c_str(), stderr);
 }
 
 }  // namespace platform::frontend

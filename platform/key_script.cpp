@@ -63,6 +63,12 @@ ScriptParse ParseKeyScript(std::string_view script) {
         result.error = "bad key name <" + std::string(name) + "> in the key script";
         return result;
       }
+      // Waits add up; a total past a day is a mistake, not a test.
+      constexpr int kLongestWaitMs = 24 * 60 * 60 * 1000;
+      if (ms > kLongestWaitMs - next_wait_ms) {
+        result.error = "the waits before one key in the key script add up to more than a day";
+        return result;
+      }
       next_timed = true;
       next_wait_ms += ms;
       i = close;

@@ -257,4 +257,29 @@ TEST(SplitCommandLine, AnyTailSplitsSafely) {
   }
 }
 
+// Random tails of the characters that matter to the splitter: it never
+// fails but for its two refusals, and what it stores stays inside its limits.
+TEST(CommandLineSplit, RandomTailsStayWithinTheTableAndItsLimits) {
+  const std::string alphabet = "/-:=\" \t*+?09cCdDxyz!{~ab_";
+  uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 16;
+  };
+  for (int round = 0; round < 5000; ++round) {
+    std::string tail;
+    const size_t length = next() % 128;
+    for (size_t i = 0; i < length; ++i) tail += alphabet[next() % alphabet.size()];
+    const app::ParseResult result = app::SplitCommandLine(tail);
+    if (result.error == app::ParseError::InvalidSwitch) {
+      EXPECT_TRUE(result.invalid_switch < app::kFirstSwitch || result.invalid_switch > app::kLastSwitch) << tail;
+      continue;
+    }
+    size_t stored = app::command_line.plain_words.size();
+    for (const app::SwitchEntry& entry : app::command_line.switches) stored += entry.has_text ? 1 : 0;
+    EXPECT_LE(stored, app::kMaxStoredTexts) << tail;
+    for (char c : app::SwitchList()) EXPECT_TRUE(app::SwitchPresent(c, false)) << tail;
+  }
+}
+
 }  // namespace

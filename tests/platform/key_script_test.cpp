@@ -40,8 +40,30 @@ TEST(KeyScript, WaitMakesTheNextKeyTimedAndAddsUp) {
 }
 
 TEST(KeyScript, UnknownNamesAndBadWaitsAreErrors) {
-  for (const char* bad : {"<F11>", "<Wait:x>", "<Wait:-5>", "<enter>"})
+  for (const char* bad : {"<F11>", "<Wait:x>", "<Wait:-5>", "<enter>", "<Wait:99999999999>a",
+                          "<Wait:2000000000><Wait:2000000000>a"})
     EXPECT_FALSE(ParseKeyScript(bad).error.empty()) << bad;
 }
 
+TEST(KeyScript, RandomScriptsGiveKeysOrAnErrorNeverBadCodes) {
+  const std::string alphabet = "<>Wait:0123456789EnterF1S-ab ";
+  uint32_t seed = 777;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 16;
+  };
+  for (int round = 0; round < 5000; ++round) {
+    std::string script;
+    const size_t length = next() % 40;
+    for (size_t i = 0; i < length; ++i) script += alphabet[next() % alphabet.size()];
+    const auto parse = ParseKeyScript(script);
+    if (!parse.error.empty()) continue;
+    for (const auto& key : parse.keys) {
+      ASSERT_TRUE(key.codes.size() == 1 || (key.codes.size() == 2 && key.codes[0] == 0)) << script;
+      EXPECT_GE(key.wait_ms, 0) << script;
+    }
+  }
+}
+
 }  // namespace
+

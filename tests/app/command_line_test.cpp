@@ -5,6 +5,7 @@
 
 #include "app/test_settings.h"
 #include "tests/console/screen_helpers.h"
+#include "tests/support/random_text.h"
 
 namespace {
 
@@ -261,15 +262,9 @@ TEST(SplitCommandLine, AnyTailSplitsSafely) {
 // fails but for its two refusals, and what it stores stays inside its limits.
 TEST(CommandLineSplit, RandomTailsStayWithinTheTableAndItsLimits) {
   const std::string alphabet = "/-:=\" \t*+?09cCdDxyz!{~ab_";
-  uint32_t seed = 12345;
-  auto next = [&seed] {
-    seed = seed * 1103515245u + 12345u;
-    return seed >> 16;
-  };
+  testsupport::RandomText random(12345);
   for (int round = 0; round < 5000; ++round) {
-    std::string tail;
-    const size_t length = next() % 128;
-    for (size_t i = 0; i < length; ++i) tail += alphabet[next() % alphabet.size()];
+    const std::string tail = random.Next(alphabet, 128);
     const app::ParseResult result = app::SplitCommandLine(tail);
     if (result.error == app::ParseError::InvalidSwitch) {
       EXPECT_TRUE(result.invalid_switch < app::kFirstSwitch || result.invalid_switch > app::kLastSwitch) << tail;

@@ -1,6 +1,7 @@
 #include "platform/key_script.h"
 
 #include <gtest/gtest.h>
+#include "tests/support/random_text.h"
 
 namespace {
 
@@ -47,15 +48,9 @@ TEST(KeyScript, UnknownNamesAndBadWaitsAreErrors) {
 
 TEST(KeyScript, RandomScriptsGiveKeysOrAnErrorNeverBadCodes) {
   const std::string alphabet = "<>Wait:0123456789EnterF1S-ab ";
-  uint32_t seed = 777;
-  auto next = [&seed] {
-    seed = seed * 1103515245u + 12345u;
-    return seed >> 16;
-  };
+  testsupport::RandomText random(777);
   for (int round = 0; round < 5000; ++round) {
-    std::string script;
-    const size_t length = next() % 40;
-    for (size_t i = 0; i < length; ++i) script += alphabet[next() % alphabet.size()];
+    const std::string script = random.Next(alphabet, 40);
     const auto parse = ParseKeyScript(script);
     if (!parse.error.empty()) continue;
     for (const auto& key : parse.keys) {

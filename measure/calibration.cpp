@@ -85,28 +85,34 @@ int32_t DynaSynch(uint8_t drive, uint16_t passes, int row, int64_t& size_sectors
   return calibration_sector;
 }
 
+namespace {
+
+// One probe: the calibration sector, then a timed read of sectors from
+// sector 0; each read's failure stops the program under its own step name.
+double ProbeRateKbS(uint8_t drive, int32_t calibration_sector, int32_t sectors, const char* synch_step,
+                    const char* timed_step) {
+  ReadSectors(drive, calibration_sector, 1);
+  StopOnDiskError(synch_step);
+  const uint32_t t0 = ReadTimer();
+  ReadSectors(drive, 0, static_cast<uint16_t>(sectors));
+  const uint32_t t1 = ReadTimer();
+  StopOnDiskError(timed_step);
+  return sectors * static_cast<double>(kSectorBytes) / TimedReadMs(t0, t1);
+}
+
+}  // namespace
+
 double GetMaxRate(uint8_t drive, uint16_t passes, int32_t calibration_sector, int32_t largest) {
   double peak_kb_s = 1.0;
   passes = AtLeastOnePass(passes);
   if (IsDiskette(drive)) passes = 1;
   for (int pass = 1; pass <= passes; ++pass) {
     for (int32_t sectors = kProbeStepSectors; sectors < largest; sectors += kProbeStepSectors) {
-      ReadSectors(drive, calibration_sector, 1);
-      StopOnDiskError("GetMaxRate1");
-      const uint32_t t0 = ReadTimer();
-      ReadSectors(drive, 0, static_cast<uint16_t>(sectors));
-      const uint32_t t1 = ReadTimer();
-      StopOnDiskError("GetMaxRate2");
-      peak_kb_s = std::max(peak_kb_s, sectors * static_cast<double>(kSectorBytes) / TimedReadMs(t0, t1));
+      peak_kb_s = std::max(peak_kb_s, ProbeRateKbS(drive, calibration_sector, sectors, "GetMaxRate1", "GetMaxRate2"));
       measure_calls.pause_ms(kPauseMs);
     }
-    ReadSectors(drive, calibration_sector, 1);
-    StopOnDiskError("GetMaxRate3");
-    const uint32_t t0 = ReadTimer();
-    ReadSectors(drive, 0, static_cast<uint16_t>(largest));
-    const uint32_t t1 = ReadTimer();
-    StopOnDiskError("GetMaxRate4");
-    peak_kb_s = std::max(peak_kb_s, largest * static_cast<double>(kSectorBytes) / TimedReadMs(t0, t1));
+    // No pause follows the largest read.
+    peak_kb_s = std::max(peak_kb_s, ProbeRateKbS(drive, calibration_sector, largest, "GetMaxRate3", "GetMaxRate4"));
   }
   con::TextColor(con::LightGrey);
   return peak_kb_s;

@@ -4,9 +4,9 @@
 #include <cstdio>
 
 #include "app/help_pages.h"
-#include "app/test_settings.h"
-#include "platform/shutdown.h"
-#include "platform/text_console.h"
+#include "settings/run_settings.h"
+#include "host/shutdown.h"
+#include "pc/text_console.h"
 
 namespace app {
 
@@ -205,7 +205,7 @@ void ParseCommandLine(std::string_view tail) {
   const std::string line = ParseErrorText(result) + "\n";
   std::fputs(line.c_str(), stderr);
   std::fflush(stderr);
-  platform::EndProgram(1);
+  host::EndProgram(1);
 }
 
 bool SwitchPresent(char character, bool exact) { return FoundEntry(character, exact) != nullptr; }
@@ -250,28 +250,28 @@ bool ApplyCommandLine(const std::string& valid_drives, bool& drive_not_found) {
     switch (PlainWord(i)[0]) {
       case 'Y':
       case 'y':
-        settings.log_on = true;
-        settings.log_file_name = "ratebox.log";
+        settings::program.log_on = true;
+        settings::program.log_file_name = "ratebox.log";
         break;
       case 'N':
       case 'n':
-        settings.log_on = false;
+        settings::program.log_on = false;
         break;
       case 'M':
       case 'm':
-        settings.read_mode = ReadMode::Sequential;
+        settings::program.read_mode = settings::ReadMode::Sequential;
         break;
       case '+':
-        settings.unattended = true;
+        settings::program.unattended = true;
         if (switches.empty()) {
-          settings.drive_list = "C";
-          settings.drives[0].letter = 'C';
-          settings.drives[0].drive_number = 2;
+          settings::program.drive_list = "C";
+          settings::program.drives[0].letter = 'C';
+          settings::program.drives[0].drive_number = 2;
           return true;
         }
         break;
       case '*':
-        settings.live_pass_points = true;
+        settings::program.live_pass_points = true;
         break;
       default:
         break;
@@ -282,17 +282,17 @@ bool ApplyCommandLine(const std::string& valid_drives, bool& drive_not_found) {
     const char letter = switches[i];
     if (help_switch != 0 && letter == help_switch) ShowHelpPages();
     if (!IsLetter(letter) || valid_drives.find(letter) == std::string::npos) {
-      platform::con::WriteLn(kDriveNotFound);
+      pc::con::WriteLn(kDriveNotFound);
       drive_not_found = true;
       return false;
     }
-    settings.drive_list += letter;
-    TestDrive& drive = settings.drives[i];
+    settings::program.drive_list += letter;
+    settings::TestDrive& drive = settings::program.drives[i];
     drive.letter = letter;
     drive.drive_number = static_cast<uint8_t>(letter - 'A');
     drive.passes = SwitchNumber(letter, false);
     if (drive.passes >= 0 && drive.passes <= 9) {
-      drive.comment = Cut(SwitchText(letter, false), kMaxComment);
+      drive.comment = settings::Cut(SwitchText(letter, false), settings::kMaxComment);
     } else {
       drive.passes = 5;
     }

@@ -71,7 +71,7 @@ size_t PlainWordCount();
 std::string PlainWord(size_t i);
 
 // The second stage, on the first entry of the setup: help pages, plain
-// words, then the drive switches, into app::settings. True when the setup
+// words, then the drive switches, into settings::program. True when the setup
 // is to end at once (the test runs without the menu). With a switch that
 // is not a valid drive, drive_not_found is set after the message.
 bool ApplyCommandLine(const std::string& valid_drives, bool& drive_not_found);

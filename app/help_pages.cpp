@@ -1,11 +1,11 @@
 #include "app/help_pages.h"
 
 #include "console/text_utils.h"
-#include "platform/text_console.h"
+#include "pc/text_console.h"
 
 namespace app {
 
-namespace con = platform::con;
+namespace con = pc::con;
 
 namespace {
 void Put(const char* text, uint8_t colour, uint8_t background = con::Black) {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "console/text_utils.h"
-#include "platform/text_console.h"
+#include "pc/text_console.h"
 
-namespace con = platform::con;
+namespace con = pc::con;
 
 namespace app {
 namespace {
@@ -32,14 +32,14 @@ struct MenuItem {
   char hotkey = 0;
 };
 
-std::vector<std::string> ItemTexts(ReadMode read_mode) {
+std::vector<std::string> ItemTexts(settings::ReadMode read_mode) {
   return {
       "Go!    .Start the test run.",
       "Drive  .Select the system drive(s) to be tested.   (default = C:)",
-      "Passes .Set the number of test passes.   (default = " + settings.passes_text + ")",
+      "Passes .Set the number of test passes.   (default = " + settings::program.passes_text + ")",
       "Comment.Attach a comment about this test.",
       std::string("Mode   .Toggle Sequential and Repeat Read Modes... Current: ") +
-          (read_mode == ReadMode::Sequential ? "SEQUENTIAL" : "REPEAT"),
+          (read_mode == settings::ReadMode::Sequential ? "SEQUENTIAL" : "REPEAT"),
       "Log    .Save the test data to an ascii file. Y/N (default = No)",
       "Analyze.Graph the Log results from previous test runs.",
       "View   .Display a saved graphic test file.",
@@ -94,7 +94,7 @@ uint8_t MenuCodeOfScan(uint8_t scan_code) {
   }
 }
 
-char MenuSelect(ReadMode read_mode, std::string_view notice) {
+char MenuSelect(settings::ReadMode read_mode, std::string_view notice) {
   con::ClrScr();
   const std::vector<MenuItem> items = ParseItems(ItemTexts(read_mode));
   const size_t count = items.size();

@@ -2,7 +2,7 @@
 // The one-line main menu of the setup screen's working window.
 #include <string_view>
 
-#include "app/test_settings.h"
+#include "settings/run_settings.h"
 
 namespace app {
 
@@ -10,7 +10,7 @@ namespace app {
 // are now) and returns the upper-case hotkey of the item picked. A notice,
 // when given, stands below the menu while it waits (a message the command
 // line left that the clearing would otherwise take away at once).
-char MenuSelect(ReadMode read_mode, std::string_view notice = {});
+char MenuSelect(settings::ReadMode read_mode, std::string_view notice = {});
 
 // The menu code of an extended key's scan code (F1..F10 are 1..10, the
 // cursor keys the codes the menu moves by); others are their own code.

@@ -1,12 +1,12 @@
 #pragma once
 // Start-up, the main loop of test runs, and the normal end.
-#include "platform/options.h"
+#include "host/options.h"
 
 namespace app {
 
 // Runs the program for the options given; returns only through the end of
 // the program (the exit code of a normal end is 0).
-[[noreturn]] void RunProgram(const platform::PlatformOptions& options);
+[[noreturn]] void RunProgram(const host::PlatformOptions& options);
 
 // The start-up steps after the command line: timer, text mode, flags, the
 // random generator, the VGA check, the palettes, the passes and read mode.

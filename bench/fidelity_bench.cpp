@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "app/test_settings.h"
+#include "settings/run_settings.h"
 #include "measure/calibration.h"
 #include "measure/drive_measurement.h"
 #include "measure/interval_timer.h"
 #include "measure/measure_calls.h"
 #include "measure/rate_curve.h"
 #include "measure/sector_reader.h"
-#include "platform/disk.h"
-#include "platform/text_console.h"
+#include "host/disk.h"
+#include "pc/text_console.h"
 
 namespace {
 
@@ -39,16 +39,16 @@ measure::MeasureCalls WithoutGraph() {
 }
 
 void BM_RepeatModeTimes(benchmark::State& state) {
-  platform::disk::DriveEntry entry = platform::disk::OpenDrive('C', kImageName);
+  host::disk::DriveEntry entry = host::disk::OpenDrive('C', kImageName);
   if (!entry.drive) {
     state.SkipWithError((std::string("cannot open ") + kImageName + ": " + entry.open_error).c_str());
     return;
   }
   const bool direct = entry.drive->Direct();
   const bool cached = entry.drive->Cached();
-  std::vector<platform::disk::DriveEntry> table;
+  std::vector<host::disk::DriveEntry> table;
   table.push_back(std::move(entry));
-  platform::disk::SetDriveTable(std::move(table));
+  host::disk::SetDriveTable(std::move(table));
   measure::StartIntervalTimer();
   if (!measure::TakeReadBuffer()) {
     state.SkipWithError("no read buffer");
@@ -58,9 +58,9 @@ void BM_RepeatModeTimes(benchmark::State& state) {
   const auto passes = static_cast<int32_t>(state.range(0));
 
   for (auto _ : state) {
-    app::settings = app::TestSettings{};
-    app::settings.drive_list = "C";
-    app::TestDrive& drive = app::settings.drives[0];
+    settings::program = settings::TestSettings{};
+    settings::program.drive_list = "C";
+    settings::TestDrive& drive = settings::program.drives[0];
     drive.letter = 'C';
     drive.drive_number = 2;
     drive.passes = passes;
@@ -73,7 +73,7 @@ void BM_RepeatModeTimes(benchmark::State& state) {
 
   for (int spb : {1, 8, 64, 127})
     state.counters["ms_" + std::to_string(spb)] = measure::curve.time_ms[static_cast<size_t>(spb - 1)];
-  state.counters["passes"] = app::settings.drives[0].passes;
+  state.counters["passes"] = settings::program.drives[0].passes;
   state.counters["direct"] = direct ? 1 : 0;
   state.counters["cached"] = cached ? 1 : 0;
   measure::measure_calls = measure::DefaultMeasureCalls();

@@ -7,13 +7,13 @@
 
 #include <cmath>
 
-#include "platform/frontend.h"
-#include "platform/kitty_encoder.h"
-#include "platform/sixel_encoder.h"
-#include "platform/terminal_graphics.h"
-#include "platform/terminal_image.h"
-#include "platform/vga_render.h"
-#include "platform/virtual_pc.h"
+#include "frontend/frontend.h"
+#include "frontend/kitty_encoder.h"
+#include "frontend/sixel_encoder.h"
+#include "frontend/terminal_graphics.h"
+#include "frontend/terminal_image.h"
+#include "frontend/vga_render.h"
+#include "pc/virtual_pc.h"
 
 #if __has_include(<SDL.h>)
 #include <SDL.h>
@@ -22,17 +22,17 @@
 
 namespace {
 
-using platform::VirtualPc;
+using pc::VirtualPc;
 
 // A graph as the program draws one: a background, a grid, axes, two
 // curves and lines of 8 x 8 text.
 const VirtualPc& GraphMachine() {
   static const VirtualPc machine = [] {
     VirtualPc m;
-    std::swap(m, platform::pc);
-    platform::ResetVideoToTextMode();
-    std::swap(m, platform::pc);
-    m.mode = platform::VideoMode::Graphics640x480;
+    std::swap(m, pc::machine);
+    pc::ResetVideoToTextMode();
+    std::swap(m, pc::machine);
+    m.mode = pc::VideoMode::Graphics640x480;
     auto plot = [&m](int x, int y, uint8_t colour) {
       if (x >= 0 && x < 640 && y >= 0 && y < 480) m.frame[y * 640 + x] = colour;
     };
@@ -58,9 +58,9 @@ const VirtualPc& GraphMachine() {
 }
 
 void BM_RenderGraphicsFrame(benchmark::State& state) {
-  platform::vga::Image image;
+  frontend::vga::Image image;
   for (auto _ : state) {
-    platform::vga::RenderGraphics(GraphMachine(), image);
+    frontend::vga::RenderGraphics(GraphMachine(), image);
     benchmark::DoNotOptimize(image.pixels.data());
   }
 }
@@ -68,12 +68,12 @@ BENCHMARK(BM_RenderGraphicsFrame);
 
 void BM_RenderTextScreen(benchmark::State& state) {
   VirtualPc machine = GraphMachine();
-  machine.mode = platform::VideoMode::Text80x25;
+  machine.mode = pc::VideoMode::Text80x25;
   for (int r = 0; r < 25; ++r)
-    for (int c = 0; c < 80; ++c) machine.text[r][c] = platform::TextCell{static_cast<uint8_t>(32 + (r * 80 + c) % 200), 0x1E};
-  platform::vga::Image image;
+    for (int c = 0; c < 80; ++c) machine.text[r][c] = pc::TextCell{static_cast<uint8_t>(32 + (r * 80 + c) % 200), 0x1E};
+  frontend::vga::Image image;
   for (auto _ : state) {
-    platform::vga::RenderText(machine, platform::vga::BlinkPhase{}, image);
+    frontend::vga::RenderText(machine, frontend::vga::BlinkPhase{}, image);
     benchmark::DoNotOptimize(image.pixels.data());
   }
 }
@@ -93,10 +93,10 @@ void BM_WindowTextureUpdate(benchmark::State& state) {
     state.SkipWithError(SDL_GetError());
     return;
   }
-  platform::vga::Image image;
+  frontend::vga::Image image;
   const SDL_Rect source{0, 0, 640, 480}, scaled{0, 0, 1280, 960};
   for (auto _ : state) {
-    platform::vga::RenderGraphics(GraphMachine(), image);
+    frontend::vga::RenderGraphics(GraphMachine(), image);
     SDL_UpdateTexture(texture, &source, image.pixels.data(), 640 * 4);
     if (state.range(0) != 0) SDL_RenderCopy(renderer, texture, &source, &scaled);
     SDL_RenderPresent(renderer);
@@ -112,19 +112,19 @@ BENCHMARK(BM_WindowTextureUpdate)->Arg(0)->Arg(1)->ArgName("scaled_copy");
 // frame reduced), 10 (as it is) and 20 pixels (doubled); kitty, which the
 // terminal scales itself.
 void BM_TerminalPicture(benchmark::State& state) {
-  const auto protocol = static_cast<platform::terminal_image::Protocol>(state.range(0));
+  const auto protocol = static_cast<frontend::terminal_image::Protocol>(state.range(0));
   const int cell_width_px = static_cast<int>(state.range(1));
-  const platform::terminal_image::Support support{protocol, cell_width_px, cell_width_px * 2};
+  const frontend::terminal_image::Support support{protocol, cell_width_px, cell_width_px * 2};
   size_t bytes = 0;
   for (auto _ : state) {
-    const std::string out = platform::terminal_image::FrameImage(support, GraphMachine(), 80, 25);
+    const std::string out = frontend::terminal_image::FrameImage(support, GraphMachine(), 80, 25);
     bytes = out.size();
     benchmark::DoNotOptimize(out.data());
   }
   state.counters["bytes_sent"] = static_cast<double>(bytes);
 }
-constexpr auto kSixel = static_cast<int64_t>(platform::terminal_image::Protocol::Sixel);
-constexpr auto kKitty = static_cast<int64_t>(platform::terminal_image::Protocol::Kitty);
+constexpr auto kSixel = static_cast<int64_t>(frontend::terminal_image::Protocol::Sixel);
+constexpr auto kKitty = static_cast<int64_t>(frontend::terminal_image::Protocol::Kitty);
 BENCHMARK(BM_TerminalPicture)
     ->Args({kSixel, 8})
     ->Args({kSixel, 10})
@@ -135,15 +135,15 @@ BENCHMARK(BM_TerminalPicture)
 // The block drawing of a whole frame (as after a change of screen) for a
 // terminal of 80 x 25 and one of 200 x 60, in 24-bit colour.
 void BM_BlockDrawing(benchmark::State& state) {
-  platform::pc = GraphMachine();  // the block drawing reads the machine itself
+  pc::machine = GraphMachine();  // the block drawing reads the machine itself
   const int columns = static_cast<int>(state.range(0)), rows = static_cast<int>(state.range(1));
-  platform::terminal::Grid next, shadow;
+  frontend::terminal::Grid next, shadow;
   std::string out;
   for (auto _ : state) {
-    shadow = platform::terminal::Grid{};
+    shadow = frontend::terminal::Grid{};
     out.clear();
-    platform::terminal::BuildBlockGrid(columns, rows, next);
-    platform::terminal::AppendChanges(next, shadow, platform::terminal::ColourDepth::TrueColour, out);
+    frontend::terminal::BuildBlockGrid(columns, rows, next);
+    frontend::terminal::AppendChanges(next, shadow, frontend::terminal::ColourDepth::TrueColour, out);
     benchmark::DoNotOptimize(out.data());
   }
   state.counters["bytes_sent"] = static_cast<double>(out.size());
@@ -152,11 +152,11 @@ BENCHMARK(BM_BlockDrawing)->Args({80, 25})->Args({200, 60})->ArgNames({"columns"
 
 void BM_SixelEncodeOnly(benchmark::State& state) {
   const VirtualPc& m = GraphMachine();
-  const platform::sixel::IndexedImage image{640, 480, std::vector<uint8_t>(m.frame.begin(), m.frame.end())};
-  std::array<platform::Rgb8, 16> colours{};
+  const frontend::sixel::IndexedImage image{640, 480, std::vector<uint8_t>(m.frame.begin(), m.frame.end())};
+  std::array<pc::Rgb8, 16> colours{};
   std::string out;
   for (auto _ : state) {
-    platform::sixel::EncodeInto(image, colours, out);
+    frontend::sixel::EncodeInto(image, colours, out);
     benchmark::DoNotOptimize(out.data());
   }
 }
@@ -168,18 +168,18 @@ BENCHMARK(BM_SixelEncodeOnly);
 // without one.
 void BM_WindowFadeStep(benchmark::State& state) {
   std::string why_not;
-  const platform::frontend::FrontEnd& window = platform::frontend::Window();
+  const frontend::FrontEnd& window = frontend::Window();
   if (!window.open(why_not)) {
     state.SkipWithError(why_not.c_str());
     return;
   }
-  platform::pc = GraphMachine();
+  pc::machine = GraphMachine();
   uint8_t level = 0;
   for (auto _ : state) {
     window.wait_retrace();
     level = static_cast<uint8_t>((level + 1) & 63);
-    platform::pc.dac[platform::pc.palette_registers[1]] = platform::DacEntry{0, 0, level};
-    ++platform::pc.palette_generation;
+    pc::machine.dac[pc::machine.palette_registers[1]] = pc::DacEntry{0, 0, level};
+    ++pc::machine.palette_generation;
   }
   window.close();
 }

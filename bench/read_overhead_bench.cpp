@@ -25,12 +25,12 @@
 #include "measure/interval_timer.h"
 #include "measure/rate_curve.h"
 #include "measure/sector_reader.h"
-#include "platform/clock.h"
-#include "platform/disk.h"
+#include "host/clock.h"
+#include "host/disk.h"
 
 namespace {
 
-namespace disk = platform::disk;
+namespace disk = host::disk;
 
 constexpr uint64_t kImageSectors = 131072;  // 64 MiB
 constexpr uint8_t kDriveNumber = 2;         // C:
@@ -114,7 +114,7 @@ int64_t NowNs() {
   return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
-constexpr double kNsPerCount = 1e9 / platform::clock::kCountsPerSecond;
+constexpr double kNsPerCount = 1e9 / host::clock::kCountsPerSecond;
 
 // The program's timed read: nothing but the request between the readings.
 double ProgramReadNs(const Request& request) {

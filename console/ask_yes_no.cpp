@@ -1,7 +1,7 @@
 #include "console/text_utils.h"
-#include "platform/text_console.h"
+#include "pc/text_console.h"
 
-namespace con = platform::con;
+namespace con = pc::con;
 
 namespace console {
 

@@ -2,19 +2,19 @@
 
 #include "console/text_utils.h"
 #include "data/packed_screens.h"
-#include "platform/text_console.h"
-#include "platform/virtual_pc.h"
+#include "pc/text_console.h"
+#include "pc/virtual_pc.h"
 
 namespace console {
 
 void DrawPackedScreen(const uint8_t* packed, size_t packed_length, int column, int row) {
   if (column < 1 || row < 1) return;
   const size_t start = static_cast<size_t>(row - 1) * kScreenColumns + static_cast<size_t>(column - 1);
-  constexpr size_t kScreenCells = static_cast<size_t>(platform::kTextColumns) * platform::kTextRows;
+  constexpr size_t kScreenCells = static_cast<size_t>(pc::kTextColumns) * pc::kTextRows;
   UnpackCells(packed, packed_length, start, [](size_t offset, ScreenCell cell) {
     // Cells past the last row would lie outside the text memory.
     if (offset >= kScreenCells) return;
-    platform::con::PutCell(static_cast<int>(offset % kScreenColumns) + 1,
+    pc::con::PutCell(static_cast<int>(offset % kScreenColumns) + 1,
                            static_cast<int>(offset / kScreenColumns) + 1, cell.character,
                            cell.attribute);
   });
@@ -25,10 +25,10 @@ void DrawTitlePanel() {
 }
 
 void DrawExitScreen() {
-  platform::con::Window(1, 1, 80, 25);
-  platform::con::ClrScr();
+  pc::con::Window(1, 1, 80, 25);
+  pc::con::ClrScr();
   DrawPackedScreen(data::kExitScreen, data::kExitScreenLength, 1, 1);
-  platform::con::GotoXY(1, 21);
+  pc::con::GotoXY(1, 21);
 }
 
 }  // namespace console

@@ -1,11 +1,11 @@
 #include "console/text_utils.h"
 
-#include "platform/disk.h"
-#include "platform/text_console.h"
+#include "host/disk.h"
+#include "pc/text_console.h"
 
 namespace console {
 
-std::string DriveLetters() { return platform::disk::DriveLetters(); }
+std::string DriveLetters() { return host::disk::DriveLetters(); }
 
 std::string NumberText(int64_t value) {
   const std::string digits = std::to_string(value);
@@ -19,10 +19,10 @@ std::string NumberText(int64_t value) {
   return text;
 }
 
-void Beep(int frequency_hz, int duration_ms) { platform::con::Tone(frequency_hz, duration_ms); }
+void Beep(int frequency_hz, int duration_ms) { pc::con::Tone(frequency_hz, duration_ms); }
 
 void WriteAt(const std::string& text, uint8_t attribute, int column, int row) {
-  namespace con = platform::con;
+  namespace con = pc::con;
   const con::WindowRect window = con::CurrentWindow();
   const int x = con::WhereX(), y = con::WhereY();
   const uint8_t saved_attribute = con::TextAttr();
@@ -35,8 +35,8 @@ void WriteAt(const std::string& text, uint8_t attribute, int column, int row) {
   con::GotoXY(x, y);
 }
 
-void HideCursor() { platform::con::SetCursorShape(0x2607); }
-void ShowCursor() { platform::con::SetCursorShape(0x0506); }
-void FlushKeyboard() { platform::con::FlushTypeAhead(); }
+void HideCursor() { pc::con::SetCursorShape(0x2607); }
+void ShowCursor() { pc::con::SetCursorShape(0x0506); }
+void FlushKeyboard() { pc::con::FlushTypeAhead(); }
 
 }  // namespace console

@@ -7,13 +7,13 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/font8x8.h"
+#include "pc/font8x8.h"
 
 namespace data {
 
 namespace {
 
-using platform::gfx::Picture;
+using pc::gfx::Picture;
 
 constexpr uint8_t kInk = 15;
 
@@ -47,7 +47,7 @@ struct Canvas {
   // just past it.
   int Text(int x, int y, std::string_view text, int scale_x = 1, int scale_y = 2, uint8_t colour = kInk) {
     for (char ch : text) {
-      const auto& glyph = platform::FontGlyph(static_cast<uint8_t>(ch));
+      const auto& glyph = pc::FontGlyph(static_cast<uint8_t>(ch));
       for (int gy = 0; gy < 8; ++gy)
         for (int gx = 0; gx < 8; ++gx)
           if (glyph[static_cast<size_t>(gy)] & (0x80 >> gx))

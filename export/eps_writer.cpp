@@ -8,9 +8,9 @@
 
 #include <cstdio>
 
-#include "platform/files.h"
-#include "platform/shutdown.h"
-#include "platform/virtual_pc.h"
+#include "host/files.h"
+#include "host/shutdown.h"
+#include "pc/virtual_pc.h"
 
 namespace exporter {
 
@@ -35,18 +35,18 @@ void AddLine(std::string& out, const std::string& line) {
 
 }  // namespace
 
-std::string EpsDateText(const platform::clock::DateTime& when) {
+std::string EpsDateText(const host::clock::DateTime& when) {
   return TwoDigits(when.month) + "/" + TwoDigits(when.day) + "/" + std::to_string(when.year);
 }
 
-std::string EpsTimeText(const platform::clock::DateTime& when) {
+std::string EpsTimeText(const host::clock::DateTime& when) {
   return TwoDigits(when.hour) + ":" + TwoDigits(when.minute) + ":" + TwoDigits(when.second) + "." +
          TwoDigits(when.hundredths);
 }
 
 bool EpsScreenFits(int width, int height) { return width == 640 && height == 480; }
 
-std::string EpsHead(const platform::clock::DateTime& started, int width, int height) {
+std::string EpsHead(const host::clock::DateTime& started, int width, int height) {
   std::string out;
   for (const char* line : {"%!PS-Adobe-2.0 EPSF-1.2",
                            "%%Title: Ratebox v2.0, VGA to Encapsulated PostScript",
@@ -124,7 +124,7 @@ std::string EpsImageData(const uint8_t* frame, int width, int height) {
   return out;
 }
 
-std::string EpsTail(const platform::clock::DateTime& finished) {
+std::string EpsTail(const host::clock::DateTime& finished) {
   std::string out;
   for (const char* line : {"restore showpage end", "%%Trailer ", "%%EndDocument",
                            "temp-save restore", "end", "showpage", "%%Trailer "}) {
@@ -136,13 +136,13 @@ std::string EpsTail(const platform::clock::DateTime& finished) {
 }
 
 bool SaveEps(const std::string& name) {
-  constexpr int width = platform::kGraphicsWidth;
-  constexpr int height = platform::kGraphicsHeight;
+  constexpr int width = pc::kGraphicsWidth;
+  constexpr int height = pc::kGraphicsHeight;
   if (!EpsScreenFits(width, height)) return false;
-  namespace files = platform::files;
-  std::string text = EpsHead(platform::clock::Now(), width, height);
-  text += EpsImageData(platform::pc.frame.data(), width, height);
-  text += EpsTail(platform::clock::Now());
+  namespace files = host::files;
+  std::string text = EpsHead(host::clock::Now(), width, height);
+  text += EpsImageData(pc::machine.frame.data(), width, height);
+  text += EpsTail(host::clock::Now());
 
   files::File file;
   int error = files::Open(name, files::OpenMode::CreateTruncate, file);
@@ -151,7 +151,7 @@ bool SaveEps(const std::string& name) {
     const int close_error = files::Close(file);
     if (error == files::kOk) error = close_error;
   }
-  if (error != files::kOk) platform::RuntimeError(error);
+  if (error != files::kOk) host::RuntimeError(error);
   return true;
 }
 

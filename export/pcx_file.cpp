@@ -17,20 +17,20 @@
 #include <vector>
 
 #include "graph/graph_screen.h"
-#include "platform/files.h"
-#include "platform/shutdown.h"
-#include "platform/text_console.h"
-#include "platform/virtual_pc.h"
+#include "host/files.h"
+#include "host/shutdown.h"
+#include "pc/text_console.h"
+#include "pc/virtual_pc.h"
 
 namespace exporter {
 
 namespace {
 
-namespace files = platform::files;
-namespace con = platform::con;
+namespace files = host::files;
+namespace con = pc::con;
 
-constexpr int kWidth = platform::kGraphicsWidth;
-constexpr int kHeight = platform::kGraphicsHeight;
+constexpr int kWidth = pc::kGraphicsWidth;
+constexpr int kHeight = pc::kGraphicsHeight;
 constexpr size_t kPlaneLineBytes = kWidth / 8;
 constexpr int kPlanes = 4;
 constexpr size_t kMaxRun = 63;
@@ -213,7 +213,7 @@ int DrawPcxImage(const PcxHeader& header, const PcxReadFn& read, uint8_t* frame)
     if (decoder.read_error != 0) break;
     if (!complete) break;  // a short file: the rows after its data stay as they are
   }
-  ++platform::pc.frame_generation;
+  ++pc::machine.frame_generation;
   return decoder.read_error;
 }
 
@@ -222,7 +222,7 @@ void PcxFatal(const std::string& message) {
   graph::GraphActive = false;
   con::WriteLn("ERROR");
   con::WriteLn(message);
-  platform::EndProgram(0);
+  host::EndProgram(0);
 }
 
 void PcxFileCheck(PcxOperation operation, int dos_error) {
@@ -242,7 +242,7 @@ void PcxFileCheck(PcxOperation operation, int dos_error) {
 
 void SavePcx(const std::string& name, char drive_letter, const std::string& comment) {
   current_file_name = name;
-  const std::string bytes = EncodePcxFile(platform::pc.frame.data(), drive_letter, comment);
+  const std::string bytes = EncodePcxFile(pc::machine.frame.data(), drive_letter, comment);
   files::File file;
   PcxFileCheck(PcxOperation::Open, files::Open(name, files::OpenMode::CreateTruncate, file));
   PcxFileCheck(PcxOperation::Write, files::WriteBytes(file, bytes.data(), bytes.size()));
@@ -279,14 +279,14 @@ void ShowPcx(const std::string& name) {
   // The program runs only where graphics can start (it checks at start-up).
   graph::EnterGraphics();
   if (header.version == kPcxVersionWithPalette) {
-    auto& pc = platform::pc;
+    auto& pc = pc::machine;
     for (uint8_t i = 0; i < 16; ++i) pc.palette_registers[i] = i;
     for (size_t i = 0; i < 16; ++i) {
-      pc.dac[i] = platform::DacEntry{static_cast<uint8_t>(palette[3 * i] >> 2),
+      pc.dac[i] = pc::DacEntry{static_cast<uint8_t>(palette[3 * i] >> 2),
                                      static_cast<uint8_t>(palette[3 * i + 1] >> 2),
                                      static_cast<uint8_t>(palette[3 * i + 2] >> 2)};
     }
-    for (size_t i = 16; i < 255; ++i) pc.dac[i] = platform::DacEntry{};
+    for (size_t i = 16; i < 255; ++i) pc.dac[i] = pc::DacEntry{};
     ++pc.palette_generation;
   }
 
@@ -294,7 +294,7 @@ void ShowPcx(const std::string& name) {
     const PcxReadFn read = [&file](uint8_t* buffer, size_t capacity, size_t& bytes_got) {
       return files::ReadBytes(file, buffer, capacity, bytes_got);
     };
-    const int draw_error = DrawPcxImage(header, read, platform::pc.frame.data());
+    const int draw_error = DrawPcxImage(header, read, pc::machine.frame.data());
     if (draw_error != files::kOk) {
       files::Close(file);
       PcxFileCheck(PcxOperation::Read, draw_error);

@@ -3,11 +3,11 @@
 #include "console/text_utils.h"
 #include "export/pcx_file.h"
 #include "graph/palette.h"
-#include "platform/text_console.h"
+#include "pc/text_console.h"
 
 namespace exporter {
 
-namespace con = platform::con;
+namespace con = pc::con;
 
 void ViewPcxFile(const std::string& name) {
   graph::FadePalette(graph::BlackPalette, 30);

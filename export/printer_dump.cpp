@@ -10,9 +10,9 @@
 
 #include <algorithm>
 
-#include "platform/printer.h"
-#include "platform/text_console.h"
-#include "platform/virtual_pc.h"
+#include "host/printer.h"
+#include "pc/text_console.h"
+#include "pc/virtual_pc.h"
 
 namespace exporter {
 
@@ -30,8 +30,8 @@ int Trunc(double value) { return static_cast<int>(value); }
 uint8_t PixelFor(const PrintJob& job, const uint8_t* frame, int map_value, int line) {
   const int x = job.landscape ? line : map_value;
   const int y = job.landscape ? map_value : line;
-  if (x < 0 || x >= platform::kGraphicsWidth || y < 0 || y >= platform::kGraphicsHeight) return 0;
-  return frame[static_cast<size_t>(y) * platform::kGraphicsWidth + static_cast<size_t>(x)] & 0x0F;
+  if (x < 0 || x >= pc::kGraphicsWidth || y < 0 || y >= pc::kGraphicsHeight) return 0;
+  return frame[static_cast<size_t>(y) * pc::kGraphicsWidth + static_cast<size_t>(x)] & 0x0F;
 }
 
 uint8_t Combine(const PrintJob& job, uint8_t a, uint8_t b) {
@@ -162,7 +162,7 @@ std::unique_ptr<PrintJob> NewPrintJob() {
   job->quality = 1;
   job->port = 0;
   job->page = 0;
-  job->screen_area = PrintArea{0, 0, platform::kGraphicsWidth - 1, platform::kGraphicsHeight - 1};
+  job->screen_area = PrintArea{0, 0, pc::kGraphicsWidth - 1, pc::kGraphicsHeight - 1};
   job->printer_area = PrintArea{0, 0, 959, 431};
   PreparePrintJob(*job);
   return job;
@@ -180,18 +180,18 @@ void WritePrintout(PrintJob& job, const uint8_t* frame, const PrinterSend& send)
     BuildBand(job, frame);
     send(PackBand(job) + std::string(kFeed, sizeof kFeed));
     job.band_first_row = static_cast<uint16_t>(job.band_last_row + 1);
-    if (platform::con::KeyPressed()) job.band_last_row = static_cast<uint16_t>(dy2 + 1);
+    if (pc::con::KeyPressed()) job.band_last_row = static_cast<uint16_t>(dy2 + 1);
   }
   send(std::string(kEnd, sizeof kEnd));
 }
 
 void PrintScreen(PrintJob* job) {
   if (job == nullptr) return;
-  namespace printer = platform::printer;
+  namespace printer = host::printer;
   printer::Printer device;
   std::string reason;
   if (!printer::Open(printer::Destination(), device, reason)) printer::TimeOut(reason);
-  WritePrintout(*job, platform::pc.frame.data(), [&](const std::string& bytes) {
+  WritePrintout(*job, pc::machine.frame.data(), [&](const std::string& bytes) {
     if (!printer::Send(device, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
                        reason)) {
       printer::TimeOut(reason);

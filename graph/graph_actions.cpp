@@ -10,9 +10,9 @@
 #include "export/printer_dump.h"
 #include "graph/graph_screen.h"
 #include "graph/palette.h"
-#include "platform/files.h"
-#include "platform/text_console.h"
-#include "platform/virtual_pc.h"
+#include "host/files.h"
+#include "pc/text_console.h"
+#include "pc/virtual_pc.h"
 
 namespace graph {
 
@@ -24,7 +24,7 @@ const char kMakerInformationLine[] =
 
 namespace {
 
-namespace con = platform::con;
+namespace con = pc::con;
 
 constexpr uint8_t kEnter = 13;
 constexpr uint8_t kEsc = 27;
@@ -50,8 +50,8 @@ uint8_t ReadPlainKey() {
 
 void CloseGraph() {
   FadePalette(BlackPalette, 10);
-  platform::pc.frame.fill(0);
-  ++platform::pc.frame_generation;
+  pc::machine.frame.fill(0);
+  ++pc::machine.frame_generation;
   LeaveGraphics();
   GraphActive = false;
 }
@@ -82,7 +82,7 @@ void PrintGraph() {
 // The twin name prompts: a new name for the file just saved, asked again
 // while the rename fails.
 void AskNewName(const std::string& saved_name, const char* prompt, const char* extension) {
-  con::Window(1, 1, platform::kTextColumns, platform::kTextRows);
+  con::Window(1, 1, pc::kTextColumns, pc::kTextRows);
   for (;;) {
     con::WriteLn();
     con::SetTextAttr(kPromptAttribute);
@@ -94,7 +94,7 @@ void AskNewName(const std::string& saved_name, const char* prompt, const char* e
     std::string new_name = entry.substr(0, kMaxFileName);
     if (new_name.find('.') == std::string::npos) new_name += extension;
     // The rename refuses a name that exists already, as DOS did.
-    if (platform::files::Rename(saved_name, new_name) == platform::files::kOk) return;
+    if (host::files::Rename(saved_name, new_name) == host::files::kOk) return;
     con::WriteLn();
     con::WriteLn();
     con::WriteLn();

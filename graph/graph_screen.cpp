@@ -11,9 +11,9 @@
 #include "graph/graph_layout.h"
 #include "graph/palette.h"
 #include "graph/rate_axis.h"
-#include "platform/clock.h"
-#include "platform/graphics.h"
-#include "platform/text_console.h"
+#include "host/clock.h"
+#include "pc/graphics.h"
+#include "pc/text_console.h"
 
 namespace graph {
 
@@ -23,7 +23,7 @@ std::string TestTimeText;
 
 namespace {
 
-namespace gfx = platform::gfx;
+namespace gfx = pc::gfx;
 using namespace layout;
 
 constexpr const char* kTitle =
@@ -73,7 +73,7 @@ std::string TwoDigits(int value) {
 }
 
 void MakeDateTexts() {
-  const platform::clock::DateTime now = platform::clock::Now();
+  const host::clock::DateTime now = host::clock::Now();
   const int day = std::clamp(now.day_of_week, 0, 6);
   TestDateText = Limit("Test Date: " + std::string(kDayNames[day]) + "  " + std::to_string(now.month) +
                            "/" + std::to_string(now.day) + "/" + std::to_string(now.year - 1900),
@@ -146,14 +146,14 @@ bool IsVga() { return true; }
 void EnterGraphics() {
   int result = gfx::RegisterDriver();
   if (result != gfx::kOk) {
-    platform::con::WriteLn("EGA/VGA : " + gfx::ResultMessage(result));
+    pc::con::WriteLn("EGA/VGA : " + gfx::ResultMessage(result));
     GraphActive = false;
     return;
   }
   GraphActive = true;
   result = gfx::Start();
   if (result != gfx::kOk) {
-    platform::con::WriteLn("Graphics init error: " + gfx::ResultMessage(result));
+    pc::con::WriteLn("Graphics init error: " + gfx::ResultMessage(result));
     GraphActive = false;
     return;
   }
@@ -185,7 +185,7 @@ void OpenGraph(double peak_kb_s, int32_t& scale_max, bool& ok) {
   scale_max = axis.scale_max;
 
   FadePalette(StartupPalette, 10);
-  platform::con::CosmeticDelay(250);
+  pc::con::CosmeticDelay(250);
 }
 
 void BeginCurve(int colour) {

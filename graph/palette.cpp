@@ -4,10 +4,10 @@
 #include <algorithm>
 
 #include "data/glyph_table.h"
-#include "platform/frontend.h"
-#include "platform/snap.h"
-#include "platform/text_console.h"
-#include "platform/virtual_pc.h"
+#include "frontend/frontend.h"
+#include "frontend/snap.h"
+#include "pc/text_console.h"
+#include "pc/virtual_pc.h"
 
 namespace graph {
 
@@ -17,12 +17,12 @@ Palette BlackPalette{};
 namespace {
 
 void WaitRetrace() {
-  const auto& front = platform::frontend::Active();
+  const auto& front = frontend::Active();
   if (front.wait_retrace) front.wait_retrace();
 }
 
 void ShowStep() {
-  const auto& front = platform::frontend::Active();
+  const auto& front = frontend::Active();
   if (front.present) front.present(false);
 }
 
@@ -38,15 +38,15 @@ bool SomethingOnShow() {
   Palette shown{};
   ReadPalette(shown);
   if (AllBlack(shown)) return false;
-  if (platform::pc.mode != platform::VideoMode::Graphics640x480) return true;
-  return std::any_of(platform::pc.frame.begin(), platform::pc.frame.end(), [](uint8_t c) { return c != 0; });
+  if (pc::machine.mode != pc::VideoMode::Graphics640x480) return true;
+  return std::any_of(pc::machine.frame.begin(), pc::machine.frame.end(), [](uint8_t c) { return c != 0; });
 }
 
 }  // namespace
 
 void ReadPalette(Palette& palette) {
   for (size_t i = 0; i < palette.size(); ++i) {
-    const platform::DacEntry& e = platform::pc.dac[platform::pc.palette_registers[i]];
+    const pc::DacEntry& e = pc::machine.dac[pc::machine.palette_registers[i]];
     palette[i] = PaletteEntry{e.red, e.green, e.blue};
   }
 }
@@ -70,32 +70,32 @@ Palette FadeStep(const Palette& from, const Palette& target, int k, int steps) {
 void FadePalette(const Palette& target, int steps) {
   steps = std::clamp(steps, 1, 127);
   // The screen as it is shown is caught before it goes dark.
-  if (AllBlack(target) && SomethingOnShow()) platform::snap::Take();
+  if (AllBlack(target) && SomethingOnShow()) frontend::snap::Take();
 
   std::array<uint8_t, 16> registers{};
   Palette from{};
   for (size_t i = 0; i < 16; ++i) {
-    registers[i] = platform::pc.palette_registers[i];
-    const platform::DacEntry& e = platform::pc.dac[registers[i]];
+    registers[i] = pc::machine.palette_registers[i];
+    const pc::DacEntry& e = pc::machine.dac[registers[i]];
     from[i] = PaletteEntry{e.red, e.green, e.blue};
   }
   for (int k = 1; k <= steps; ++k) {
     const Palette value = FadeStep(from, target, k, steps);
     WaitRetrace();
     for (size_t i = 0; i < 16; ++i)
-      platform::pc.dac[registers[i]] = platform::DacEntry{value[i].red, value[i].green, value[i].blue};
-    ++platform::pc.palette_generation;
+      pc::machine.dac[registers[i]] = pc::DacEntry{value[i].red, value[i].green, value[i].blue};
+    ++pc::machine.palette_generation;
     ShowStep();
   }
 }
 
 void RestoreTextScreen() {
-  platform::con::SetTextMode();   // page 0, 80 x 25 colour, default colours
+  pc::con::SetTextMode();   // page 0, 80 x 25 colour, default colours
   const data::GlyphTable& glyphs = data::Glyphs();
-  std::copy(glyphs.begin(), glyphs.end(), platform::pc.glyphs.begin());
-  platform::pc.glyphs_loaded = true;
-  ++platform::pc.text_generation;
-  platform::con::CosmeticDelay(100);
+  std::copy(glyphs.begin(), glyphs.end(), pc::machine.glyphs.begin());
+  pc::machine.glyphs_loaded = true;
+  ++pc::machine.text_generation;
+  pc::con::CosmeticDelay(100);
 }
 
 }  // namespace graph

@@ -5,8 +5,8 @@
 #include "graph/graph_layout.h"
 #include "graph/graph_screen.h"
 #include "graph/palette.h"
-#include "platform/graphics.h"
-#include "platform/text_console.h"
+#include "pc/graphics.h"
+#include "pc/text_console.h"
 
 namespace graph {
 
@@ -16,7 +16,7 @@ constexpr int kPanelWaitStepMs = 250;
 
 void CloseScreen(int fade_steps) {
   FadePalette(BlackPalette, fade_steps);
-  platform::gfx::ClearScreen();
+  pc::gfx::ClearScreen();
   LeaveGraphics();
   GraphActive = false;
 }
@@ -25,23 +25,23 @@ void CloseScreen(int fade_steps) {
 void ShowMakerPanel() {
   EnterGraphics();
   if (!GraphActive) return;
-  platform::gfx::PutPicture(layout::kMakerPanelX, layout::kMakerPanelY, data::MakerPanel());
+  pc::gfx::PutPicture(layout::kMakerPanelX, layout::kMakerPanelY, data::MakerPanel());
   FadePalette(StartupPalette, 10);
   console::FlushKeyboard();
   // The key that ends the wait is left for the caller.
-  for (int step = 0; step < kPanelWaitSteps && !platform::con::KeyPressed(); ++step)
-    platform::con::CosmeticDelay(kPanelWaitStepMs);
+  for (int step = 0; step < kPanelWaitSteps && !pc::con::KeyPressed(); ++step)
+    pc::con::CosmeticDelay(kPanelWaitStepMs);
   CloseScreen(30);
 }
 
 void ShowFormulaScreens() {
   EnterGraphics();
   if (!GraphActive) return;
-  platform::gfx::PutPicture(0, 0, data::FormulaPicture1());
-  platform::gfx::PutPicture(0, layout::kFormulaSecondY, data::FormulaPicture2());
+  pc::gfx::PutPicture(0, 0, data::FormulaPicture1());
+  pc::gfx::PutPicture(0, layout::kFormulaSecondY, data::FormulaPicture2());
   FadePalette(StartupPalette, 10);
   console::FlushKeyboard();
-  platform::con::ReadLine();
+  pc::con::ReadLine();
   CloseScreen(10);
 }
 

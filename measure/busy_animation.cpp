@@ -3,11 +3,11 @@
 #include <cstdlib>
 #include <span>
 
-#include "platform/text_console.h"
+#include "pc/text_console.h"
 
 namespace measure {
 
-namespace con = platform::con;
+namespace con = pc::con;
 
 namespace {
 // Glyph codes of each kind's frames; codes 128 to 235 are the program's own

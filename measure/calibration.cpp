@@ -2,17 +2,17 @@
 
 #include <algorithm>
 
-#include "app/test_settings.h"
+#include "settings/run_settings.h"
 #include "measure/busy_animation.h"
 #include "measure/interval_timer.h"
 #include "measure/measure_calls.h"
 #include "measure/sector_reader.h"
-#include "platform/shutdown.h"
-#include "platform/text_console.h"
+#include "host/shutdown.h"
+#include "pc/text_console.h"
 
 namespace measure {
 
-namespace con = platform::con;
+namespace con = pc::con;
 
 namespace {
 constexpr int kDisketteSpan = 19;       // sectors 18 down to 0 on A: and B:
@@ -36,7 +36,7 @@ bool AnimateAt(int kind, int sector) {
 
 [[noreturn]] void DiskErrorStop(const char* step) {
   con::WriteLn(std::string(step) + " DiskError = " + HexWord(DiskError));
-  platform::RuntimeError(platform::kProgramFatalCode);
+  host::RuntimeError(host::kProgramFatalCode);
 }
 
 void StopOnDiskError(const char* step) {
@@ -60,7 +60,7 @@ int32_t DynaSynch(uint8_t drive, uint16_t passes, int row, int64_t& size_sectors
              static_cast<char>('A' + drive) + ": ....   ");
 
   uint8_t frame = 1;
-  const int kind = ChooseAnimationKind(app::settings.animation_history);
+  const int kind = ChooseAnimationKind(settings::program.animation_history);
   con::Write(" ");
 
   for (int pass = 1; pass <= passes; ++pass) {

@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/clock.h"
+#include "host/clock.h"
 
 namespace measure {
 
 // The timer's resolution: one count of its 1,193,181.667 Hz clock, in ms.
-constexpr double kOneCountMs = 1000.0 / platform::clock::kCountsPerSecond;
+constexpr double kOneCountMs = 1000.0 / host::clock::kCountsPerSecond;
 
 // The time of a timed read from its two timer readings. A read quicker than
 // taking a reading would come out as 0 ms; it is taken as one count, so that

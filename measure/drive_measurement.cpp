@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "app/test_settings.h"
+#include "settings/run_settings.h"
 #include "console/text_utils.h"
 #include "measure/calibration.h"
 #include "measure/interval_timer.h"
@@ -11,11 +11,11 @@
 #include "measure/rate_curve.h"
 #include "measure/rate_statistics.h"
 #include "measure/sector_reader.h"
-#include "platform/text_console.h"
+#include "pc/text_console.h"
 
 namespace measure {
 
-namespace con = platform::con;
+namespace con = pc::con;
 
 namespace {
 constexpr double kSequentialHeadroom = 1.25;
@@ -84,7 +84,7 @@ int CurveColour(int row) { return std::min(row + kFirstCurveColour - 1, kLastCur
 
 // Small drives cannot hold the asked passes: as many whole passes of 8,128
 // sectors as fit, at least one. The entry keeps the lowered value.
-void LimitPasses(app::TestDrive& entry, int64_t size_sectors) {
+void LimitPasses(settings::TestDrive& entry, int64_t size_sectors) {
   if (static_cast<int64_t>(entry.passes) * kSectorsPerPass > size_sectors)
     entry.passes = static_cast<int32_t>(size_sectors / kSectorsPerPass);
   if (entry.passes < 1) entry.passes = 1;
@@ -92,7 +92,7 @@ void LimitPasses(app::TestDrive& entry, int64_t size_sectors) {
 
 // The drive's curve stays as far as it got; it gets no averages and no log
 // record, since a test of fewer than all block sizes is no result.
-void ReportGivenUp(const app::TestDrive& entry, const DriveRun& run, int spb, const std::string& tag, int row) {
+void ReportGivenUp(const settings::TestDrive& entry, const DriveRun& run, int spb, const std::string& tag, int row) {
   const std::string why = run.at_drive_end ? "reads failed up to the drive's end"
                                            : console::NumberText(kMaxFailuresInRow) + " reads failed in a row";
   con::WriteLn(std::string("Drive ") + entry.letter + ": measurement stopped at " + std::to_string(spb) +
@@ -100,14 +100,14 @@ void ReportGivenUp(const app::TestDrive& entry, const DriveRun& run, int spb, co
   con::WriteLn("  " + why + " (DiskError = " + HexWord(run.last_error) + "); no result for this drive.");
   measure_calls.begin_curve(CurveColour(row));
   measure_calls.draw_legend_text(row, entry.letter,
-                                 app::Cut(tag + "no result: reads failed at " + std::to_string(spb) + " SPB",
-                                          app::kMaxComment));
+                                 settings::Cut(tag + "no result: reads failed at " + std::to_string(spb) + " SPB",
+                                          settings::kMaxComment));
 }
 
 // Measures entry row (1-based) of the list on the open graph.
 void MeasureDrive(int row, int64_t size_sectors, int32_t scale_max) {
-  app::TestDrive& entry = app::settings.drives[static_cast<size_t>(row - 1)];
-  const bool sequential = app::settings.read_mode == app::ReadMode::Sequential;
+  settings::TestDrive& entry = settings::program.drives[static_cast<size_t>(row - 1)];
+  const bool sequential = settings::program.read_mode == settings::ReadMode::Sequential;
   const std::string tag = sequential ? "(S) " : "(R) ";
   const int colour = CurveColour(row);
 
@@ -134,11 +134,11 @@ void MeasureDrive(int row, int64_t size_sectors, int32_t scale_max) {
       }
       double elapsed_ms = 0;
       if (!TimedPass(run, spb, elapsed_ms)) {
-        entry.comment = app::Cut(tag + entry.comment, app::kMaxComment);
+        entry.comment = settings::Cut(tag + entry.comment, settings::kMaxComment);
         ReportGivenUp(entry, run, spb, tag, row);
         return;
       }
-      if (app::settings.live_pass_points)
+      if (settings::program.live_pass_points)
         measure_calls.plot_pass_point(spb, spb * static_cast<double>(kSectorBytes) / elapsed_ms, scale_max, colour);
       pass_time_ms += elapsed_ms;
       measure_calls.pause_ms(kPassPauseMs);
@@ -155,21 +155,21 @@ void MeasureDrive(int row, int64_t size_sectors, int32_t scale_max) {
   measure_calls.label_curve_end(entry.letter);
   measure_calls.begin_curve(colour);
   measure_calls.draw_average_mark(row, curve.averages.linear_kb_s, scale_max);
-  entry.comment = app::Cut(tag + entry.comment, app::kMaxComment);
+  entry.comment = settings::Cut(tag + entry.comment, settings::kMaxComment);
   measure_calls.draw_legend_text(row, entry.letter, entry.comment);
   curve.drive = entry;
-  if (app::settings.log_on) measure_calls.write_log_record(app::settings.log_file_name, curve);
+  if (settings::program.log_on) measure_calls.write_log_record(settings::program.log_file_name, curve);
 }
 }  // namespace
 
 bool MeasureDrives(double highest_peak_kb_s, const std::vector<int64_t>& drive_sizes) {
-  const bool sequential = app::settings.read_mode == app::ReadMode::Sequential;
+  const bool sequential = settings::program.read_mode == settings::ReadMode::Sequential;
   const double scaled_peak_kb_s = highest_peak_kb_s * (sequential ? kSequentialHeadroom : kRepeatHeadroom);
   int32_t scale_max = 0;
   bool opened = false;
   measure_calls.open_graph(scaled_peak_kb_s, scale_max, opened);
   if (!opened) return false;
-  const size_t drives = std::min(app::settings.drive_list.size(), drive_sizes.size());
+  const size_t drives = std::min(settings::program.drive_list.size(), drive_sizes.size());
   for (size_t j = 0; j < drives; ++j) MeasureDrive(static_cast<int>(j + 1), drive_sizes[j], scale_max);
   return true;
 }

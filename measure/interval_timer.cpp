@@ -3,8 +3,8 @@
 // interval is the difference of two readings modulo 2^32.
 #include "measure/interval_timer.h"
 
-#include "platform/clock.h"
-#include "platform/shutdown.h"
+#include "host/clock.h"
+#include "host/shutdown.h"
 
 namespace measure {
 
@@ -26,10 +26,10 @@ void RestoreIntervalTimer() {}
 
 }  // namespace
 
-uint32_t ReadTimer() { return platform::clock::ReadCounts(); }
+uint32_t ReadTimer() { return host::clock::ReadCounts(); }
 
 void StartIntervalTimer() {
-  platform::RegisterShutdownStep(RestoreIntervalTimer);
+  host::RegisterShutdownStep(RestoreIntervalTimer);
   TimerOverhead = kOverheadSearchStart;
   for (int pair = 0; pair < kOverheadPairs; ++pair) {
     const uint32_t a = ReadTimer();
@@ -42,7 +42,7 @@ void StartIntervalTimer() {
 double ElapsedMs(uint32_t start, uint32_t stop) {
   const uint32_t counts = stop - (start + static_cast<uint32_t>(TimerOverhead));
   if (counts >= kHalfRange) return 0.0;
-  return counts * kMsPerSecond / platform::clock::kCountsPerSecond;
+  return counts * kMsPerSecond / host::clock::kCountsPerSecond;
 }
 
 }  // namespace measure

@@ -1,7 +1,7 @@
 #include "measure/measure_calls.h"
 
 #include "graph/graph_screen.h"
-#include "platform/text_console.h"
+#include "pc/text_console.h"
 #include "testlog/log_writer.h"
 
 namespace measure {
@@ -11,7 +11,7 @@ namespace {
 constexpr MeasureCalls kProgramCalls{
     graph::OpenGraph,      graph::BeginCurve,      graph::PlotPassPoint,
     graph::PlotCurvePoint, graph::LabelCurveEnd,   graph::DrawAverageMark,
-    graph::DrawLegendText, testlog::WriteLogRecord, platform::con::Delay,
+    graph::DrawLegendText, testlog::WriteLogRecord, pc::con::Delay,
 };
 }  // namespace
 

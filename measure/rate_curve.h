@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "app/test_settings.h"
+#include "settings/run_settings.h"
 
 namespace measure {
 
@@ -21,7 +21,7 @@ struct RateCurve {
   // Entry i-1: the average time in ms of one read of i sectors.
   std::array<double, MaxSec> time_ms{};
   double total_time_ms = 0;
-  app::TestDrive drive{};
+  settings::TestDrive drive{};
   RateAverages averages{};
   uint64_t total_bytes = 0;
 

@@ -7,11 +7,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/test_settings.h"
+#include "settings/run_settings.h"
 #include "measure/rate_curve.h"
-#include "platform/disk.h"
-#include "platform/text_console.h"
-#include "platform/virtual_pc.h"
+#include "host/disk.h"
+#include "pc/text_console.h"
+#include "pc/virtual_pc.h"
 
 namespace measure {
 
@@ -19,8 +19,8 @@ uint16_t DiskError = 0;
 
 namespace {
 
-namespace con = platform::con;
-namespace disk = platform::disk;
+namespace con = pc::con;
+namespace disk = host::disk;
 
 disk::AlignedBuffer read_buffer;
 // The probe reads the boot sector into a sector of its own, aligned as
@@ -127,7 +127,7 @@ void ProbeDrive(uint8_t drive, int64_t start, uint16_t count, int row, int64_t& 
   }
   size_sectors = SizeFromBootSector(probe_buffer, disk::DriveSizeSectors(drive));
 
-  con::Window(1, 1, platform::kTextColumns, platform::kTextRows);
+  con::Window(1, 1, pc::kTextColumns, pc::kTextRows);
   con::GotoXY(kSizeColumn, kSizeRow);
   con::SetTextAttr(Attribute(con::Red, con::LightGrey));
   con::Write(SizeFieldText(size_sectors));
@@ -143,8 +143,8 @@ void ProbeDrive(uint8_t drive, int64_t start, uint16_t count, int row, int64_t& 
   // One progress row per drive below the panel; for a drive whose row would
   // lie below the screen the window call is ignored and the cursor stays
   // just after the letter.
-  const int top = (app::settings.log_on ? 18 : 17) + row;
-  con::Window(1, top, platform::kTextColumns, platform::kTextRows);
+  const int top = (settings::program.log_on ? 18 : 17) + row;
+  con::Window(1, top, pc::kTextColumns, pc::kTextRows);
   const bool on_progress_row = con::CurrentWindow().top == top;
   if (on_progress_row) con::GotoXY(1, 1);
 

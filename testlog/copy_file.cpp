@@ -3,11 +3,11 @@
 #include <memory>
 #include <new>
 
-#include "platform/dos.h"
+#include "host/dos.h"
 
 namespace testlog {
 
-namespace files = platform::files;
+namespace files = host::files;
 
 namespace {
 constexpr AnalysisFileOps kPlatformFileOps = {files::Open,  files::ReadBytes, files::WriteBytes,
@@ -20,7 +20,7 @@ AnalysisFileOps analysis_file_ops = kPlatformFileOps;
 
 int CopyFile(const std::string& source, const std::string& destination) {
   const AnalysisFileOps& ops = analysis_file_ops;
-  if (platform::dos::MaxAvail() < kCopyBufferBytes) return kCopyNoMemory;
+  if (host::dos::MaxAvail() < kCopyBufferBytes) return kCopyNoMemory;
   std::unique_ptr<char[]> buffer(new (std::nothrow) char[kCopyBufferBytes]);
   if (!buffer) return kCopyNoMemory;
 

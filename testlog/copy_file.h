@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-#include "platform/files.h"
+#include "host/files.h"
 
 namespace testlog {
 
@@ -26,10 +26,10 @@ int CopyFile(const std::string& source, const std::string& destination);
 // The file operations of the analysis: reading the log, the backup copy and
 // the rewrite of the log. Tests replace entries to make one step fail.
 struct AnalysisFileOps {
-  int (*open)(const std::string&, platform::files::OpenMode, platform::files::File&);
-  int (*read_bytes)(platform::files::File&, void*, size_t, size_t&);
-  int (*write_bytes)(platform::files::File&, const void*, size_t);
-  int (*close)(platform::files::File&);
+  int (*open)(const std::string&, host::files::OpenMode, host::files::File&);
+  int (*read_bytes)(host::files::File&, void*, size_t, size_t&);
+  int (*write_bytes)(host::files::File&, const void*, size_t);
+  int (*close)(host::files::File&);
   int (*erase)(const std::string&);
   int (*rename)(const std::string&, const std::string&);
 };

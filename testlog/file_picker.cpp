@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "console/text_utils.h"
-#include "platform/files.h"
-#include "platform/text_console.h"
+#include "host/files.h"
+#include "pc/text_console.h"
 
 namespace testlog {
 
-namespace con = platform::con;
-namespace files = platform::files;
+namespace con = pc::con;
+namespace files = host::files;
 
 namespace {
 constexpr int kBoxWidth = 16;      // frame included

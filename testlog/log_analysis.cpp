@@ -8,15 +8,15 @@
 #include "graph/graph_actions.h"
 #include "graph/graph_screen.h"
 #include "measure/rate_statistics.h"
-#include "platform/text_console.h"
-#include "platform/virtual_pc.h"
+#include "pc/text_console.h"
+#include "pc/virtual_pc.h"
 #include "testlog/file_picker.h"
 #include "testlog/log_deletion.h"
 #include "testlog/log_viewer.h"
 
 namespace testlog {
 
-namespace con = platform::con;
+namespace con = pc::con;
 
 namespace {
 
@@ -208,9 +208,9 @@ void AnalyzeLog() {
   AnalysisState state;
   for (;;) {
     con::SetTextAttr(kPassAttribute);
-    con::Window(1, 1, platform::kTextColumns, platform::kTextRows);
+    con::Window(1, 1, pc::kTextColumns, pc::kTextRows);
     con::ClrScr();
-    con::Window(1, 1, platform::kTextColumns, kDialogueBottomRow);
+    con::Window(1, 1, pc::kTextColumns, kDialogueBottomRow);
     LogReading reading;
     std::string selection(1, kSelectionEnd);
     if (!PassDialogue(state, reading, selection) || selection.front() == kSelectionEnd) return;

@@ -8,16 +8,16 @@
 
 #include <limits>
 
-#include "platform/files.h"
-#include "platform/text_console.h"
+#include "host/files.h"
+#include "pc/text_console.h"
 #include "testlog/copy_file.h"
 #include "testlog/log_analysis.h"
 #include "testlog/log_format.h"
 
 namespace testlog {
 
-namespace con = platform::con;
-namespace files = platform::files;
+namespace con = pc::con;
+namespace files = host::files;
 
 namespace {
 

@@ -3,12 +3,12 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/test_settings.h"
+#include "settings/run_settings.h"
 #include "console/text_utils.h"
 
 namespace testlog {
 
-namespace files = platform::files;
+namespace files = host::files;
 
 std::string FixedText(double value, int width, int decimals) {
   char text[400];
@@ -39,14 +39,14 @@ std::vector<std::string> HeaderLines() {
 
 std::vector<std::string> RecordLines(const measure::RateCurve& curve, const std::string& date_text,
                                      const std::string& time_text) {
-  const app::TestDrive& drive = curve.drive;
+  const settings::TestDrive& drive = curve.drive;
   std::vector<std::string> lines;
   lines.reserve(kRecordLines);
   lines.push_back(date_text);
   lines.push_back(std::string(kTimeLineStart) + time_text);
   lines.push_back(std::string(kDriveLineStart) + drive.letter + ": ");
   lines.push_back(std::string(kCommentPrefix));
-  lines.push_back(app::Cut(drive.comment, kMaxCommentLength));
+  lines.push_back(settings::Cut(drive.comment, kMaxCommentLength));
   lines.push_back(std::string(kPassesLabel) + std::to_string(drive.passes));
   lines.push_back(std::string(kCalibrationLabel) + std::to_string(drive.calibration_sector));
   lines.push_back(std::string(kTableHeading));

@@ -37,7 +37,7 @@
 #include <vector>
 
 #include "measure/rate_curve.h"
-#include "platform/files.h"
+#include "host/files.h"
 
 namespace testlog {
 
@@ -151,7 +151,7 @@ bool ReadRecordNumbers(const std::vector<std::string>& lines, size_t first, Reco
 // or the end of the file ends the text, and a line is kept to its first
 // keep_length characters (the rest is skipped).
 struct TextReader {
-  platform::files::File file{};
+  host::files::File file{};
   std::string buffer;
   size_t position = 0;
   bool end_of_text = false;

@@ -3,16 +3,16 @@
 #include <string_view>
 
 #include "console/text_utils.h"
-#include "platform/shutdown.h"
-#include "platform/text_console.h"
+#include "host/shutdown.h"
+#include "pc/text_console.h"
 #include "testlog/copy_file.h"
 #include "testlog/log_analysis.h"
 #include "testlog/log_format.h"
 
 namespace testlog {
 
-namespace con = platform::con;
-namespace files = platform::files;
+namespace con = pc::con;
+namespace files = host::files;
 
 namespace {
 
@@ -163,7 +163,7 @@ bool ReadLogOrStop(const std::string& log_name, LogReadPurpose purpose, LogReadi
     return false;
   }
   con::WriteLn(" File error = " + std::to_string(reading.open_result) + ". Program aborted.");
-  platform::EndProgram(1);
+  host::EndProgram(1);
 }
 
 }  // namespace testlog

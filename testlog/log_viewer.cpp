@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/test_settings.h"
-#include "platform/dos.h"
-#include "platform/text_console.h"
-#include "platform/virtual_pc.h"
+#include "settings/run_settings.h"
+#include "host/dos.h"
+#include "pc/text_console.h"
+#include "pc/virtual_pc.h"
 #include "testlog/log_format.h"
 
 namespace testlog {
 
-namespace con = platform::con;
+namespace con = pc::con;
 
 namespace {
 
@@ -41,7 +41,7 @@ struct Loaded {
 Loaded LoadLines(const std::string& file_name) {
   Loaded loaded;
   TextReader reader;
-  if (OpenTextReader(file_name, reader) != platform::files::kOk) return loaded;
+  if (OpenTextReader(file_name, reader) != host::files::kOk) return loaded;
   loaded.opened = true;
   std::string line;
   while (int(loaded.lines.size()) < kViewerMaxLines && ReadTextLine(reader, line, kViewerLineLength))
@@ -83,15 +83,15 @@ std::string NameAndExtension(const std::string& path) {
 }
 
 void DrawFrame(const std::string& file_name, size_t line_count) {
-  con::Window(1, 1, platform::kTextColumns, platform::kTextRows);
+  con::Window(1, 1, pc::kTextColumns, pc::kTextRows);
   con::SetTextAttr(kFrameAttribute);
   con::ClrScr();
   con::GotoXY(2, 1);
   con::Write(kTitle);
   const std::string status = "File: " + NameAndExtension(file_name) + ", " + std::to_string(line_count) +
-                             " Lines,  " + std::to_string(platform::dos::MemAvail()) + " Bytes free.";
+                             " Lines,  " + std::to_string(host::dos::MemAvail()) + " Bytes free.";
   con::GotoXY(2, kStatusRow);
-  con::Write(app::Cut(status, kStatusLength));
+  con::Write(settings::Cut(status, kStatusLength));
   con::GotoXY(kLinesLabelColumn, kStatusRow);
   con::Write("Lines: ");
 }
@@ -120,7 +120,7 @@ void DrawPage(const std::vector<std::string>& lines, int first) {
 }  // namespace
 
 void ViewLog(const std::string& file_name) {
-  const std::string name = app::Cut(file_name, kMaxFileNameLength);
+  const std::string name = settings::Cut(file_name, kMaxFileNameLength);
   Loaded loaded = LoadLines(name);
   if (loaded.opened && loaded.cut_short) {
     con::WriteLn();

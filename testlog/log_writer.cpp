@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "graph/graph_screen.h"
-#include "platform/shutdown.h"
-#include "platform/text_console.h"
+#include "host/shutdown.h"
+#include "pc/text_console.h"
 #include "testlog/log_format.h"
 
 // The log is opened, written and closed again for every drive. A record goes
@@ -15,7 +15,7 @@
 
 namespace testlog {
 
-namespace files = platform::files;
+namespace files = host::files;
 
 namespace {
 constexpr LogFileOps kPlatformFileOps = {files::Open,     files::ReadBytes, files::WriteBytes,
@@ -136,12 +136,12 @@ void WriteLogRecord(const std::string& log_file_name, const measure::RateCurve& 
     case LogWriteStep::Done:
       return;
     case LogWriteStep::Open:
-      platform::con::Write(" File error = ");
-      platform::con::WriteInt(result.code);
-      platform::con::WriteLn(". Program aborted.");
-      platform::EndProgram(1);
+      pc::con::Write(" File error = ");
+      pc::con::WriteInt(result.code);
+      pc::con::WriteLn(". Program aborted.");
+      host::EndProgram(1);
     case LogWriteStep::Write:
-      platform::RuntimeError(result.code);
+      host::RuntimeError(result.code);
   }
 }
 

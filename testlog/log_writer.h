@@ -5,7 +5,7 @@
 #include <string>
 
 #include "measure/rate_curve.h"
-#include "platform/files.h"
+#include "host/files.h"
 
 namespace testlog {
 
@@ -27,14 +27,14 @@ LogWriteResult AppendLogRecord(const std::string& log_file_name, const measure::
 // The file operations the writer goes through; tests replace entries to
 // make a write fail part-way, as a full disk would.
 struct LogFileOps {
-  int (*open)(const std::string&, platform::files::OpenMode, platform::files::File&);
-  int (*read_bytes)(platform::files::File&, void*, size_t, size_t&);
-  int (*write_bytes)(platform::files::File&, const void*, size_t);
-  int (*seek)(platform::files::File&, int64_t);
-  int64_t (*size)(platform::files::File&);
-  int (*truncate)(platform::files::File&, int64_t);
-  int (*sync)(platform::files::File&);
-  int (*close)(platform::files::File&);
+  int (*open)(const std::string&, host::files::OpenMode, host::files::File&);
+  int (*read_bytes)(host::files::File&, void*, size_t, size_t&);
+  int (*write_bytes)(host::files::File&, const void*, size_t);
+  int (*seek)(host::files::File&, int64_t);
+  int64_t (*size)(host::files::File&);
+  int (*truncate)(host::files::File&, int64_t);
+  int (*sync)(host::files::File&);
+  int (*close)(host::files::File&);
   int (*erase)(const std::string&);
 };
 extern LogFileOps log_file_ops;

@@ -1,9 +1,9 @@
-// Splitting the command tail, the lookups, and applying it to the settings.
+// Splitting the command tail, the lookups, and applying it to the settings::program.
 #include "app/command_line.h"
 
 #include <gtest/gtest.h>
 
-#include "app/test_settings.h"
+#include "settings/run_settings.h"
 #include "tests/console/screen_helpers.h"
 #include "tests/support/random_text.h"
 
@@ -135,7 +135,7 @@ struct Applied {
 
 Applied Apply(const std::string& tail, const std::string& keys = "") {
   testsupport::StartConsole(keys);
-  app::settings = app::TestSettings{};
+  settings::program = settings::TestSettings{};
   EXPECT_EQ(app::SplitCommandLine(tail).error, app::ParseError::None);
   Applied applied;
   applied.ends_setup = app::ApplyCommandLine("ACD", applied.not_found);
@@ -166,45 +166,45 @@ TEST(ApplyCommandLine, DriveSwitchesFillTheDrivesAndEndTheSetup) {
     const Applied applied = Apply(c.tail);
     EXPECT_TRUE(applied.ends_setup);
     EXPECT_FALSE(applied.not_found);
-    EXPECT_EQ(app::settings.drive_list, c.drive_list);
+    EXPECT_EQ(settings::program.drive_list, c.drive_list);
     for (size_t i = 0; i < c.passes.size(); ++i) {
-      EXPECT_EQ(app::settings.drives[i].letter, c.drive_list[i]);
-      EXPECT_EQ(app::settings.drives[i].drive_number, c.drive_list[i] - 'A');
-      EXPECT_EQ(app::settings.drives[i].passes, c.passes[i]);
-      EXPECT_EQ(app::settings.drives[i].comment, c.comments[i]);
+      EXPECT_EQ(settings::program.drives[i].letter, c.drive_list[i]);
+      EXPECT_EQ(settings::program.drives[i].drive_number, c.drive_list[i] - 'A');
+      EXPECT_EQ(settings::program.drives[i].passes, c.passes[i]);
+      EXPECT_EQ(settings::program.drives[i].comment, c.comments[i]);
     }
   }
 }
 
 TEST(ApplyCommandLine, ACommentIsCutToFiftyCharacters) {
   Apply("/c1:" + std::string(60, 'k'));
-  EXPECT_EQ(app::settings.drives[0].comment, std::string(50, 'k'));
+  EXPECT_EQ(settings::program.drives[0].comment, std::string(50, 'k'));
 }
 
 TEST(ApplyCommandLine, PlainWordsSetLogModeLivePointsAndUnattended) {
   Applied applied = Apply("y m * ignored");
   EXPECT_FALSE(applied.ends_setup);
-  EXPECT_TRUE(app::settings.log_on);
-  EXPECT_EQ(app::settings.log_file_name, "ratebox.log");
-  EXPECT_EQ(app::settings.read_mode, app::ReadMode::Sequential);
-  EXPECT_TRUE(app::settings.live_pass_points);
-  EXPECT_FALSE(app::settings.unattended);
+  EXPECT_TRUE(settings::program.log_on);
+  EXPECT_EQ(settings::program.log_file_name, "ratebox.log");
+  EXPECT_EQ(settings::program.read_mode, settings::ReadMode::Sequential);
+  EXPECT_TRUE(settings::program.live_pass_points);
+  EXPECT_FALSE(settings::program.unattended);
 
   applied = Apply("Yes No");
-  EXPECT_FALSE(app::settings.log_on);
+  EXPECT_FALSE(settings::program.log_on);
 
   // "+" alone tests C: at once; the words after it are not looked at.
   applied = Apply("+ y");
   EXPECT_TRUE(applied.ends_setup);
-  EXPECT_TRUE(app::settings.unattended);
-  EXPECT_EQ(app::settings.drive_list, "C");
-  EXPECT_EQ(app::settings.drives[0].drive_number, 2);
-  EXPECT_FALSE(app::settings.log_on);
+  EXPECT_TRUE(settings::program.unattended);
+  EXPECT_EQ(settings::program.drive_list, "C");
+  EXPECT_EQ(settings::program.drives[0].drive_number, 2);
+  EXPECT_FALSE(settings::program.log_on);
 
   applied = Apply("+ /d4");
   EXPECT_TRUE(applied.ends_setup);
-  EXPECT_TRUE(app::settings.unattended);
-  EXPECT_EQ(app::settings.drive_list, "D");
+  EXPECT_TRUE(settings::program.unattended);
+  EXPECT_EQ(settings::program.drive_list, "D");
 }
 
 TEST(ApplyCommandLine, ASwitchThatIsNoValidDriveStopsAtItWithTheMessage) {
@@ -217,9 +217,9 @@ TEST(ApplyCommandLine, ASwitchThatIsNoValidDriveStopsAtItWithTheMessage) {
   // Earlier switches keep what they filled in; later ones are not looked at.
   applied = Apply("/a3:first /b /d4:never");
   EXPECT_TRUE(applied.not_found);
-  EXPECT_EQ(app::settings.drive_list, "A");
-  EXPECT_EQ(app::settings.drives[0].comment, "first");
-  EXPECT_EQ(app::settings.drives[1].comment, "");
+  EXPECT_EQ(settings::program.drive_list, "A");
+  EXPECT_EQ(settings::program.drives[0].comment, "first");
+  EXPECT_EQ(settings::program.drives[1].comment, "");
 }
 
 TEST(ApplyCommandLine, HelpSwitchesShowTheHelpOnceThenTheMessage) {
@@ -228,7 +228,7 @@ TEST(ApplyCommandLine, HelpSwitchesShowTheHelpOnceThenTheMessage) {
   EXPECT_TRUE(applied.not_found);
   applied = Apply("/5 /_ /c", "<Enter><Enter><Enter>");  // only the first of them shows it
   EXPECT_TRUE(applied.not_found);
-  EXPECT_EQ(app::settings.drive_list, "");
+  EXPECT_EQ(settings::program.drive_list, "");
 }
 
 // Any tail the platform can hand over splits without harm: a result, at

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/frontend.h"
-#include "platform/keyboard.h"
-#include "platform/snap.h"
-#include "platform/text_console.h"
+#include "frontend/frontend.h"
+#include "pc/keyboard.h"
+#include "frontend/snap.h"
+#include "pc/text_console.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -13,13 +13,13 @@ namespace {
 TEST(HelpPages, ThreeWaitsWithTheirTextsInTheWorkingWindow) {
   testsupport::TempDir dir;
   std::string why;
-  platform::frontend::Start(platform::frontend::Kind::Headless, why);
-  platform::con::SetTextMode();
-  platform::con::Window(1, 12, 80, 25);
-  platform::snap::SetDirectory(dir / "snaps");
-  platform::keyboard::SetScript(platform::keys::ParseKeyScript("<Enter><Enter><Enter>").keys);
+  frontend::Start(frontend::Kind::Headless, why);
+  pc::con::SetTextMode();
+  pc::con::Window(1, 12, 80, 25);
+  frontend::snap::SetDirectory(dir / "snaps");
+  pc::keyboard::SetScript(host::keys::ParseKeyScript("<Enter><Enter><Enter>").keys);
   app::ShowHelpPages();
-  platform::snap::SetDirectory("");
+  frontend::snap::SetDirectory("");
   const auto snaps = testsupport::SnapFiles(dir / "snaps");
   ASSERT_EQ(snaps.size(), 3u);  // one snap per wait
   const auto first = testsupport::SnapRows(snaps[0]);

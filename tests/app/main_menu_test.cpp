@@ -3,20 +3,20 @@
 
 #include <gtest/gtest.h>
 
-#include "app/test_settings.h"
+#include "settings/run_settings.h"
 #include "tests/console/screen_helpers.h"
 
 namespace {
 
-namespace con = platform::con;
+namespace con = pc::con;
 using testsupport::Beeps;
 using testsupport::ScreenRow;
 
 char Pick(const std::string& keys) {
   testsupport::StartConsole(keys);
-  app::settings = app::TestSettings{};
+  settings::program = settings::TestSettings{};
   con::Window(1, 12, 80, 25);
-  return app::MenuSelect(app::settings.read_mode);
+  return app::MenuSelect(settings::program.read_mode);
 }
 
 TEST(MenuSelect, KeysPickAndMoveTheHighlight) {
@@ -53,9 +53,9 @@ TEST(MenuSelect, KeysPickAndMoveTheHighlight) {
 
 TEST(MenuSelect, DrawsTheBarTheHighlightAndTheDescription) {
   testsupport::StartConsole("<Right><Right>p");
-  app::settings = app::TestSettings{};
+  settings::program = settings::TestSettings{};
   con::Window(1, 12, 80, 25);
-  app::MenuSelect(app::settings.read_mode);
+  app::MenuSelect(settings::program.read_mode);
   std::string bar_row = "  \x1b\x1a Go!  Drive  Passes  Comment  Mode  Log  Analyze  View  Help  Quit  ";
   bar_row.resize(80, ' ');
   EXPECT_EQ(ScreenRow(12), bar_row);
@@ -68,28 +68,28 @@ TEST(MenuSelect, DrawsTheBarTheHighlightAndTheDescription) {
 
 TEST(MenuSelect, HighlightColoursAndEveryCallStartsOnGo) {
   testsupport::StartConsole("<Left>q<Enter>");
-  app::settings = app::TestSettings{};
+  settings::program = settings::TestSettings{};
   con::Window(1, 12, 80, 25);
-  EXPECT_EQ(app::MenuSelect(app::ReadMode::Repeat), 'Q');
+  EXPECT_EQ(app::MenuSelect(settings::ReadMode::Repeat), 'Q');
   EXPECT_EQ(testsupport::CellAt(67, 12).attribute, 0x4F);  // Quit: white on red
-  EXPECT_EQ(app::MenuSelect(app::ReadMode::Repeat), 'G');
+  EXPECT_EQ(app::MenuSelect(settings::ReadMode::Repeat), 'G');
   EXPECT_EQ(testsupport::CellAt(6, 12).attribute, 0x2F);   // Go!: white on green
 }
 
 TEST(MenuSelect, TheModeAndPassesDescriptionsFollowTheSettings) {
   const struct {
-    app::ReadMode mode;
+    settings::ReadMode mode;
     const char* passes;
     const char* mode_text;
     const char* passes_text;
   } cases[] = {
-      {app::ReadMode::Repeat, "1", "Current: REPEAT", "(default = 1)"},
-      {app::ReadMode::Sequential, "5", "Current: SEQUENTIAL", "(default = 5)"},
+      {settings::ReadMode::Repeat, "1", "Current: REPEAT", "(default = 1)"},
+      {settings::ReadMode::Sequential, "5", "Current: SEQUENTIAL", "(default = 5)"},
   };
   for (const auto& c : cases) {
     testsupport::StartConsole("<Right><Right>q");
-    app::settings = app::TestSettings{};
-    app::settings.passes_text = c.passes;
+    settings::program = settings::TestSettings{};
+    settings::program.passes_text = c.passes;
     con::Window(1, 12, 80, 25);
     app::MenuSelect(c.mode);
     EXPECT_NE(ScreenRow(13).find(c.passes_text), std::string::npos);
@@ -103,7 +103,7 @@ TEST(MenuSelect, TheModeAndPassesDescriptionsFollowTheSettings) {
 TEST(MenuSelect, ANoticeStandsBelowTheMenu) {
   testsupport::StartConsole("q");
   con::Window(1, 12, 80, 25);
-  app::MenuSelect(app::ReadMode::Repeat, "Something to say.");
+  app::MenuSelect(settings::ReadMode::Repeat, "Something to say.");
   EXPECT_EQ(ScreenRow(16).substr(0, 17), "Something to say.");
 }
 

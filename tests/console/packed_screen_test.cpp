@@ -14,7 +14,7 @@
 
 namespace {
 
-namespace con = platform::con;
+namespace con = pc::con;
 using console::ScreenCell;
 using testsupport::CellAt;
 using testsupport::ScreenRow;

@@ -3,11 +3,11 @@
 // the virtual PC's text screen back.
 #include <string>
 
-#include "platform/frontend.h"
-#include "platform/key_script.h"
-#include "platform/keyboard.h"
-#include "platform/text_console.h"
-#include "platform/virtual_pc.h"
+#include "frontend/frontend.h"
+#include "host/key_script.h"
+#include "pc/keyboard.h"
+#include "pc/text_console.h"
+#include "pc/virtual_pc.h"
 
 namespace testsupport {
 
@@ -16,17 +16,17 @@ namespace testsupport {
 // process with "keys exhausted", so every script holds all its keys.
 inline void StartConsole(const std::string& script) {
   std::string why_not;
-  platform::frontend::Start(platform::frontend::Kind::Headless, why_not);
-  platform::con::SetTextMode();
-  platform::pc.speaker = {};
-  platform::pc.keys.clear();
-  platform::keyboard::SetScript(platform::keys::ParseKeyScript(script).keys);
+  frontend::Start(frontend::Kind::Headless, why_not);
+  pc::con::SetTextMode();
+  pc::machine.speaker = {};
+  pc::machine.keys.clear();
+  pc::keyboard::SetScript(host::keys::ParseKeyScript(script).keys);
 }
 
 // Row of the whole screen (1-based) as its character codes.
 inline std::string ScreenRow(int row) {
   std::string text;
-  for (const platform::TextCell& cell : platform::pc.text[row - 1]) text += static_cast<char>(cell.character);
+  for (const pc::TextCell& cell : pc::machine.text[row - 1]) text += static_cast<char>(cell.character);
   return text;
 }
 
@@ -36,8 +36,8 @@ inline std::string ScreenText(int first_row = 1, int last_row = 25) {
   return text;
 }
 
-inline const platform::TextCell& CellAt(int column, int row) { return platform::pc.text[row - 1][column - 1]; }
+inline const pc::TextCell& CellAt(int column, int row) { return pc::machine.text[row - 1][column - 1]; }
 
-inline uint64_t Beeps() { return platform::pc.speaker.tones; }
+inline uint64_t Beeps() { return pc::machine.speaker.tones; }
 
 }  // namespace testsupport

@@ -8,7 +8,7 @@
 
 namespace {
 
-namespace con = platform::con;
+namespace con = pc::con;
 using testsupport::Beeps;
 using testsupport::CellAt;
 using testsupport::ScreenRow;
@@ -148,20 +148,20 @@ TEST(WriteAt, WritesOnTheWholeScreenAndLeavesWindowCursorAndColours) {
 TEST(Cursor, HideAndShowSetTheShapes) {
   StartConsole("");
   console::HideCursor();
-  EXPECT_FALSE(platform::pc.cursor.Visible());
-  EXPECT_EQ(platform::pc.cursor.start_line, 0x26);
+  EXPECT_FALSE(pc::machine.cursor.Visible());
+  EXPECT_EQ(pc::machine.cursor.start_line, 0x26);
   console::ShowCursor();
-  EXPECT_TRUE(platform::pc.cursor.Visible());
-  EXPECT_EQ(platform::pc.cursor.start_line, 5);
-  EXPECT_EQ(platform::pc.cursor.end_line, 6);
+  EXPECT_TRUE(pc::machine.cursor.Visible());
+  EXPECT_EQ(pc::machine.cursor.start_line, 5);
+  EXPECT_EQ(pc::machine.cursor.end_line, 6);
 }
 
 TEST(Beep, SoundsTheSpeakerAt1760HzFor50Ms) {
   StartConsole("");
   console::Beep();
   EXPECT_EQ(Beeps(), 1u);
-  EXPECT_EQ(platform::pc.speaker.last_frequency_hz, 1760);
-  EXPECT_EQ(platform::pc.speaker.last_duration_ms, 50);
+  EXPECT_EQ(pc::machine.speaker.last_frequency_hz, 1760);
+  EXPECT_EQ(pc::machine.speaker.last_duration_ms, 50);
 }
 
 TEST(FlushKeyboard, KeepsTheScanCodeOfAHalfReadExtendedKey) {

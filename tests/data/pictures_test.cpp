@@ -7,7 +7,7 @@ namespace {
 
 TEST(Pictures, SizesAndColours) {
   struct Case {
-    const platform::gfx::Picture& picture;
+    const pc::gfx::Picture& picture;
     int width, height;
     bool ink_only;   // white on black only
   };
@@ -37,7 +37,7 @@ TEST(Pictures, SizesAndColours) {
 TEST(Pictures, TheFormulasFillEachCornerOfTheirPicture) {
   // The first picture holds four parts, one in each quarter; the second a
   // sketch on the left and the slope's fraction on the right.
-  auto ink_in = [](const platform::gfx::Picture& p, int left, int top, int right, int bottom) {
+  auto ink_in = [](const pc::gfx::Picture& p, int left, int top, int right, int bottom) {
     int n = 0;
     for (int y = top; y <= bottom; ++y)
       for (int x = left; x <= right; ++x) n += p.pixels[static_cast<size_t>(y * p.width + x)] != 0;

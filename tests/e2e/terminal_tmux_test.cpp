@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/virtual_pc.h"
+#include "pc/virtual_pc.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -111,7 +111,7 @@ std::string RateboxLine(const std::string& arguments = "") {
 }
 
 // The test binary itself, as a small program over the terminal front-end
-// (TerminalChild, in tests/platform/terminal_child_test.cpp).
+// (TerminalChild, in tests/frontend/terminal_child_test.cpp).
 std::string ChildLine(const std::string& mode) {
   return "env RATEBOX_TERMINAL_CHILD=" + mode + " /proc/" + std::to_string(::getpid()) +
          "/exe --gtest_also_run_disabled_tests --gtest_filter=TerminalChild.DISABLED_Run";
@@ -119,7 +119,7 @@ std::string ChildLine(const std::string& mode) {
 
 // After the program: its exit code, the terminal's modes back (canonical
 // input, echo, signal keys), and the shell's output below the last screen.
-void ExpectTerminalGivenBack(const TmuxPane& pane, int exit_code, int screen_rows = platform::kTextRows) {
+void ExpectTerminalGivenBack(const TmuxPane& pane, int exit_code, int screen_rows = pc::kTextRows) {
   ASSERT_TRUE(pane.WaitFor("END")) << pane.Capture();
   const int exit_line = pane.LineOf("EXIT=");
   ASSERT_GE(exit_line, 0);

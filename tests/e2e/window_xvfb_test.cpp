@@ -20,8 +20,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/frontend.h"
-#include "platform/virtual_pc.h"
+#include "frontend/frontend.h"
+#include "pc/virtual_pc.h"
 
 #if __has_include(<X11/Xlib.h>)
 #include <X11/Xlib.h>
@@ -31,7 +31,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using platform::pc;
+using pc::machine;
 
 bool Installed(const char* program) {
   return std::system(("command -v " + std::string(program) + " >/dev/null 2>&1").c_str()) == 0;
@@ -110,14 +110,14 @@ class WindowOnXvfb : public ::testing::Test {
       FAIL() << why_not;
     }
     opened = true;
-    platform::ResetVideoToTextMode();
-    pc.keys.clear();
+    pc::ResetVideoToTextMode();
+    machine.keys.clear();
   }
   void TearDown() override {
     if (opened) Window().close();
     unsetenv("DISPLAY");
   }
-  static const platform::frontend::FrontEnd& Window() { return platform::frontend::Window(); }
+  static const frontend::FrontEnd& Window() { return frontend::Window(); }
 
   Screenshot Shot() {
     const std::string ppm = Output("xwd -root -silent -display " + display + " | /usr/bin/convert xwd:- -depth 8 ppm:-");
@@ -168,27 +168,27 @@ class WindowOnXvfb : public ::testing::Test {
 constexpr Rgb kRed{170, 0, 0}, kGreen{0, 170, 0}, kYellow{255, 255, 85}, kMagenta{255, 0, 255};
 
 TEST_F(WindowOnXvfb, ShowsTextAndGraphicsPixelForPixelInThePaletteAsSet) {
-  for (auto& cell : pc.text[0]) cell = platform::TextCell{' ', 0x4F};  // white on red
-  pc.cursor.start_line = 0x20;
-  ++pc.text_generation;
+  for (auto& cell : machine.text[0]) cell = pc::TextCell{' ', 0x4F};  // white on red
+  machine.cursor.start_line = 0x20;
+  ++machine.text_generation;
   Settle();
   Screenshot shot = Shot();
   ASSERT_EQ(shot.width, 2000);
   const int scale = 2;  // the largest whole size within nine tenths of 2000 x 1500
   EXPECT_EQ(shot.Count(kRed), 640 * 16 * scale * scale);
 
-  pc.mode = platform::VideoMode::Graphics640x480;
+  machine.mode = pc::VideoMode::Graphics640x480;
   for (int y = 0; y < 480; ++y)
-    for (int x = 0; x < 640; ++x) pc.frame[y * 640 + x] = x < 320 ? 2 : 14;
-  ++pc.frame_generation;
+    for (int x = 0; x < 640; ++x) machine.frame[y * 640 + x] = x < 320 ? 2 : 14;
+  ++machine.frame_generation;
   Settle();
   shot = Shot();
   EXPECT_EQ(shot.Count(kRed), 0);
   EXPECT_EQ(shot.Count(kGreen), 320 * 480 * scale * scale);
   EXPECT_EQ(shot.Count(kYellow), 320 * 480 * scale * scale);
 
-  pc.dac[pc.palette_registers[2]] = platform::DacEntry{63, 0, 63};
-  ++pc.palette_generation;
+  machine.dac[machine.palette_registers[2]] = pc::DacEntry{63, 0, 63};
+  ++machine.palette_generation;
   Settle();
   shot = Shot();
   EXPECT_EQ(shot.Count(kGreen), 0);
@@ -196,9 +196,9 @@ TEST_F(WindowOnXvfb, ShowsTextAndGraphicsPixelForPixelInThePaletteAsSet) {
 }
 
 TEST_F(WindowOnXvfb, PictureGrowsByWholeMultiplesWithTheWindow) {
-  pc.mode = platform::VideoMode::Graphics640x480;
-  pc.frame.fill(14);
-  ++pc.frame_generation;
+  machine.mode = pc::VideoMode::Graphics640x480;
+  machine.frame.fill(14);
+  ++machine.frame_generation;
   Settle();
   const std::string id = WindowId();
   ASSERT_FALSE(id.empty());
@@ -223,8 +223,8 @@ TEST_F(WindowOnXvfb, KeysArriveAsThePcsCodes) {
   Xdotool("key --delay 5 Return Escape BackSpace Tab shift+Tab a Z 7 comma space eacute ctrl+a");
   std::vector<uint8_t> want = {0, 59, 0, 68, 0, 84, 0, 93, 0, 72, 0, 80, 0, 75, 0, 77, 0,   71,  0,   79,  0,   73,
                                0, 81, 0, 82, 0, 83, 13, 27, 8, 9, 0, 15, 'a', 'Z', '7', ',', ' ', 130, 1};
-  for (int i = 0; i < 100 && pc.keys.size() < want.size(); ++i) Window().poll(20);
-  EXPECT_EQ(::testing::PrintToString(std::vector<int>(pc.keys.begin(), pc.keys.end())),
+  for (int i = 0; i < 100 && machine.keys.size() < want.size(); ++i) Window().poll(20);
+  EXPECT_EQ(::testing::PrintToString(std::vector<int>(machine.keys.begin(), machine.keys.end())),
             ::testing::PrintToString(std::vector<int>(want.begin(), want.end())));
 }
 
@@ -243,9 +243,9 @@ TEST_F(WindowOnXvfb, BeepIsQuietWithoutASoundDevice) {
   std::fclose(file);
   EXPECT_EQ(fs::file_size(errors), 0u);
   fs::remove(errors);
-  pc.mode = platform::VideoMode::Graphics640x480;
-  pc.frame.fill(14);
-  ++pc.frame_generation;
+  machine.mode = pc::VideoMode::Graphics640x480;
+  machine.frame.fill(14);
+  ++machine.frame_generation;
   Settle();
   EXPECT_EQ(Shot().Count(kYellow), 640 * 480 * 4);
 }

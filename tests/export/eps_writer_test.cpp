@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/frontend.h"
-#include "platform/virtual_pc.h"
+#include "frontend/frontend.h"
+#include "pc/virtual_pc.h"
 #include "tests/export/export_test_support.h"
 
 namespace exporter {
@@ -68,7 +68,7 @@ TEST(EpsImage, EveryColourButZeroPrintsBlack) {
 }
 
 TEST(EpsText, FixedLinesDatesAndTimes) {
-  platform::clock::DateTime start;
+  host::clock::DateTime start;
   start.year = 1993;
   start.month = 3;
   start.day = 15;
@@ -76,7 +76,7 @@ TEST(EpsText, FixedLinesDatesAndTimes) {
   start.minute = 5;
   start.second = 9;
   start.hundredths = 27;
-  platform::clock::DateTime finish = start;
+  host::clock::DateTime finish = start;
   finish.day = 16;
   finish.hour = 0;
   finish.minute = 0;
@@ -126,7 +126,7 @@ TEST(EpsRendering, GhostscriptShowsTheGraphInLandscape) {
   fill(0, 0, 63, 47, 1);        // top-left block, dark blue
   fill(576, 0, 639, 47, 15);    // top-right block, white
   fill(0, 432, 63, 479, 12);    // bottom-left block
-  platform::clock::DateTime when;
+  host::clock::DateTime when;
   export_test::WriteFile(dir / "graph.eps", EpsHead(when, kWidth, kHeight) +
                                                 EpsImageData(frame.data(), kWidth, kHeight) +
                                                 EpsTail(when));
@@ -167,10 +167,10 @@ namespace {
 
 TEST(EpsFile, SavedFileIsHeadDataAndTail) {
   std::string why;
-  platform::frontend::Start(platform::frontend::Kind::Headless, why);
+  frontend::Start(frontend::Kind::Headless, why);
   export_test::TempDir dir;
-  platform::pc.frame.fill(0);
-  platform::pc.frame[0] = 5;
+  pc::machine.frame.fill(0);
+  pc::machine.frame[0] = 5;
   ASSERT_TRUE(SaveEps(dir / "ratebox.eps"));
   const std::string text = export_test::ReadFile(dir / "ratebox.eps");
   EXPECT_EQ(text.rfind("%!PS-Adobe-2.0 EPSF-1.2\r\n", 0), 0u);
@@ -184,7 +184,7 @@ TEST(EpsFileDeathTest, AFileThatCannotBeCreatedIsARunTimeError) {
   EXPECT_EXIT(
       {
         std::string why;
-        platform::frontend::Start(platform::frontend::Kind::Headless, why);
+        frontend::Start(frontend::Kind::Headless, why);
         SaveEps("/nonexistent-folder/ratebox.eps");
         std::exit(7);
       },

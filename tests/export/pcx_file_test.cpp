@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "export/pcx_format.h"
-#include "platform/virtual_pc.h"
+#include "pc/virtual_pc.h"
 #include "tests/export/export_test_support.h"
 
 namespace exporter {

@@ -8,20 +8,20 @@
 #include "export/pcx_file.h"
 #include "export/pcx_format.h"
 #include "export/pcx_view.h"
-#include "platform/key_script.h"
-#include "platform/keyboard.h"
-#include "platform/snap.h"
-#include "platform/frontend.h"
-#include "platform/shutdown.h"
-#include "platform/text_console.h"
-#include "platform/virtual_pc.h"
+#include "host/key_script.h"
+#include "pc/keyboard.h"
+#include "frontend/snap.h"
+#include "frontend/frontend.h"
+#include "host/shutdown.h"
+#include "pc/text_console.h"
+#include "pc/virtual_pc.h"
 #include "tests/export/export_test_support.h"
 
 namespace exporter {
 namespace {
 
 using export_test::TempDir;
-auto& pc = platform::pc;
+auto& pc = pc::machine;
 
 std::string ScreenText() {
   std::string text;
@@ -36,14 +36,14 @@ void DumpScreenToStderr() { std::fputs(ScreenText().c_str(), stderr); }
 
 void StartHeadless() {
   std::string why;
-  platform::frontend::Start(platform::frontend::Kind::Headless, why);
-  platform::con::SetTextMode();
+  frontend::Start(frontend::Kind::Headless, why);
+  pc::con::SetTextMode();
 }
 
 void PaintTestPicture() {
-  for (int y = 0; y < platform::kGraphicsHeight; ++y) {
-    for (int x = 0; x < platform::kGraphicsWidth; ++x) {
-      pc.frame[y * platform::kGraphicsWidth + x] = static_cast<uint8_t>((x * 3 + y) / 40 % 16);
+  for (int y = 0; y < pc::kGraphicsHeight; ++y) {
+    for (int x = 0; x < pc::kGraphicsWidth; ++x) {
+      pc.frame[y * pc::kGraphicsWidth + x] = static_cast<uint8_t>((x * 3 + y) / 40 % 16);
     }
   }
 }
@@ -62,7 +62,7 @@ TEST(PcxShow, ShowsASavedScreenWithItsPalette) {
   const auto painted = pc.frame;
   SavePcx("Ratebox.pcx", 'C', "(R) first drive");
   pc.frame.fill(0);
-  pc.dac.fill(platform::DacEntry{9, 9, 9});
+  pc.dac.fill(pc::DacEntry{9, 9, 9});
   ShowPcx("ratebox.pcx");  // names are matched without regard to case
   EXPECT_EQ(pc.frame, painted);
   for (int i = 0; i < 16; ++i) {
@@ -136,7 +136,7 @@ TEST(PcxShow, ShowsAPictureNetpbmWrote) {
   pc.frame.fill(0);
   ShowPcx("netpbm.pcx");
   for (size_t i = 0; i < painted.size(); ++i) {
-    const platform::Rgb8 shown = platform::DisplayedColour(pc.frame[i]);
+    const pc::Rgb8 shown = pc::DisplayedColour(pc.frame[i]);
     const std::string want = colours.samples.substr(3 * painted[i], 3);
     ASSERT_EQ(std::string({static_cast<char>(shown.red), static_cast<char>(shown.green),
                            static_cast<char>(shown.blue)}),
@@ -154,7 +154,7 @@ struct StopCase {
 
 void ShowAndDump(const std::string& contents) {
   StartHeadless();
-  platform::RegisterShutdownStep(DumpScreenToStderr);
+  host::RegisterShutdownStep(DumpScreenToStderr);
   TempDir dir(true);
   if (!contents.empty()) export_test::WriteFile("picture.pcx", contents);
   ShowPcx("picture.pcx");
@@ -184,7 +184,7 @@ TEST(PcxShowDeathTest, SaveThatCannotCreateItsFileStops) {
   EXPECT_EXIT(
       {
         StartHeadless();
-        platform::RegisterShutdownStep(DumpScreenToStderr);
+        host::RegisterShutdownStep(DumpScreenToStderr);
         SavePcx("/nonexistent-folder/Ratebox.pcx", 'C', "");
         std::exit(3);
       },
@@ -203,18 +203,18 @@ namespace {
 TEST(PcxView, ShowsThePictureUntilEnterThenTheTextScreen) {
   if (!export_test::HaveTool("pngtopnm")) GTEST_SKIP() << "netpbm is not installed";
   std::string why;
-  platform::frontend::Start(platform::frontend::Kind::Headless, why);
-  platform::con::SetTextMode();
+  frontend::Start(frontend::Kind::Headless, why);
+  pc::con::SetTextMode();
   TempDir dir(true);
   PaintTestPicture();
   const auto painted = pc.frame;
   SavePcx("Ratebox.pcx", 'C', "");
   pc.frame.fill(0);
-  platform::keyboard::SetScript(platform::keys::ParseKeyScript("<Enter>").keys);
-  platform::snap::SetDirectory((dir.path / "snaps").string());
+  pc::keyboard::SetScript(host::keys::ParseKeyScript("<Enter>").keys);
+  frontend::snap::SetDirectory((dir.path / "snaps").string());
   ViewPcxFile("ratebox.pcx");
-  platform::snap::SetDirectory("");
-  EXPECT_EQ(pc.mode, platform::VideoMode::Text80x25);
+  frontend::snap::SetDirectory("");
+  EXPECT_EQ(pc.mode, pc::VideoMode::Text80x25);
 
   std::string png;
   for (const auto& entry : std::filesystem::directory_iterator(dir.path / "snaps")) {

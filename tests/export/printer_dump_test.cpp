@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/frontend.h"
-#include "platform/keyboard.h"
-#include "platform/options.h"
-#include "platform/printer.h"
-#include "platform/virtual_pc.h"
+#include "frontend/frontend.h"
+#include "pc/keyboard.h"
+#include "host/options.h"
+#include "host/printer.h"
+#include "pc/virtual_pc.h"
 #include "tests/export/export_test_support.h"
 
 namespace exporter {
@@ -225,31 +225,31 @@ TEST(PrintoutBytes, LandscapeHighRepeatsScreenRowsOverDotColumns) {
 
 TEST(PrintoutBytes, AWaitingKeyEndsThePrintoutAfterTheBand) {
   std::string why;
-  platform::frontend::Start(platform::frontend::Kind::Headless, why);
-  platform::pc.keys.clear();
-  platform::keyboard::Push({'x'});
+  frontend::Start(frontend::Kind::Headless, why);
+  pc::machine.keys.clear();
+  pc::keyboard::Push({'x'});
   const std::string bytes = Printout(kSettings[0], Frame(kWidth * kHeight, 0));
   EXPECT_EQ(bytes, "\x0D\x1BJ\x18\x1BJ\x18\x0D\x0A\x0C");
-  ASSERT_EQ(platform::pc.keys.size(), 1u) << "the key is left for the graph actions";
-  platform::pc.keys.clear();
+  ASSERT_EQ(pc::machine.keys.size(), 1u) << "the key is left for the graph actions";
+  pc::machine.keys.clear();
 }
 
 // The printer of --printer=PATH.
 void UsePrinter(const std::string& destination) {
-  platform::PlatformOptions options;
+  host::PlatformOptions options;
   options.printer = destination;
-  platform::SetRunOptions(options);
+  host::SetRunOptions(options);
 }
 
 TEST(Printer, FileAndCommandReceiveTheStream) {
   std::string why;
-  platform::frontend::Start(platform::frontend::Kind::Headless, why);
+  frontend::Start(frontend::Kind::Headless, why);
   export_test::TempDir dir;
-  platform::pc.frame.fill(0);
-  platform::pc.frame[5 * kWidth + 5] = 3;
+  pc::machine.frame.fill(0);
+  pc::machine.frame[5 * kWidth + 5] = 3;
   auto job = JobFor(kSettings[1]);
   std::string expected;
-  WritePrintout(*job, platform::pc.frame.data(), [&](const std::string& piece) { expected += piece; });
+  WritePrintout(*job, pc::machine.frame.data(), [&](const std::string& piece) { expected += piece; });
 
   UsePrinter(dir / "printout.prn");
   export_test::WriteFile(dir / "printout.prn", std::string(200000, 'o'));  // an older printout
@@ -266,7 +266,7 @@ TEST(Printer, FileAndCommandReceiveTheStream) {
 
 void PrintTo(const std::string& destination) {
   std::string why;
-  platform::frontend::Start(platform::frontend::Kind::Headless, why);
+  frontend::Start(frontend::Kind::Headless, why);
   UsePrinter(destination);
   auto job = NewPrintJob();
   PrintScreen(job.get());

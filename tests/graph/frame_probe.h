@@ -3,13 +3,13 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/graphics.h"
-#include "platform/virtual_pc.h"
+#include "pc/graphics.h"
+#include "pc/virtual_pc.h"
 
 namespace graphtest {
 
 inline int At(int x, int y) {
-  return platform::pc.frame[static_cast<size_t>(y * platform::kGraphicsWidth + x)];
+  return pc::machine.frame[static_cast<size_t>(y * pc::kGraphicsWidth + x)];
 }
 
 struct Box {
@@ -34,7 +34,7 @@ inline Box Ink(int left, int top, int right, int bottom, int colour = -1) {
   return box;
 }
 
-inline Box InkAll(int colour = -1) { return Ink(0, 0, platform::kGraphicsWidth - 1, platform::kGraphicsHeight - 1, colour); }
+inline Box InkAll(int colour = -1) { return Ink(0, 0, pc::kGraphicsWidth - 1, pc::kGraphicsHeight - 1, colour); }
 
 // Whether the absolute rectangle shows exactly the text written left / top
 // at (x, y) in the colour (horizontal, or upward), and nothing else. The
@@ -42,26 +42,26 @@ inline Box InkAll(int colour = -1) { return Ink(0, 0, platform::kGraphicsWidth -
 // left / top.
 inline bool ShowsText(int x, int y, std::string_view text, int colour, int left, int top, int right, int bottom,
                       bool upward = false) {
-  namespace gfx = platform::gfx;
-  const auto saved = platform::pc.frame;
+  namespace gfx = pc::gfx;
+  const auto saved = pc::machine.frame;
   const gfx::Window window = gfx::CurrentWindow();
   const int saved_colour = gfx::Colour();
-  platform::pc.frame.fill(0);
+  pc::machine.frame.fill(0);
   gfx::SetWindow(0, 0, gfx::MaxX(), gfx::MaxY());
   gfx::SetColour(colour);
   gfx::SetTextDirection(upward ? gfx::TextDirection::Upward : gfx::TextDirection::Horizontal);
   gfx::SetJustify(upward ? gfx::HorizontalJustify::Centre : gfx::HorizontalJustify::Left,
                   gfx::VerticalJustify::Top);
   gfx::WriteTextAt(upward ? x + 3 : x, y, text);
-  const auto expected = platform::pc.frame;
-  platform::pc.frame = saved;
+  const auto expected = pc::machine.frame;
+  pc::machine.frame = saved;
   gfx::SetTextDirection(gfx::TextDirection::Horizontal);
   gfx::SetJustify(gfx::HorizontalJustify::Left, gfx::VerticalJustify::Top);
   gfx::SetWindow(window.left, window.top, window.right, window.bottom);
   gfx::SetColour(saved_colour);
   for (int py = top; py <= bottom; ++py)
     for (int px = left; px <= right; ++px) {
-      const size_t i = static_cast<size_t>(py * platform::kGraphicsWidth + px);
+      const size_t i = static_cast<size_t>(py * pc::kGraphicsWidth + px);
       if (expected[i] != saved[i]) return false;
     }
   return true;

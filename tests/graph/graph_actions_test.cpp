@@ -9,13 +9,13 @@
 
 #include "export/pcx_format.h"
 #include "graph/graph_screen.h"
-#include "platform/frontend.h"
-#include "platform/key_script.h"
-#include "platform/keyboard.h"
-#include "platform/options.h"
-#include "platform/snap.h"
-#include "platform/text_console.h"
-#include "platform/virtual_pc.h"
+#include "frontend/frontend.h"
+#include "host/key_script.h"
+#include "pc/keyboard.h"
+#include "host/options.h"
+#include "frontend/snap.h"
+#include "pc/text_console.h"
+#include "pc/virtual_pc.h"
 #include "tests/export/export_test_support.h"
 #include "tests/support/run_program.h"
 
@@ -32,20 +32,20 @@ struct GraphActionsTest : ::testing::Test {
 
   void Keys(const std::string& script) {
     std::string why;
-    platform::frontend::Start(platform::frontend::Kind::Headless, why);
-    platform::con::SetTextMode();
-    auto parsed = platform::keys::ParseKeyScript(script);
+    frontend::Start(frontend::Kind::Headless, why);
+    pc::con::SetTextMode();
+    auto parsed = host::keys::ParseKeyScript(script);
     ASSERT_EQ(parsed.error, "");
-    platform::pc.keys.clear();
-    platform::keyboard::SetScript(parsed.keys);
-    platform::snap::SetDirectory(snaps);
-    platform::pc.frame.fill(0);
-    for (int x = 100; x < 300; ++x) platform::pc.frame[240 * 640 + x] = 12;
+    pc::machine.keys.clear();
+    pc::keyboard::SetScript(parsed.keys);
+    frontend::snap::SetDirectory(snaps);
+    pc::machine.frame.fill(0);
+    for (int x = 100; x < 300; ++x) pc::machine.frame[240 * 640 + x] = 12;
     GraphActive = true;
   }
   ~GraphActionsTest() override {
-    platform::snap::SetDirectory("");
-    platform::keyboard::SetScript({});
+    frontend::snap::SetDirectory("");
+    pc::keyboard::SetScript({});
     PcxSaved = false;
     EpsSaved = false;
   }
@@ -108,10 +108,10 @@ TEST_F(GraphActionsTest, TwoSavesThenEscAskOnce) {
 TEST_F(GraphActionsTest, SavedGraphReadsBackPixelForPixel) {
   if (!export_test::HaveTool("pcxtoppm")) GTEST_SKIP() << "netpbm is not installed";
   Keys("<F2><Esc><Enter>");
-  for (size_t i = 0; i < platform::pc.frame.size(); ++i) {
-    platform::pc.frame[i] = static_cast<uint8_t>((i / 640 / 30 + i % 640 / 40) % 16);
+  for (size_t i = 0; i < pc::machine.frame.size(); ++i) {
+    pc::machine.frame[i] = static_cast<uint8_t>((i / 640 / 30 + i % 640 / 40) % 16);
   }
-  const auto shown = platform::pc.frame;
+  const auto shown = pc::machine.frame;
   GraphActions(false, 'C', "");
   ASSERT_EQ(export_test::Run("pcxtoppm Ratebox.pcx > graph.ppm 2>/dev/null"), 0);
   export_test::Netpbm image;
@@ -183,12 +183,12 @@ TEST_F(GraphActionsTest, PrintingAsksOrientationAndQuality) {
   // "l" counts; "0", "3" and a letter at the quality question are passed
   // over; "2" is draft.
   const std::string printout = (fs::current_path() / "printout.prn").string();
-  platform::PlatformOptions options;
+  host::PlatformOptions options;
   options.printer = printout;
-  platform::SetRunOptions(options);
+  host::SetRunOptions(options);
   Keys("<F3>x<Down>l03q2<Esc>");
   GraphActions(false, 'C', "");
-  platform::SetRunOptions(platform::PlatformOptions{});
+  host::SetRunOptions(host::PlatformOptions{});
   const std::string bytes = export_test::ReadFile(printout);
   ASSERT_GT(bytes.size(), 8u);
   EXPECT_EQ(bytes.substr(0, 4), "\x0D\x1BJ\x18");

@@ -6,20 +6,20 @@
 
 #include "console/text_utils.h"
 #include "graph/palette.h"
-#include "platform/clock.h"
-#include "platform/frontend.h"
-#include "platform/graphics.h"
-#include "platform/key_script.h"
-#include "platform/keyboard.h"
-#include "platform/snap.h"
-#include "platform/text_console.h"
-#include "platform/virtual_pc.h"
+#include "host/clock.h"
+#include "frontend/frontend.h"
+#include "pc/graphics.h"
+#include "host/key_script.h"
+#include "pc/keyboard.h"
+#include "frontend/snap.h"
+#include "pc/text_console.h"
+#include "pc/virtual_pc.h"
 #include "tests/graph/frame_probe.h"
 #include "tests/support/run_program.h"
 
 namespace {
 
-namespace gfx = platform::gfx;
+namespace gfx = pc::gfx;
 using graphtest::At;
 using graphtest::Ink;
 using graphtest::ShowsText;
@@ -27,21 +27,21 @@ using graphtest::ShowsText;
 const std::string kRateCaption = "Data Transfer Rate (KBytes/second)";
 
 // Friday 5 January 2024, 09:07:03.
-const platform::clock::DateTime kFriday{2024, 1, 5, 5, 9, 7, 3, 0};
+const host::clock::DateTime kFriday{2024, 1, 5, 5, 9, 7, 3, 0};
 
 class GraphScreen : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string why;
-    platform::frontend::Start(platform::frontend::Kind::Headless, why);
-    platform::con::SetTextMode();
+    frontend::Start(frontend::Kind::Headless, why);
+    pc::con::SetTextMode();
     graph::ReadPalette(graph::StartupPalette);
-    platform::clock::SetFixedNow(&kFriday);
+    host::clock::SetFixedNow(&kFriday);
   }
   void TearDown() override {
     if (gfx::Active()) graph::LeaveGraphics();
-    platform::clock::SetFixedNow(nullptr);
-    platform::snap::SetDirectory("");
+    host::clock::SetFixedNow(nullptr);
+    frontend::snap::SetDirectory("");
   }
   int32_t Open(double peak) {
     int32_t scale_max = -1;
@@ -54,12 +54,12 @@ class GraphScreen : public ::testing::Test {
 
 std::string ScreenRow(int row) {
   std::string text;
-  for (const auto& cell : platform::pc.text[static_cast<size_t>(row)]) text += static_cast<char>(cell.character);
+  for (const auto& cell : pc::machine.text[static_cast<size_t>(row)]) text += static_cast<char>(cell.character);
   return text;
 }
 
 bool ScreenShows(const std::string& text) {
-  for (int row = 0; row < platform::kTextRows; ++row)
+  for (int row = 0; row < pc::kTextRows; ++row)
     if (ScreenRow(row).find(text) != std::string::npos) return true;
   return false;
 }
@@ -75,7 +75,7 @@ std::vector<int> DottedRows() {
 TEST_F(GraphScreen, TheFrameTitleAxesAndDateLieInTheirPlaces) {
   EXPECT_EQ(Open(1234.0), 1500);
   EXPECT_TRUE(graph::GraphActive);
-  EXPECT_EQ(platform::pc.mode, platform::VideoMode::Graphics640x480);
+  EXPECT_EQ(pc::machine.mode, pc::VideoMode::Graphics640x480);
 
   EXPECT_TRUE(ShowsText(12, 2, "Ratebox v2.0 - Data Transfer Rate Test        Copyright (c) 1994 Ratebox Team",
                         14, 0, 0, 639, 12));
@@ -149,7 +149,7 @@ TEST_F(GraphScreen, TheDriveLabelClearsItsBoxRightOfTheLastPoint) {
   graph::BeginCurve(11);
   for (int s = 1; s <= 127; ++s) graph::PlotCurvePoint(s, 750.0, scale_max);
   for (const auto& [x, y] : {std::pair{606, 220}, {607, 217}, {625, 225}, {626, 225}, {616, 226}})
-    platform::pc.frame[static_cast<size_t>(y * 640 + x)] = 3;
+    pc::machine.frame[static_cast<size_t>(y * 640 + x)] = 3;
   graph::LabelCurveEnd('C');
   EXPECT_TRUE(ShowsText(608, 217, "C:", 11, 607, 217, 625, 225));
   EXPECT_EQ(At(606, 220), 3);
@@ -246,7 +246,7 @@ TEST_F(GraphScreen, AFailedSwitchIntoGraphicsSaysWhyAndDrawsNothing) {
   const Case cases[] = {{true, gfx::kNotInstalled, "EGA/VGA : Graphics driver not installed"},
                         {false, gfx::kNotDetected, "Graphics init error: Graphics hardware not detected"}};
   for (const Case& c : cases) {
-    platform::con::SetTextMode();
+    pc::con::SetTextMode();
     if (c.at_register) gfx::InjectRegisterFailure(c.code);
     else gfx::InjectStartFailure(c.code);
     int32_t scale_max = 0;
@@ -254,27 +254,27 @@ TEST_F(GraphScreen, AFailedSwitchIntoGraphicsSaysWhyAndDrawsNothing) {
     graph::OpenGraph(1000.0, scale_max, ok);
     EXPECT_FALSE(ok);
     EXPECT_FALSE(graph::GraphActive);
-    EXPECT_EQ(platform::pc.mode, platform::VideoMode::Text80x25);
+    EXPECT_EQ(pc::machine.mode, pc::VideoMode::Text80x25);
     EXPECT_TRUE(ScreenShows(c.message)) << c.message;
   }
   gfx::InjectStartFailure(gfx::kNotDetected);
   graph::ShowMakerPanel();
-  EXPECT_EQ(platform::pc.mode, platform::VideoMode::Text80x25);
+  EXPECT_EQ(pc::machine.mode, pc::VideoMode::Text80x25);
   EXPECT_TRUE(graph::IsVga());
 }
 
 TEST_F(GraphScreen, PictureScreensShowTheirPicturesAndEndInTextMode) {
   testsupport::TempDir dir;
-  platform::snap::SetDirectory(dir.path());
+  frontend::snap::SetDirectory(dir.path());
   graph::ShowMakerPanel();
   EXPECT_FALSE(graph::GraphActive);
-  EXPECT_EQ(platform::pc.mode, platform::VideoMode::Text80x25);
+  EXPECT_EQ(pc::machine.mode, pc::VideoMode::Text80x25);
   ASSERT_EQ(testsupport::SnapFiles(dir.path()).size(), 1u);   // caught as it went dark
 
-  platform::keyboard::SetScript(platform::keys::ParseKeyScript("<Enter>").keys);
+  pc::keyboard::SetScript(host::keys::ParseKeyScript("<Enter>").keys);
   graph::ShowFormulaScreens();
   EXPECT_FALSE(graph::GraphActive);
-  EXPECT_EQ(platform::pc.mode, platform::VideoMode::Text80x25);
+  EXPECT_EQ(pc::machine.mode, pc::VideoMode::Text80x25);
   const auto snaps = testsupport::SnapFiles(dir.path());
   ASSERT_GE(snaps.size(), 2u);
   EXPECT_NE(snaps.back().find(".png"), std::string::npos);

@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "data/glyph_table.h"
-#include "platform/frontend.h"
-#include "platform/graphics.h"
-#include "platform/snap.h"
-#include "platform/virtual_pc.h"
+#include "frontend/frontend.h"
+#include "pc/graphics.h"
+#include "frontend/snap.h"
+#include "pc/virtual_pc.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -20,10 +20,10 @@ class PaletteTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string why;
-    platform::frontend::Start(platform::frontend::Kind::Headless, why);
-    platform::ResetVideoToTextMode();
+    frontend::Start(frontend::Kind::Headless, why);
+    pc::ResetVideoToTextMode();
   }
-  void TearDown() override { platform::snap::SetDirectory(""); }
+  void TearDown() override { frontend::snap::SetDirectory(""); }
 };
 
 Palette Uniform(uint8_t value) {
@@ -33,8 +33,8 @@ Palette Uniform(uint8_t value) {
 }
 
 TEST_F(PaletteTest, ReadPaletteFollowsThePaletteRegisters) {
-  platform::pc.palette_registers[3] = 200;
-  platform::pc.dac[200] = platform::DacEntry{1, 2, 3};
+  pc::machine.palette_registers[3] = 200;
+  pc::machine.dac[200] = pc::DacEntry{1, 2, 3};
   Palette read{};
   graph::ReadPalette(read);
   EXPECT_EQ(read[3].red, 1);
@@ -69,31 +69,31 @@ TEST_F(PaletteTest, EachStepMovesByTheTruncatedShareOfTheDifference) {
 }
 
 TEST_F(PaletteTest, AFadeEndsOnTheTargetInTheRegistersThePaletteRegistersPick) {
-  platform::pc.palette_registers[1] = 77;
+  pc::machine.palette_registers[1] = 77;
   Palette target{};
   for (size_t i = 0; i < target.size(); ++i)
     target[i] = PaletteEntry{static_cast<uint8_t>(i), static_cast<uint8_t>(2 * i), static_cast<uint8_t>(3 * i)};
-  const uint64_t before = platform::pc.palette_generation;
+  const uint64_t before = pc::machine.palette_generation;
   graph::FadePalette(target, 7);
-  EXPECT_GE(platform::pc.palette_generation, before + 7);
+  EXPECT_GE(pc::machine.palette_generation, before + 7);
   Palette shown{};
   graph::ReadPalette(shown);
   for (size_t i = 0; i < target.size(); ++i) {
     EXPECT_EQ(shown[i].red, target[i].red);
     EXPECT_EQ(shown[i].blue, target[i].blue);
   }
-  EXPECT_EQ(platform::pc.dac[77].green, 2);
-  EXPECT_EQ(platform::pc.dac[1].blue, 42);   // no longer shown: untouched
+  EXPECT_EQ(pc::machine.dac[77].green, 2);
+  EXPECT_EQ(pc::machine.dac[1].blue, 42);   // no longer shown: untouched
 }
 
 TEST_F(PaletteTest, AFadeToBlackSnapsTheScreenFirstUnlessNothingShows) {
   testsupport::TempDir dir;
-  platform::snap::SetDirectory(dir.path());
-  ASSERT_EQ(platform::gfx::Start(), platform::gfx::kOk);
+  frontend::snap::SetDirectory(dir.path());
+  ASSERT_EQ(pc::gfx::Start(), pc::gfx::kOk);
   graph::FadePalette(graph::BlackPalette, 5);   // a blank frame: nothing to keep
   EXPECT_TRUE(testsupport::SnapFiles(dir.path()).empty());
   graph::FadePalette(Uniform(30), 2);
-  platform::gfx::PutPixel(5, 5, 14);
+  pc::gfx::PutPixel(5, 5, 14);
   graph::FadePalette(Uniform(10), 2);           // not black: no snap
   EXPECT_TRUE(testsupport::SnapFiles(dir.path()).empty());
   graph::FadePalette(graph::BlackPalette, 5);
@@ -102,19 +102,19 @@ TEST_F(PaletteTest, AFadeToBlackSnapsTheScreenFirstUnlessNothingShows) {
   EXPECT_NE(snaps[0].find(".png"), std::string::npos);
   graph::FadePalette(graph::BlackPalette, 5);   // already black
   EXPECT_EQ(testsupport::SnapFiles(dir.path()).size(), 1u);
-  platform::gfx::Leave();
+  pc::gfx::Leave();
 }
 
 TEST_F(PaletteTest, RestoreTextScreenLoadsTheGlyphsWithTheDefaultColours) {
-  platform::pc.mode = platform::VideoMode::Graphics640x480;
-  platform::pc.dac[7] = platform::DacEntry{};
-  platform::pc.text[3][3].character = 'x';
+  pc::machine.mode = pc::VideoMode::Graphics640x480;
+  pc::machine.dac[7] = pc::DacEntry{};
+  pc::machine.text[3][3].character = 'x';
   graph::RestoreTextScreen();
-  EXPECT_EQ(platform::pc.mode, platform::VideoMode::Text80x25);
-  EXPECT_TRUE(platform::pc.glyphs_loaded);
-  EXPECT_TRUE(std::equal(data::Glyphs().begin(), data::Glyphs().end(), platform::pc.glyphs.begin()));
-  EXPECT_EQ(platform::pc.dac[7].red, 42);
-  EXPECT_EQ(platform::pc.text[3][3].character, ' ');
+  EXPECT_EQ(pc::machine.mode, pc::VideoMode::Text80x25);
+  EXPECT_TRUE(pc::machine.glyphs_loaded);
+  EXPECT_TRUE(std::equal(data::Glyphs().begin(), data::Glyphs().end(), pc::machine.glyphs.begin()));
+  EXPECT_EQ(pc::machine.dac[7].red, 42);
+  EXPECT_EQ(pc::machine.text[3][3].character, ' ');
 }
 
 }  // namespace

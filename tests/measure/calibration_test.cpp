@@ -9,13 +9,13 @@
 #include <map>
 
 #include "measure/busy_animation.h"
-#include "platform/shutdown.h"
+#include "host/shutdown.h"
 #include "tests/measure/measure_fixture.h"
 
 namespace measuretest {
 namespace {
 
-namespace con = platform::con;
+namespace con = pc::con;
 
 TEST(HexWordTest, GivesFourUpperCaseDigitsMostSignificantFirst) {
   struct Case {
@@ -121,7 +121,7 @@ TEST_F(CalibrationTest, SixDrivesGetAllSixAnimationKindsAndTheSeventhTheOneNotUs
     for (int row = 1; row <= 7; ++row) {
       int64_t size = 0;
       measure::DynaSynch(static_cast<uint8_t>(1 + row), 1, row, size);
-      kinds.push_back(app::settings.animation_history.back());
+      kinds.push_back(settings::program.animation_history.back());
     }
     std::vector<int> first_six(kinds.begin(), kinds.begin() + 6);
     std::sort(first_six.begin(), first_six.end());
@@ -158,7 +158,7 @@ TEST_F(CalibrationTest, GetMaxRateTimesEightReadsPerPassEachAfterTheCalibrationS
       return start == 0 ? (count == 64 ? 0.5 : 1.0) + 0.01 * count : 0.2;
     };
     const double peak = measure::GetMaxRate(static_cast<uint8_t>(test.letter - 'A'), test.passes, 33, 127);
-    EXPECT_DOUBLE_EQ(peak, 64 * 512 / (CountsOf(1.14) * 1000 / platform::clock::kCountsPerSecond));
+    EXPECT_DOUBLE_EQ(peak, 64 * 512 / (CountsOf(1.14) * 1000 / host::clock::kCountsPerSecond));
 
     const auto& r = drives[0]->requests;
     ASSERT_EQ(r.size(), static_cast<size_t>(16 * test.passes_made));
@@ -190,7 +190,7 @@ TEST_F(CalibrationTest, GetMaxRateIsAtLeastOneAndFiniteForReadsTimedAsZero) {
 // In the dying child the text screen goes to standard error, for the
 // death test to read the messages written on it.
 void DumpScreenOnExit() {
-  platform::RegisterShutdownStep([] { std::fputs(ScreenText().c_str(), stderr); });
+  host::RegisterShutdownStep([] { std::fputs(ScreenText().c_str(), stderr); });
 }
 
 TEST_F(CalibrationTest, AReadErrorInCalibrationStopsWithTheStepAndTheCodeInHex) {
@@ -249,8 +249,8 @@ class BusyStepTest : public MeasureTest {
     MeasureTest::SetUp();
     con::GotoXY(40, 10);
   }
-  static const platform::TextCell& Cell(int column, int row) {
-    return platform::pc.text[static_cast<size_t>(row - 1)][static_cast<size_t>(column - 1)];
+  static const pc::TextCell& Cell(int column, int row) {
+    return pc::machine.text[static_cast<size_t>(row - 1)][static_cast<size_t>(column - 1)];
   }
   static void ExpectCell(int column, int row, uint8_t character, uint8_t colour) {
     EXPECT_EQ(Cell(column, row).character, character) << "column " << column << " row " << row;

@@ -14,7 +14,7 @@
 namespace measuretest {
 namespace {
 
-using app::ReadMode;
+using settings::ReadMode;
 
 constexpr int kBlockSizes = measure::MaxSec;
 
@@ -48,7 +48,7 @@ TEST_F(DriveMeasurementTest, RepeatModeReadsTheCalibrationSectorBeforeEveryTimed
 
 TEST_F(DriveMeasurementTest, SequentialModeWalksOnFrom381AndTheSynchReadKeepsItsDistance) {
   auto drives = InstallTimedDrives({{'C', 40000}});
-  app::settings.read_mode = ReadMode::Sequential;
+  settings::program.read_mode = ReadMode::Sequential;
   constexpr int64_t c = 17;
   AddDrive('C', 1, c);
   ASSERT_TRUE(measure::MeasureDrives(100.0, {40000}));
@@ -72,7 +72,7 @@ TEST_F(DriveMeasurementTest, EveryDriveStartsAfreshAndIsLimitedByItsOwnSize) {
     SCOPED_TRACE(mode == ReadMode::Repeat ? "Repeat" : "Sequential");
     Reset();
     auto drives = InstallTimedDrives({{'C', 40000}, {'D', 20000}});
-    app::settings.read_mode = mode;
+    settings::program.read_mode = mode;
     AddDrive('C', 9, 3);
     AddDrive('D', 9, 5);
     ASSERT_TRUE(measure::MeasureDrives(100.0, {40000, 20000}));
@@ -86,8 +86,8 @@ TEST_F(DriveMeasurementTest, EveryDriveStartsAfreshAndIsLimitedByItsOwnSize) {
     EXPECT_EQ(d_reads.synch.front().start, 5u);
     EXPECT_EQ(c_reads.timed.size(), 4u * kBlockSizes);   // 40,000 / 8,128
     EXPECT_EQ(d_reads.timed.size(), 2u * kBlockSizes);   // 20,000 / 8,128
-    EXPECT_EQ(app::settings.drives[0].passes, 4);
-    EXPECT_EQ(app::settings.drives[1].passes, 2);
+    EXPECT_EQ(settings::program.drives[0].passes, 4);
+    EXPECT_EQ(settings::program.drives[1].passes, 2);
   }
 }
 
@@ -102,12 +102,12 @@ TEST_F(DriveMeasurementTest, PassesAreLimitedByTheDriveSizeStoredBackAndCountedI
     Reset();
     auto drives = InstallTimedDrives({{'C', test.size_sectors}});
     drives[0]->cost_ms = [](uint64_t, uint32_t count) { return 0.5 + 0.01 * count; };
-    app::settings.log_on = true;
-    app::settings.log_file_name = "ratebox.log";
+    settings::program.log_on = true;
+    settings::program.log_file_name = "ratebox.log";
     AddDrive('C', test.asked);
     ASSERT_TRUE(measure::MeasureDrives(100.0, {static_cast<int64_t>(test.size_sectors)}));
 
-    EXPECT_EQ(app::settings.drives[0].passes, test.used);
+    EXPECT_EQ(settings::program.drives[0].passes, test.used);
     EXPECT_EQ(Split(drives[0]->requests).timed.size(), static_cast<size_t>(test.used) * kBlockSizes);
     ASSERT_EQ(recorder.logged.size(), 1u);
     const measure::RateCurve& logged = recorder.logged[0];
@@ -149,7 +149,7 @@ TEST_F(DriveMeasurementTest, TheTimeTableHoldsTheAverageOfThePassesAndTheCurveIt
 TEST_F(DriveMeasurementTest, LivePassPointsGiveOneDotPerPassAndOneCurvePointPerBlockSize) {
   auto drives = InstallTimedDrives({{'C', 40000}});
   drives[0]->cost_ms = [](uint64_t start, uint32_t count) { return start == 0 ? 0.25 * count : 0.1; };
-  app::settings.live_pass_points = true;
+  settings::program.live_pass_points = true;
   AddDrive('C', 3, 1);
   ASSERT_TRUE(measure::MeasureDrives(100.0, {40000}));
 
@@ -186,7 +186,7 @@ TEST_F(DriveMeasurementTest, GraphCallsFrameEachCurveWithColourAverageAndTaggedL
     sizes.push_back(9000);
   }
   InstallTimedDrives(table);
-  app::settings.read_mode = ReadMode::Sequential;
+  settings::program.read_mode = ReadMode::Sequential;
   for (char letter = 'C'; letter <= 'I'; ++letter) AddDrive(letter, 1, 2, letter == 'C' ? long_comment : "disk");
   ASSERT_TRUE(measure::MeasureDrives(200.0, sizes));
 
@@ -212,7 +212,7 @@ TEST_F(DriveMeasurementTest, GraphCallsFrameEachCurveWithColourAverageAndTaggedL
     EXPECT_EQ(marks[k].spb_or_row, j);
     EXPECT_EQ(legends[k].spb_or_row, j);
     EXPECT_EQ(legends[k].letter, letter);
-    EXPECT_EQ(legends[k].text, app::settings.drives[k].comment);
+    EXPECT_EQ(legends[k].text, settings::program.drives[k].comment);
   }
   EXPECT_EQ(legends[0].text, "(S) " + std::string(46, 'x'));
   EXPECT_EQ(legends[1].text, "(S) disk");
@@ -235,7 +235,7 @@ TEST_F(DriveMeasurementTest, RepeatModeScalesByOnePointOneFiveAndAClosedGraphRea
   ASSERT_EQ(recorder.events.size(), 1u);
   EXPECT_DOUBLE_EQ(recorder.events[0].value, 1150.0);
   EXPECT_TRUE(drives[0]->requests.empty());
-  EXPECT_EQ(app::settings.drives[0].comment, "");
+  EXPECT_EQ(settings::program.drives[0].comment, "");
 }
 
 TEST_F(DriveMeasurementTest, EveryPassEndsWithATwentyMsPauseAfterAnyRepeatedReads) {
@@ -278,8 +278,8 @@ TEST_F(DriveMeasurementTest, FailedReadsMoveBothPositionsFiveOnAndTheRunComplete
   Reset();
   auto drives = InstallTimedDrives({{'C', 40000}});
   drives[0]->failing.insert(381);
-  app::settings.read_mode = ReadMode::Sequential;
-  app::settings.log_on = true;
+  settings::program.read_mode = ReadMode::Sequential;
+  settings::program.log_on = true;
   AddDrive('C', 2, 20);
   ASSERT_TRUE(measure::MeasureDrives(100.0, {40000}));
   const auto& r = drives[0]->requests;
@@ -308,7 +308,7 @@ TEST_F(DriveMeasurementTest, ADriveWhoseReadsKeepFailingIsGivenUpAndTheNextIsMea
     Reset();
     auto drives = InstallTimedDrives({{'C', test.size_sectors}, {'D', 40000}});
     drives[0]->fail_all = true;
-    app::settings.log_on = true;
+    settings::program.log_on = true;
     AddDrive('C', 1, 7, "bad");
     AddDrive('D', 1, 7, "good");
     ASSERT_TRUE(measure::MeasureDrives(100.0, {static_cast<int64_t>(test.size_sectors), 40000}));
@@ -335,7 +335,7 @@ TEST_F(DriveMeasurementTest, ADriveWhoseReadsKeepFailingIsGivenUpAndTheNextIsMea
 
 TEST_F(DriveMeasurementTest, ASequentialWalkThatWouldPassTheDriveEndStartsAgainAt381) {
   auto drives = InstallTimedDrives({{'A', 2880}});
-  app::settings.read_mode = ReadMode::Sequential;
+  settings::program.read_mode = ReadMode::Sequential;
   AddDrive('A', 5, 4);
   ASSERT_TRUE(measure::MeasureDrives(100.0, {2880}));
 
@@ -350,8 +350,8 @@ TEST_F(DriveMeasurementTest, ASequentialWalkThatWouldPassTheDriveEndStartsAgainA
 
 TEST_F(DriveMeasurementTest, ReadsTimedAsZeroMsKeepEveryRateAndAverageFinite) {
   InstallTimedDrives({{'C', 40000}});   // no cost: both readings are equal
-  app::settings.live_pass_points = true;
-  app::settings.log_on = true;
+  settings::program.live_pass_points = true;
+  settings::program.log_on = true;
   AddDrive('C', 1);
   ASSERT_TRUE(measure::MeasureDrives(100.0, {40000}));
 
@@ -378,8 +378,8 @@ TEST_F(DriveMeasurementTest, TheLogRecordShowsThePassesMadeAndTheTaggedComment) 
   const std::string log_name = dir / "ratebox.log";
   measure::measure_calls.write_log_record = testlog::WriteLogRecord;
   InstallTimedDrives({{'C', 40000}});
-  app::settings.log_on = true;
-  app::settings.log_file_name = log_name;
+  settings::program.log_on = true;
+  settings::program.log_file_name = log_name;
   AddDrive('C', 9, 12, "MD-123_with_cache");
   ASSERT_TRUE(measure::MeasureDrives(100.0, {40000}));
 

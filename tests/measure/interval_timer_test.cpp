@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/clock.h"
+#include "host/clock.h"
 
 namespace measure {
 namespace {
@@ -27,7 +27,7 @@ uint32_t SteppingSource() {
 class IntervalTimer : public ::testing::Test {
  protected:
   void TearDown() override {
-    platform::clock::SetCountSource(nullptr);
+    host::clock::SetCountSource(nullptr);
     TimerOverhead = 0;
   }
   static void UseSteps(const uint32_t* amounts, size_t count, uint32_t start) {
@@ -35,7 +35,7 @@ class IntervalTimer : public ::testing::Test {
     step_count = count;
     step_at = 0;
     counts_now = start;
-    platform::clock::SetCountSource(SteppingSource);
+    host::clock::SetCountSource(SteppingSource);
   }
 };
 
@@ -86,7 +86,7 @@ TEST_F(IntervalTimer, MillisecondsLessTheOverheadAndNeverNegative) {
 }
 
 TEST_F(IntervalTimer, BackToBackReadingsOfTheRealClockGiveAboutZero) {
-  platform::clock::SetCountSource(nullptr);
+  host::clock::SetCountSource(nullptr);
   StartIntervalTimer();
   EXPECT_GE(TimerOverhead, 0);
   EXPECT_LT(TimerOverhead, 32767) << "the clock should be read far quicker than 27 ms";
@@ -102,7 +102,7 @@ TEST_F(IntervalTimer, BackToBackReadingsOfTheRealClockGiveAboutZero) {
 // The counts run at the timer chip's rate: a real sleep of 100 ms is at
 // least 100 ms and not a thousand times that.
 TEST_F(IntervalTimer, RealClockCountsAtTheChipsRate) {
-  platform::clock::SetCountSource(nullptr);
+  host::clock::SetCountSource(nullptr);
   TimerOverhead = 0;
   const uint32_t start = ReadTimer();
   std::this_thread::sleep_for(std::chrono::milliseconds(100));

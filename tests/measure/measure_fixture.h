@@ -12,15 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "app/test_settings.h"
+#include "settings/run_settings.h"
 #include "measure/interval_timer.h"
 #include "measure/measure_calls.h"
 #include "measure/rate_curve.h"
 #include "measure/sector_reader.h"
-#include "platform/clock.h"
-#include "platform/disk.h"
-#include "platform/text_console.h"
-#include "platform/virtual_pc.h"
+#include "host/clock.h"
+#include "host/disk.h"
+#include "pc/text_console.h"
+#include "pc/virtual_pc.h"
 
 namespace measuretest {
 
@@ -29,7 +29,7 @@ inline uint32_t test_counts = 0;
 inline uint32_t ReadTestCounts() { return test_counts; }
 
 inline uint32_t CountsOf(double ms) {
-  return static_cast<uint32_t>(std::lround(ms * platform::clock::kCountsPerSecond / 1000.0));
+  return static_cast<uint32_t>(std::lround(ms * host::clock::kCountsPerSecond / 1000.0));
 }
 
 struct ReadRequest {
@@ -40,7 +40,7 @@ struct ReadRequest {
 // An in-memory drive that records every request, fails the sectors and the
 // requests it is told to fail, and advances the test clock by each read's
 // cost. Reads past its end fail as sector not found.
-class TimedDrive : public platform::disk::Drive {
+class TimedDrive : public host::disk::Drive {
  public:
   explicit TimedDrive(uint64_t size_sectors) : size_sectors_(size_sectors) {}
 
@@ -49,10 +49,10 @@ class TimedDrive : public platform::disk::Drive {
     requests.push_back({start, count});
     if (cost_ms) test_counts += CountsOf(cost_ms(start, count));
     std::memset(buffer, 0, static_cast<size_t>(count) * 512);
-    if (start + count > size_sectors_) return platform::disk::kSectorNotFound;
+    if (start + count > size_sectors_) return host::disk::kSectorNotFound;
     bool fails = fail_all || failing_requests.count(index) > 0;
     for (uint64_t s = start; s < start + count && !fails; ++s) fails = failing.count(s) > 0;
-    return fails ? platform::disk::kDataError : uint16_t{0};
+    return fails ? host::disk::kDataError : uint16_t{0};
   }
   uint64_t SizeSectors() const override { return size_sectors_; }
 
@@ -67,10 +67,10 @@ class TimedDrive : public platform::disk::Drive {
 };
 
 inline std::vector<TimedDrive*> InstallTimedDrives(const std::vector<std::pair<char, uint64_t>>& drives) {
-  std::vector<platform::disk::DriveEntry> table;
+  std::vector<host::disk::DriveEntry> table;
   std::vector<TimedDrive*> handles;
   for (const auto& [letter, size] : drives) {
-    platform::disk::DriveEntry entry;
+    host::disk::DriveEntry entry;
     entry.letter = letter;
     entry.path = std::string("test:") + letter;
     auto drive = std::make_unique<TimedDrive>(size);
@@ -78,7 +78,7 @@ inline std::vector<TimedDrive*> InstallTimedDrives(const std::vector<std::pair<c
     entry.drive = std::move(drive);
     table.push_back(std::move(entry));
   }
-  platform::disk::SetDriveTable(std::move(table));
+  host::disk::SetDriveTable(std::move(table));
   return handles;
 }
 
@@ -187,7 +187,7 @@ inline measure::MeasureCalls RecordingCalls() {
 // The text screen's rows as plain text, for looking up messages.
 inline std::string ScreenText() {
   std::string out;
-  for (const auto& row : platform::pc.text) {
+  for (const auto& row : pc::machine.text) {
     for (const auto& cell : row) out += static_cast<char>(cell.character);
     out += '\n';
   }
@@ -197,23 +197,23 @@ inline std::string ScreenText() {
 class MeasureTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    app::settings = app::TestSettings{};
+    settings::program = settings::TestSettings{};
     recorder = Recorder{};
     measure::measure_calls = RecordingCalls();
     measure::DiskError = 0;
     measure::TimerOverhead = 0;
     test_counts = 0;
-    platform::clock::SetCountSource(ReadTestCounts);
-    platform::ResetVideoToTextMode();
-    platform::con::Window(1, 1, 80, 25);
-    platform::con::ClrScr();
+    host::clock::SetCountSource(ReadTestCounts);
+    pc::ResetVideoToTextMode();
+    pc::con::Window(1, 1, 80, 25);
+    pc::con::ClrScr();
     ASSERT_TRUE(measure::TakeReadBuffer());
   }
   void TearDown() override {
     measure::ReleaseReadBuffer();
     measure::measure_calls = measure::DefaultMeasureCalls();
-    platform::clock::SetCountSource(nullptr);
-    platform::disk::SetDriveTable({});
+    host::clock::SetCountSource(nullptr);
+    host::disk::SetDriveTable({});
   }
 
   // A fresh start within one test, for a table of cases.
@@ -223,9 +223,9 @@ class MeasureTest : public ::testing::Test {
   }
 
   // Puts drive `letter` as the next entry of the drive list.
-  app::TestDrive& AddDrive(char letter, int32_t passes, int32_t calibration_sector = 0, std::string comment = "") {
-    app::TestDrive& entry = app::settings.drives[app::settings.drive_list.size()];
-    app::settings.drive_list += letter;
+  settings::TestDrive& AddDrive(char letter, int32_t passes, int32_t calibration_sector = 0, std::string comment = "") {
+    settings::TestDrive& entry = settings::program.drives[settings::program.drive_list.size()];
+    settings::program.drive_list += letter;
     entry.letter = letter;
     entry.drive_number = static_cast<uint8_t>(letter - 'A');
     entry.passes = passes;

@@ -10,10 +10,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/test_settings.h"
-#include "platform/disk.h"
-#include "platform/text_console.h"
-#include "platform/virtual_pc.h"
+#include "settings/run_settings.h"
+#include "host/disk.h"
+#include "pc/text_console.h"
+#include "pc/virtual_pc.h"
 #include "tests/support/disk_images.h"
 #include "tests/support/screen_text.h"
 #include "tests/support/test_drive.h"
@@ -21,8 +21,8 @@
 namespace measure {
 namespace {
 
-namespace disk = platform::disk;
-namespace con = platform::con;
+namespace disk = host::disk;
+namespace con = pc::con;
 using testsupport::CellsAt;
 using testsupport::RowText;
 
@@ -86,7 +86,7 @@ TEST(SizeFieldText, DecimalMegabytesWhileTheyFitThenLargerUnitsInSixCells) {
   }
 }
 
-uint8_t AttributeAt(int column, int row) { return platform::pc.text[row - 1][column - 1].attribute; }
+uint8_t AttributeAt(int column, int row) { return pc::machine.text[row - 1][column - 1].attribute; }
 
 testsupport::TestDrive* InstallOne(char letter, uint64_t size_sectors) {
   return testsupport::InstallTestDrives({{letter, size_sectors}})[0];
@@ -97,13 +97,13 @@ class SectorReader : public ::testing::Test {
   void SetUp() override {
     testsupport::ClearTextScreen();
     DiskError = 0;
-    app::settings.log_on = false;
+    settings::program.log_on = false;
     ASSERT_TRUE(TakeReadBuffer());
   }
   void TearDown() override {
     ReleaseReadBuffer();
     disk::SetDriveTable({});
-    app::settings.log_on = false;
+    settings::program.log_on = false;
     DiskError = 0;
   }
 };
@@ -165,7 +165,7 @@ TEST_F(SectorReader, ProbeShowsSizeLightAndLetterAndLeavesTheWindowOnTheProgress
   EXPECT_EQ(CellsAt(54, 4, 6), "210 MB");
   for (int column = 54; column < 60; ++column) EXPECT_EQ(AttributeAt(column, 4), 0x74) << column;
   EXPECT_EQ(CellsAt(60, 4, 1), " ") << "nothing past the six cells";
-  EXPECT_EQ(platform::pc.text[4][50].character, 15);
+  EXPECT_EQ(pc::machine.text[4][50].character, 15);
   EXPECT_EQ(AttributeAt(51, 5), 0xFA) << "blinking light green on light grey";
   EXPECT_EQ(CellsAt(59, 7, 1), "D") << "the letter of the drive number";
   EXPECT_EQ(AttributeAt(59, 7), 0x1B);
@@ -191,7 +191,7 @@ TEST_F(SectorReader, ProgressRowsFollowTheDriveListAndTheLog) {
   for (const Case c : {Case{1, false, 18}, Case{8, false, 25}, Case{9, false, 0}, Case{1, true, 19},
                        Case{7, true, 25}, Case{8, true, 0}}) {
     con::Window(1, 1, 80, 25);
-    app::settings.log_on = c.log_on;
+    settings::program.log_on = c.log_on;
     int64_t size = 0;
     ProbeDrive(2, 0, 1, c.row, size);
     EXPECT_EQ(size, 2880);

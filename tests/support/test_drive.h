@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/disk.h"
+#include "host/disk.h"
 
 namespace testsupport {
 
@@ -18,15 +18,15 @@ struct ReadRequest {
   bool operator==(const ReadRequest&) const = default;
 };
 
-class TestDrive : public platform::disk::Drive {
+class TestDrive : public host::disk::Drive {
  public:
   explicit TestDrive(uint64_t size_sectors) : size_sectors_(size_sectors) {}
 
   uint16_t Read(uint64_t start, uint32_t count, uint8_t* buffer) override {
     requests.push_back({start, count});
-    if (start + count > size_sectors_) return platform::disk::kSectorNotFound;
+    if (start + count > size_sectors_) return host::disk::kSectorNotFound;
     for (uint64_t s = start; s < start + count; ++s)
-      if (failing.count(s)) return platform::disk::kDataError;
+      if (failing.count(s)) return host::disk::kDataError;
     for (uint32_t i = 0; i < count; ++i) {
       uint64_t s = start + i;
       uint8_t* sector = buffer + static_cast<size_t>(i) * 512;
@@ -51,10 +51,10 @@ class TestDrive : public platform::disk::Drive {
 // Puts test drives in the drive table under the given letters and hands
 // back pointers to them (owned by the table).
 inline std::vector<TestDrive*> InstallTestDrives(const std::vector<std::pair<char, uint64_t>>& drives) {
-  std::vector<platform::disk::DriveEntry> table;
+  std::vector<host::disk::DriveEntry> table;
   std::vector<TestDrive*> handles;
   for (const auto& [letter, size] : drives) {
-    platform::disk::DriveEntry entry;
+    host::disk::DriveEntry entry;
     entry.letter = letter;
     entry.path = std::string("test:") + letter;
     auto drive = std::make_unique<TestDrive>(size);
@@ -62,7 +62,7 @@ inline std::vector<TestDrive*> InstallTestDrives(const std::vector<std::pair<cha
     entry.drive = std::move(drive);
     table.push_back(std::move(entry));
   }
-  platform::disk::SetDriveTable(std::move(table));
+  host::disk::SetDriveTable(std::move(table));
   return handles;
 }
 

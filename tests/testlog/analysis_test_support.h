@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "graph/graph_screen.h"
-#include "platform/dos.h"
-#include "platform/frontend.h"
-#include "platform/keyboard.h"
-#include "platform/snap.h"
-#include "platform/text_console.h"
-#include "platform/virtual_pc.h"
+#include "host/dos.h"
+#include "frontend/frontend.h"
+#include "pc/keyboard.h"
+#include "frontend/snap.h"
+#include "pc/text_console.h"
+#include "pc/virtual_pc.h"
 #include "testlog/copy_file.h"
 #include "testlog/log_analysis.h"
 #include "testlog/log_format.h"
@@ -89,7 +89,7 @@ struct GraphRecord {
   char actions_letter = 0;
   std::string actions_comment;
   int32_t scale_max = 0;
-  std::array<std::array<platform::TextCell, 80>, 25> screen_at_open{};
+  std::array<std::array<pc::TextCell, 80>, 25> screen_at_open{};
   bool graphics_at_actions = false;             // the graph screen had switched into graphics
   std::vector<uint8_t> frame_at_actions;        // the frame as the graph actions got it
 };
@@ -102,7 +102,7 @@ inline void RecordOpen(double peak_kb_s, int32_t& scale_max, bool& ok) {
   Note('O');
   ++record.opens;
   record.peak_kb_s = peak_kb_s;
-  record.screen_at_open = platform::pc.text;
+  record.screen_at_open = pc::machine.text;
   graph::OpenGraph(peak_kb_s, scale_max, ok);
   record.scale_max = scale_max;
   if (!record.open_ok) ok = false;
@@ -146,8 +146,8 @@ inline void RecordActions(bool immediate, char letter, const std::string& commen
   record.immediate = immediate;
   record.actions_letter = letter;
   record.actions_comment = comment;
-  record.graphics_at_actions = platform::pc.mode == platform::VideoMode::Graphics640x480;
-  record.frame_at_actions.assign(platform::pc.frame.begin(), platform::pc.frame.end());
+  record.graphics_at_actions = pc::machine.mode == pc::VideoMode::Graphics640x480;
+  record.frame_at_actions.assign(pc::machine.frame.begin(), pc::machine.frame.end());
   testlog::DefaultAnalysisGraph().graph_actions(immediate, letter, comment);
 }
 
@@ -162,7 +162,7 @@ inline uint8_t SnapAttribute(const std::string& snap_path, int column, int row) 
 // A row (1-based) of the text screen as it is now, in plain characters.
 inline std::string ScreenRow(int row) {
   std::string text;
-  for (const platform::TextCell& cell : platform::pc.text[size_t(row - 1)]) text += char(cell.character);
+  for (const pc::TextCell& cell : pc::machine.text[size_t(row - 1)]) text += char(cell.character);
   return text;
 }
 inline bool ScreenShows(const std::string& wanted) {
@@ -177,11 +177,11 @@ class AnalysisTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string why;
-    platform::frontend::Start(platform::frontend::Kind::Headless, why);
-    platform::con::SetTextMode();
+    frontend::Start(frontend::Kind::Headless, why);
+    pc::con::SetTextMode();
     previous_directory_ = std::filesystem::current_path();
     std::filesystem::current_path(work_.path());
-    platform::snap::SetDirectory(snaps_.path());
+    frontend::snap::SetDirectory(snaps_.path());
     record = GraphRecord{};
     testlog::analysis_graph = {RecordOpen, RecordBegin, RecordPoint, RecordLabel, RecordMark, RecordLegend,
                                RecordActions};
@@ -189,12 +189,12 @@ class AnalysisTest : public ::testing::Test {
   void TearDown() override {
     testlog::analysis_graph = testlog::DefaultAnalysisGraph();
     testlog::analysis_file_ops = testlog::DefaultAnalysisFileOps();
-    platform::dos::SetFreeMemory(nullptr);
-    platform::snap::SetDirectory("");
+    host::dos::SetFreeMemory(nullptr);
+    frontend::snap::SetDirectory("");
     std::filesystem::current_path(previous_directory_);
   }
   static void Keys(const std::string& script) {
-    platform::keyboard::SetScript(platform::keys::ParseKeyScript(script).keys);
+    pc::keyboard::SetScript(host::keys::ParseKeyScript(script).keys);
   }
   void Analyze(const std::string& script) {
     Keys(script);

@@ -4,14 +4,14 @@
 
 #include <filesystem>
 
-#include "platform/dos.h"
+#include "host/dos.h"
 #include "tests/support/run_program.h"
 #include "tests/testlog/log_test_support.h"
 
 namespace testlog {
 namespace {
 
-namespace files = platform::files;
+namespace files = host::files;
 using testlog_test::ReadFile;
 using testlog_test::WriteFile;
 
@@ -46,7 +46,7 @@ class CopyFileTest : public ::testing::Test {
   }
   void TearDown() override {
     analysis_file_ops = DefaultAnalysisFileOps();
-    platform::dos::SetFreeMemory(nullptr);
+    host::dos::SetFreeMemory(nullptr);
   }
   std::string Source() const { return dir_ / "ratebox.log"; }
   std::string Backup() const { return dir_ / "ratebox.BAK"; }
@@ -94,10 +94,10 @@ TEST_F(CopyFileTest, FailuresLeaveNoDestination) {
     EXPECT_EQ(CopyFile(c.source, c.destination), c.answer);
     EXPECT_FALSE(std::filesystem::exists(Backup()));
   }
-  platform::dos::SetFreeMemory(&little_memory);
+  host::dos::SetFreeMemory(&little_memory);
   EXPECT_EQ(CopyFile(Source(), Backup()), kCopyNoMemory);
   EXPECT_FALSE(std::filesystem::exists(Backup()));
-  platform::dos::SetFreeMemory(nullptr);
+  host::dos::SetFreeMemory(nullptr);
   // A source that cannot be read to its end gives no backup either.
   analysis_file_ops.read_bytes = FailingRead;
   EXPECT_EQ(CopyFile(Source(), Backup()), kCopySourceUnopened);

@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/frontend.h"
-#include "platform/keyboard.h"
-#include "platform/snap.h"
-#include "platform/text_console.h"
+#include "frontend/frontend.h"
+#include "pc/keyboard.h"
+#include "frontend/snap.h"
+#include "pc/text_console.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -23,14 +23,14 @@ class FilePicker : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string why;
-    platform::frontend::Start(platform::frontend::Kind::Headless, why);
-    platform::con::SetTextMode();
+    frontend::Start(frontend::Kind::Headless, why);
+    pc::con::SetTextMode();
     fs::create_directories(dir / "files");
-    platform::snap::SetDirectory(dir / "snaps");
+    frontend::snap::SetDirectory(dir / "snaps");
   }
-  void TearDown() override { platform::snap::SetDirectory(""); }
+  void TearDown() override { frontend::snap::SetDirectory(""); }
   testlog::PickResult Pick(const std::string& keys, const std::string& mask, bool comments = false) {
-    platform::keyboard::SetScript(platform::keys::ParseKeyScript(keys).keys);
+    pc::keyboard::SetScript(host::keys::ParseKeyScript(keys).keys);
     return testlog::PickFile(mask, testlog::kPickerLeft, testlog::kPickerTop, testlog::kPickerHeight,
                              testlog::kPickerBoxColour, testlog::kPickerListColour, comments);
   }
@@ -115,7 +115,7 @@ TEST(FilePickerEntries, NamesShowInTheBoxWidth) {
 
 TEST_F(FilePicker, NothingToListOrNoRoomGivesAnEmptyResult) {
   EXPECT_EQ(Pick("", dir / "missing/*.log").path, "");
-  platform::con::Window(1, 1, 80, 15);  // the box cannot fit below row 14
+  pc::con::Window(1, 1, 80, 15);  // the box cannot fit below row 14
   EXPECT_EQ(Pick("", Files() + "/*.log").path, "");
 }
 

@@ -5,13 +5,13 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/shutdown.h"
+#include "host/shutdown.h"
 #include "tests/testlog/analysis_test_support.h"
 
 namespace testlog {
 namespace {
 
-namespace files = platform::files;
+namespace files = host::files;
 using analysis_test::AnalysisTest;
 using analysis_test::LoggedCurve;
 using analysis_test::record;
@@ -189,7 +189,7 @@ TEST_F(LogAnalysis, TheTwentyEighthCodeEndsTheInputAtOnceAndBackspaceFreesAPlace
   std::string echoed;
   for (int row = 6; row <= 7; ++row) {
     std::string cells;
-    for (const platform::TextCell& cell : record.screen_at_open[size_t(row - 1)]) cells += char(cell.character);
+    for (const pc::TextCell& cell : record.screen_at_open[size_t(row - 1)]) cells += char(cell.character);
     echoed += row == 6 ? cells.substr(44) : cells;
   }
   std::string wanted;
@@ -340,7 +340,7 @@ TEST_F(LogAnalysis, LogThatIsGoneWhenListedSaysSoAndWaitsForEnter) {
 }
 
 void ShowScreenOnStderr() {
-  for (const std::string& row : platform::snap::TextRowsUtf8()) std::fprintf(stderr, "%s\n", row.c_str());
+  for (const std::string& row : frontend::snap::TextRowsUtf8()) std::fprintf(stderr, "%s\n", row.c_str());
 }
 
 using LogAnalysisDeathTest = LogAnalysis;
@@ -349,7 +349,7 @@ TEST_F(LogAnalysisDeathTest, LogThatCannotBeReadEndsTheProgram) {
   WriteLog(Work("three.log"), 3);
   EXPECT_EXIT(
       {
-        platform::RegisterShutdownStep(ShowScreenOnStderr);
+        host::RegisterShutdownStep(ShowScreenOnStderr);
         analysis_file_ops.open = DeniedForReading;
         Analyze("<Enter>G");
       },

@@ -9,7 +9,7 @@
 namespace testlog {
 namespace {
 
-namespace files = platform::files;
+namespace files = host::files;
 using analysis_test::AnalysisTest;
 using analysis_test::Header;
 using analysis_test::LoggedRecord;
@@ -71,7 +71,7 @@ TEST_F(LogDeletion, RemovesExactlyTheLogsLastTest) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     WriteFile(Log(), c.log);
-    platform::con::ClrScr();
+    pc::con::ClrScr();
     Delete();   // no key: the deletion never pauses
     EXPECT_EQ(ReadFile(Log()), c.left);
     EXPECT_EQ(ReadFile(Backup()), c.log);
@@ -96,7 +96,7 @@ TEST_F(LogDeletion, LogWithoutATestToRemoveIsLeftAsItIs) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     WriteFile(Log(), c.log);
-    platform::con::ClrScr();
+    pc::con::ClrScr();
     Delete("x<Enter>");   // the notice waits for Enter
     EXPECT_EQ(ReadFile(Log()), c.log);
     EXPECT_TRUE(ScreenShows(c.message));
@@ -173,7 +173,7 @@ TEST_F(LogDeletion, AFailedStepLeavesTheLogAsItWasAndSaysWhy) {
     SCOPED_TRACE(c.what);
     WriteFile(Log(), log);
     std::filesystem::remove(Backup());
-    platform::con::ClrScr();
+    pc::con::ClrScr();
     fault = c.fault;
     opens_seen = 0;
     analysis_file_ops = {FaultyOpen, files::ReadBytes, FaultyWrite, files::Close, FaultyErase, FaultyRename};
@@ -193,7 +193,7 @@ TEST_F(LogDeletion, NoMemoryForTheCopyStopsBeforeAnything) {
   WriteLog(Log(), 2);
   const std::string log = ReadFile(Log());
   const uint32_t little_memory = 2047;
-  platform::dos::SetFreeMemory(&little_memory);
+  host::dos::SetFreeMemory(&little_memory);
   Delete();
   EXPECT_TRUE(ScreenShows(" Out of memory."));
   EXPECT_EQ(ReadFile(Log()), log);

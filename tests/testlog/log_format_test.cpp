@@ -311,8 +311,8 @@ TEST(TextReader, TextFollowingAnEndMarkIsNoticed) {
 TEST(TextReader, MissingFileGivesItsCode) {
   testsupport::TempDir dir;
   TextReader reader;
-  EXPECT_EQ(OpenTextReader((dir / "none.log"), reader), platform::files::kFileNotFound);
-  EXPECT_EQ(OpenTextReader((dir / "no/none.log"), reader), platform::files::kPathNotFound);
+  EXPECT_EQ(OpenTextReader((dir / "none.log"), reader), host::files::kFileNotFound);
+  EXPECT_EQ(OpenTextReader((dir / "no/none.log"), reader), host::files::kPathNotFound);
 }
 
 }  // namespace

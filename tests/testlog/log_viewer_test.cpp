@@ -4,12 +4,12 @@
 
 #include <sstream>
 
-#include "platform/dos.h"
-#include "platform/frontend.h"
-#include "platform/keyboard.h"
-#include "platform/snap.h"
-#include "platform/text_console.h"
-#include "platform/virtual_pc.h"
+#include "host/dos.h"
+#include "frontend/frontend.h"
+#include "pc/keyboard.h"
+#include "frontend/snap.h"
+#include "pc/text_console.h"
+#include "pc/virtual_pc.h"
 #include "tests/support/run_program.h"
 #include "tests/testlog/log_test_support.h"
 
@@ -21,14 +21,14 @@ class LogViewer : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string why;
-    platform::frontend::Start(platform::frontend::Kind::Headless, why);
-    platform::con::SetTextMode();
-    platform::dos::SetFreeMemory(&kFree);
-    platform::snap::SetDirectory(dir / "snaps");
+    frontend::Start(frontend::Kind::Headless, why);
+    pc::con::SetTextMode();
+    host::dos::SetFreeMemory(&kFree);
+    frontend::snap::SetDirectory(dir / "snaps");
   }
   void TearDown() override {
-    platform::snap::SetDirectory("");
-    platform::dos::SetFreeMemory(nullptr);
+    frontend::snap::SetDirectory("");
+    host::dos::SetFreeMemory(nullptr);
   }
   static std::string Numbered(int count) {
     std::string text;
@@ -37,7 +37,7 @@ class LogViewer : public ::testing::Test {
   }
   void View(const std::string& contents, const std::string& keys, const std::string& name = "view.log") {
     testlog_test::WriteFile(dir / name, contents);
-    platform::keyboard::SetScript(platform::keys::ParseKeyScript(keys).keys);
+    pc::keyboard::SetScript(host::keys::ParseKeyScript(keys).keys);
     testlog::ViewLog(dir / name);
   }
   size_t Waits() const { return testsupport::SnapFiles(dir / "snaps").size(); }
@@ -66,7 +66,7 @@ TEST_F(LogViewer, FramePageAndStatus) {
   EXPECT_EQ(rows[23], Padded("line 23"));
   EXPECT_EQ(rows[24], Padded(" File: view.log, 24 Lines,  65023 Bytes free.                 Lines: 1..23"));
   // Leaving clears the screen in light grey on black.
-  for (const auto& row : platform::pc.text)
+  for (const auto& row : pc::machine.text)
     for (const auto& cell : row) {
       ASSERT_EQ(cell.character, ' ');
       ASSERT_EQ(cell.attribute, 0x07);
@@ -90,7 +90,7 @@ TEST_F(LogViewer, PageIsWhiteOnBlueAndFrameYellowOnMagenta) {
 TEST_F(LogViewer, ShortFilesShowEverythingAndDoNotPage) {
   for (const int count : {1, 5, 23}) {
     SCOPED_TRACE(count);
-    platform::snap::SetDirectory(dir / ("snaps" + std::to_string(count)));
+    frontend::snap::SetDirectory(dir / ("snaps" + std::to_string(count)));
     View(Numbered(count), "<Down><PgDn><End><Up><PgUp><Home><Esc>");
     const auto snaps = testsupport::SnapFiles(dir / ("snaps" + std::to_string(count)));
     ASSERT_EQ(snaps.size(), 7u);
@@ -125,7 +125,7 @@ TEST_F(LogViewer, ScrollingKeys) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
     const std::string snaps = "snaps" + std::to_string(++run);
-    platform::snap::SetDirectory(dir / snaps);
+    frontend::snap::SetDirectory(dir / snaps);
     View(Numbered(c.lines), c.keys);
     const auto files = testsupport::SnapFiles(dir / snaps);
     ASSERT_EQ(files.size(), c.ranges.size());
@@ -147,12 +147,12 @@ TEST_F(LogViewer, PageDownShowsTheLastLineOfThePageBefore) {
 }
 
 TEST_F(LogViewer, PlainCodesOneToSixAreTheCommands) {
-  platform::keyboard::Push({2, 2, 6, 1, 3, 4, 5});   // the whole walk before the first wait
+  pc::keyboard::Push({2, 2, 6, 1, 3, 4, 5});   // the whole walk before the first wait
   View(Numbered(100), "<Esc>");
   ASSERT_EQ(Waits(), 1u);
   EXPECT_EQ(Range(0), "1..23");
-  platform::snap::SetDirectory(dir / "end");
-  platform::keyboard::Push({6});
+  frontend::snap::SetDirectory(dir / "end");
+  pc::keyboard::Push({6});
   View(Numbered(100), "<Esc>");
   EXPECT_EQ(testsupport::SnapRows(testsupport::SnapFiles(dir / "end")[0])[24].substr(69, 7), "78..100");
 }
@@ -213,7 +213,7 @@ TEST_F(LogViewer, LongNameStopsBeforeTheRange) {
   EXPECT_EQ(rows[24].substr(62), Padded("Lines: 1..2").substr(0, 18));
 }
 
-bool SameScreen(const decltype(platform::pc.text)& a, const decltype(platform::pc.text)& b) {
+bool SameScreen(const decltype(pc::machine.text)& a, const decltype(pc::machine.text)& b) {
   for (size_t row = 0; row < a.size(); ++row)
     for (size_t column = 0; column < a[row].size(); ++column)
       if (a[row][column].character != b[row][column].character ||
@@ -223,19 +223,19 @@ bool SameScreen(const decltype(platform::pc.text)& a, const decltype(platform::p
 }
 
 TEST_F(LogViewer, NothingToShowLeavesTheScreen) {
-  platform::con::GotoXY(5, 5);
-  platform::con::Write("caller's screen");
-  const auto before = platform::pc.text;
+  pc::con::GotoXY(5, 5);
+  pc::con::Write("caller's screen");
+  const auto before = pc::machine.text;
   for (const std::string& contents : {std::string(), std::string("\x1a"), std::string("\x1a more")}) {
     View(contents, "<Esc>", "empty.log");
     EXPECT_EQ(Waits(), 0u);
-    EXPECT_TRUE(SameScreen(platform::pc.text, before));
+    EXPECT_TRUE(SameScreen(pc::machine.text, before));
   }
-  platform::keyboard::SetScript(platform::keys::ParseKeyScript("<Esc>").keys);
+  pc::keyboard::SetScript(host::keys::ParseKeyScript("<Esc>").keys);
   testlog::ViewLog(dir / "missing.log");
   testlog::ViewLog(dir / "no/such/dir.log");
   EXPECT_EQ(Waits(), 0u);
-  EXPECT_TRUE(SameScreen(platform::pc.text, before));
+  EXPECT_TRUE(SameScreen(pc::machine.text, before));
 }
 
 }  // namespace

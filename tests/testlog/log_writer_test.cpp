@@ -8,9 +8,9 @@
 #include <cstdio>
 
 #include "graph/graph_screen.h"
-#include "platform/files.h"
-#include "platform/shutdown.h"
-#include "platform/snap.h"
+#include "host/files.h"
+#include "host/shutdown.h"
+#include "frontend/snap.h"
 #include "testlog/log_format.h"
 #include "tests/support/run_program.h"
 #include "tests/testlog/log_test_support.h"
@@ -18,7 +18,7 @@
 namespace testlog {
 namespace {
 
-namespace files = platform::files;
+namespace files = host::files;
 using testlog_test::CrLfLines;
 using testlog_test::KnownCurve;
 using testlog_test::ReadFile;
@@ -204,7 +204,7 @@ TEST_F(LogWriterTest, LogThatCannotBeOpenedForReadingIsAnOpenFailure) {
 // The stops: the screen's rows go to standard error as the program ends, so
 // the message on it can be checked.
 void ShowScreenOnStderr() {
-  for (const std::string& row : platform::snap::TextRowsUtf8()) std::fprintf(stderr, "%s\n", row.c_str());
+  for (const std::string& row : frontend::snap::TextRowsUtf8()) std::fprintf(stderr, "%s\n", row.c_str());
 }
 
 int DeniedForReading(const std::string& name, files::OpenMode mode, files::File& file) {
@@ -218,7 +218,7 @@ TEST_F(LogWriterDeathTest, LogInMissingDirectoryEndsWithFileError) {
   const std::string log = (dir_ / "missing/ratebox.log");
   EXPECT_EXIT(
       {
-        platform::RegisterShutdownStep(ShowScreenOnStderr);
+        host::RegisterShutdownStep(ShowScreenOnStderr);
         WriteLogRecord(log, KnownCurve());
       },
       ::testing::ExitedWithCode(1), " File error = 3\\. Program aborted\\.");
@@ -228,7 +228,7 @@ TEST_F(LogWriterDeathTest, UnreadableLogEndsWithItsCode) {
   WriteFile(Log(), Header());
   EXPECT_EXIT(
       {
-        platform::RegisterShutdownStep(ShowScreenOnStderr);
+        host::RegisterShutdownStep(ShowScreenOnStderr);
         log_file_ops.open = DeniedForReading;
         WriteLogRecord(Log(), KnownCurve());
       },
@@ -240,7 +240,7 @@ TEST_F(LogWriterDeathTest, FullDiskIsARunTimeError) {
   WriteFile(Log(), Header());
   EXPECT_EXIT(
       {
-        platform::RegisterShutdownStep(ShowScreenOnStderr);
+        host::RegisterShutdownStep(ShowScreenOnStderr);
         disk_limit_bytes = int64_t(Header().size()) + 1000;
         log_file_ops.write_bytes = FullDiskWrite;
         WriteLogRecord(Log(), KnownCurve());

@@ -1,0 +1,264 @@
+#include "app/setup_dispatcher.h"
+
+#include <string>
+
+#include "app/command_line.h"
+#include "app/help_pages.h"
+#include "app/main_menu.h"
+#include "settings/run_settings.h"
+#include "console/text_utils.h"
+#include "export/pcx_view.h"
+#include "graph/graph_screen.h"
+#include "graph/palette.h"
+#include "host/files.h"
+#include "pc/text_console.h"
+#include "testlog/file_picker.h"
+#include "testlog/log_analysis.h"
+
+namespace con = pc::con;
+
+namespace app {
+namespace {
+
+constexpr uint8_t kEnter = 13;
+constexpr uint8_t kBackspace = 8;
+constexpr uint8_t kModeTagAttribute = 0x1A;  // light green on blue
+constexpr int kModeTagColumn = 39;
+constexpr int kModeTagRow = 7;
+constexpr int kWindowTop = 12;
+
+void SetupWindow() { con::Window(1, kWindowTop, 80, 25); }
+
+void WriteModeTag() { console::WriteAt(ModeTag(), kModeTagAttribute, kModeTagColumn, kModeTagRow); }
+
+void DrawSetupScreen() {
+  graph::FadePalette(graph::BlackPalette, 5);
+  con::WriteLn();
+  graph::RestoreTextScreen();
+  console::DrawTitlePanel();
+}
+
+uint8_t UpperKey(uint8_t key) {
+  return (key >= 'a' && key <= 'z') ? static_cast<uint8_t>(key - 'a' + 'A') : key;
+}
+
+void DriveItem(const std::string& valid_drives, std::string& drive_list) {
+  drive_list.clear();
+  con::SetTextAttr((con::Magenta << 4) | con::White);
+  con::Write("Valid drives: ");
+  con::SetTextAttr((con::Magenta << 4) | con::Yellow);
+  for (char letter : valid_drives) {
+    con::WriteChar(static_cast<uint8_t>(letter));
+    con::Write(" ");
+  }
+  con::SetTextAttr(con::LightGrey);
+  con::WriteLn();
+  con::Write("Enter drive letter(s) to read:  \b");
+  size_t k = 1;
+  while (true) {
+    console::FlushKeyboard();
+    const uint8_t key = UpperKey(con::ReadKey());
+    if (key == kEnter) break;
+    const bool valid = key >= 'A' && key <= 'Z' && valid_drives.find(static_cast<char>(key)) != std::string::npos;
+    if (valid && drive_list.size() < settings::kMaxDriveList) {
+      drive_list += static_cast<char>(key);
+      settings::program.drives[k - 1].letter = static_cast<char>(key);
+      settings::program.drives[k - 1].drive_number = static_cast<uint8_t>(key - 'A');
+      ++k;
+      con::WriteChar(key);
+      con::Write(" ");
+    } else if (key == kBackspace && drive_list.size() >= 2) {
+      drive_list.pop_back();
+      con::Write("\b\b  \b\b");
+      --k;
+    } else {
+      console::Beep();
+    }
+  }
+}
+
+void PassesItem() {
+  int passes = 0;
+  do {
+    con::Write("Number of Test Passes at each SPB (1-9):          \b\b\b\b\b\b\b\b");
+    console::FlushKeyboard();
+    const std::string line = con::ReadLine();
+    const char first = line.empty() ? '\r' : line[0];
+    passes = (first >= '0' && first <= '9') ? first - '0' : 0;
+  } while (passes < 1 || passes > 9);
+  for (settings::TestDrive& drive : settings::program.drives) drive.passes = passes;
+  settings::program.passes_text = std::string(1, static_cast<char>('0' + passes));
+}
+
+void CommentItem(const std::string& drive_list) {
+  for (size_t k = 0; k < drive_list.size(); ++k) {
+    con::SetTextAttr((con::Magenta << 4) | con::White);
+    con::Write("Comment for drive ");
+    con::TextColor(con::Yellow);
+    con::WriteChar(static_cast<uint8_t>(drive_list[k]));
+    con::Write(":");
+    con::WriteLn();
+    con::TextColor(con::White);
+    con::Write("(");
+    std::string comment;
+    console::LineInput(static_cast<uint16_t>(settings::kMaxComment), true, false, comment);
+    con::SetTextAttr(con::LightGrey);
+    con::WriteLn();
+    settings::program.drives[k].comment = comment;
+  }
+}
+
+// The name typed for a log file: at most 8 name characters, ".log" added.
+bool AskLogName(std::string& log_file_name) {
+  std::string name;
+  console::LineInput(8, false, true, name);
+  if (name.empty()) return false;
+  if (name.find('.') == std::string::npos) name += ".log";
+  log_file_name = settings::Cut(name, settings::kMaxLogFileName);
+  return true;
+}
+
+// The file name without its folder and extension: empty for a folder (the
+// picker's answer to Esc) or no answer at all.
+std::string NamePart(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const size_t dot = name.find_last_of('.');
+  if (dot != std::string::npos) name.resize(dot);
+  return name;
+}
+
+// The picker answers with a full path; a log in the current folder is kept
+// by its name alone. A longer path is kept whole rather than cut, which
+// would name another file.
+std::string PickedLogName(const std::string& path) {
+  const std::string folder = host::files::CurrentDirectory() + "/";
+  if (path.rfind(folder, 0) == 0 && path.find('/', folder.size()) == std::string::npos)
+    return path.substr(folder.size());
+  return path;
+}
+
+void LogItem(std::string& log_file_name) {
+  con::Write("Save data to a NEW file? Y/N - ");
+  const uint8_t answer = console::AskYesNo();
+  if (answer == 'Y') {
+    con::ClrScr();
+    settings::program.log_on = true;
+    log_file_name = "ratebox.log";
+    con::Write("Enter a NEW name for the log file: ");
+    AskLogName(log_file_name);
+  } else if (answer == 'N') {
+    con::ClrScr();
+    con::WriteLn("Save and append data to an existing log file....");
+    con::WriteLn("                    (maximum = 35 saved tests allowed)");
+    settings::program.log_on = true;
+    console::HideCursor();
+    con::WriteLn();
+    const testlog::PickResult picked =
+        testlog::PickFile("*.log", testlog::kPickerLeft, testlog::kPickerTop, testlog::kPickerHeight,
+                          testlog::kPickerBoxColour, testlog::kPickerListColour, false);
+    log_file_name = PickedLogName(picked.path);
+    if (NamePart(log_file_name).empty()) settings::program.log_on = false;
+  }
+}
+
+// Shows a saved picture chosen with the picker; leaving the picker shows
+// nothing.
+void ViewItem() {
+  con::ClrScr();
+  console::HideCursor();
+  const testlog::PickResult picked =
+      testlog::PickFile("*.pcx", testlog::kPickerLeft, testlog::kPickerTop, testlog::kPickerHeight,
+                        testlog::kPickerBoxColour, testlog::kPickerListColour, true);
+  if (!picked.path.empty()) {
+    console::ShowCursor();
+    if (picked.chosen) exporter::ViewPcxFile(picked.path);
+  }
+  SetupWindow();
+  con::ClrScr();
+}
+
+// Rebuilds the setup screen after a screen of its own took it over.
+void RedrawSetupScreen() {
+  DrawSetupScreen();
+  SetupWindow();
+}
+
+// Carries out one menu item.
+void CarryOut(char item, const std::string& valid_drives, std::string& drive_list,
+              std::string& log_file_name) {
+  switch (item) {
+    case 'D': DriveItem(valid_drives, drive_list); break;
+    case 'P': PassesItem(); break;
+    case 'C': CommentItem(drive_list); break;
+    case 'M':
+      settings::program.read_mode =
+          settings::program.read_mode == settings::ReadMode::Sequential ? settings::ReadMode::Repeat : settings::ReadMode::Sequential;
+      break;
+    case 'L': LogItem(log_file_name); break;
+    case 'A':
+      con::ClrScr();
+      console::HideCursor();
+      testlog::AnalyzeLog();
+      RedrawSetupScreen();
+      break;
+    case 'V': ViewItem(); break;
+    case 'H':
+      ShowHelpPages();
+      graph::ShowFormulaScreens();
+      RedrawSetupScreen();
+      break;
+    case 'Q':
+      settings::program.quit = true;
+      graph::ShowMakerPanel();
+      break;
+    default:  // Go!: the run goes on with the drive list
+      break;
+  }
+}
+
+}  // namespace
+
+std::string ModeTag() {
+  return std::string(settings::program.read_mode == settings::ReadMode::Sequential ? "(S" : "(R") + "-" +
+         settings::program.passes_text + ")";
+}
+
+void TestSetup() {
+  std::string& drive_list = settings::program.drive_list;
+  DrawSetupScreen();
+  WriteModeTag();
+  SetupWindow();
+  drive_list.clear();
+  const std::string valid_drives = console::DriveLetters();
+
+  std::string notice;
+  bool ends_setup = false;
+  if (settings::program.first_menu_entry && !TrimBlanks(command_line.tail).empty()) {
+    bool drive_not_found = false;
+    ends_setup = ApplyCommandLine(valid_drives, drive_not_found);
+    if (drive_not_found) notice = std::string(kDriveNotFound);
+  }
+
+  if (!ends_setup) {
+    drive_list = "C";
+    settings::program.drives[0].letter = 'C';
+    settings::program.drives[0].drive_number = 2;
+    char item = 0;
+    do {
+      SetupWindow();
+      console::HideCursor();
+      WriteModeTag();
+      item = MenuSelect(settings::program.read_mode, notice);
+      notice.clear();
+      console::ShowCursor();
+      con::WriteLn();
+      graph::FadePalette(graph::StartupPalette, 25);
+      CarryOut(item, valid_drives, drive_list, settings::program.log_file_name);
+    } while (item != 'G' && !settings::program.quit && !settings::program.unattended);
+  }
+  console::HideCursor();
+  settings::program.first_menu_entry = false;
+}
+
+}  // namespace app

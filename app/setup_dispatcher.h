@@ -1,0 +1,16 @@
+#pragma once
+// The setup of every test run: the setup screen (title panel above, the
+// menu's working window below), the command line on the first entry, and
+// the menu items until Go! or Quit. Its results are in settings::program.
+#include <string>
+
+namespace app {
+
+// Fills the drive list, the drives, the log file name and the flags of
+// settings::program, or sets quit.
+void TestSetup();
+
+// "(R-1)": the read mode's letter and the passes text.
+std::string ModeTag();
+
+}  // namespace app

@@ -1,0 +1,282 @@
+// The terminal front-end: the virtual PC on a real terminal (over ssh too).
+// The screen is drawn in the terminal's normal screen, not the alternate
+// one, so that the program's last screen stays above the shell's prompt
+// when it ends, as at a DOS prompt.
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "frontend/frontend.h"
+#include "pc/keyboard.h"
+#include "host/shutdown.h"
+#include "frontend/terminal_graphics.h"
+#include "frontend/terminal_image.h"
+#include "frontend/terminal_input.h"
+#include "frontend/terminal_restore.h"
+#include "frontend/terminal_screen.h"
+#include "pc/virtual_pc.h"
+
+namespace frontend {
+
+namespace {
+
+using namespace frontend::terminal;
+
+constexpr int kMinColumns = pc::kTextColumns;
+constexpr int kMinRows = pc::kTextRows;
+// At most about 30 frames a second unless a frame is asked for now, so a
+// growing curve does not flood a slow link.
+constexpr int64_t kFrameIntervalMs = 33;
+constexpr int64_t kRetraceIntervalUs = 1000000 / 70;
+constexpr size_t kFrameReserveBytes = 256 * 1024;
+
+struct TerminalState {
+  bool open = false;
+  int columns = kMinColumns;
+  int rows = kMinRows;
+  ColourDepth depth = ColourDepth::Ansi16;
+  InputParser parser;
+  Grid next;
+  Grid shadow;
+  std::string frame;
+  int64_t last_frame_ms = 0;
+  bool frame_owed = false;
+  terminal_image::ImageState image;  // sixel or kitty pictures, where the terminal has them
+  bool presenting = false;
+  // What the last frame showed, to tell whether anything changed.
+  bool graphics_shown = false;
+  uint64_t frame_generation = 0;
+  uint64_t palette_generation = 0;
+  bool cursor_shown = false;
+  bool shape_settable = true;  // the linux console has no cursor shapes
+  CursorShape cursor_shape = CursorShape::Unknown;
+  int cursor_column = -1;
+  int cursor_row = -1;
+};
+TerminalState term;
+
+int64_t NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+bool ReadSize(int& columns, int& rows) {
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) return false;
+  columns = size.ws_col;
+  rows = size.ws_row;
+  return true;
+}
+
+void ForgetShownScreen() {
+  term.shadow = Grid{};
+  term.image.pacer = terminal_image::Pacer{};
+}
+
+// The graphics frame onto the terminal: the one place that knows how it is
+// drawn, so another way of drawing it can take its place. True when a
+// picture is held back to spare the link, so a frame is still owed.
+bool DrawGraphics(std::string& out, bool force) {
+  if (term.image.support.protocol != terminal_image::Protocol::None)
+    return terminal_image::AppendGraphics(term.image, pc::machine, term.columns, term.rows, NowMs(), force, out);
+  const bool changed = !term.graphics_shown || term.shadow.cells.empty() ||
+                       term.frame_generation != pc::machine.frame_generation ||
+                       term.palette_generation != pc::machine.palette_generation;
+  if (!changed) return false;
+  BuildBlockGrid(term.columns, term.rows, term.next);
+  AppendChanges(term.next, term.shadow, term.depth, out);
+  return false;
+}
+
+void DrawText(std::string& out) {
+  BuildTextGrid(term.columns, term.rows, term.next);
+  AppendChanges(term.next, term.shadow, term.depth, out);
+}
+
+void Present(bool force) {
+  if (!term.open || term.presenting) return;
+  term.presenting = true;
+  if (TakeResizeFlag()) {
+    ReadSize(term.columns, term.rows);
+    ForgetShownScreen();
+    force = true;
+  }
+  if (TakeRedrawFlag()) {
+    ForgetShownScreen();
+    force = true;
+  }
+  const int64_t now_ms = NowMs();
+  if (!force && now_ms - term.last_frame_ms < kFrameIntervalMs) {
+    term.frame_owed = true;
+    term.presenting = false;
+    return;
+  }
+  std::string& out = term.frame;  // its reserved space serves every frame
+  out.clear();
+  BeginFrame(out);
+  const size_t cells_start = out.size();
+  const bool graphics = pc::machine.mode == pc::VideoMode::Graphics640x480;
+  if (!graphics) terminal_image::AppendLeaveGraphics(term.image, out);
+  if (graphics != term.graphics_shown) ForgetShownScreen();
+  bool picture_owed = false;
+  if (graphics) picture_owed = DrawGraphics(out, force);
+  else DrawText(out);
+  const bool cells_changed = out.size() != cells_start;
+
+  const bool cursor_shown = !graphics && pc::machine.cursor.Visible() && pc::machine.cursor.column < term.columns &&
+                            pc::machine.cursor.row < term.rows;
+  const bool cursor_moved = cursor_shown != term.cursor_shown ||
+                            (cursor_shown && (pc::machine.cursor.column != term.cursor_column || pc::machine.cursor.row != term.cursor_row));
+  const CursorShape shape = term.shape_settable && cursor_shown ? ShapeOfCursor(pc::machine.cursor) : term.cursor_shape;
+  const bool reshaped = shape != term.cursor_shape;
+  if (cells_changed || cursor_moved || reshaped) {
+    if (reshaped) {
+      AppendCursorShape(shape, out);
+      NoteCursorShapeSet();
+      term.cursor_shape = shape;
+    }
+    EndFrame(cursor_shown, pc::machine.cursor.column, pc::machine.cursor.row, out);
+    WriteAll(STDOUT_FILENO, out);
+  }
+  term.graphics_shown = graphics;
+  term.frame_generation = pc::machine.frame_generation;
+  term.palette_generation = pc::machine.palette_generation;
+  term.cursor_shown = cursor_shown;
+  term.cursor_column = pc::machine.cursor.column;
+  term.cursor_row = pc::machine.cursor.row;
+  if (!term.shadow.cells.empty()) SetBottomRow(term.shadow.origin_row + term.shadow.rows - 1);
+  term.last_frame_ms = now_ms;
+  term.frame_owed = picture_owed;
+  term.presenting = false;
+}
+
+void PushCodes(std::vector<uint8_t>& codes) {
+  if (codes.empty()) return;
+  pc::keyboard::Push(codes);
+  codes.clear();
+}
+
+// Waits for input until a key has come or the time is up. A key sequence
+// begun is waited for until it is complete or settled (a lone Esc), and the
+// frames held back by pacing are drawn in the meantime.
+void Poll(int timeout_ms) {
+  if (!term.open) return;
+  const int64_t deadline_ms = NowMs() + (timeout_ms > 0 ? timeout_ms : 0);
+  std::vector<uint8_t> codes;
+  bool got_key = false;
+  for (;;) {
+    const int64_t now_ms = NowMs();
+    // A resize or a continue after a stop redraws at once (it forces).
+    if (RedrawPending() || (term.frame_owed && now_ms - term.last_frame_ms >= kFrameIntervalMs)) Present(false);
+    SettleInput(term.parser, now_ms, codes);
+    got_key = got_key || !codes.empty();
+    PushCodes(codes);
+    const int settle_ms = MsUntilSettled(term.parser, now_ms);
+    int64_t wait_ms = deadline_ms - now_ms;
+    if (settle_ms >= 0 && settle_ms < wait_ms) wait_ms = settle_ms;
+    else if (got_key) wait_ms = 0;
+    if (wait_ms < 0) wait_ms = 0;
+    if (term.frame_owed) {
+      const int64_t due_ms = term.last_frame_ms + kFrameIntervalMs - now_ms;
+      if (due_ms < wait_ms) wait_ms = due_ms < 0 ? 0 : due_ms;
+    }
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    const int ready = ::poll(&input, 1, static_cast<int>(wait_ms));
+    if (ready > 0 && (input.revents & POLLIN) != 0) {
+      char bytes[512];
+      const ssize_t count = read(STDIN_FILENO, bytes, sizeof bytes);
+      if (count > 0) {
+        FeedInput(term.parser, std::string_view(bytes, static_cast<size_t>(count)), NowMs(), codes);
+        got_key = got_key || !codes.empty();
+        PushCodes(codes);
+      }
+    } else if (ready > 0) {
+      // The terminal hung up: nothing more will come; do not spin.
+      const int64_t left_ms = deadline_ms - NowMs();
+      if (left_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(left_ms));
+      return;
+    }
+    const bool sequence_pending = !term.parser.pending.empty();
+    if ((got_key && !sequence_pending) || NowMs() >= deadline_ms) return;
+  }
+}
+
+void WaitRetrace() {
+  Present(false);
+  const auto now = std::chrono::steady_clock::now().time_since_epoch();
+  const int64_t now_us = std::chrono::duration_cast<std::chrono::microseconds>(now).count();
+  const int64_t until_us = kRetraceIntervalUs - now_us % kRetraceIntervalUs;
+  std::this_thread::sleep_for(std::chrono::microseconds(until_us));
+}
+
+// A terminal cannot sound a tone of a pitch; its bell is the nearest thing.
+void Tone(int, int) {
+  if (term.open) WriteAll(STDOUT_FILENO, "\a", 1);
+}
+
+void Close() {
+  if (!term.open) return;
+  if (!EndingBySignal()) {
+    Present(true);
+    std::string out;
+    terminal_image::AppendLeaveGraphics(term.image, out);  // no picture left over the shell
+    WriteAll(STDOUT_FILENO, out);
+  }
+  UnwindUndo();
+  term.open = false;
+}
+
+bool Open(std::string& why_not) {
+  if (term.open) return true;
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    why_not = "--display=terminal needs standard input and output to be a terminal";
+    return false;
+  }
+  int columns = 0, rows = 0;
+  if (!ReadSize(columns, rows)) {
+    why_not = "cannot read the terminal's size";
+    return false;
+  }
+  if (columns < kMinColumns || rows < kMinRows) {
+    why_not = "the terminal is " + std::to_string(columns) + " x " + std::to_string(rows) +
+              " characters; it needs at least 80 x 25 (make it larger, or use --display=headless)";
+    return false;
+  }
+  term = TerminalState{};
+  term.columns = columns;
+  term.rows = rows;
+  term.depth = DepthOfColorterm(std::getenv("COLORTERM"));
+  const char* term_name = std::getenv("TERM");
+  term.parser.dialect = DialectOfTerm(term_name != nullptr ? term_name : "");
+  term.shape_settable = term.parser.dialect != KeyDialect::LinuxConsole;
+  term.frame.reserve(kFrameReserveBytes);
+
+  InstallSignalHandlers(host::RunShutdownChain);
+  if (!EnterRawMode(STDIN_FILENO, why_not)) {
+    UnwindUndo();
+    return false;
+  }
+  std::string stray;  // keys typed while the terminal was asked about pictures
+  term.image.support = terminal_image::Detect(STDIN_FILENO, STDOUT_FILENO, terminal_image::kDetectTimeoutMs, stray);
+  std::vector<uint8_t> codes;
+  FeedInput(term.parser, stray, NowMs(), codes);
+  PushCodes(codes);
+  TakeScreen(STDOUT_FILENO, rows);
+  TakeResizeFlag();
+  TakeRedrawFlag();
+  term.open = true;
+  Present(true);
+  return true;
+}
+
+const FrontEnd kTerminal{"terminal", Open, Present, Poll, WaitRetrace, Tone, Close, true};
+
+}  // namespace
+
+const FrontEnd& Terminal() { return kTerminal; }
+
+}  // namespace frontend

@@ -1,0 +1,404 @@
+// The window front-end: the virtual PC on an SDL2 window, as a VGA monitor
+// shows it. The picture is scaled by the largest whole factor that fits the
+// window, centred on black. Fades are paced by the display: a retrace wait
+// presents the frame and returns at the next vertical sync, or 1/70 s after
+// the last one where the display has no sync to wait for. Keys become the
+// PC's codes; closing the window ends the program as Ctrl-C does.
+#include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "host/clock.h"
+#include "frontend/frontend.h"
+#include "pc/keyboard.h"
+#include "host/shutdown.h"
+#include "pc/speaker_wave.h"
+#include "frontend/terminal_charset.h"
+#include "frontend/vga_render.h"
+#include "pc/virtual_pc.h"
+
+namespace frontend {
+
+namespace {
+
+constexpr auto kRetracePeriod = std::chrono::microseconds(1000000 / 70);  // the VGA's 70 Hz
+constexpr int kLivePresentMs = 40;      // a growing graph is shown 25 times a second
+constexpr int kEventSliceMs = 20;       // how often a key wait looks at the blink
+constexpr int kAudioRate = 44100;
+constexpr int16_t kToneAmplitude = 6000;
+
+// What the window last showed, to tell whether it must draw again.
+struct Shown {
+  bool valid = false;
+  pc::VideoMode mode = pc::VideoMode::Text80x25;
+  uint64_t text_generation = 0, frame_generation = 0, palette_generation = 0;
+  decltype(pc::VirtualPc::text) text{};
+  pc::Cursor cursor{};
+  bool blink_enabled = true;
+  bool glyphs_loaded = false;
+  decltype(pc::VirtualPc::glyphs) glyphs{};
+  decltype(pc::VirtualPc::palette_registers) palette_registers{};
+  decltype(pc::VirtualPc::dac) dac{};
+  vga::BlinkPhase phase{};
+};
+
+struct WindowState {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  bool vsync = false;
+  bool layout_changed = true;       // resized or uncovered: draw again
+  vga::Image image;
+  Shown shown;
+  int64_t opened_ms = 0;
+  int64_t presented_ms = 0;
+  std::chrono::steady_clock::time_point retrace{};  // the last one
+  SDL_AudioDeviceID audio = 0;
+  bool audio_tried = false;
+};
+WindowState state;
+
+bool SameScreen(const Shown& shown, vga::BlinkPhase phase) {
+  if (!shown.valid || shown.mode != pc::machine.mode) return false;
+  if (shown.palette_generation != pc::machine.palette_generation || shown.palette_registers != pc::machine.palette_registers ||
+      std::memcmp(shown.dac.data(), pc::machine.dac.data(), sizeof pc::machine.dac) != 0)
+    return false;
+  if (pc::machine.mode == pc::VideoMode::Graphics640x480) return shown.frame_generation == pc::machine.frame_generation;
+  if (shown.text_generation != pc::machine.text_generation || shown.blink_enabled != pc::machine.blink_enabled ||
+      shown.glyphs_loaded != pc::machine.glyphs_loaded)
+    return false;
+  if (shown.cursor.row != pc::machine.cursor.row || shown.cursor.column != pc::machine.cursor.column ||
+      shown.cursor.start_line != pc::machine.cursor.start_line || shown.cursor.end_line != pc::machine.cursor.end_line)
+    return false;
+  if (vga::TextChangesWithTime(pc::machine) &&
+      (shown.phase.characters_shown != phase.characters_shown || shown.phase.cursor_shown != phase.cursor_shown))
+    return false;
+  return std::memcmp(shown.text.data(), pc::machine.text.data(), sizeof pc::machine.text) == 0 &&
+         (!pc::machine.glyphs_loaded || shown.glyphs == pc::machine.glyphs);
+}
+
+void Remember(Shown& shown, vga::BlinkPhase phase) {
+  shown.valid = true;
+  shown.mode = pc::machine.mode;
+  shown.text_generation = pc::machine.text_generation;
+  shown.frame_generation = pc::machine.frame_generation;
+  shown.palette_generation = pc::machine.palette_generation;
+  shown.text = pc::machine.text;
+  shown.cursor = pc::machine.cursor;
+  shown.blink_enabled = pc::machine.blink_enabled;
+  shown.glyphs_loaded = pc::machine.glyphs_loaded;
+  if (pc::machine.glyphs_loaded) shown.glyphs = pc::machine.glyphs;
+  shown.palette_registers = pc::machine.palette_registers;
+  shown.dac = pc::machine.dac;
+  shown.phase = phase;
+}
+
+// The picture's place in the window: the largest whole multiple that fits,
+// or, in a window smaller than the picture, the largest size that fits.
+SDL_Rect Placement(int image_width, int image_height) {
+  int window_width = 0, window_height = 0;
+  SDL_GetRendererOutputSize(state.renderer, &window_width, &window_height);
+  int width = image_width, height = image_height;
+  const int whole = std::min(window_width / image_width, window_height / image_height);
+  if (whole >= 1) {
+    width *= whole;
+    height *= whole;
+  } else {
+    const double shrink = std::min(static_cast<double>(window_width) / image_width,
+                                   static_cast<double>(window_height) / image_height);
+    width = std::max(1, static_cast<int>(image_width * shrink));
+    height = std::max(1, static_cast<int>(image_height * shrink));
+  }
+  return SDL_Rect{(window_width - width) / 2, (window_height - height) / 2, width, height};
+}
+
+// Draws the virtual PC into the window and presents it; returns at the next
+// vertical sync where the renderer waits for it.
+void Draw(vga::BlinkPhase phase) {
+  vga::Render(pc::machine, phase, state.image);
+  const SDL_Rect source{0, 0, state.image.width, state.image.height};
+  SDL_UpdateTexture(state.texture, &source, state.image.pixels.data(),
+                    state.image.width * static_cast<int>(sizeof(uint32_t)));
+  const SDL_Rect target = Placement(state.image.width, state.image.height);
+  SDL_SetRenderDrawColor(state.renderer, 0, 0, 0, 255);
+  SDL_RenderClear(state.renderer);
+  SDL_RenderCopy(state.renderer, state.texture, &source, &target);
+  SDL_RenderPresent(state.renderer);
+  Remember(state.shown, phase);
+  state.layout_changed = false;
+  state.presented_ms = host::clock::MonotonicMs();
+}
+
+bool DrawIfChanged() {
+  const vga::BlinkPhase phase = vga::PhaseAt(host::clock::MonotonicMs() - state.opened_ms);
+  if (!state.layout_changed && SameScreen(state.shown, phase)) return false;
+  Draw(phase);
+  return true;
+}
+
+// Closing the window is the user's Ctrl-C: the shutdown chain, then the end
+// a SIGINT gives.
+[[noreturn]] void EndAsInterrupted() {
+  host::RunShutdownChain();
+  std::signal(SIGINT, SIG_DFL);
+  std::raise(SIGINT);
+  _exit(128 + SIGINT);
+}
+
+// The PC's code for a key that produces no text: a control code, or 0 and a
+// scan code for an extended key. Empty for keys that give text (their
+// characters arrive as text input) and keys the PC has no code for.
+std::vector<uint8_t> KeyCodes(SDL_Keycode key, uint16_t modifiers) {
+  const bool shift = (modifiers & KMOD_SHIFT) != 0;
+  const bool control = (modifiers & KMOD_CTRL) != 0;
+  const bool num_lock = (modifiers & KMOD_NUM) != 0;
+  auto extended = [](int scan) { return std::vector<uint8_t>{0, static_cast<uint8_t>(scan)}; };
+  if (key >= SDLK_F1 && key <= SDLK_F10) return extended((shift ? 84 : 59) + static_cast<int>(key - SDLK_F1));
+  switch (key) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return {13};
+    case SDLK_ESCAPE: return {27};
+    case SDLK_BACKSPACE: return {8};
+    case SDLK_TAB: return shift ? extended(15) : std::vector<uint8_t>{9};
+    case SDLK_UP: return extended(72);
+    case SDLK_DOWN: return extended(80);
+    case SDLK_LEFT: return extended(75);
+    case SDLK_RIGHT: return extended(77);
+    case SDLK_HOME: return extended(71);
+    case SDLK_END: return extended(79);
+    case SDLK_PAGEUP: return extended(73);
+    case SDLK_PAGEDOWN: return extended(81);
+    case SDLK_INSERT: return extended(82);
+    case SDLK_DELETE: return extended(83);
+    default: break;
+  }
+  if (!num_lock) {  // the keypad's cursor keys
+    switch (key) {
+      case SDLK_KP_8: return extended(72);
+      case SDLK_KP_2: return extended(80);
+      case SDLK_KP_4: return extended(75);
+      case SDLK_KP_6: return extended(77);
+      case SDLK_KP_7: return extended(71);
+      case SDLK_KP_1: return extended(79);
+      case SDLK_KP_9: return extended(73);
+      case SDLK_KP_3: return extended(81);
+      case SDLK_KP_0: return extended(82);
+      case SDLK_KP_PERIOD: return extended(83);
+      default: break;
+    }
+  }
+  if (control && key >= SDLK_a && key <= SDLK_z) {
+    if (key == SDLK_c) EndAsInterrupted();
+    return {static_cast<uint8_t>(key - SDLK_a + 1)};
+  }
+  return {};
+}
+
+// Text input: the printable ASCII characters as themselves, the others
+// with a place in code page 437 as that code; the rest have no code.
+std::vector<uint8_t> TextCodes(const char* utf8) {
+  std::vector<uint8_t> codes;
+  const std::string_view text(utf8);
+  for (size_t at = 0; at < text.size();) {
+    const auto lead = static_cast<uint8_t>(text[at]);
+    const size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    if (lead >= 32 && lead < 127) {
+      codes.push_back(lead);
+    } else if (lead >= 0xC0) {
+      const uint8_t code = terminal::Cp437OfUtf8(text.substr(at, length));
+      if (code != 0) codes.push_back(code);
+    }
+    at += length;
+  }
+  return codes;
+}
+
+// Takes every waiting event; true when a key reached the queue.
+bool HandleEvents() {
+  bool key_arrived = false;
+  SDL_Event event;
+  while (SDL_PollEvent(&event) != 0) {
+    std::vector<uint8_t> codes;
+    switch (event.type) {
+      case SDL_QUIT: EndAsInterrupted();
+      case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) EndAsInterrupted();
+        state.layout_changed = true;
+        break;
+      case SDL_KEYDOWN: codes = KeyCodes(event.key.keysym.sym, event.key.keysym.mod); break;
+      case SDL_TEXTINPUT: codes = TextCodes(event.text.text); break;
+      default: break;
+    }
+    if (!codes.empty()) {
+      pc::keyboard::Push(codes);
+      key_arrived = true;
+    }
+  }
+  return key_arrived;
+}
+
+bool Open(std::string& why_not) {
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl-C stays the program's
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  // Only the displays the environment names (no probe of the others and
+  // their complaints); X first where there are both.
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  std::string drivers;
+  if (x11 != nullptr && *x11 != '\0') drivers = "x11";
+  if (wayland != nullptr && *wayland != '\0') drivers += drivers.empty() ? "wayland" : ",wayland";
+  if (drivers.empty()) {
+    why_not = "no graphical display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    return false;
+  }
+  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    why_not = "cannot open a window on display " + std::string(x11 != nullptr && *x11 != '\0' ? x11 : wayland) + " (" +
+              SDL_GetError() + ")";
+    return false;
+  }
+  // The largest whole multiple of 640 x 480 that leaves a tenth of the
+  // screen free.
+  int scale = 1;
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
+    scale = std::max(1, std::min(usable.w * 9 / 10 / pc::kGraphicsWidth, usable.h * 9 / 10 / pc::kGraphicsHeight));
+  state.window = SDL_CreateWindow("Ratebox", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, pc::kGraphicsWidth * scale,
+                                  pc::kGraphicsHeight * scale, SDL_WINDOW_RESIZABLE);
+  if (state.window != nullptr) {
+    state.renderer = SDL_CreateRenderer(state.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (state.renderer == nullptr) state.renderer = SDL_CreateRenderer(state.window, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (state.renderer != nullptr)
+    state.texture = SDL_CreateTexture(state.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                      pc::kGraphicsWidth, pc::kGraphicsHeight);
+  if (state.texture == nullptr) {
+    why_not = SDL_GetError();
+    if (state.renderer != nullptr) SDL_DestroyRenderer(state.renderer);
+    if (state.window != nullptr) SDL_DestroyWindow(state.window);
+    state = WindowState{};
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
+  SDL_RendererInfo info{};
+  state.vsync = SDL_GetRendererInfo(state.renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  SDL_SetWindowMinimumSize(state.window, pc::kGraphicsWidth / 4, pc::kGraphicsHeight / 4);
+  SDL_StartTextInput();
+  state.opened_ms = host::clock::MonotonicMs();
+  state.retrace = std::chrono::steady_clock::now();
+  HandleEvents();
+  Draw(vga::PhaseAt(0));
+  return true;
+}
+
+void Present(bool force) {
+  if (state.window == nullptr) return;  // closed: the program is ending
+  HandleEvents();
+  if (!force && host::clock::MonotonicMs() - state.presented_ms < kLivePresentMs) return;
+  DrawIfChanged();
+}
+
+void Poll(int timeout_ms) {
+  if (state.window == nullptr) {
+    host::clock::SleepMs(std::max(0, timeout_ms));
+    return;
+  }
+  const int64_t deadline_ms = host::clock::MonotonicMs() + std::max(0, timeout_ms);
+  for (;;) {
+    const bool key_arrived = HandleEvents();
+    DrawIfChanged();
+    const int64_t left_ms = deadline_ms - host::clock::MonotonicMs();
+    if (key_arrived || left_ms <= 0) return;
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<int64_t>(left_ms, kEventSliceMs)));
+  }
+}
+
+void WaitRetrace() {
+  if (state.window == nullptr) {
+    std::this_thread::sleep_for(kRetracePeriod);
+    return;
+  }
+  HandleEvents();
+  const auto before = std::chrono::steady_clock::now();
+  Draw(vga::PhaseAt(host::clock::MonotonicMs() - state.opened_ms));
+  const auto after = std::chrono::steady_clock::now();
+  // A present that came back at once did not wait for the display: pace the
+  // frames by the clock instead, each a period after the one before (a wait
+  // that comes later than that starts the count anew).
+  if (state.vsync && after - before >= std::chrono::milliseconds(2)) {
+    state.retrace = after;
+    return;
+  }
+  const auto due = state.retrace + kRetracePeriod;
+  if (due > after) {
+    std::this_thread::sleep_until(due);
+    state.retrace = due;
+  } else {
+    state.retrace = after;
+  }
+}
+
+// The audio device, opened at the first tone with the system's complaints
+// about a missing sound card kept off the screen; none at all means silence.
+bool OpenAudio() {
+  if (state.audio_tried) return state.audio != 0;
+  state.audio_tried = true;
+  const int saved_stderr = dup(STDERR_FILENO);
+  const int null_fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (saved_stderr >= 0 && null_fd >= 0) dup2(null_fd, STDERR_FILENO);
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+    SDL_AudioSpec wanted{};
+    wanted.freq = kAudioRate;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = 1;
+    wanted.samples = 1024;
+    state.audio = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+    if (state.audio == 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+  if (saved_stderr >= 0) {
+    dup2(saved_stderr, STDERR_FILENO);
+    close(saved_stderr);
+  }
+  if (null_fd >= 0) close(null_fd);
+  return state.audio != 0;
+}
+
+// The speaker's square wave, queued so that the program goes on at once.
+void Tone(int frequency_hz, int duration_ms) {
+  if (state.window == nullptr || frequency_hz <= 0 || duration_ms <= 0 || !OpenAudio()) return;
+  const std::vector<int16_t> wave = pc::speaker::SquareWave(frequency_hz, duration_ms, kAudioRate, kToneAmplitude);
+  SDL_ClearQueuedAudio(state.audio);
+  SDL_QueueAudio(state.audio, wave.data(), static_cast<Uint32>(wave.size() * sizeof(int16_t)));
+  SDL_PauseAudioDevice(state.audio, 0);
+}
+
+void Close() {
+  if (state.window == nullptr) return;
+  SDL_StopTextInput();
+  if (state.audio != 0) SDL_CloseAudioDevice(state.audio);
+  SDL_DestroyTexture(state.texture);
+  SDL_DestroyRenderer(state.renderer);
+  SDL_DestroyWindow(state.window);
+  state = WindowState{};
+  SDL_Quit();
+}
+
+}  // namespace
+
+const FrontEnd& Window() {
+  static const FrontEnd window{"window", Open, Present, Poll, WaitRetrace, Tone, Close, true};
+  return window;
+}
+
+}  // namespace frontend

@@ -1,0 +1,25 @@
+#pragma once
+// The graphics frame as a kitty graphics protocol image, for terminals that
+// answer the protocol's query.
+#include <cstdint>
+#include <string>
+
+#include "frontend/vga_render.h"
+
+namespace frontend::kitty {
+
+// The id of the one image the program shows; sending it again replaces it.
+constexpr int kImageId = 1;
+constexpr size_t kChunkBytes = 4096;  // base64 bytes per escape sequence
+
+// Transmits the picture (24-bit RGB, zlib-compressed, base64, in chunks)
+// and places it at the cursor over columns x rows cells, scaled by the
+// terminal, without moving the cursor.
+std::string Encode(const vga::Image& image, int columns, int rows);
+
+// Removes the picture from the screen.
+std::string Removal();
+
+std::string Base64(const uint8_t* data, size_t size);
+
+}  // namespace frontend::kitty

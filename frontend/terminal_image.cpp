@@ -1,0 +1,285 @@
+// The answers read here:
+//   kitty query      ESC _ G i=31 ; OK ESC \   (an error text instead of OK
+//                                              when the terminal knows the
+//                                              protocol but refuses)
+//   cell size        ESC [ 6 ; height ; width t
+//   window size      ESC [ 4 ; height ; width t
+//   device attrs     ESC [ ? class ; feature ; ... c   (feature 4: sixels)
+// Anything else (a key typed meanwhile, an arrow's ESC [ A) is passed on.
+#include "frontend/terminal_image.h"
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "host/clock.h"
+#include "frontend/kitty_encoder.h"
+#include "frontend/sixel_encoder.h"
+#include "frontend/vga_render.h"
+
+namespace frontend::terminal_image {
+
+namespace {
+constexpr char kEsc = '\x1b';
+
+std::vector<int> Numbers(std::string_view params) {
+  std::vector<int> numbers;
+  int value = 0;
+  bool any = false;
+  for (char ch : params) {
+    if (ch >= '0' && ch <= '9') {
+      value = std::min(value * 10 + (ch - '0'), 1000000);
+      any = true;
+    } else if (ch == ';') {
+      numbers.push_back(any ? value : 0);
+      value = 0;
+      any = false;
+    }
+  }
+  numbers.push_back(any ? value : 0);
+  return numbers;
+}
+
+void TakeCsi(std::string_view params, char final, std::string_view whole, Answers& answers) {
+  if (final == 'c' && !params.empty() && params[0] == '?') {
+    const auto numbers = Numbers(params.substr(1));
+    ++answers.device_attributes_seen;
+    answers.terminal_class = numbers[0];
+    // The first number is the terminal's class; the features follow it.
+    if (std::find(numbers.begin() + 1, numbers.end(), 4) != numbers.end()) answers.sixel = true;
+    return;
+  }
+  if (final == 't') {
+    const auto numbers = Numbers(params);
+    if (numbers.size() == 3 && numbers[0] == 6) {
+      answers.cell_height_px = numbers[1];
+      answers.cell_width_px = numbers[2];
+      return;
+    }
+    if (numbers.size() == 3 && numbers[0] == 4) {
+      answers.window_height_px = numbers[1];
+      answers.window_width_px = numbers[2];
+      return;
+    }
+  }
+  answers.stray.append(whole);
+}
+}  // namespace
+
+void ParseAnswers(std::string_view input, Answers& answers, std::string& pending) {
+  std::string joined = pending + std::string(input);
+  pending.clear();
+  const std::string_view bytes = joined;
+  size_t at = 0;
+  while (at < bytes.size()) {
+    if (bytes[at] != kEsc) {
+      answers.stray += bytes[at++];
+      continue;
+    }
+    if (at + 1 >= bytes.size()) {
+      pending.assign(bytes.substr(at));
+      return;
+    }
+    const char kind = bytes[at + 1];
+    if (kind == '_') {  // an application program command, up to ESC backslash
+      const size_t end = bytes.find("\x1b\\", at + 2);
+      if (end == std::string_view::npos) {
+        pending.assign(bytes.substr(at));
+        return;
+      }
+      const std::string_view body = bytes.substr(at + 2, end - at - 2);
+      if (body.size() > 1 && body[0] == 'G') {
+        const size_t semicolon = body.find(';');
+        if (semicolon != std::string_view::npos && body.substr(semicolon + 1) == "OK" &&
+            body.substr(1, semicolon - 1).find("i=31") != std::string_view::npos)
+          answers.kitty_ok = true;
+      }
+      at = end + 2;
+      continue;
+    }
+    if (kind == '[') {
+      size_t end = at + 2;
+      while (end < bytes.size() && (bytes[end] < 0x40 || bytes[end] > 0x7E)) ++end;
+      if (end >= bytes.size()) {
+        pending.assign(bytes.substr(at));
+        return;
+      }
+      TakeCsi(bytes.substr(at + 2, end - at - 2), bytes[end], bytes.substr(at, end - at + 1), answers);
+      at = end + 1;
+      continue;
+    }
+    answers.stray += bytes[at++];  // a lone Esc or an Alt key: the keyboard's
+  }
+}
+
+Protocol ChooseProtocol(const Answers& answers) {
+  if (answers.kitty_ok) return Protocol::Kitty;  // the terminal scales it itself
+  if (answers.sixel) return Protocol::Sixel;
+  return Protocol::None;
+}
+
+void CellSizeFromKernel(int fd, int& cell_width_px, int& cell_height_px) {
+  cell_width_px = cell_height_px = 0;
+  winsize size{};
+  if (ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) return;
+  cell_width_px = size.ws_xpixel / size.ws_col;
+  cell_height_px = size.ws_ypixel / size.ws_row;
+  if (cell_width_px == 0 || cell_height_px == 0) cell_width_px = cell_height_px = 0;
+}
+
+namespace {
+bool WriteQueries(int fd, std::string_view queries) {
+  for (size_t done = 0; done < queries.size();) {
+    const ssize_t wrote = write(fd, queries.data() + done, queries.size() - done);
+    if (wrote <= 0) return false;
+    done += static_cast<size_t>(wrote);
+  }
+  return true;
+}
+
+// Reads answers until the terminal has answered the device attributes query
+// `rounds` times or the time is up.
+void ReadAnswers(int in_fd, int rounds, int timeout_ms, Answers& answers, std::string& pending) {
+  const int64_t deadline_ms = host::clock::MonotonicMs() + timeout_ms;
+  while (answers.device_attributes_seen < rounds) {
+    const int64_t left_ms = deadline_ms - host::clock::MonotonicMs();
+    if (left_ms <= 0) return;
+    pollfd waiting{in_fd, POLLIN, 0};
+    if (poll(&waiting, 1, static_cast<int>(left_ms)) <= 0) return;
+    char chunk[512];
+    const ssize_t got = read(in_fd, chunk, sizeof chunk);
+    if (got <= 0) return;
+    ParseAnswers(std::string_view(chunk, static_cast<size_t>(got)), answers, pending);
+  }
+}
+}  // namespace
+
+Support Detect(int in_fd, int out_fd, int timeout_ms, std::string& stray_input) {
+  Answers answers;
+  std::string pending;
+  std::string queries;
+  queries += kCellSizeQuery;
+  queries += kWindowSizeQuery;
+  queries += kDeviceAttributesQuery;
+  if (!WriteQueries(out_fd, queries)) return Support{};
+  ReadAnswers(in_fd, 1, timeout_ms, answers, pending);
+  if (answers.device_attributes_seen >= 1 && answers.terminal_class >= 62) {
+    queries = kKittyQuery;
+    queries += kDeviceAttributesQuery;
+    if (WriteQueries(out_fd, queries)) ReadAnswers(in_fd, 2, timeout_ms, answers, pending);
+  }
+  stray_input += answers.stray;
+  stray_input += pending;
+
+  Support support;
+  support.protocol = ChooseProtocol(answers);
+  CellSizeFromKernel(out_fd, support.cell_width_px, support.cell_height_px);
+  if (support.cell_width_px == 0 && answers.cell_width_px > 0 && answers.cell_height_px > 0) {
+    support.cell_width_px = answers.cell_width_px;
+    support.cell_height_px = answers.cell_height_px;
+  }
+  if (support.cell_width_px == 0 && answers.window_width_px > 0) {
+    winsize size{};
+    if (ioctl(out_fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+      support.cell_width_px = answers.window_width_px / size.ws_col;
+      support.cell_height_px = answers.window_height_px / size.ws_row;
+    }
+  }
+  return support;
+}
+
+Fit FitFrame(int columns, int rows, int cell_width_px, int cell_height_px) {
+  if (cell_width_px <= 0 || cell_height_px <= 0) {  // unknown: the VGA's own cell
+    cell_width_px = 8;
+    cell_height_px = 16;
+  }
+  const int room_width = std::max(1, columns) * cell_width_px;
+  const int room_height = std::max(1, rows - 1) * cell_height_px;
+  Fit fit;
+  const int whole = std::min(room_width / pc::kGraphicsWidth, room_height / pc::kGraphicsHeight);
+  if (whole >= 1) {
+    fit.width_px = pc::kGraphicsWidth * whole;
+    fit.height_px = pc::kGraphicsHeight * whole;
+  } else {
+    fit.width_px = std::min(room_width, room_height * pc::kGraphicsWidth / pc::kGraphicsHeight);
+    fit.height_px = fit.width_px * pc::kGraphicsHeight / pc::kGraphicsWidth;
+  }
+  fit.width_px = std::max(fit.width_px, 4);
+  fit.height_px = std::max(fit.height_px, 3);
+  fit.columns = std::min(std::max(1, columns), (fit.width_px + cell_width_px - 1) / cell_width_px);
+  fit.rows = std::min(std::max(1, rows - 1), (fit.height_px + cell_height_px - 1) / cell_height_px);
+  return fit;
+}
+
+bool ImageDue(const Pacer& pacer, const pc::VirtualPc& machine, int columns, int rows, int64_t now_ms, bool force) {
+  const bool changed = !pacer.sent_once || pacer.frame_generation != machine.frame_generation ||
+                       pacer.palette_generation != machine.palette_generation || pacer.columns != columns ||
+                       pacer.rows != rows;
+  if (!changed) return false;
+  return force || !pacer.sent_once || now_ms - pacer.sent_ms >= kMinIntervalMs;
+}
+
+void MarkSent(Pacer& pacer, const pc::VirtualPc& machine, int columns, int rows, int64_t now_ms) {
+  pacer.frame_generation = machine.frame_generation;
+  pacer.palette_generation = machine.palette_generation;
+  pacer.columns = columns;
+  pacer.rows = rows;
+  pacer.sent_ms = now_ms;
+  pacer.sent_once = true;
+}
+
+std::string FrameImage(const Support& support, const pc::VirtualPc& machine, int columns, int rows) {
+  if (support.protocol == Protocol::None) return {};
+  const Fit fit = FitFrame(columns, rows, support.cell_width_px, support.cell_height_px);
+  std::string out = "\x1b[H";
+  if (support.protocol == Protocol::Kitty) {
+    vga::Image image;
+    vga::RenderGraphics(machine, image);
+    out += kitty::Encode(image, fit.columns, fit.rows);
+  } else if (support.protocol == Protocol::Sixel) {
+    const auto pixels = vga::DisplayedPixels(machine);
+    std::array<pc::Rgb8, 16> colours{};
+    for (int i = 0; i < 16; ++i)
+      colours[i] = pc::Rgb8{static_cast<uint8_t>(pixels[i] >> 16), static_cast<uint8_t>(pixels[i] >> 8),
+                        static_cast<uint8_t>(pixels[i])};
+    const sixel::IndexedImage image =
+        sixel::Scale(machine.frame.data(), pc::kGraphicsWidth, pc::kGraphicsHeight, fit.width_px, fit.height_px);
+    out += sixel::Encode(image, colours);
+  }
+  return out;
+}
+
+std::string ImageRemoval(const Support& support) {
+  return support.protocol == Protocol::Kitty ? kitty::Removal() : std::string();
+}
+
+namespace {
+constexpr std::string_view kClearScreen = "\x1b[0m\x1b[2J";
+}
+
+bool AppendGraphics(ImageState& state, const pc::VirtualPc& machine, int columns, int rows, int64_t now_ms, bool force,
+                    std::string& out) {
+  if (!ImageDue(state.pacer, machine, columns, rows, now_ms, force)) {
+    return state.pacer.frame_generation != machine.frame_generation ||
+           state.pacer.palette_generation != machine.palette_generation;
+  }
+  if (!state.shown || !state.pacer.sent_once || state.pacer.columns != columns || state.pacer.rows != rows)
+    out += kClearScreen;
+  out += FrameImage(state.support, machine, columns, rows);
+  MarkSent(state.pacer, machine, columns, rows, now_ms);
+  state.shown = true;
+  return false;
+}
+
+void AppendLeaveGraphics(ImageState& state, std::string& out) {
+  if (!state.shown) return;
+  out += ImageRemoval(state.support);
+  out += kClearScreen;  // sixels go with the cells they cover
+  state.shown = false;
+  state.pacer = Pacer{};
+}
+
+}  // namespace frontend::terminal_image

@@ -1,0 +1,282 @@
+#include "frontend/terminal_restore.h"
+
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace frontend::terminal {
+
+namespace {
+
+std::vector<UndoStep> undo_steps;
+
+// What the signal handlers need, kept where they can reach it without
+// taking a lock or allocating.
+int input_fd = -1;
+int output_fd = -1;
+termios original_modes{};
+termios raw_modes{};
+volatile sig_atomic_t modes_taken = 0;   // raw modes are in force
+volatile sig_atomic_t screen_taken = 0;  // the program draws on the screen
+volatile sig_atomic_t bottom_row = 0;
+volatile sig_atomic_t cursor_shape_set = 0;
+volatile sig_atomic_t resize_flag = 0;
+volatile sig_atomic_t redraw_flag = 0;
+volatile sig_atomic_t ending_by_signal = 0;
+void (*shutdown_chain)() = nullptr;
+
+constexpr std::array<int, 4> kEndSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr std::array<int, 5> kCrashSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr std::array<int, 3> kOtherSignals = {SIGTSTP, SIGCONT, SIGWINCH};
+struct SavedAction {
+  int signal_number = 0;
+  struct sigaction action {};
+};
+std::vector<SavedAction> saved_actions;
+
+void WriteLeaveCodes() {
+  if (!screen_taken) return;
+  char codes[64];
+  const size_t length = FormatLeaveCodes(codes, sizeof codes, bottom_row, cursor_shape_set != 0);
+  WriteAll(output_fd, codes, length);
+}
+
+// Gives the terminal back with async-signal-safe calls only.
+void GiveBackNow() {
+  WriteLeaveCodes();
+  if (modes_taken) tcsetattr(input_fd, TCSANOW, &original_modes);
+}
+
+// Delivers the signal again with its default action, from inside its own
+// handler (where it is blocked until unblocked here).
+void RaiseWithDefaultAction(int signal_number) {
+  signal(signal_number, SIG_DFL);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal_number);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  raise(signal_number);
+}
+
+// Ends the process as the signal would have.
+[[noreturn]] void RaiseDefault(int signal_number) {
+  RaiseWithDefaultAction(signal_number);
+  _exit(128 + signal_number);  // a signal that does not end by default
+}
+
+void OnEndSignal(int signal_number) {
+  ending_by_signal = 1;
+  if (shutdown_chain != nullptr) shutdown_chain();
+  GiveBackNow();
+  screen_taken = 0;
+  modes_taken = 0;
+  RaiseDefault(signal_number);
+}
+
+void OnCrashSignal(int signal_number) {
+  GiveBackNow();
+  screen_taken = 0;
+  modes_taken = 0;
+  RaiseDefault(signal_number);
+}
+
+void ApplyRawModes() {
+  if (modes_taken) tcsetattr(input_fd, TCSANOW, &raw_modes);
+}
+
+void OnStop(int) {
+  const int saved_errno = errno;
+  GiveBackNow();
+  RaiseWithDefaultAction(SIGTSTP);  // the process stops here
+  // Continued: take the terminal again and have the screen drawn whole.
+  struct sigaction again {};
+  again.sa_handler = OnStop;
+  sigemptyset(&again.sa_mask);
+  sigaction(SIGTSTP, &again, nullptr);
+  ApplyRawModes();
+  redraw_flag = 1;
+  errno = saved_errno;
+}
+
+void OnContinue(int) {
+  const int saved_errno = errno;
+  ApplyRawModes();  // the shell may have set its own modes meanwhile
+  redraw_flag = 1;
+  errno = saved_errno;
+}
+
+void OnResize(int) { resize_flag = 1; }
+
+void Install(int signal_number, void (*handler)(int), const sigset_t& mask) {
+  SavedAction saved;
+  saved.signal_number = signal_number;
+  if (sigaction(signal_number, nullptr, &saved.action) != 0) return;
+  // A signal ignored by whoever started the program (nohup) stays ignored.
+  if (saved.action.sa_handler == SIG_IGN) return;
+  struct sigaction action {};
+  action.sa_handler = handler;
+  action.sa_mask = mask;
+  action.sa_flags = signal_number == SIGWINCH || signal_number == SIGCONT ? SA_RESTART : 0;
+  if (sigaction(signal_number, &action, nullptr) == 0) saved_actions.push_back(saved);
+}
+
+void RestoreSignalHandlers() {
+  for (auto it = saved_actions.rbegin(); it != saved_actions.rend(); ++it) {
+    sigaction(it->signal_number, &it->action, nullptr);
+  }
+  saved_actions.clear();
+  shutdown_chain = nullptr;
+}
+
+// Keys typed for the program and never read are dropped, not handed to the
+// shell as a command line.
+void RestoreModes() {
+  if (modes_taken) tcsetattr(input_fd, TCSAFLUSH, &original_modes);
+  modes_taken = 0;
+}
+
+void LeaveScreen() {
+  WriteLeaveCodes();
+  screen_taken = 0;
+}
+
+// An end through exit() that bypassed the shutdown chain still gives the
+// terminal back.
+void GiveBackAtExit() { GiveBackNow(); }
+
+size_t AppendText(char* buffer, size_t size, size_t at, const char* text) {
+  while (*text != '\0' && at + 1 < size) buffer[at++] = *text++;
+  return at;
+}
+
+}  // namespace
+
+void PushUndo(UndoStep step) { undo_steps.push_back(step); }
+
+void UnwindUndo() {
+  while (!undo_steps.empty()) {
+    const UndoStep step = undo_steps.back();
+    undo_steps.pop_back();
+    step();
+  }
+}
+
+bool EnterRawMode(int fd, std::string& why_not) {
+  termios modes{};
+  if (tcgetattr(fd, &modes) != 0) {
+    why_not = std::string("cannot read the terminal's modes: ") + std::strerror(errno);
+    return false;
+  }
+  input_fd = fd;
+  original_modes = modes;
+  modes.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+  modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
+  modes.c_lflag |= ISIG;
+  modes.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+  modes.c_cflag |= CS8;
+  modes.c_cc[VMIN] = 0;   // reads after poll never block
+  modes.c_cc[VTIME] = 0;
+  raw_modes = modes;
+  if (tcsetattr(fd, TCSADRAIN, &raw_modes) != 0) {
+    why_not = std::string("cannot set the terminal's modes: ") + std::strerror(errno);
+    return false;
+  }
+  modes_taken = 1;
+  PushUndo(RestoreModes);
+  static bool at_exit_registered = false;
+  if (!at_exit_registered) at_exit_registered = std::atexit(GiveBackAtExit) == 0;
+  return true;
+}
+
+void InstallSignalHandlers(void (*end_chain)()) {
+  shutdown_chain = end_chain;
+  sigset_t ending;
+  sigemptyset(&ending);
+  for (int s : kEndSignals) sigaddset(&ending, s);
+  for (int s : kEndSignals) Install(s, OnEndSignal, ending);
+  sigset_t none;
+  sigemptyset(&none);
+  for (int s : kCrashSignals) Install(s, OnCrashSignal, none);
+  Install(kOtherSignals[0], OnStop, none);
+  Install(kOtherSignals[1], OnContinue, none);
+  Install(kOtherSignals[2], OnResize, none);
+  PushUndo(RestoreSignalHandlers);
+}
+
+void TakeScreen(int fd, int terminal_rows) {
+  output_fd = fd;
+  bottom_row = 0;
+  cursor_shape_set = 0;
+  WriteAll(fd, "\x1b[0m" + std::string(static_cast<size_t>(terminal_rows > 0 ? terminal_rows : 0), '\n') +
+                   "\x1b[H\x1b[2J");
+  screen_taken = 1;
+  PushUndo(LeaveScreen);
+}
+
+void SetBottomRow(int row) { bottom_row = row; }
+
+void NoteCursorShapeSet() { cursor_shape_set = 1; }
+
+bool WriteAll(int fd, const char* data, size_t size) {
+  int stalls = 0;
+  while (size > 0) {
+    const ssize_t written = write(fd, data, size);
+    if (written > 0) {
+      data += written;
+      size -= static_cast<size_t>(written);
+      continue;
+    }
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0 && errno == EAGAIN && stalls++ < 50) {
+      pollfd waiting{fd, POLLOUT, 0};
+      poll(&waiting, 1, 100);
+      continue;
+    }
+    return false;
+  }
+  return true;
+}
+
+bool TakeResizeFlag() {
+  const bool set = resize_flag != 0;
+  resize_flag = 0;
+  return set;
+}
+
+bool RedrawPending() { return resize_flag != 0 || redraw_flag != 0; }
+
+bool EndingBySignal() { return ending_by_signal != 0; }
+
+bool TakeRedrawFlag() {
+  const bool set = redraw_flag != 0;
+  redraw_flag = 0;
+  return set;
+}
+
+size_t FormatLeaveCodes(char* buffer, size_t size, int row, bool reset_cursor_shape) {
+  // End a synchronised update, reset colours and blink (and the cursor's
+  // shape), show the cursor at the start of the screen's last row, then go
+  // one line below it.
+  size_t at = AppendText(buffer, size, 0, "\x1b[?2026l\x1b[0m\x1b[?25h");
+  if (reset_cursor_shape) at = AppendText(buffer, size, at, "\x1b[0 q");
+  at = AppendText(buffer, size, at, "\x1b[");
+  char digits[12];
+  int n = 0;
+  unsigned value = static_cast<unsigned>((row < 0 ? 0 : row) + 1);
+  do {
+    digits[n++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  while (n > 0 && at + 1 < size) buffer[at++] = digits[--n];
+  at = AppendText(buffer, size, at, ";1H\r\n");
+  if (size > 0) buffer[at] = '\0';
+  return at;
+}
+
+}  // namespace frontend::terminal

@@ -1,0 +1,53 @@
+#pragma once
+// Taking the terminal over and always giving it back. Every set-up step
+// pushes its own undo on a stack; closing unwinds the stack in reverse. The
+// signals that end the program run the shutdown chain (which closes the
+// front-end) and then end it as the signal would have; a crash gives back
+// the modes and the screen with async-signal-safe calls only and re-raises;
+// a stop (Ctrl-Z) gives the terminal back until the program is continued.
+#include <csignal>
+#include <string>
+
+namespace frontend::terminal {
+
+using UndoStep = void (*)();
+void PushUndo(UndoStep step);
+// Runs every undo step, newest first, and empties the stack.
+void UnwindUndo();
+
+// Raw keys without echo, line editing, flow control or CR translation; the
+// signal keys (Ctrl-C, Ctrl-Z, Ctrl-\) stay as they are. Pushes the undo.
+bool EnterRawMode(int input_fd, std::string& why_not);
+
+// Installs the handlers of the ending, crash, stop and resize signals;
+// end_chain runs the program's shutdown chain. Pushes the undo.
+void InstallSignalHandlers(void (*end_chain)());
+
+// Clears the screen for the program (scrolling what it showed into the
+// terminal's history, so that no earlier line is lost) and pushes the undo
+// that leaves the last screen standing: colours reset, cursor shown, the
+// cursor on the line below the screen's last drawn row.
+void TakeScreen(int output_fd, int terminal_rows);
+// The last row (0-based) the program has drawn, for the line below it.
+void SetBottomRow(int row);
+// The cursor's shape was set: leaving gives the terminal's own back.
+void NoteCursorShapeSet();
+
+// Writes all of the bytes, riding over interrupted and partial writes.
+// False when the terminal takes no more (it has gone).
+bool WriteAll(int fd, const char* data, size_t size);
+inline bool WriteAll(int fd, const std::string& text) { return WriteAll(fd, text.data(), text.size()); }
+
+// Set by the signal handlers, taken (and cleared) by the front-end.
+bool TakeResizeFlag();   // the terminal changed size
+bool TakeRedrawFlag();   // the screen must be drawn whole (after a stop)
+// Either flag is set, without taking it.
+bool RedrawPending();
+// The shutdown chain runs from a signal handler: draw nothing more.
+bool EndingBySignal();
+
+// The codes that leave the screen as the program ends, into buffer;
+// async-signal-safe. Returns the length.
+size_t FormatLeaveCodes(char* buffer, size_t size, int bottom_row, bool reset_cursor_shape);
+
+}  // namespace frontend::terminal

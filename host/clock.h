@@ -1,0 +1,28 @@
+#pragma once
+// Time sources: the interval timer's counts, the local date and time.
+// Each can be replaced by a test.
+#include <cstdint>
+
+namespace host::clock {
+
+// 1,193,181.667 counts per second, as the PC's timer chip counts.
+constexpr double kCountsPerSecond = 1193181.667;
+
+// A monotonic clock read as 32-bit counts, wrapping modulo 2^32.
+uint32_t ReadCounts();
+using CountSource = uint32_t (*)();
+void SetCountSource(CountSource source);  // nullptr: the real clock
+
+struct DateTime {
+  int year = 1980, month = 1, day = 1;
+  int day_of_week = 2;   // 0 = Sunday
+  int hour = 0, minute = 0, second = 0, hundredths = 0;
+};
+DateTime Now();
+void SetFixedNow(const DateTime* fixed);  // nullptr: the local clock
+
+// Milliseconds of a monotonic clock, for waits and pacing.
+int64_t MonotonicMs();
+void SleepMs(int ms);
+
+}  // namespace host::clock

@@ -1,0 +1,85 @@
+#pragma once
+// The absolute sector read that stands in for the DOS one: whole 512-byte
+// sectors by logical number from a drive letter's block device or image,
+// always opened read-only and read below the cache where the file system
+// allows. Failures come back as 16-bit codes in the DOS form: high byte a
+// BIOS disk status, low byte a DOS error code.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace host::disk {
+
+constexpr uint32_t kSectorBytes = 512;
+
+// DOS-form error codes.
+constexpr uint16_t kSectorNotFound = 0x0408;  // past the end of the drive
+constexpr uint16_t kDataError = 0x100B;       // I/O error, read fault
+constexpr uint16_t kNotReady = 0x8002;        // cannot be opened: time-out, not ready
+constexpr uint16_t kBadRequest = 0x0101;      // a request the drive cannot take
+
+// One drive behind a letter. The Linux implementation reads a device or an
+// image file; tests put in-memory stand-ins in its place.
+class Drive {
+ public:
+  virtual ~Drive() = default;
+  // Reads count sectors from start into buffer (count * 512 bytes).
+  // Returns 0 or a DOS-form error code.
+  virtual uint16_t Read(uint64_t start, uint32_t count, uint8_t* buffer) = 0;
+  // The size of the device or file in 512-byte sectors.
+  virtual uint64_t SizeSectors() const = 0;
+  // Reads are served by the operating system's cache (the file system
+  // refused direct reads), so the figures are not the drive's.
+  virtual bool Cached() const { return false; }
+  // Opened for direct I/O below the cache.
+  virtual bool Direct() const { return false; }
+};
+
+struct DriveEntry {
+  char letter = 'C';
+  std::string path;               // device or image file
+  std::string model;              // where known
+  std::unique_ptr<Drive> drive;   // null when it could not be opened
+  std::string open_error;         // the system's reason, when it could not
+  int open_errno = 0;             // its errno, 0 when there is none
+  bool cached_notice_shown = false;
+  bool open_notice_shown = false;
+};
+
+// The drive table: exactly the letters given, or those found on the system.
+void SetDriveTable(std::vector<DriveEntry> entries);
+// Fills the table from the system: A:/B: for the diskette devices, C: the
+// whole disk holding the current directory, D: on the other whole disks.
+std::vector<DriveEntry> DiscoverDrives();
+// Opens a drive letter's path read-only (direct I/O where possible).
+DriveEntry OpenDrive(char letter, const std::string& path);
+std::vector<DriveEntry>& DriveTable();
+DriveEntry* FindDrive(char letter);
+// Upper-case letters of the table, A to Z.
+std::string DriveLetters();
+
+// Reads through the table by drive number (0 = A:). A drive that is not in
+// the table or could not be opened answers kNotReady; before the program's
+// own message, such a drive gets one clear line on the text screen (path,
+// reason, what to do), once.
+uint16_t AbsoluteRead(uint8_t drive_number, uint64_t start, uint32_t count, uint8_t* buffer);
+uint64_t DriveSizeSectors(uint8_t drive_number);
+// That line, the first time it is asked for a drive number that cannot be
+// read; empty afterwards and for drives that opened. A caller that wants
+// the line in a place of its own takes it before the read. A line longer
+// than the screen is broken between words with CR LF.
+std::string TakeOpenNotice(uint8_t drive_number);
+
+// A read buffer aligned as direct I/O needs.
+struct AlignedBuffer {
+  uint8_t* data = nullptr;
+  size_t bytes = 0;
+};
+AlignedBuffer AllocateAligned(size_t bytes);
+void Release(AlignedBuffer& buffer);
+
+// A readable table for --list-drives.
+std::string DescribeDriveTable();
+
+}  // namespace host::disk

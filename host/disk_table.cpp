@@ -1,0 +1,135 @@
+// The drive table: which device or image stands behind each drive letter,
+// and the absolute read by drive number through it.
+#include <algorithm>
+#include <cerrno>
+#include <array>
+
+#include "host/disk.h"
+#include "host/disk_linux.h"
+#include "pc/text_console.h"
+
+namespace host::disk {
+namespace {
+
+constexpr int kLetters = 26;
+
+std::vector<DriveEntry> table;
+// Letters that are not in the table at all get their notice once too.
+std::array<bool, kLetters> absent_notice_shown{};
+
+std::string GroupedNumber(uint64_t value) {
+  std::string digits = std::to_string(value);
+  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<size_t>(at), ",");
+  return digits;
+}
+
+// A notice is one sentence; on the 80-column screen it breaks between words
+// rather than inside one (a path longer than a row still breaks where the
+// row ends).
+constexpr size_t kNoticeColumns = 79;
+
+std::string WrappedNotice(const std::string& text) {
+  std::string wrapped;
+  size_t line_start = 0;
+  while (text.size() - line_start > kNoticeColumns) {
+    size_t cut = text.rfind(' ', line_start + kNoticeColumns);
+    if (cut == std::string::npos || cut <= line_start) cut = text.find(' ', line_start + kNoticeColumns);
+    if (cut == std::string::npos) break;
+    wrapped += text.substr(line_start, cut - line_start) + "\r\n";
+    line_start = cut + 1;
+  }
+  return wrapped + text.substr(line_start);
+}
+
+}  // namespace
+
+void SetDriveTable(std::vector<DriveEntry> entries) {
+  table.clear();
+  absent_notice_shown = {};
+  // A letter named twice stands for the last path given.
+  for (DriveEntry& entry : entries) {
+    auto same = std::find_if(table.begin(), table.end(), [&](const DriveEntry& e) { return e.letter == entry.letter; });
+    if (same != table.end())
+      *same = std::move(entry);
+    else
+      table.push_back(std::move(entry));
+  }
+}
+
+std::vector<DriveEntry>& DriveTable() { return table; }
+
+DriveEntry* FindDrive(char letter) {
+  for (DriveEntry& entry : table)
+    if (entry.letter == letter) return &entry;
+  return nullptr;
+}
+
+std::string DriveLetters() {
+  std::string letters;
+  for (char letter = 'A'; letter <= 'Z'; ++letter)
+    if (FindDrive(letter) != nullptr) letters += letter;
+  return letters;
+}
+
+uint16_t AbsoluteRead(uint8_t drive_number, uint64_t start, uint32_t count, uint8_t* buffer) {
+  DriveEntry* entry = drive_number < kLetters ? FindDrive(static_cast<char>('A' + drive_number)) : nullptr;
+  if (entry != nullptr && entry->drive) return entry->drive->Read(start, count, buffer);
+  const std::string notice = TakeOpenNotice(drive_number);
+  if (!notice.empty()) {
+    if (pc::con::WhereX() != 1) pc::con::WriteLn();
+    pc::con::WriteLn(notice);
+  }
+  return kNotReady;
+}
+
+uint64_t DriveSizeSectors(uint8_t drive_number) {
+  const DriveEntry* entry = drive_number < kLetters ? FindDrive(static_cast<char>('A' + drive_number)) : nullptr;
+  return entry != nullptr && entry->drive ? entry->drive->SizeSectors() : 0;
+}
+
+std::string TakeOpenNotice(uint8_t drive_number) {
+  if (drive_number >= kLetters) return {};
+  const char letter = static_cast<char>('A' + drive_number);
+  const std::string name = std::string(1, letter) + ":";
+  DriveEntry* entry = FindDrive(letter);
+  if (entry == nullptr) {
+    if (absent_notice_shown[drive_number]) return {};
+    absent_notice_shown[drive_number] = true;
+    return WrappedNotice("Drive " + name + " is not in the drive table: name its device or an image with --drive=" +
+                         name + "PATH.");
+  }
+  if (entry->drive || entry->open_notice_shown) return {};
+  entry->open_notice_shown = true;
+  const bool no_rights = entry->open_errno == EACCES || entry->open_errno == EPERM;
+  const bool no_path = entry->open_errno == ENOENT || entry->open_errno == ENOTDIR;
+  const std::string what_to_do = no_rights ? "run with the rights to read the device, or name an image"
+                                 : no_path ? "check the path, or name a device or an image"
+                                           : "name a device or an image";
+  return WrappedNotice("Drive " + name + " " + entry->path + " cannot be opened (" + entry->open_error + "): " +
+                       what_to_do + " with --drive=" + name + "PATH.");
+}
+
+std::string DescribeDriveTable() {
+  if (table.empty()) return "No drives: name one with --drive=L:PATH.\n";
+  std::string text;
+  for (const DriveEntry& entry : table) {
+    text += std::string(1, entry.letter) + ": " + entry.path + ", ";
+    const std::optional<uint64_t> size_sectors =
+        entry.drive ? std::optional<uint64_t>(entry.drive->SizeSectors()) : SizeOfPath(entry.path);
+    if (size_sectors)
+      text += GroupedNumber(*size_sectors) + " sectors (" + HumanSize(*size_sectors) + ")";
+    else
+      text += "size unknown";
+    if (!entry.model.empty()) text += ", " + entry.model;
+    if (!entry.drive)
+      text += ": cannot be opened (" + entry.open_error + ")";
+    else if (entry.drive->Cached())
+      text += ": opens, read through the system cache";
+    else
+      text += ": opens, direct reads";
+    text += "\n";
+  }
+  return text;
+}
+
+}  // namespace host::disk

@@ -1,0 +1,64 @@
+#pragma once
+// Files as the program's DOS-era logic expects them: names matched without
+// regard to case, failures as DOS error codes, directory search with masks.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace host::files {
+
+// DOS error codes the program tests.
+constexpr int kOk = 0;
+constexpr int kFileNotFound = 2;
+constexpr int kPathNotFound = 3;
+constexpr int kTooManyOpenFiles = 4;
+constexpr int kAccessDenied = 5;
+constexpr int kNoMoreFiles = 18;
+constexpr int kWriteFault = 29;
+constexpr int kReadFault = 30;
+constexpr int kDiskFull = 101;  // the run time's "disk write error"
+
+int DosErrorFromErrno(int errno_value);
+
+// The path of an existing file or directory whose name matches each part of
+// path without regard to case; the path unchanged when none matches.
+std::string MatchName(const std::string& path);
+bool Exists(const std::string& path);
+bool IsDirectory(const std::string& path);
+
+int ReadWhole(const std::string& path, std::string& contents);
+// Replaces (or creates) the file with the bytes.
+int WriteWhole(const std::string& path, const std::string& bytes);
+int Rename(const std::string& from, const std::string& to);
+int Erase(const std::string& path);
+
+// An open file, used within one operation and closed before it returns.
+struct File {
+  int fd = -1;
+  std::string path;
+};
+enum class OpenMode { Read, ReadWrite, CreateTruncate, Append };
+int Open(const std::string& path, OpenMode mode, File& file);
+int ReadBytes(File& file, void* buffer, size_t bytes, size_t& got);
+int WriteBytes(File& file, const void* buffer, size_t bytes);
+int Seek(File& file, int64_t offset);   // from the start
+int64_t Size(File& file);
+int Truncate(File& file, int64_t size);
+int Sync(File& file);
+int Close(File& file);
+
+struct DirEntry {
+  std::string name;
+  bool is_directory = false;
+  bool hidden = false;
+  uint64_t size = 0;
+};
+// Entries of directory whose names match the mask ("*.log", "*.*", "?")
+// without regard to case; directories only when asked, hidden ones (a
+// leading dot) only when asked. Sorted by name.
+int FindEntries(const std::string& directory, const std::string& mask, bool directories,
+                bool hidden, std::vector<DirEntry>& entries);
+bool MatchesMask(const std::string& name, const std::string& mask);
+std::string CurrentDirectory();
+
+}  // namespace host::files

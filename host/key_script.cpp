@@ -1,0 +1,94 @@
+#include "host/key_script.h"
+
+#include <charconv>
+#include <utility>
+
+namespace host::keys {
+
+namespace {
+struct NamedKey {
+  std::string_view name;
+  std::vector<uint8_t> codes;
+};
+
+// PC scan codes of the extended keys.
+const std::vector<NamedKey>& NamedKeys() {
+  static const std::vector<NamedKey> keys = [] {
+    std::vector<NamedKey> k = {
+        {"Enter", {13}}, {"Esc", {27}}, {"Tab", {9}}, {"BS", {8}}, {"Space", {32}},
+        {"Up", {0, 72}}, {"Down", {0, 80}}, {"Left", {0, 75}}, {"Right", {0, 77}},
+        {"Home", {0, 71}}, {"End", {0, 79}}, {"PgUp", {0, 73}}, {"PgDn", {0, 81}},
+        {"Ins", {0, 82}}, {"Del", {0, 83}}, {"Lt", {'<'}}, {"Gt", {'>'}},
+    };
+    static const char* const f_names[] = {"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10"};
+    static const char* const sf_names[] = {"S-F1", "S-F2", "S-F3", "S-F4", "S-F5",
+                                           "S-F6", "S-F7", "S-F8", "S-F9", "S-F10"};
+    for (int i = 0; i < 10; ++i) {
+      k.push_back({f_names[i], {0, static_cast<uint8_t>(59 + i)}});
+      k.push_back({sf_names[i], {0, static_cast<uint8_t>(84 + i)}});
+    }
+    return k;
+  }();
+  return keys;
+}
+}  // namespace
+
+ScriptParse ParseKeyScript(std::string_view script) {
+  ScriptParse result;
+  bool next_timed = false;
+  int next_wait_ms = 0;
+  auto add = [&](std::vector<uint8_t> codes) {
+    result.keys.push_back(ScriptKey{std::move(codes), next_timed, next_wait_ms});
+    next_timed = false;
+    next_wait_ms = 0;
+  };
+  for (size_t i = 0; i < script.size(); ++i) {
+    const char c = script[i];
+    if (c != '<') {
+      add({static_cast<uint8_t>(c)});
+      continue;
+    }
+    const size_t close = script.find('>', i + 1);
+    if (close == std::string_view::npos) {
+      // A lone "<" at the end, or one not closing a name, is the character.
+      add({'<'});
+      continue;
+    }
+    const std::string_view name = script.substr(i + 1, close - i - 1);
+    if (name.starts_with("Wait:")) {
+      int ms = 0;
+      const std::string_view digits = name.substr(5);
+      auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), ms);
+      if (ec != std::errc() || end != digits.data() + digits.size() || ms < 0) {
+        result.error = "bad key name <" + std::string(name) + "> in the key script";
+        return result;
+      }
+      // Waits add up; a total past a day is a mistake, not a test.
+      constexpr int kLongestWaitMs = 24 * 60 * 60 * 1000;
+      if (ms > kLongestWaitMs - next_wait_ms) {
+        result.error = "the waits before one key in the key script add up to more than a day";
+        return result;
+      }
+      next_timed = true;
+      next_wait_ms += ms;
+      i = close;
+      continue;
+    }
+    bool found = false;
+    for (const NamedKey& key : NamedKeys()) {
+      if (key.name == name) {
+        add(key.codes);
+        found = true;
+        break;
+      }
+    }
+    if (!found) {
+      result.error = "unknown key <" + std::string(name) + "> in the key script";
+      return result;
+    }
+    i = close;
+  }
+  return result;
+}
+
+}  // namespace host::keys

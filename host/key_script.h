@@ -1,0 +1,27 @@
+#pragma once
+// The --keys script: keys typed for the program from a text. Plain
+// characters stand for themselves; <Enter>, <Esc>, <Tab>, <BS>, <Space>,
+// <F1>..<F10>, <S-F1>..<S-F10>, <Up>, <Down>, <Left>, <Right>, <Home>,
+// <End>, <PgUp>, <PgDn>, <Ins>, <Del> name keys; <Wait:MS> makes the next
+// key arrive that long after the one before it.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace host::keys {
+
+struct ScriptKey {
+  std::vector<uint8_t> codes;  // one code, or 0 and a scan code
+  bool timed = false;          // arrives at its time, waiting or not
+  int wait_ms = 0;             // after the key before it, when timed
+};
+
+struct ScriptParse {
+  std::vector<ScriptKey> keys;
+  std::string error;           // empty when the script is good
+};
+
+ScriptParse ParseKeyScript(std::string_view script);
+
+}  // namespace host::keys

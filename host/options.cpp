@@ -1,0 +1,138 @@
+#include "host/options.h"
+
+#include <cctype>
+#include <fstream>
+#include <sstream>
+
+namespace host {
+
+namespace {
+PlatformOptions run_options;
+
+bool TakeValue(const std::string& argument, const std::string& name, std::string& value) {
+  const std::string prefix = name + "=";
+  if (argument.rfind(prefix, 0) != 0) return false;
+  value = argument.substr(prefix.size());
+  return true;
+}
+
+std::string ParseDrive(const std::string& value, DriveOption& drive) {
+  if (value.size() < 3 || value[1] != ':' || !std::isalpha(static_cast<unsigned char>(value[0])))
+    return "--drive wants a letter, a colon and a path, as in --drive=C:disk.img";
+  drive.letter = static_cast<char>(std::toupper(static_cast<unsigned char>(value[0])));
+  drive.path = value.substr(2);
+  return "";
+}
+
+std::string ParseDisplay(const std::string& value, frontend::Kind& kind) {
+  if (value == "auto") kind = frontend::Kind::Auto;
+  else if (value == "window") kind = frontend::Kind::Window;
+  else if (value == "terminal") kind = frontend::Kind::Terminal;
+  else if (value == "headless") kind = frontend::Kind::Headless;
+  else return "--display is one of auto, window, terminal, headless (not \"" + value + "\")";
+  return "";
+}
+
+std::string ReadKeysFile(const std::string& path, std::string& keys) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return "cannot read the key script file " + path;
+  std::ostringstream text;
+  text << file.rdbuf();
+  keys = text.str();
+  // A script file's final line end is not a key.
+  while (!keys.empty() && (keys.back() == '\n' || keys.back() == '\r')) keys.pop_back();
+  return "";
+}
+}  // namespace
+
+OptionsParse ParseOptions(const std::vector<std::string>& arguments) {
+  OptionsParse result;
+  PlatformOptions& o = result.options;
+  size_t i = 0;
+  for (; i < arguments.size(); ++i) {
+    const std::string& a = arguments[i];
+    std::string value, error;
+    if (a == "--") {
+      ++i;
+      break;
+    }
+    if (a.rfind("--", 0) != 0) break;
+    if (TakeValue(a, "--drive", value)) {
+      DriveOption drive;
+      error = ParseDrive(value, drive);
+      for (const DriveOption& known : o.drives)
+        if (error.empty() && known.letter == drive.letter)
+          error = std::string("drive ") + drive.letter + ": is named twice";
+      o.drives.push_back(drive);
+    } else if (a == "--list-drives") {
+      o.list_drives = true;
+    } else if (TakeValue(a, "--display", value)) {
+      error = ParseDisplay(value, o.display);
+    } else if (TakeValue(a, "--keys", value)) {
+      o.keys_given = true;
+      if (!value.empty() && value[0] == '@') error = ReadKeysFile(value.substr(1), o.keys);
+      else o.keys = value;
+    } else if (TakeValue(a, "--snap", value)) {
+      if (value.empty()) error = "--snap wants a folder";
+      o.snap_directory = value;
+    } else if (TakeValue(a, "--printer", value)) {
+      if (value.empty()) error = "--printer wants a device, a file or |COMMAND";
+      o.printer = value;
+    } else if (a == "--help") {
+      o.help = true;
+    } else if (a == "--version") {
+      o.version = true;
+    } else {
+      error = "unknown option " + a + " (see --help)";
+    }
+    if (!error.empty()) {
+      result.error = error;
+      return result;
+    }
+  }
+  for (; i < arguments.size(); ++i) {
+    if (!o.command_tail.empty()) o.command_tail += ' ';
+    o.command_tail += arguments[i];
+  }
+  if (o.command_tail.size() > kMaxCommandTail)
+    result.error = "the command line is " + std::to_string(o.command_tail.size()) +
+                   " characters long; DOS takes at most 127";
+  return result;
+}
+
+std::string UsageText() {
+  return R"(Usage: ratebox [OPTIONS] [/L[P][:COMMENT]]... [Y|N] [M] [+] [*]
+
+Ratebox measures how fast a drive delivers data: it reads the drive below the
+file system at every block size from 1 to 127 sectors, draws the rate curve,
+and logs the test.
+
+Options (taken off the front of the command line):
+  --drive=L:PATH     drive letter L is the block device or image file PATH;
+                     repeatable; when given, only the letters named exist
+  --list-drives      print the drive table and exit
+  --display=MODE     auto (default), window, terminal or headless
+  --keys=SCRIPT      keys typed for the program, before the keyboard; plain
+                     characters, <Enter> <Esc> <Tab> <BS> <Space> <F1>..<F10>
+                     <S-F1>..<S-F10> <Up> <Down> <Left> <Right> <Home> <End>
+                     <PgUp> <PgDn> <Ins> <Del> <Wait:MS>; @FILE reads a file
+  --snap=DIR         write every screen to DIR (NNNN.txt or NNNN.png)
+  --printer=PATH     where printouts go: a device, a file, or |COMMAND
+  --help, --version  this text / the version
+  --                 ends the options
+
+The DOS-style command line that follows:
+  /C9:MD-123_with_cache   test drive C: with 9 passes (0-9; default 5) and a
+                          comment (no blanks unless quoted; _ shows as blank)
+  /D /C                   several drives, tested in alphabetical order
+  /?                      the help pages
+  Y  log to ratebox.log   N  no log   M  sequential reads
+  +  one unattended test (drive C: when no drive is named)
+  *  plot every single pass
+)";
+}
+
+const PlatformOptions& RunOptions() { return run_options; }
+void SetRunOptions(const PlatformOptions& options) { run_options = options; }
+
+}  // namespace host

@@ -1,0 +1,44 @@
+#pragma once
+// The platform's own options, taken off the front of the argument list; the
+// rest, joined by single blanks, is the DOS command tail.
+#include <string>
+#include <vector>
+
+#include "frontend/frontend.h"
+
+namespace host {
+
+struct DriveOption {
+  char letter = 'C';
+  std::string path;
+};
+
+struct PlatformOptions {
+  std::vector<DriveOption> drives;
+  bool list_drives = false;
+  frontend::Kind display = frontend::Kind::Auto;
+  std::string keys;          // the script itself (an @FILE already read)
+  bool keys_given = false;
+  std::string snap_directory;
+  std::string printer;       // empty: the default printer device
+  bool help = false;
+  bool version = false;
+  std::string command_tail;  // at most 127 characters
+};
+
+constexpr size_t kMaxCommandTail = 127;
+
+struct OptionsParse {
+  PlatformOptions options;
+  std::string error;         // empty when good
+};
+OptionsParse ParseOptions(const std::vector<std::string>& arguments);
+
+// The Linux usage text of --help.
+std::string UsageText();
+
+// The options of this run, for the parts that need them (the printer path).
+const PlatformOptions& RunOptions();
+void SetRunOptions(const PlatformOptions& options);
+
+}  // namespace host

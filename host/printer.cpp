@@ -1,0 +1,211 @@
+// The printer on Linux. A device is opened without blocking and every write
+// waits at most kTimeOutMs for the device to take bytes, as the BIOS gave
+// up on a printer that did not answer; a file is replaced; "|COMMAND" runs
+// the user's own command through /bin/sh -c with the printout on its
+// standard input (its output is discarded, its error output kept for the
+// time-out line).
+#include "host/printer.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "host/options.h"
+#include "host/shutdown.h"
+
+namespace host::printer {
+
+namespace {
+
+constexpr const char* kDefaultDevices[] = {"/dev/usb/lp0", "/dev/lp0"};
+
+struct sigaction saved_sigpipe {};
+bool sigpipe_saved = false;
+
+std::string SystemReason(const char* what, const std::string& destination, int error) {
+  return std::string(what) + " " + destination + ": " + std::strerror(error);
+}
+
+bool IsCommand(const std::string& destination) {
+  return !destination.empty() && destination[0] == '|';
+}
+
+std::string CommandOf(const std::string& destination) {
+  size_t start = 1;
+  while (start < destination.size() && destination[start] == ' ') ++start;
+  return destination.substr(start);
+}
+
+// The first line the command wrote to its standard error, if any.
+std::string CommandErrorLine(int fd) {
+  if (fd < 0) return {};
+  char text[256] = {};
+  const ssize_t got = pread(fd, text, sizeof text - 1, 0);
+  if (got <= 0) return {};
+  std::string line(text, static_cast<size_t>(got));
+  const size_t end = line.find('\n');
+  if (end != std::string::npos) line.resize(end);
+  return line;
+}
+
+void IgnoreSigpipe() {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  if (sigaction(SIGPIPE, &ignore, &saved_sigpipe) == 0) sigpipe_saved = true;
+}
+
+void RestoreSigpipe() {
+  if (sigpipe_saved) sigaction(SIGPIPE, &saved_sigpipe, nullptr);
+  sigpipe_saved = false;
+}
+
+bool StartCommand(const std::string& destination, Printer& printer, std::string& reason) {
+  const std::string command = CommandOf(destination);
+  if (command.empty()) {
+    reason = "no printer command after \"|\"";
+    return false;
+  }
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) {
+    reason = SystemReason("cannot start the printer command", command, errno);
+    return false;
+  }
+  FILE* errors = std::tmpfile();
+  const int errors_fd = errors ? dup(fileno(errors)) : -1;
+  if (errors) std::fclose(errors);
+
+  const pid_t pid = fork();
+  if (pid < 0) {
+    const int error = errno;
+    close(ends[0]);
+    close(ends[1]);
+    if (errors_fd >= 0) close(errors_fd);
+    reason = SystemReason("cannot start the printer command", command, error);
+    return false;
+  }
+  if (pid == 0) {
+    dup2(ends[0], STDIN_FILENO);
+    const int null_fd = open("/dev/null", O_WRONLY);
+    if (null_fd >= 0) dup2(null_fd, STDOUT_FILENO);
+    if (errors_fd >= 0) dup2(errors_fd, STDERR_FILENO);
+    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(ends[0]);
+  fcntl(ends[1], F_SETFL, fcntl(ends[1], F_GETFL) | O_NONBLOCK);
+  IgnoreSigpipe();
+  printer.fd = ends[1];
+  printer.command_pid = static_cast<int>(pid);
+  printer.command_errors_fd = errors_fd;
+  return true;
+}
+
+}  // namespace
+
+std::string Destination() {
+  const std::string& chosen = host::RunOptions().printer;
+  if (!chosen.empty()) return chosen;
+  for (const char* device : kDefaultDevices) {
+    if (access(device, F_OK) == 0) return device;
+  }
+  return kDefaultDevices[1];
+}
+
+bool Open(const std::string& destination, Printer& printer, std::string& reason) {
+  printer = Printer{};
+  printer.destination = destination;
+  if (IsCommand(destination)) return StartCommand(destination, printer, reason);
+
+  struct stat info {};
+  // A device or a named pipe is written without blocking, so that one that
+  // takes nothing cannot hold the program; anything else is a file.
+  const bool is_device =
+      stat(destination.c_str(), &info) == 0 && (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode));
+  const int flags = is_device ? (O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)
+                              : (O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY);
+  printer.fd = open(destination.c_str(), flags, 0644);
+  if (printer.fd < 0) {
+    reason = SystemReason("cannot open the printer", destination, errno);
+    return false;
+  }
+  return true;
+}
+
+bool Send(Printer& printer, const uint8_t* bytes, size_t count, std::string& reason) {
+  size_t sent = 0;
+  while (sent < count) {
+    const ssize_t wrote = write(printer.fd, bytes + sent, count - sent);
+    if (wrote > 0) {
+      sent += static_cast<size_t>(wrote);
+      continue;
+    }
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd waiting{printer.fd, POLLOUT, 0};
+      const int ready = poll(&waiting, 1, kTimeOutMs);
+      if (ready > 0 && (waiting.revents & POLLOUT)) continue;
+      if (ready < 0 && errno == EINTR) continue;
+      reason = "the printer " + printer.destination + " took no bytes for " +
+               std::to_string(kTimeOutMs / 1000) + " seconds";
+      return false;
+    }
+    const int error = wrote < 0 ? errno : EIO;
+    reason = error == EPIPE ? "the printer command " + CommandOf(printer.destination) +
+                                  " stopped reading the printout"
+                            : SystemReason("cannot write to the printer", printer.destination,
+                                           error);
+    const std::string said = CommandErrorLine(printer.command_errors_fd);
+    if (!said.empty()) reason += " (" + said + ")";
+    return false;
+  }
+  return true;
+}
+
+bool Close(Printer& printer, std::string& reason) {
+  bool ok = true;
+  if (printer.fd >= 0 && close(printer.fd) != 0 && printer.command_pid < 0) {
+    reason = SystemReason("cannot finish the printout on", printer.destination, errno);
+    ok = false;
+  }
+  printer.fd = -1;
+  if (printer.command_pid >= 0) {
+    int status = 0;
+    pid_t waited;
+    do {
+      waited = waitpid(printer.command_pid, &status, 0);
+    } while (waited < 0 && errno == EINTR);
+    RestoreSigpipe();
+    const bool succeeded = waited >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (!succeeded && ok) {
+      const std::string command = CommandOf(printer.destination);
+      reason = WIFEXITED(status)
+                   ? "the printer command " + command + " ended with exit status " +
+                         std::to_string(WEXITSTATUS(status))
+                   : "the printer command " + command + " did not end normally";
+      const std::string said = CommandErrorLine(printer.command_errors_fd);
+      if (!said.empty()) reason += " (" + said + ")";
+      ok = false;
+    }
+    printer.command_pid = -1;
+  }
+  if (printer.command_errors_fd >= 0) close(printer.command_errors_fd);
+  printer.command_errors_fd = -1;
+  return ok;
+}
+
+void TimeOut(const std::string& reason) {
+  host::RunShutdownChain();
+  std::fprintf(stderr, "ratebox: printer time-out: %s\n", reason.c_str());
+  std::fflush(stderr);
+  host::EndProgram(1);
+}
+
+}  // namespace host::printer

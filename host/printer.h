@@ -1,0 +1,41 @@
+#pragma once
+// The printer on the first parallel port, as the BIOS printer service gave
+// it: bytes in, and a time-out when the printer cannot take them. Here the
+// bytes of a printout go to --printer=PATH: a device, a file (replaced by
+// each printout) or "|COMMAND", a command run through /bin/sh with the
+// printout on its standard input. Without the option: /dev/usb/lp0 or
+// /dev/lp0, whichever exists.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace host::printer {
+
+// How long a device or command may refuse bytes before it counts as the
+// BIOS time-out.
+constexpr int kTimeOutMs = 30000;
+
+// The destination of this run's printouts.
+std::string Destination();
+
+// One printout's connection to the printer.
+struct Printer {
+  std::string destination;
+  int fd = -1;             // where the bytes are written
+  int command_pid = -1;    // the printer command, when there is one
+  int command_errors_fd = -1;  // what the command wrote to its standard error
+};
+
+// Each answers false with the reason when the printer cannot be opened or
+// stops taking bytes.
+bool Open(const std::string& destination, Printer& printer, std::string& reason);
+bool Send(Printer& printer, const uint8_t* bytes, size_t count, std::string& reason);
+// Ends the printout: a file or device is closed, a command is waited for
+// and must end with exit status 0.
+bool Close(Printer& printer, std::string& reason);
+
+// The BIOS time-out: the screen is restored, one line on standard error
+// says why, and the program ends with exit code 1.
+[[noreturn]] void TimeOut(const std::string& reason);
+
+}  // namespace host::printer

@@ -1,0 +1,54 @@
+#include "host/shutdown.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+#include "frontend/frontend.h"
+#include "pc/text_console.h"
+
+namespace host {
+
+namespace {
+std::vector<ShutdownStep>& Steps() {
+  static std::vector<ShutdownStep> steps;
+  return steps;
+}
+bool chain_ran = false;
+
+// A 16-bit mark of the source file that stopped: the "segment" of the
+// location in the stop line; the line number is its "offset".
+uint16_t FileMark(std::string_view file) {
+  uint16_t mark = 0;
+  for (char c : file) mark = static_cast<uint16_t>(mark * 31 + static_cast<uint8_t>(c));
+  return mark;
+}
+}  // namespace
+
+void RegisterShutdownStep(ShutdownStep step) { Steps().push_back(step); }
+
+void RunShutdownChain() {
+  if (chain_ran) return;
+  chain_ran = true;
+  auto& steps = Steps();
+  for (auto it = steps.rbegin(); it != steps.rend(); ++it) (*it)();
+}
+
+void EndProgram(int exit_code) {
+  RunShutdownChain();
+  std::fflush(stdout);
+  std::exit(exit_code);
+}
+
+void RuntimeError(int code, std::source_location where) {
+  char line[64];
+  std::snprintf(line, sizeof line, "Runtime error %d at %04X:%04X.", code, FileMark(where.file_name()),
+                static_cast<unsigned>(where.line() & 0xFFFF));
+  pc::con::WriteLn(line);
+  // Headless runs show no screen: the stop line goes to standard error too.
+  if (frontend::IsHeadless()) std::fprintf(stderr, "%s\n", line);
+  EndProgram(code);
+}
+
+}  // namespace host

@@ -1,0 +1,23 @@
+#pragma once
+// Every end of the program runs the shutdown chain: the steps registered,
+// newest first (the timer's restore, the front-end's restore, ...).
+#include <source_location>
+
+namespace host {
+
+using ShutdownStep = void (*)();
+void RegisterShutdownStep(ShutdownStep step);
+
+// Runs the chain once and ends the process with the exit code.
+[[noreturn]] void EndProgram(int exit_code);
+
+// The fatal stop: "Runtime error N at SSSS:OOOO." on the text screen, then
+// the end with N. The location names the place in the program that stopped.
+[[noreturn]] void RuntimeError(int code, std::source_location where = std::source_location::current());
+constexpr int kProgramFatalCode = 255;
+
+// Runs the chain without ending (for the signal and crash handlers, which
+// end the process themselves). Safe to call more than once.
+void RunShutdownChain();
+
+}  // namespace host

@@ -1,0 +1,109 @@
+#pragma once
+// The 640 x 480 x 16 graphics layer over the virtual PC's frame buffer: a
+// drawing window (its top-left corner the origin of every drawing call, its
+// rectangle clipping what is drawn), a pen, a colour, line styles, the 8 x 8
+// font horizontal or upward with justification, and stored pictures.
+// Everything here writes machine.frame; nothing here shows it.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pc::gfx {
+
+// Results of starting graphics; 0 is success.
+enum Result : int {
+  kOk = 0,
+  kNotInstalled = -1,
+  kNotDetected = -2,
+  kDriverInvalid = -4,
+  kInvalidMode = -10,
+};
+// The message for a result code ("Graphics hardware not detected").
+std::string ResultMessage(int result);
+
+// Registers the built-in display driver; kOk or an error code.
+int RegisterDriver();
+// Switches the display into 640 x 480 x 16: cleared frame, the mode's own
+// colours, every setting back to its default (whole screen as window,
+// colour 15, solid thin lines, horizontal text justified left / top, pen at
+// 0,0). kOk or an error code.
+int Start();
+// Back to 80 x 25 colour text with the display's own shapes and colours.
+void Leave();
+bool Active();
+
+// For tests: the next RegisterDriver or Start answers this code (kOk: none).
+void InjectRegisterFailure(int result);
+void InjectStartFailure(int result);
+
+int MaxX();        // 639
+int MaxY();        // 479
+int MaxColour();   // 15
+
+struct Window {
+  int left = 0, top = 0, right = 639, bottom = 479;   // absolute pixels
+};
+// A window whose corners are out of order or off the screen is ignored.
+void SetWindow(int left, int top, int right, int bottom);
+Window CurrentWindow();
+// Fills the window with the background colour 0; pen to 0,0.
+void ClearWindow();
+// Fills the whole screen with colour 0; the window stays, pen to 0,0.
+void ClearScreen();
+
+void SetColour(int colour);
+int Colour();
+
+enum class LineStyle : uint8_t { Solid, Dashed, UserPattern };
+constexpr uint16_t kDashedPattern = 0xF8F8;   // 5 drawn, 3 skipped
+struct LineSettings {
+  LineStyle style = LineStyle::Solid;
+  uint16_t user_pattern = 0xFFFF;
+  int thickness = 1;   // 1 or 3, a thick line centred on the thin one
+};
+void SetLineSettings(const LineSettings& settings);
+LineSettings CurrentLineSettings();
+
+void MoveTo(int x, int y);
+void MoveRel(int dx, int dy);
+int PenX();
+int PenY();
+
+// Lines run from the first point to the second, both drawn; the pattern
+// starts over with every line.
+void Line(int x1, int y1, int x2, int y2);
+void LineTo(int x, int y);   // from the pen; the pen ends on the point
+void LineRel(int dx, int dy);
+void Rectangle(int left, int top, int right, int bottom);
+// Fills the rectangle with the background colour (the empty fill).
+void EmptyBar(int left, int top, int right, int bottom);
+
+void PutPixel(int x, int y, int colour);     // clipped to the window
+int GetPixel(int x, int y);                  // offset by the origin, not clipped; 0 off the screen
+
+enum class TextDirection : uint8_t { Horizontal, Upward };
+enum class HorizontalJustify : uint8_t { Left, Centre, Right };
+enum class VerticalJustify : uint8_t { Bottom, Centre, Top };
+void SetTextDirection(TextDirection direction);
+void SetJustify(HorizontalJustify horizontal, VerticalJustify vertical);
+
+// Text in the current colour. At the pen, the pen moves right by the text's
+// width when the text is horizontal and justified left.
+void WriteText(std::string_view text);
+void WriteTextAt(int x, int y, std::string_view text);
+// 8 pixels a character along the text, 8 across it, in either direction.
+int TextWidth(std::string_view text);
+int TextHeight(std::string_view text);
+
+// A stored picture: one colour number per pixel, rows from the top.
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> pixels;
+};
+// Copies the picture's pixels unchanged, its top-left corner at x, y of the
+// window, clipped to the window.
+void PutPicture(int x, int y, const Picture& picture);
+
+}  // namespace pc::gfx

@@ -1,0 +1,90 @@
+// The type-ahead queue and the key script. Plain script keys are typed only
+// when the program waits for a key, so no flush can eat them; a key after a
+// <Wait:MS> arrives at its time, as a real key would, waiting or not.
+#include "pc/keyboard.h"
+
+#include <cstdio>
+
+#include "host/clock.h"
+#include "frontend/frontend.h"
+#include "host/shutdown.h"
+#include "frontend/snap.h"
+#include "pc/virtual_pc.h"
+
+namespace pc::keyboard {
+
+namespace {
+std::vector<host::keys::ScriptKey> script;
+size_t next_key = 0;
+int64_t last_typed_ms = 0;
+
+bool NextIsTimed() { return next_key < script.size() && script[next_key].timed; }
+int64_t NextDueMs() { return last_typed_ms + script[next_key].wait_ms; }
+
+void TypeNext() {
+  for (uint8_t code : script[next_key].codes) machine.keys.push_back(code);
+  ++next_key;
+}
+
+void TypeDueKeys() {
+  while (NextIsTimed() && host::clock::MonotonicMs() >= NextDueMs()) {
+    last_typed_ms = NextDueMs();
+    TypeNext();
+  }
+}
+}  // namespace
+
+void SetScript(std::vector<host::keys::ScriptKey> keys) {
+  script = std::move(keys);
+  next_key = 0;
+  last_typed_ms = host::clock::MonotonicMs();
+}
+
+void Pump(int timeout_ms) {
+  TypeDueKeys();
+  int wait_ms = timeout_ms;
+  if (NextIsTimed()) {
+    const int64_t until_due = NextDueMs() - host::clock::MonotonicMs();
+    if (until_due < wait_ms) wait_ms = static_cast<int>(until_due < 0 ? 0 : until_due);
+  }
+  frontend::Active().poll(wait_ms);
+  TypeDueKeys();
+}
+
+uint8_t TakeKey() {
+  if (machine.keys.empty()) {
+    frontend::snap::Take();
+    frontend::Active().present(true);
+  }
+  while (machine.keys.empty()) {
+    if (next_key < script.size() && !script[next_key].timed) {
+      last_typed_ms = host::clock::MonotonicMs();
+      TypeNext();
+      break;
+    }
+    if (next_key >= script.size() && frontend::IsHeadless()) {
+      std::fputs("keys exhausted\n", stderr);
+      host::EndProgram(host::kProgramFatalCode);
+    }
+    Pump(100);
+  }
+  const uint8_t code = machine.keys.front();
+  machine.keys.pop_front();
+  return code;
+}
+
+bool KeyWaiting() {
+  Pump(0);
+  return !machine.keys.empty();
+}
+
+void Flush() {
+  Pump(0);
+  machine.keys.clear();
+}
+
+void Push(const std::vector<uint8_t>& codes) {
+  for (uint8_t code : codes) machine.keys.push_back(code);
+}
+
+}  // namespace pc::keyboard

@@ -1,0 +1,27 @@
+#pragma once
+// The keyboard as the program sees it: the type-ahead queue of the virtual
+// PC, fed by the front-end and, before it, by the key script.
+#include <cstdint>
+#include <vector>
+
+#include "host/key_script.h"
+
+namespace pc::keyboard {
+
+void SetScript(std::vector<host::keys::ScriptKey> script);
+
+// Takes what the front-end and the script's timed keys have ready into the
+// queue, waiting at most timeout_ms.
+void Pump(int timeout_ms);
+
+// Waits until a code is in the queue and takes it. A script key is typed
+// here, when the program waits. A headless run whose script is used up ends
+// with exit code 255 and "keys exhausted".
+uint8_t TakeKey();
+bool KeyWaiting();
+void Flush();
+
+// Puts host key codes into the queue (front-ends call this).
+void Push(const std::vector<uint8_t>& codes);
+
+}  // namespace pc::keyboard

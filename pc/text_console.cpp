@@ -1,0 +1,218 @@
+// The text console over the virtual PC's text screen. Positions inside are
+// 0-based absolute cells; the interface speaks 1-based window positions.
+#include "pc/text_console.h"
+
+#include "host/clock.h"
+#include "frontend/frontend.h"
+#include "pc/keyboard.h"
+#include "pc/virtual_pc.h"
+
+namespace pc::con {
+
+namespace {
+WindowRect window{};
+uint8_t attribute = LightGrey;
+
+void Touch() { ++machine.text_generation; }
+
+void LineFeed() {
+  if (machine.cursor.row >= window.bottom - 1) {
+    ScrollUp();
+  } else {
+    ++machine.cursor.row;
+  }
+}
+
+void PutAtCursor(uint8_t character) {
+  machine.text[machine.cursor.row][machine.cursor.column] = TextCell{character, attribute};
+  ++machine.cursor.column;
+  if (machine.cursor.column > window.right - 1) {
+    machine.cursor.column = window.left - 1;
+    LineFeed();
+  }
+}
+
+// Keeps the cursor inside the window after the window changes.
+void ClampCursor() {
+  if (machine.cursor.column < window.left - 1 || machine.cursor.column > window.right - 1 ||
+      machine.cursor.row < window.top - 1 || machine.cursor.row > window.bottom - 1) {
+    machine.cursor.column = window.left - 1;
+    machine.cursor.row = window.top - 1;
+  }
+}
+}  // namespace
+
+void Window(int left, int top, int right, int bottom) {
+  if (left < 1 || top < 1 || right > kTextColumns || bottom > kTextRows || left > right || top > bottom)
+    return;
+  window = WindowRect{left, top, right, bottom};
+  machine.cursor.column = left - 1;
+  machine.cursor.row = top - 1;
+  Touch();
+}
+
+WindowRect CurrentWindow() { return window; }
+
+void SetTextMode() {
+  ResetVideoToTextMode();
+  window = WindowRect{};
+  attribute = LightGrey;
+  SetCursorShape(0x0607);
+}
+
+void GotoXY(int column, int row) {
+  const int x = window.left - 1 + column - 1;
+  const int y = window.top - 1 + row - 1;
+  if (column < 1 || row < 1 || x > window.right - 1 || y > window.bottom - 1) return;
+  machine.cursor.column = x;
+  machine.cursor.row = y;
+  Touch();
+}
+
+int WhereX() { ClampCursor(); return machine.cursor.column - (window.left - 1) + 1; }
+int WhereY() { ClampCursor(); return machine.cursor.row - (window.top - 1) + 1; }
+
+uint8_t TextAttr() { return attribute; }
+void SetTextAttr(uint8_t value) { attribute = value; }
+
+void TextColor(uint8_t colour) {
+  const uint8_t blink = colour >= 16 ? kBlinkBit : 0;
+  attribute = static_cast<uint8_t>((attribute & 0x70) | (colour & 0x0F) | blink);
+}
+
+void TextBackground(uint8_t colour) {
+  attribute = static_cast<uint8_t>((attribute & 0x8F) | ((colour & 0x07) << 4));
+}
+
+void ClrScr() {
+  for (int y = window.top - 1; y <= window.bottom - 1; ++y)
+    for (int x = window.left - 1; x <= window.right - 1; ++x) machine.text[y][x] = TextCell{' ', attribute};
+  machine.cursor.column = window.left - 1;
+  machine.cursor.row = window.top - 1;
+  Touch();
+}
+
+void ClrEol() {
+  ClampCursor();
+  for (int x = machine.cursor.column; x <= window.right - 1; ++x)
+    machine.text[machine.cursor.row][x] = TextCell{' ', attribute};
+  Touch();
+}
+
+void ScrollUp() {
+  for (int y = window.top - 1; y < window.bottom - 1; ++y)
+    for (int x = window.left - 1; x <= window.right - 1; ++x) machine.text[y][x] = machine.text[y + 1][x];
+  for (int x = window.left - 1; x <= window.right - 1; ++x)
+    machine.text[window.bottom - 1][x] = TextCell{' ', attribute};
+  Touch();
+}
+
+void WriteChar(uint8_t character) {
+  ClampCursor();
+  switch (character) {
+    case 7: Tone(1760, 50); return;
+    case 8:
+      if (machine.cursor.column > window.left - 1) --machine.cursor.column;
+      break;
+    case 10: LineFeed(); break;
+    case 13: machine.cursor.column = window.left - 1; break;
+    default: PutAtCursor(character); break;
+  }
+  Touch();
+}
+
+void Write(std::string_view text) {
+  for (char c : text) WriteChar(static_cast<uint8_t>(c));
+}
+
+void WriteLn(std::string_view text) {
+  Write(text);
+  WriteChar(13);
+  WriteChar(10);
+}
+
+void WriteInt(int64_t value) { Write(std::to_string(value)); }
+
+// An extended key read as its zero keeps its scan code here, as the PC's
+// console did, so that a flush of the type-ahead between the two reads
+// does not lose it.
+namespace {
+int pending_scan_code = -1;
+}  // namespace
+
+uint8_t ReadKey() {
+  if (pending_scan_code >= 0) {
+    const auto scan_code = static_cast<uint8_t>(pending_scan_code);
+    pending_scan_code = -1;
+    return scan_code;
+  }
+  const uint8_t key = keyboard::TakeKey();
+  if (key == 0 && !machine.keys.empty()) {
+    pending_scan_code = machine.keys.front();
+    machine.keys.pop_front();
+  }
+  return key;
+}
+bool KeyPressed() { return pending_scan_code >= 0 || keyboard::KeyWaiting(); }
+void FlushTypeAhead() { keyboard::Flush(); }
+
+std::string ReadLine(size_t max_length) {
+  std::string line;
+  for (;;) {
+    const uint8_t key = ReadKey();
+    if (key == 13) break;
+    if (key == 0) {  // an extended key means nothing to a line
+      ReadKey();
+      continue;
+    }
+    if (key == 8) {
+      if (!line.empty()) {
+        line.pop_back();
+        Write("\b \b");
+      }
+      continue;
+    }
+    if (key < 32 || line.size() >= max_length) continue;
+    line.push_back(static_cast<char>(key));
+    WriteChar(key);
+  }
+  WriteLn();
+  return line;
+}
+
+void Delay(int ms) {
+  const int64_t deadline = host::clock::MonotonicMs() + ms;
+  frontend::Active().present(false);
+  for (int64_t now = host::clock::MonotonicMs(); now < deadline; now = host::clock::MonotonicMs())
+    keyboard::Pump(static_cast<int>(deadline - now));
+}
+
+void CosmeticDelay(int ms) {
+  if (!frontend::Active().real_time) {
+    keyboard::Pump(0);
+    return;
+  }
+  Delay(ms);
+}
+
+void Tone(int frequency_hz, int duration_ms) {
+  ++machine.speaker.tones;
+  machine.speaker.last_frequency_hz = frequency_hz;
+  machine.speaker.last_duration_ms = duration_ms;
+  frontend::Active().tone(frequency_hz, duration_ms);
+  CosmeticDelay(duration_ms);
+}
+
+void SetCursorShape(uint16_t shape) {
+  machine.cursor.start_line = static_cast<uint8_t>(shape >> 8);
+  machine.cursor.end_line = static_cast<uint8_t>(shape & 0xFF);
+  Touch();
+}
+
+void PutCell(int column, int row, uint8_t character, uint8_t cell_attribute) {
+  if (column < 1 || row < 1 || column > kTextColumns || row > kTextRows) return;
+  machine.text[row - 1][column - 1] = TextCell{character, cell_attribute};
+  Touch();
+}
+
+}  // namespace pc::con

@@ -1,0 +1,93 @@
+#pragma once
+// The virtual PC: everything the program draws into and reads keys from.
+// One global record, as the hardware of a PC is one machine. The program's
+// logic writes cells, pixels and colour registers here; a front-end shows
+// them to a person and feeds keys into the key queue. Nothing in here knows
+// which front-end runs.
+#include <array>
+#include <cstdint>
+#include <deque>
+
+namespace pc {
+
+constexpr int kTextColumns = 80;
+constexpr int kTextRows = 25;
+constexpr int kGraphicsWidth = 640;
+constexpr int kGraphicsHeight = 480;
+constexpr int kGlyphFirst = 128;   // the program's own character shapes
+constexpr int kGlyphCount = 108;   // codes 128 to 235
+constexpr int kGlyphBytes = 16;    // 8 x 16 cells, one byte per pixel row
+
+struct TextCell {
+  uint8_t character = ' ';
+  uint8_t attribute = 0x07;
+};
+
+enum class VideoMode : uint8_t { Text80x25, Graphics640x480 };
+
+struct Cursor {
+  int column = 0;                // 0-based, absolute screen position
+  int row = 0;
+  uint8_t start_line = 6;        // cursor shape, as the video BIOS keeps it
+  uint8_t end_line = 7;
+  bool Visible() const { return (start_line & 0x20) == 0 && start_line <= end_line; }
+};
+
+struct DacEntry {
+  uint8_t red = 0;               // 6-bit values, 0 to 63
+  uint8_t green = 0;
+  uint8_t blue = 0;
+};
+
+struct VirtualPc {
+  VideoMode mode = VideoMode::Text80x25;
+  std::array<std::array<TextCell, kTextColumns>, kTextRows> text{};
+  Cursor cursor{};
+  bool blink_enabled = true;     // attribute bit 7 blinks rather than brightens
+  // The user character shapes of codes 128 to 235, loaded by the program's
+  // text-screen restore; until then the display's own shapes show.
+  bool glyphs_loaded = false;
+  std::array<uint8_t, kGlyphCount * kGlyphBytes> glyphs{};
+
+  // 640 x 480 graphics plane: one colour number (0 to 15) per pixel.
+  std::array<uint8_t, kGraphicsWidth * kGraphicsHeight> frame{};
+
+  // The attribute controller's palette registers pick a colour register of
+  // the DAC for each of the 16 colour numbers.
+  std::array<uint8_t, 16> palette_registers{};
+  std::array<DacEntry, 256> dac{};
+
+  // The speaker: every tone sounded, counted, and the last one's pitch.
+  struct Speaker {
+    uint64_t tones = 0;
+    int last_frequency_hz = 0;
+    int last_duration_ms = 0;
+  } speaker{};
+
+  // The keyboard's type-ahead: PC codes, an extended key being a 0 and then
+  // its scan code.
+  std::deque<uint8_t> keys;
+
+  // Bumped whenever something visible changes, so front-ends redraw only
+  // what is new.
+  uint64_t text_generation = 0;
+  uint64_t frame_generation = 0;
+  uint64_t palette_generation = 0;
+};
+
+extern VirtualPc machine;
+
+// The VGA's power-on state: text mode, default palette registers and DAC
+// colours (the 16 standard colours), cleared screen.
+void ResetVideoToTextMode();
+void ResetDacToDefaults();
+
+// The displayed colour of a colour number (0 to 15) as 8-bit RGB, through the
+// palette register and the DAC.
+struct Rgb8 {
+  uint8_t red = 0, green = 0, blue = 0;
+};
+Rgb8 DisplayedColour(int colour_number);
+uint8_t SixBitTo8(uint8_t value);
+
+}  // namespace pc

@@ -1,0 +1,85 @@
+// The refusals of a test run: an old DOS and too little memory.
+#include "app/run_sequence.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "app/command_line.h"
+#include "settings/run_settings.h"
+#include "graph/graph_screen.h"
+#include "host/dos.h"
+#include "frontend/frontend.h"
+#include "host/options.h"
+#include "host/shutdown.h"
+#include "pc/text_console.h"
+#include "pc/virtual_pc.h"
+#include "tests/support/test_drive.h"
+
+namespace {
+
+std::string ScreenText() {
+  std::string text;
+  for (const auto& row : pc::machine.text) {
+    for (const auto& cell : row) text += static_cast<char>(cell.character);
+    text += '\n';
+  }
+  return text;
+}
+
+void PrepareUnattendedRun() {
+  std::string why;
+  frontend::Start(frontend::Kind::Headless, why);
+  host::PlatformOptions options;
+  options.command_tail = "+";
+  host::SetRunOptions(options);
+  app::SplitCommandLine(options.command_tail);
+  settings::program.first_menu_entry = true;
+  testsupport::InstallTestDrives({{'C', 20000}});
+  pc::con::SetTextMode();
+}
+
+void RunOnOldDos() {
+  PrepareUnattendedRun();
+  static const host::dos::Version old{3, 30};
+  host::dos::SetDosVersion(&old);
+  app::TestRun();
+}
+
+TEST(TestRunDeathTest, DosBelowFourIsAFatalStop) {
+  EXPECT_EXIT(RunOnOldDos(),
+      ::testing::ExitedWithCode(255), "Runtime error 255 at [0-9A-F]{4}:[0-9A-F]{4}\\.");
+}
+
+void DumpScreenToStderr() { std::fputs(ScreenText().c_str(), stderr); }
+
+TEST(TestRunDeathTest, TooLittleMemoryShowsTheThreeLinesAndStops) {
+  EXPECT_EXIT(
+      {
+        PrepareUnattendedRun();
+        host::RegisterShutdownStep(DumpScreenToStderr);
+        const uint32_t free_bytes = 65023;
+        host::dos::SetFreeMemory(&free_bytes);
+        app::TestRun();
+      },
+      ::testing::ExitedWithCode(255),
+      "MaxAvail memory block = 65023 bytes.*MemAvail total = 65023 bytes.*"
+      "Not enough memory to test 127 sector blocks\\..*Runtime error 255 at");
+}
+
+TEST(TestRun, VersionFourAndExactlyEnoughMemoryRun) {
+  PrepareUnattendedRun();
+  const host::dos::Version four{4, 0};
+  host::dos::SetDosVersion(&four);
+  const uint32_t free_bytes = app::kReadBufferBytes;
+  host::dos::SetFreeMemory(&free_bytes);
+  graph::TestDateText.clear();
+  app::TestRun();  // returns: no stop
+  // The run went on to the graph, which its graph actions have closed again.
+  EXPECT_FALSE(graph::TestDateText.empty());
+  EXPECT_FALSE(graph::GraphActive);
+  host::dos::SetDosVersion(nullptr);
+  host::dos::SetFreeMemory(nullptr);
+}
+
+}  // namespace

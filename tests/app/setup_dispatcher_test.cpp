@@ -1,0 +1,235 @@
+// The setup screen and its menu items, driven by keys in-process on test
+// drives A, C and D.
+#include "app/setup_dispatcher.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/command_line.h"
+#include "app/run_sequence.h"
+#include "settings/run_settings.h"
+#include "tests/console/screen_helpers.h"
+#include "tests/support/run_program.h"
+#include "tests/support/test_drive.h"
+
+namespace {
+
+using testsupport::Beeps;
+using testsupport::ScreenRow;
+using testsupport::ScreenText;
+
+void Prepare(const std::string& keys, const std::string& tail = "") {
+  testsupport::StartConsole(keys);
+  testsupport::InstallTestDrives({{'A', 2880}, {'C', 20000}, {'D', 20000}});
+  settings::program = settings::TestSettings{};
+  app::SplitCommandLine(tail);
+}
+
+void RunSetup(const std::string& keys, const std::string& tail = "") {
+  Prepare(keys, tail);
+  app::TestSetup();
+}
+
+bool Shows(const std::string& text) { return ScreenText().find(text) != std::string::npos; }
+
+std::string ModeTagOnScreen() { return ScreenRow(7).substr(38, 5); }
+
+TEST(TestSetup, TheFirstScreenShowsThePanelTheTagAndTheMenu) {
+  RunSetup("g");
+  EXPECT_EQ(ScreenRow(1).substr(12, 12), "Ratebox v2.0");
+  EXPECT_EQ(ModeTagOnScreen(), "(R-1)");
+  EXPECT_EQ(testsupport::CellAt(39, 7).attribute, 0x1A);
+  EXPECT_NE(ScreenRow(12).find("Go!  Drive  Passes"), std::string::npos);
+  EXPECT_EQ(settings::program.drive_list, "C");
+  EXPECT_EQ(settings::program.drives[0].drive_number, 2);
+  EXPECT_FALSE(settings::program.first_menu_entry);
+  EXPECT_FALSE(pc::machine.cursor.Visible());
+}
+
+TEST(TestSetup, ModeThenPassesFiveChangeTheTagAndTheDescriptions) {
+  RunSetup("mp5<Enter><Right><Right>g");
+  EXPECT_EQ(ModeTagOnScreen(), "(S-5)");
+  EXPECT_NE(ScreenRow(13).find("(default = 5)"), std::string::npos);
+  EXPECT_EQ(settings::program.read_mode, settings::ReadMode::Sequential);
+  for (const settings::TestDrive& drive : settings::program.drives) EXPECT_EQ(drive.passes, 5);
+  EXPECT_EQ(settings::program.passes_text, "5");
+
+  RunSetup("m<Right><Right><Right><Right>g");
+  EXPECT_NE(ScreenRow(13).find("Current: SEQUENTIAL"), std::string::npos);
+  RunSetup("mm<Right><Right><Right><Right>g");
+  EXPECT_NE(ScreenRow(13).find("Current: REPEAT"), std::string::npos);
+}
+
+TEST(TestSetup, DriveItemTakesValidLettersAndBeepsAtTheRest) {
+  const struct {
+    const char* keys;
+    const char* drive_list;
+    uint64_t beeps;
+  } cases[] = {
+      {"dbcd<BS><Enter>g", "C", 1},     // b is no drive
+      {"dc<BS><Enter>g", "C", 1},       // a single letter stays
+      {"d<Enter>g", "", 0},             // no drive at all
+      {"dcdc<Enter>g", "CDC", 0},       // a letter may come twice
+      {"dAd<F1><Enter>g", "AD", 2},     // an extended key beeps, its scan code too
+  };
+  for (const auto& c : cases) {
+    RunSetup(c.keys);
+    EXPECT_EQ(settings::program.drive_list, c.drive_list) << c.keys;
+    EXPECT_EQ(Beeps(), c.beeps) << c.keys;
+    for (size_t k = 0; k < settings::program.drive_list.size(); ++k) {
+      EXPECT_EQ(settings::program.drives[k].letter, c.drive_list[k]) << c.keys;
+      EXPECT_EQ(settings::program.drives[k].drive_number, c.drive_list[k] - 'A') << c.keys;
+    }
+  }
+  Prepare("dcd<BS><Enter>");
+  settings::program.unattended = true;  // one item, then the setup ends
+  app::TestSetup();
+  EXPECT_TRUE(Shows("Valid drives: A C D "));
+  EXPECT_TRUE(Shows("Enter drive letter(s) to read: C   "));
+}
+
+TEST(TestSetup, PassesRepeatsThePromptUntilADigitFromOneToNine) {
+  RunSetup("p0<Enter>x<Enter><Enter>7abc<Enter>g");
+  for (const settings::TestDrive& drive : settings::program.drives) EXPECT_EQ(drive.passes, 7);
+  EXPECT_EQ(settings::program.passes_text, "7");
+  EXPECT_EQ(ModeTagOnScreen(), "(R-7)");
+}
+
+TEST(TestSetup, CommentAsksOnceForEveryListedDrive) {
+  RunSetup("dcd<Enter>cfirst disk<Enter>second<Enter>g");
+  EXPECT_EQ(settings::program.drives[0].comment, "first disk");
+  EXPECT_EQ(settings::program.drives[1].comment, "second");
+  EXPECT_EQ(settings::program.drives[2].comment, "");
+
+  RunSetup("d<Enter>cg");  // no drive: nothing asked
+  EXPECT_EQ(settings::program.drives[0].comment, "");
+}
+
+TEST(TestSetup, CommentShowsTheDriveAndTheCount) {
+  // After the comment the window is cleared by the next menu; Quit keeps
+  // the last screen, so the last item here is the comment itself.
+  Prepare("cab<Enter>q");
+  settings::program.unattended = true;  // one item, then the setup ends
+  app::TestSetup();
+  EXPECT_TRUE(Shows("Comment for drive C: ab"));
+  EXPECT_TRUE(Shows("(48 max)"));
+}
+
+TEST(TestSetup, LogItemSetsTheLogFile) {
+  const struct {
+    const char* keys;
+    bool log_on;
+    const char* name;
+  } cases[] = {
+      {"ly<Enter>g", true, "ratebox.log"},
+      {"lyspeed1<Enter>g", true, "speed1.log"},
+      {"lya.b<Enter>g", true, "ab.log"},         // the editor refuses the dot
+      {"lyverylongname<Enter>g", true, "verylong.log"},
+      {"lxy<Enter>g", true, "ratebox.log"},
+      {"l<Esc>g", false, ""},
+      {"ln<Esc>g", false, ""},                   // leaving the picker
+  };
+  for (const auto& c : cases) {
+    RunSetup(c.keys);
+    EXPECT_EQ(settings::program.log_on, c.log_on) << c.keys;
+    EXPECT_EQ(settings::program.log_file_name, c.name) << c.keys;
+  }
+}
+
+TEST(TestSetup, AnExistingLogIsPickedFromTheCurrentFolder) {
+  testsupport::TempDir dir;
+  { std::ofstream(dir / "old.log") << "x"; }
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  RunSetup("ln<Enter>g");  // the first entry is old.log
+  std::filesystem::current_path(before);
+  EXPECT_TRUE(settings::program.log_on);
+  EXPECT_EQ(settings::program.log_file_name, "old.log");
+}
+
+TEST(TestSetup, EscInTheLogQuestionSaysUserAbort) {
+  Prepare("l<Esc>");
+  settings::program.unattended = true;
+  app::TestSetup();
+  EXPECT_TRUE(Shows("Save data to a NEW file? Y/N - User abort!"));
+  EXPECT_FALSE(settings::program.log_on);
+}
+
+TEST(TestSetup, QuitSetsQuitAndTheOtherItemsComeBackToTheMenu) {
+  // Esc leaves the log picker of the analysis and the View item's picker;
+  // the help pages wait three times and the formula screens once.
+  RunSetup("a<Esc>v<Esc>h<Enter><Enter><Enter><Enter>q");
+  EXPECT_TRUE(settings::program.quit);
+  EXPECT_FALSE(settings::program.first_menu_entry);
+}
+
+TEST(TestSetup, TheScreenIsBuiltAgainAfterTheAnalysis) {
+  RunSetup("a<Esc>g");
+  EXPECT_EQ(ScreenRow(1).substr(12, 12), "Ratebox v2.0");
+  EXPECT_EQ(ModeTagOnScreen(), "(R-1)");
+  EXPECT_NE(ScreenRow(12).find("Go!  Drive  Passes"), std::string::npos);
+}
+
+TEST(TestSetup, AValidCommandLineEndsTheSetupWithoutTheMenu) {
+  RunSetup("", "/d3:fast");  // no keys: the menu would end the test process
+  EXPECT_EQ(settings::program.drive_list, "D");
+  EXPECT_EQ(settings::program.drives[0].passes, 3);
+  EXPECT_EQ(settings::program.drives[0].comment, "fast");
+  EXPECT_FALSE(settings::program.first_menu_entry);
+  EXPECT_EQ(ScreenRow(12).find("Go!"), std::string::npos);
+}
+
+TEST(TestSetup, ADriveNotFoundLeavesTheMessageWithTheMenu) {
+  RunSetup("g", "/b");
+  EXPECT_EQ(settings::program.drive_list, "C");  // the menu's own default
+  EXPECT_EQ(ScreenRow(16).substr(0, 58), "Your selected drive not found in the list of valid drives.");
+}
+
+TEST(TestSetup, AnUnattendedRunReachingTheMenuCarriesOutOneItem) {
+  RunSetup("m", "+ /b");
+  EXPECT_EQ(settings::program.read_mode, settings::ReadMode::Sequential);
+  EXPECT_TRUE(settings::program.unattended);
+}
+
+TEST(TestSetup, TheCommandLineCountsOnlyOnTheFirstEntry) {
+  Prepare("g", "/d");
+  settings::program.first_menu_entry = false;
+  app::TestSetup();
+  EXPECT_EQ(settings::program.drive_list, "C");
+}
+
+TEST(TestSetup, ABlankTailLeavesEverythingToTheMenu) {
+  RunSetup("g", " \t ");
+  EXPECT_EQ(settings::program.drive_list, "C");
+  EXPECT_FALSE(settings::program.log_on);
+}
+
+TEST(TestRun, ASecondRunStartsAfreshButKeepsPassesAndMode) {
+  // First run: two drives with comments, the log, Sequential, 2 passes
+  // (as many as the small test drives hold); a key for the finished graph;
+  // the second run quits at once.
+  testsupport::TempDir dir;
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());  // the log goes here
+  Prepare("dcd<Enter>cone<Enter>two<Enter>ly<Enter>mp2<Enter>g" "<Esc>" "q");
+  settings::program.first_menu_entry = true;
+  app::TestRun();
+  EXPECT_EQ(settings::program.drive_list, "CD");
+  EXPECT_TRUE(std::filesystem::exists(dir / "ratebox.log"));
+  app::TestRun();
+  std::filesystem::current_path(before);
+  EXPECT_TRUE(settings::program.quit);
+  EXPECT_EQ(settings::program.drive_list, "C");     // the menu's default only
+  EXPECT_EQ(settings::program.drives[1].letter, 0);
+  EXPECT_EQ(settings::program.drives[0].comment, "");
+  EXPECT_EQ(settings::program.drives[1].comment, "");
+  EXPECT_FALSE(settings::program.log_on);
+  EXPECT_EQ(settings::program.read_mode, settings::ReadMode::Sequential);
+  EXPECT_EQ(settings::program.drives[0].passes, 2);
+  EXPECT_EQ(settings::program.drives[25].passes, 2);
+  EXPECT_EQ(settings::program.passes_text, "2");
+}
+
+}  // namespace

@@ -1,0 +1,28 @@
+#include "frontend/snap.h"
+
+#include <gtest/gtest.h>
+
+#include "pc/text_console.h"
+#include "pc/virtual_pc.h"
+
+namespace {
+
+TEST(Snap, TextRowsAreCodePage437AsUtf8) {
+  pc::con::SetTextMode();
+  pc::con::Write("\xC9\xCD\xBB A\xFE");
+  const auto rows = frontend::snap::TextRowsUtf8();
+  ASSERT_EQ(rows.size(), 25u);
+  EXPECT_EQ(rows[0].substr(0, 14), "\u2554\u2550\u2557 A\u25A0");
+}
+
+TEST(Snap, FramePngIsAPalettedImageOf640By480) {
+  const auto png = frontend::snap::FramePng();
+  ASSERT_GT(png.size(), 33u);
+  EXPECT_EQ(std::string(png.begin() + 1, png.begin() + 4), "PNG");
+  EXPECT_EQ(std::string(png.begin() + 12, png.begin() + 16), "IHDR");
+  EXPECT_EQ(png[16 + 2] * 256 + png[16 + 3], 640);
+  EXPECT_EQ(png[20 + 2] * 256 + png[20 + 3], 480);
+  EXPECT_EQ(png[25], 3);  // colour type: palette
+}
+
+}  // namespace

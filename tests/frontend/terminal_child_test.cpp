@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <chrono>
+
+#include "frontend/frontend.h"
+#include "host/shutdown.h"
+#include "pc/text_console.h"
+#include "pc/virtual_pc.h"
+
+namespace {
+
+namespace con = pc::con;
+
+// A small program for the tests that run the terminal front-end in a real
+// terminal (tmux, a pseudo-terminal), started as this test binary with the
+// mode in RATEBOX_TERMINAL_CHILD. It opens the front-end as the program
+// does and, by its mode, echoes key codes, waits for q, ends with an exit
+// code, crashes, or shows a graphics frame.
+TEST(TerminalChild, DISABLED_Run) {
+  const char* mode_text = std::getenv("RATEBOX_TERMINAL_CHILD");
+  if (mode_text == nullptr) GTEST_SKIP() << "run only inside a terminal by the terminal tests";
+  const std::string mode = mode_text;
+  std::string why_not;
+  if (!frontend::Start(frontend::Kind::Terminal, why_not)) {
+    std::fprintf(stderr, "%s\n", why_not.c_str());
+    std::exit(3);
+  }
+  host::RegisterShutdownStep([] { frontend::Stop(); });
+  con::SetTextMode();
+  con::TextColor(con::Yellow);
+  con::TextBackground(con::Blue);
+  con::WriteLn("child: " + mode);
+  con::TextColor(con::LightGrey);
+  con::TextBackground(con::Black);
+  if (mode == "echo") {
+    std::string line = "keys:";
+    for (uint8_t code = con::ReadKey(); code != 'q'; code = con::ReadKey()) {
+      line += " " + std::to_string(code);
+      con::GotoXY(1, 3);
+      con::Write(line);
+    }
+    host::EndProgram(0);
+  }
+  if (mode == "graphics") {
+    pc::machine.mode = pc::VideoMode::Graphics640x480;
+    pc::machine.frame.fill(1);
+    for (int x = 0; x < pc::kGraphicsWidth; ++x) {
+      pc::machine.frame[x] = 15;
+      pc::machine.frame[(pc::kGraphicsHeight - 1) * pc::kGraphicsWidth + x] = 15;
+    }
+    ++pc::machine.frame_generation;
+    while (con::ReadKey() != 'q') {
+    }
+    host::EndProgram(0);
+  }
+  if (mode == "wait") {
+    while (con::ReadKey() != 'q') {
+    }
+    host::EndProgram(0);
+  }
+  con::ReadKey();
+  if (mode == "exit1") host::EndProgram(1);
+  if (mode == "exit-late") {  // keys typed from now on are never read
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    host::EndProgram(1);
+  }
+  if (mode == "exit255") host::RuntimeError(host::kProgramFatalCode);
+  if (mode == "segv") std::raise(SIGSEGV);
+  if (mode == "abort") std::abort();
+  host::EndProgram(2);
+}
+
+}  // namespace

@@ -1,0 +1,223 @@
+#include "frontend/terminal_image.h"
+
+#include "frontend/kitty_encoder.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+
+namespace frontend::terminal_image {
+namespace {
+
+TEST(TerminalImageAnswers, ProtocolComesFromTheTerminalsOwnAnswer) {
+  struct Case {
+    const char* name;
+    std::string reply;
+    Protocol protocol;
+  };
+  const Case cases[] = {
+      {"xterm as a VT340", "\x1b[?63;1;2;4;6;9;15;16;22;28c", Protocol::Sixel},
+      {"tmux without images", "\x1b[?1;2c", Protocol::None},
+      {"64 is not feature 4", "\x1b[?64;1;2;6;9;15;18;21;22c", Protocol::None},
+      {"class 4 alone is no feature", "\x1b[?4c", Protocol::None},
+      {"features with 44 but not 4", "\x1b[?62;44;14c", Protocol::None},
+      {"kitty answers OK", "\x1b_Gi=31;OK\x1b\\\x1b[?62;c", Protocol::Kitty},
+      {"kitty and sixel: kitty", "\x1b_Gi=31;OK\x1b\\\x1b[?62;4c", Protocol::Kitty},
+      {"kitty refuses", "\x1b_Gi=31;EINVAL:bad\x1b\\\x1b[?62;4c", Protocol::Sixel},
+      {"someone else's image id", "\x1b_Gi=7;OK\x1b\\\x1b[?62c", Protocol::None},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Answers answers;
+    std::string pending;
+    ParseAnswers(c.reply, answers, pending);
+    EXPECT_TRUE(answers.device_attributes_seen);
+    EXPECT_EQ(ChooseProtocol(answers), c.protocol);
+    EXPECT_EQ(answers.stray, "");
+    EXPECT_EQ(pending, "");
+  }
+}
+
+TEST(TerminalImageAnswers, SizesAreReadAndKeysPassedOn) {
+  Answers answers;
+  std::string pending;
+  ParseAnswers("x\x1b[6;20;10t\x1b[A\x1b[4;480;800t\x1b\x1b[?62;4c", answers, pending);
+  EXPECT_EQ(answers.cell_height_px, 20);
+  EXPECT_EQ(answers.cell_width_px, 10);
+  EXPECT_EQ(answers.window_height_px, 480);
+  EXPECT_EQ(answers.window_width_px, 800);
+  EXPECT_EQ(answers.stray, "x\x1b[A\x1b");  // a typed x, an arrow, a lone Esc
+  EXPECT_TRUE(answers.sixel);
+}
+
+TEST(TerminalImageAnswers, AnAnswerSplitAcrossReadsIsJoined) {
+  const std::string whole = "\x1b_Gi=31;OK\x1b\\\x1b[6;16;8t\x1b[?63;4c";
+  for (size_t cut = 1; cut < whole.size(); ++cut) {
+    SCOPED_TRACE(cut);
+    Answers answers;
+    std::string pending;
+    ParseAnswers(whole.substr(0, cut), answers, pending);
+    ParseAnswers(whole.substr(cut), answers, pending);
+    EXPECT_TRUE(answers.kitty_ok);
+    EXPECT_TRUE(answers.sixel);
+    EXPECT_EQ(answers.cell_width_px, 8);
+    EXPECT_EQ(pending, "");
+    EXPECT_EQ(answers.stray, "");
+  }
+}
+
+// A terminal played by a pipe: its answers are there before the queries.
+struct FakeTerminal {
+  int answers[2] = {-1, -1};
+  int queries[2] = {-1, -1};
+  FakeTerminal(const std::string& reply) {
+    EXPECT_EQ(pipe(answers), 0);
+    EXPECT_EQ(pipe(queries), 0);
+    EXPECT_EQ(write(answers[1], reply.data(), reply.size()), static_cast<ssize_t>(reply.size()));
+  }
+  ~FakeTerminal() {
+    for (int fd : {answers[0], answers[1], queries[0], queries[1]}) close(fd);
+  }
+  std::string Queries() {
+    char buffer[256];
+    const ssize_t got = read(queries[0], buffer, sizeof buffer);
+    return std::string(buffer, got > 0 ? static_cast<size_t>(got) : 0);
+  }
+};
+
+TEST(TerminalImageDetect, AsksAndReadsUntilTheDeviceAttributes) {
+  struct Case {
+    const char* name;
+    std::string reply;  // both rounds, when there are two
+    Protocol protocol;
+    bool kitty_asked;
+    std::string stray;
+  };
+  const Case cases[] = {
+      {"xterm as a VT340", "\x1b[6;18;9tq\x1b[?63;1;4c" "\x1b[?63;1;4c", Protocol::Sixel, true, "kq"},
+      {"a multiplexer answering as a VT100", "\x1b[?1;2c", Protocol::None, false, "k"},
+      {"a kitty terminal", "\x1b[6;18;9t\x1b[?62;c" "\x1b_Gi=31;OK\x1b\\\x1b[?62;c", Protocol::Kitty, true, "k"},
+      {"a VT220 without pictures", "\x1b[6;18;9t\x1b[?62;1;6c" "\x1b[?62;1;6c", Protocol::None, true, "k"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeTerminal terminal(c.reply);
+    std::string stray = "k";
+    const Support support = Detect(terminal.answers[0], terminal.queries[1], 2000, stray);
+    EXPECT_EQ(support.protocol, c.protocol);
+    EXPECT_EQ(stray, c.stray);
+    const std::string asked = terminal.Queries();
+    EXPECT_EQ(asked.find(kKittyQuery) != std::string::npos, c.kitty_asked);
+    EXPECT_EQ(asked.substr(asked.size() - kDeviceAttributesQuery.size()), kDeviceAttributesQuery);
+    if (c.protocol != Protocol::None) {
+      EXPECT_EQ(support.cell_width_px, 9);  // a pipe has no window size: the answer's
+      EXPECT_EQ(support.cell_height_px, 18);
+    }
+  }
+}
+
+TEST(TerminalImageDetect, ASilentTerminalHasNoImages) {
+  FakeTerminal terminal("");
+  std::string stray;
+  const Support support = Detect(terminal.answers[0], terminal.queries[1], 30, stray);
+  EXPECT_EQ(support.protocol, Protocol::None);
+  EXPECT_EQ(stray, "");
+}
+
+TEST(TerminalImageFit, FrameFitsTheTerminalLeavingTheLastRow) {
+  struct Case {
+    int columns, rows, cell_width, cell_height;
+    Fit fit;
+  };
+  const Case cases[] = {
+      {80, 25, 10, 20, {640, 480, 64, 24}},    // exactly one whole size
+      {80, 25, 8, 16, {512, 384, 64, 24}},     // too small: reduced, shape kept
+      {200, 60, 10, 20, {1280, 960, 128, 48}}, // twice, the height limits
+      {80, 25, 0, 0, {512, 384, 64, 24}},      // unknown cell: the VGA's 8 x 16
+      {300, 25, 10, 20, {640, 480, 64, 24}},   // wide: the height limits
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.columns << "x" << c.rows << " @" << c.cell_width << "x" << c.cell_height);
+    const Fit fit = FitFrame(c.columns, c.rows, c.cell_width, c.cell_height);
+    EXPECT_EQ(fit.width_px, c.fit.width_px);
+    EXPECT_EQ(fit.height_px, c.fit.height_px);
+    EXPECT_EQ(fit.columns, c.fit.columns);
+    EXPECT_EQ(fit.rows, c.fit.rows);
+  }
+}
+
+TEST(TerminalImagePacer, SendsOnlyChangesAndAtMostFourTimesASecond) {
+  pc::VirtualPc machine;
+  Pacer pacer;
+  EXPECT_TRUE(ImageDue(pacer, pc::machine, 80, 25, 0, false));
+  MarkSent(pacer, pc::machine, 80, 25, 1000);
+  EXPECT_FALSE(ImageDue(pacer, machine, 80, 25, 5000, false));  // nothing new
+  EXPECT_FALSE(ImageDue(pacer, machine, 80, 25, 5000, true));
+  ++machine.frame_generation;
+  EXPECT_FALSE(ImageDue(pacer, machine, 80, 25, 1000 + kMinIntervalMs - 1, false));
+  EXPECT_TRUE(ImageDue(pacer, machine, 80, 25, 1000 + kMinIntervalMs - 1, true));
+  EXPECT_TRUE(ImageDue(pacer, machine, 80, 25, 1000 + kMinIntervalMs, false));
+  MarkSent(pacer, machine, 80, 25, 2000);
+  ++machine.palette_generation;  // a fade step
+  EXPECT_TRUE(ImageDue(pacer, machine, 80, 25, 2000 + kMinIntervalMs, false));
+  MarkSent(pacer, machine, 80, 25, 3000);
+  EXPECT_TRUE(ImageDue(pacer, machine, 100, 30, 3000 + kMinIntervalMs, false));  // resized
+}
+
+TEST(TerminalImageFrame, EachProtocolGetsItsOwnSequence) {
+  pc::VirtualPc machine;
+  pc::machine.mode = pc::VideoMode::Graphics640x480;
+  Support support{Protocol::None, 10, 20};
+  EXPECT_EQ(FrameImage(support, machine, 80, 25), "");
+  EXPECT_EQ(ImageRemoval(support), "");
+  support.protocol = Protocol::Sixel;
+  std::string s = FrameImage(support, machine, 80, 25);
+  EXPECT_EQ(s.rfind("\x1b[H\x1bP0;1;0q\"1;1;640;480", 0), 0u);
+  EXPECT_EQ(ImageRemoval(support), "");
+  support.protocol = Protocol::Kitty;
+  s = FrameImage(support, machine, 80, 25);
+  EXPECT_EQ(s.rfind("\x1b[H\x1b_Ga=T,f=24,s=640,v=480", 0), 0u);
+  EXPECT_NE(s.find(",c=64,r=24,"), std::string::npos);
+  EXPECT_NE(ImageRemoval(support), "");
+}
+
+TEST(TerminalImageHook, ClearsOnceSendsChangesAndOwesWhatThePacerHoldsBack) {
+  pc::VirtualPc machine;
+  pc::machine.mode = pc::VideoMode::Graphics640x480;
+  ImageState state;
+  state.support = Support{Protocol::Sixel, 10, 20};
+  std::string out;
+  EXPECT_FALSE(AppendGraphics(state, machine, 80, 25, 1000, false, out));
+  EXPECT_EQ(out.rfind("\x1b[0m\x1b[2J\x1b[H\x1bP", 0), 0u);  // entering: cleared, then the picture
+
+  out.clear();
+  EXPECT_FALSE(AppendGraphics(state, machine, 80, 25, 5000, false, out));
+  EXPECT_EQ(out, "");  // nothing changed
+  MarkSent(state.pacer, machine, 80, 25, 2000);
+  ++machine.frame_generation;
+  EXPECT_TRUE(AppendGraphics(state, machine, 80, 25, 2100, false, out));  // held back: owed
+  EXPECT_EQ(out, "");
+  EXPECT_FALSE(AppendGraphics(state, machine, 80, 25, 2000 + kMinIntervalMs, false, out));
+  EXPECT_EQ(out.rfind("\x1b[H\x1bP", 0), 0u);  // the same size: no clearing
+
+  out.clear();
+  EXPECT_FALSE(AppendGraphics(state, machine, 100, 30, 2000 + kMinIntervalMs, true, out));
+  EXPECT_EQ(out.rfind("\x1b[0m\x1b[2J", 0), 0u);  // resized: cleared again
+
+  out.clear();
+  AppendLeaveGraphics(state, out);
+  EXPECT_EQ(out, "\x1b[0m\x1b[2J");
+  out.clear();
+  AppendLeaveGraphics(state, out);
+  EXPECT_EQ(out, "");  // only once
+
+  state.support.protocol = Protocol::Kitty;
+  AppendGraphics(state, machine, 80, 25, 9000, false, out);
+  out.clear();
+  AppendLeaveGraphics(state, out);
+  EXPECT_EQ(out, kitty::Removal() + "\x1b[0m\x1b[2J");
+}
+
+}  // namespace
+}  // namespace frontend::terminal_image

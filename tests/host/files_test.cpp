@@ -1,0 +1,66 @@
+#include "host/files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+namespace files = host::files;
+namespace fs = std::filesystem;
+
+class Files : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("ratebox_files_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "Sub");
+    std::ofstream(dir_ / "Ratebox.pcx") << "x";
+    std::ofstream(dir_ / "TEST.LOG") << "x";
+    std::ofstream(dir_ / "test.log") << "x";
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string At(const std::string& name) const { return (dir_ / name).string(); }
+  fs::path dir_;
+};
+
+TEST_F(Files, NamesAreFoundWithoutRegardToCase) {
+  EXPECT_EQ(files::MatchName(At("ratebox.PCX")), At("Ratebox.pcx"));
+  EXPECT_EQ(files::MatchName(At("sub/none")), At("Sub/none"));
+  EXPECT_TRUE(files::Exists(At("RATEBOX.pcx")));
+  EXPECT_FALSE(files::Exists(At("other.pcx")));
+}
+
+TEST_F(Files, MasksMatchWithoutRegardToCase) {
+  struct Case {
+    const char* name;
+    const char* mask;
+    bool matches;
+  } cases[] = {{"TEST.LOG", "*.log", true}, {"a.pcx", "*.log", false}, {"README", "*.*", true},
+               {"ab.c", "a?.c", true},       {"abc.c", "a?.c", false},  {"x.log.bak", "*.log", false}};
+  for (const Case& c : cases) EXPECT_EQ(files::MatchesMask(c.name, c.mask), c.matches) << c.name << " " << c.mask;
+  std::vector<files::DirEntry> entries;
+  ASSERT_EQ(files::FindEntries(dir_.string(), "*.log", false, false, entries), files::kOk);
+  EXPECT_EQ(entries.size(), 2u);
+  ASSERT_EQ(files::FindEntries(dir_.string(), "*.*", true, false, entries), files::kOk);
+  ASSERT_EQ(entries.size(), 2u);  // ".." and Sub
+  EXPECT_EQ(entries[0].name, "..");
+}
+
+TEST_F(Files, DosErrorCodesForMissingFilesAndPaths) {
+  files::File f;
+  EXPECT_EQ(files::Open(At("missing.txt"), files::OpenMode::Read, f), files::kFileNotFound);
+  EXPECT_EQ(files::Open(At("nodir/x.log"), files::OpenMode::CreateTruncate, f), files::kPathNotFound);
+  EXPECT_EQ(files::Open(At("Sub"), files::OpenMode::Read, f), files::kAccessDenied);
+}
+
+TEST_F(Files, RenameRefusesAnExistingNameInAnyCase) {
+  EXPECT_NE(files::Rename(At("test.log"), At("ratebox.pcx")), files::kOk);
+  EXPECT_EQ(files::Rename(At("RATEBOX.PCX"), At("TEST1.pcx")), files::kOk);
+  EXPECT_TRUE(files::Exists(At("test1.pcx")));
+  EXPECT_EQ(files::Rename(At("gone.pcx"), At("new.pcx")), files::kFileNotFound);
+}
+
+}  // namespace

@@ -24,7 +24,15 @@ namespace {
 // The screen as the program leaves it is caught by the last snap.
 void FinalSnap() { frontend::snap::Take(); }
 void StopFrontEnd() { frontend::Stop(); }
+// The stop line stays on the text screen; headless runs show no screen, so
+// it goes to standard error too.
+void ShowStopLine(const char* line) {
+  con::WriteLn(line);
+  if (frontend::IsHeadless()) std::fprintf(stderr, "%s\n", line);
+}
 }  // namespace
+
+void ShowStopLinesOnScreen() { host::SetStopLineWriter(ShowStopLine); }
 
 void StartUp() {
   measure::StartIntervalTimer();
@@ -73,6 +81,7 @@ void RunProgram(const host::PlatformOptions& options) {
   }
   // Newest first at the end: the snap, then the front-end's restore; the
   // timer's restore is registered later and so runs before both.
+  ShowStopLinesOnScreen();
   host::RegisterShutdownStep(StopFrontEnd);
   host::RegisterShutdownStep(FinalSnap);
   StartUp();

@@ -8,6 +8,10 @@ namespace app {
 // the program (the exit code of a normal end is 0).
 [[noreturn]] void RunProgram(const host::PlatformOptions& options);
 
+// The stop line of a fatal stop shows on the text screen (and on standard
+// error when headless), as the program sets it at its start.
+void ShowStopLinesOnScreen();
+
 // The start-up steps after the command line: timer, text mode, flags, the
 // random generator, the VGA check, the palettes, the passes and read mode.
 void StartUp();

@@ -8,6 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "frontend/snap.h"
+#include "pc/display.h"
+
 namespace frontend {
 
 namespace {
@@ -28,6 +31,15 @@ bool OnATerminal() { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO); }
 bool TryOpen(const FrontEnd& candidate, std::string& why_not) {
   if (!candidate.open(why_not)) return false;
   active = &candidate;
+  pc::display::Link link;
+  link.present = candidate.present;
+  link.poll = candidate.poll;
+  link.wait_retrace = candidate.wait_retrace;
+  link.tone = candidate.tone;
+  link.before_key_wait = snap::Take;
+  link.real_time = candidate.real_time;
+  link.headless = &candidate == &Headless();
+  pc::display::Attach(link);
   return true;
 }
 }  // namespace

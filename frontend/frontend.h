@@ -4,9 +4,11 @@
 // runs.
 #include <string>
 
+#include "host/options.h"
+
 namespace frontend {
 
-enum class Kind { Auto, Window, Terminal, Headless };
+using Kind = host::DisplayKind;
 
 struct FrontEnd {
   const char* name = "";

@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "data/glyph_table.h"
-#include "frontend/frontend.h"
 #include "frontend/snap.h"
+#include "pc/display.h"
 #include "pc/text_console.h"
 #include "pc/virtual_pc.h"
 
@@ -16,15 +16,9 @@ Palette BlackPalette{};
 
 namespace {
 
-void WaitRetrace() {
-  const auto& front = frontend::Active();
-  if (front.wait_retrace) front.wait_retrace();
-}
+void WaitRetrace() { pc::display::WaitRetrace(); }
 
-void ShowStep() {
-  const auto& front = frontend::Active();
-  if (front.present) front.present(false);
-}
+void ShowStep() { pc::display::Present(false); }
 
 bool AllBlack(const Palette& palette) {
   return std::all_of(palette.begin(), palette.end(), [](const PaletteEntry& e) {

@@ -60,9 +60,8 @@ DriveEntry* FindDrive(char letter);
 std::string DriveLetters();
 
 // Reads through the table by drive number (0 = A:). A drive that is not in
-// the table or could not be opened answers kNotReady; before the program's
-// own message, such a drive gets one clear line on the text screen (path,
-// reason, what to do), once.
+// the table or could not be opened answers kNotReady; the reader shows the
+// drive's open notice before the program's own message.
 uint16_t AbsoluteRead(uint8_t drive_number, uint64_t start, uint32_t count, uint8_t* buffer);
 uint64_t DriveSizeSectors(uint8_t drive_number);
 // That line, the first time it is asked for a drive number that cannot be

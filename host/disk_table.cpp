@@ -6,7 +6,6 @@
 
 #include "host/disk.h"
 #include "host/disk_linux.h"
-#include "pc/text_console.h"
 
 namespace host::disk {
 namespace {
@@ -74,11 +73,6 @@ std::string DriveLetters() {
 uint16_t AbsoluteRead(uint8_t drive_number, uint64_t start, uint32_t count, uint8_t* buffer) {
   DriveEntry* entry = drive_number < kLetters ? FindDrive(static_cast<char>('A' + drive_number)) : nullptr;
   if (entry != nullptr && entry->drive) return entry->drive->Read(start, count, buffer);
-  const std::string notice = TakeOpenNotice(drive_number);
-  if (!notice.empty()) {
-    if (pc::con::WhereX() != 1) pc::con::WriteLn();
-    pc::con::WriteLn(notice);
-  }
   return kNotReady;
 }
 

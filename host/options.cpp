@@ -24,11 +24,11 @@ std::string ParseDrive(const std::string& value, DriveOption& drive) {
   return "";
 }
 
-std::string ParseDisplay(const std::string& value, frontend::Kind& kind) {
-  if (value == "auto") kind = frontend::Kind::Auto;
-  else if (value == "window") kind = frontend::Kind::Window;
-  else if (value == "terminal") kind = frontend::Kind::Terminal;
-  else if (value == "headless") kind = frontend::Kind::Headless;
+std::string ParseDisplay(const std::string& value, DisplayKind& kind) {
+  if (value == "auto") kind = DisplayKind::Auto;
+  else if (value == "window") kind = DisplayKind::Window;
+  else if (value == "terminal") kind = DisplayKind::Terminal;
+  else if (value == "headless") kind = DisplayKind::Headless;
   else return "--display is one of auto, window, terminal, headless (not \"" + value + "\")";
   return "";
 }

@@ -4,9 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "frontend/frontend.h"
+#include <cstdint>
 
 namespace host {
+
+// Which front-end shows the program (auto: a window when a display is
+// reachable, else the terminal, else none).
+enum class DisplayKind : uint8_t { Auto, Window, Terminal, Headless };
 
 struct DriveOption {
   char letter = 'C';
@@ -16,7 +20,7 @@ struct DriveOption {
 struct PlatformOptions {
   std::vector<DriveOption> drives;
   bool list_drives = false;
-  frontend::Kind display = frontend::Kind::Auto;
+  DisplayKind display = DisplayKind::Auto;
   std::string keys;          // the script itself (an @FILE already read)
   bool keys_given = false;
   std::string snap_directory;

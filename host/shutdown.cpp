@@ -5,8 +5,6 @@
 #include <string_view>
 #include <vector>
 
-#include "frontend/frontend.h"
-#include "pc/text_console.h"
 
 namespace host {
 
@@ -16,6 +14,9 @@ std::vector<ShutdownStep>& Steps() {
   return steps;
 }
 bool chain_ran = false;
+
+void WriteToStandardError(const char* line) { std::fprintf(stderr, "%s\n", line); }
+StopLineWriter stop_line_writer = WriteToStandardError;
 
 // A 16-bit mark of the source file that stopped: the "segment" of the
 // location in the stop line; the line number is its "offset".
@@ -27,6 +28,10 @@ uint16_t FileMark(std::string_view file) {
 }  // namespace
 
 void RegisterShutdownStep(ShutdownStep step) { Steps().push_back(step); }
+
+void SetStopLineWriter(StopLineWriter writer) {
+  stop_line_writer = writer != nullptr ? writer : WriteToStandardError;
+}
 
 void RunShutdownChain() {
   if (chain_ran) return;
@@ -45,10 +50,13 @@ void RuntimeError(int code, std::source_location where) {
   char line[64];
   std::snprintf(line, sizeof line, "Runtime error %d at %04X:%04X.", code, FileMark(where.file_name()),
                 static_cast<unsigned>(where.line() & 0xFFFF));
-  pc::con::WriteLn(line);
-  // Headless runs show no screen: the stop line goes to standard error too.
-  if (frontend::IsHeadless()) std::fprintf(stderr, "%s\n", line);
+  stop_line_writer(line);
   EndProgram(code);
+}
+
+void EndKeysExhausted() {
+  std::fputs("keys exhausted\n", stderr);
+  EndProgram(kProgramFatalCode);
 }
 
 }  // namespace host

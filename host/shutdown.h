@@ -11,10 +11,20 @@ void RegisterShutdownStep(ShutdownStep step);
 // Runs the chain once and ends the process with the exit code.
 [[noreturn]] void EndProgram(int exit_code);
 
-// The fatal stop: "Runtime error N at SSSS:OOOO." on the text screen, then
-// the end with N. The location names the place in the program that stopped.
+// The fatal stop: "Runtime error N at SSSS:OOOO." where the program shows
+// its stop line, then the end with N. The location names the place in the
+// program that stopped.
 [[noreturn]] void RuntimeError(int code, std::source_location where = std::source_location::current());
 constexpr int kProgramFatalCode = 255;
+
+// Where the stop line is shown: the program sets its text screen (and
+// standard error where nobody sees the screen); until then, standard error.
+using StopLineWriter = void (*)(const char* line);
+void SetStopLineWriter(StopLineWriter writer);
+
+// A headless run whose key script is used up can never go on: "keys
+// exhausted" on standard error and the end with kProgramFatalCode.
+[[noreturn]] void EndKeysExhausted();
 
 // Runs the chain without ending (for the signal and crash handlers, which
 // end the process themselves). Safe to call more than once.

@@ -63,6 +63,17 @@ bool TakeReadBuffer() {
 
 void ReleaseReadBuffer() { disk::Release(read_buffer); }
 
+namespace {
+// A drive that cannot be read gets one clear line (path, reason, what to
+// do) before the program's own message, once.
+void ShowOpenNotice(uint8_t drive) {
+  const std::string notice = disk::TakeOpenNotice(drive);
+  if (notice.empty()) return;
+  if (con::WhereX() != 1) con::WriteLn();
+  con::WriteLn(notice);
+}
+}  // namespace
+
 // The caller's two timer readings stand right around this call, so it does
 // no more than hand the request on and note a failure.
 void ReadSectors(uint8_t drive, int64_t start, uint16_t count) {
@@ -71,8 +82,10 @@ void ReadSectors(uint8_t drive, int64_t start, uint16_t count) {
     return;
   }
   const uint16_t code = disk::AbsoluteRead(drive, static_cast<uint64_t>(start), count, read_buffer.data);
-  if (code != 0) [[unlikely]]
+  if (code != 0) [[unlikely]] {
     DiskError = code;
+    if (code == disk::kNotReady) ShowOpenNotice(drive);
+  }
 }
 
 int64_t SizeFromBootSector(const uint8_t* boot_sector, uint64_t device_sectors) {

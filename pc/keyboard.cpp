@@ -3,12 +3,9 @@
 // <Wait:MS> arrives at its time, as a real key would, waiting or not.
 #include "pc/keyboard.h"
 
-#include <cstdio>
-
 #include "host/clock.h"
-#include "frontend/frontend.h"
 #include "host/shutdown.h"
-#include "frontend/snap.h"
+#include "pc/display.h"
 #include "pc/virtual_pc.h"
 
 namespace pc::keyboard {
@@ -47,14 +44,14 @@ void Pump(int timeout_ms) {
     const int64_t until_due = NextDueMs() - host::clock::MonotonicMs();
     if (until_due < wait_ms) wait_ms = static_cast<int>(until_due < 0 ? 0 : until_due);
   }
-  frontend::Active().poll(wait_ms);
+  display::Poll(wait_ms);
   TypeDueKeys();
 }
 
 uint8_t TakeKey() {
   if (machine.keys.empty()) {
-    frontend::snap::Take();
-    frontend::Active().present(true);
+    display::BeforeKeyWait();
+    display::Present(true);
   }
   while (machine.keys.empty()) {
     if (next_key < script.size() && !script[next_key].timed) {
@@ -62,9 +59,8 @@ uint8_t TakeKey() {
       TypeNext();
       break;
     }
-    if (next_key >= script.size() && frontend::IsHeadless()) {
-      std::fputs("keys exhausted\n", stderr);
-      host::EndProgram(host::kProgramFatalCode);
+    if (next_key >= script.size() && display::Attached().headless) {
+      host::EndKeysExhausted();
     }
     Pump(100);
   }

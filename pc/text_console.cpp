@@ -3,7 +3,7 @@
 #include "pc/text_console.h"
 
 #include "host/clock.h"
-#include "frontend/frontend.h"
+#include "pc/display.h"
 #include "pc/keyboard.h"
 #include "pc/virtual_pc.h"
 
@@ -182,13 +182,13 @@ std::string ReadLine(size_t max_length) {
 
 void Delay(int ms) {
   const int64_t deadline = host::clock::MonotonicMs() + ms;
-  frontend::Active().present(false);
+  display::Present(false);
   for (int64_t now = host::clock::MonotonicMs(); now < deadline; now = host::clock::MonotonicMs())
     keyboard::Pump(static_cast<int>(deadline - now));
 }
 
 void CosmeticDelay(int ms) {
-  if (!frontend::Active().real_time) {
+  if (!display::Attached().real_time) {
     keyboard::Pump(0);
     return;
   }
@@ -199,7 +199,7 @@ void Tone(int frequency_hz, int duration_ms) {
   ++machine.speaker.tones;
   machine.speaker.last_frequency_hz = frequency_hz;
   machine.speaker.last_duration_ms = duration_ms;
-  frontend::Active().tone(frequency_hz, duration_ms);
+  display::Tone(frequency_hz, duration_ms);
   CosmeticDelay(duration_ms);
 }
 

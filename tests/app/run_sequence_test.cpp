@@ -1,4 +1,5 @@
 // The refusals of a test run: an old DOS and too little memory.
+#include "app/program.h"
 #include "app/run_sequence.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +31,7 @@ std::string ScreenText() {
 void PrepareUnattendedRun() {
   std::string why;
   frontend::Start(frontend::Kind::Headless, why);
+  app::ShowStopLinesOnScreen();
   host::PlatformOptions options;
   options.command_tail = "+";
   host::SetRunOptions(options);

@@ -35,12 +35,6 @@ std::string Unwrapped(const std::string& notice) {
   return text + notice.substr(line_start);
 }
 
-std::string ScreenText() {
-  std::string text;
-  for (int row = 1; row <= pc::kTextRows; ++row) text += testsupport::RowText(row) + "\n";
-  return text;
-}
-
 size_t Occurrences(const std::string& text, const std::string& part) {
   size_t found = 0;
   for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++found;
@@ -95,17 +89,18 @@ TEST_F(DiskTable, ReadsGoToTheDriveOfTheNumber) {
   EXPECT_EQ(AbsoluteRead(2, 0, 1, buffer), kNotReady);
 }
 
-TEST_F(DiskTable, UnopenableDriveIsNotReadyAndSaysWhyOnce) {
+TEST_F(DiskTable, UnopenableDriveIsNotReadyAndItsNoticeIsGivenOnce) {
   std::vector<DriveEntry> entries;
   entries.push_back(Unopenable('C', "/dev/sdz", EACCES));
   SetDriveTable(std::move(entries));
   uint8_t buffer[kSectorBytes];
   for (int attempt = 0; attempt < 3; ++attempt) EXPECT_EQ(AbsoluteRead(2, 0, 1, buffer), kNotReady);
-  const std::string screen = ScreenWords();
-  EXPECT_EQ(Occurrences(screen, "/dev/sdz"), 1u) << ScreenText();
-  EXPECT_NE(screen.find(std::strerror(EACCES)), std::string::npos) << ScreenText();
-  EXPECT_NE(screen.find("rights to read"), std::string::npos) << ScreenText();
-  EXPECT_NE(screen.find("--drive=C:"), std::string::npos) << ScreenText();
+  EXPECT_EQ(ScreenWords().find("/dev/sdz"), std::string::npos) << "the table itself shows nothing";
+  const std::string notice = TakeOpenNotice(2);
+  EXPECT_NE(notice.find("/dev/sdz"), std::string::npos) << notice;
+  EXPECT_NE(notice.find(std::strerror(EACCES)), std::string::npos) << notice;
+  EXPECT_NE(notice.find("rights to"), std::string::npos) << notice;
+  EXPECT_NE(notice.find("--drive=C:"), std::string::npos) << notice;
   EXPECT_EQ(TakeOpenNotice(2), "");
 }
 

@@ -14,7 +14,7 @@ TEST(PlatformOptions, OptionsComeOffTheFrontAndTheRestIsTheTail) {
   EXPECT_EQ(parse.options.drives[0].letter, 'C');
   EXPECT_EQ(parse.options.drives[0].path, "disk.img");
   EXPECT_EQ(parse.options.drives[1].path, "/dev/sdb");
-  EXPECT_EQ(parse.options.display, frontend::Kind::Headless);
+  EXPECT_EQ(parse.options.display, host::DisplayKind::Headless);
   EXPECT_EQ(parse.options.snap_directory, "out");
   EXPECT_EQ(parse.options.command_tail, "/c9:abc --drive=x y");
 }

@@ -207,6 +207,8 @@ TEST_F(CalibrationTest, AReadErrorInCalibrationStopsWithTheStepAndTheCodeInHex) 
       {"GetMaxRate3 DiskError = 100B", [](TimedDrive& d) { d.failing_requests = {14}; }, false},
       {"GetMaxRate4 DiskError = 100B", [](TimedDrive& d) { d.failing.insert(120); }, false},
   };
+  // The program shows its stop line on the text screen.
+  host::SetStopLineWriter([](const char* line) { con::WriteLn(line); });
   for (const Case& test : cases) {
     SCOPED_TRACE(test.message);
     Reset();

@@ -237,6 +237,26 @@ TEST_F(SectorReader, ADriveThatCannotBeOpenedSaysWhyOnItsProgressRow) {
   for (int row = 1; row < 18; ++row) EXPECT_EQ(RowText(row).find("/dev/sdq"), std::string::npos) << row;
 }
 
+TEST_F(SectorReader, AReadOfADriveThatCannotBeOpenedSaysWhyOnce) {
+  std::vector<disk::DriveEntry> entries(1);
+  entries[0].letter = 'C';
+  entries[0].path = "/dev/sdz";
+  entries[0].open_error = "Permission denied";
+  entries[0].open_errno = EACCES;
+  disk::SetDriveTable(std::move(entries));
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    ReadSectors(2, 0, 1);
+    EXPECT_EQ(DiskError, disk::kNotReady);
+    DiskError = 0;
+  }
+  std::string screen;
+  for (int row = 1; row <= pc::kTextRows; ++row) screen += RowText(row) + "\n";
+  size_t shown = 0;
+  for (size_t at = screen.find("/dev/sdz"); at != std::string::npos; at = screen.find("/dev/sdz", at + 1)) ++shown;
+  EXPECT_EQ(shown, 1u) << screen;
+  EXPECT_NE(screen.find("Permission denied"), std::string::npos) << screen;
+}
+
 TEST_F(SectorReader, ACachedDriveIsNamedOnceThenItsRowIsCleared) {
   testsupport::TestDrive* drive = InstallOne('C', 2880);
   drive->cached = true;

@@ -50,8 +50,7 @@ uint8_t ReadPlainKey() {
 
 void CloseGraph() {
   FadePalette(BlackPalette, 10);
-  pc::machine.frame.fill(0);
-  ++pc::machine.frame_generation;
+  pc::ClearFrame();
   LeaveGraphics();
   GraphActive = false;
 }

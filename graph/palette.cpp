@@ -77,18 +77,14 @@ void FadePalette(const Palette& target, int steps) {
     const Palette value = FadeStep(from, target, k, steps);
     WaitRetrace();
     for (size_t i = 0; i < 16; ++i)
-      pc::machine.dac[registers[i]] = pc::DacEntry{value[i].red, value[i].green, value[i].blue};
-    ++pc::machine.palette_generation;
+      pc::SetDacEntry(registers[i], pc::DacEntry{value[i].red, value[i].green, value[i].blue});
     ShowStep();
   }
 }
 
 void RestoreTextScreen() {
   pc::con::SetTextMode();   // page 0, 80 x 25 colour, default colours
-  const data::GlyphTable& glyphs = data::Glyphs();
-  std::copy(glyphs.begin(), glyphs.end(), pc::machine.glyphs.begin());
-  pc::machine.glyphs_loaded = true;
-  ++pc::machine.text_generation;
+  pc::LoadGlyphs(data::Glyphs());
   pc::con::CosmeticDelay(100);
 }
 

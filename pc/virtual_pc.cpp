@@ -47,6 +47,32 @@ void ResetVideoToTextMode() {
   ++machine.text_generation;
 }
 
+void SetDacEntry(uint8_t index, DacEntry colour) {
+  machine.dac[index] = colour;
+  ++machine.palette_generation;
+}
+
+void SetPaletteRegister(uint8_t colour_number, uint8_t dac_index) {
+  machine.palette_registers[colour_number & 15] = dac_index;
+  ++machine.palette_generation;
+}
+
+void LoadGlyphs(const std::array<uint8_t, kGlyphCount * kGlyphBytes>& shapes) {
+  machine.glyphs = shapes;
+  machine.glyphs_loaded = true;
+  ++machine.text_generation;
+}
+
+void ClearFrame() {
+  machine.frame.fill(0);
+  ++machine.frame_generation;
+}
+
+uint8_t* FrameToDraw() {
+  ++machine.frame_generation;
+  return machine.frame.data();
+}
+
 Rgb8 DisplayedColour(int colour_number) {
   const DacEntry& e = machine.dac[machine.palette_registers[colour_number & 15]];
   return Rgb8{SixBitTo8(e.red), SixBitTo8(e.green), SixBitTo8(e.blue)};

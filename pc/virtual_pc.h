@@ -90,4 +90,13 @@ struct Rgb8 {
 Rgb8 DisplayedColour(int colour_number);
 uint8_t SixBitTo8(uint8_t value);
 
+// Changes from outside the PC go through these, which mark what changed so
+// that the front-ends show it; reading the record needs no function.
+void SetDacEntry(uint8_t index, DacEntry colour);
+void SetPaletteRegister(uint8_t colour_number, uint8_t dac_index);
+void LoadGlyphs(const std::array<uint8_t, kGlyphCount * kGlyphBytes>& shapes);
+void ClearFrame();
+// The frame, to be drawn into at once: it is marked as changed now.
+uint8_t* FrameToDraw();
+
 }  // namespace pc

@@ -5,9 +5,11 @@
 #include <ctime>
 
 #include "app/command_line.h"
+#include "app/program_stops.h"
 #include "app/run_sequence.h"
 #include "settings/run_settings.h"
 #include "console/text_utils.h"
+#include "graph/graph_actions.h"
 #include "graph/graph_screen.h"
 #include "graph/palette.h"
 #include "measure/interval_timer.h"
@@ -38,6 +40,8 @@ void StartUp() {
   measure::StartIntervalTimer();
   con::SetTextMode();
   con::ClrScr();
+  // The test run's graph actions stop here on a save or printout that fails.
+  graph::graph_action_stop = StopOnExportFailure;
   settings::program.first_menu_entry = true;
   settings::program.quit = false;
   std::srand(static_cast<unsigned>(std::time(nullptr)));

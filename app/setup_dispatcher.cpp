@@ -5,11 +5,12 @@
 #include "app/command_line.h"
 #include "app/help_pages.h"
 #include "app/main_menu.h"
+#include "app/program_stops.h"
 #include "settings/run_settings.h"
 #include "console/text_utils.h"
-#include "export/pcx_view.h"
 #include "graph/graph_screen.h"
 #include "graph/palette.h"
+#include "graph/pcx_view.h"
 #include "host/files.h"
 #include "pc/text_console.h"
 #include "testlog/file_picker.h"
@@ -172,7 +173,7 @@ void ViewItem() {
                         testlog::kPickerBoxColour, testlog::kPickerListColour, true);
   if (!picked.path.empty()) {
     console::ShowCursor();
-    if (picked.chosen) exporter::ViewPcxFile(picked.path);
+    if (picked.chosen) StopOnExportFailure(graph::ViewPcxFile(picked.path));
   }
   SetupWindow();
   con::ClrScr();
@@ -199,7 +200,7 @@ void CarryOut(char item, const std::string& valid_drives, std::string& drive_lis
     case 'A':
       con::ClrScr();
       console::HideCursor();
-      testlog::AnalyzeLog();
+      StopOnAnalysisStop(testlog::AnalyzeLog());
       RedrawSetupScreen();
       break;
     case 'V': ViewItem(); break;

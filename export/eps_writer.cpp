@@ -9,7 +9,6 @@
 #include <cstdio>
 
 #include "host/files.h"
-#include "host/shutdown.h"
 #include "pc/virtual_pc.h"
 
 namespace exporter {
@@ -135,7 +134,8 @@ std::string EpsTail(const host::clock::DateTime& finished) {
   return out;
 }
 
-bool SaveEps(const std::string& name) {
+bool SaveEps(const std::string& name, ExportFailure& failure) {
+  failure = {};
   constexpr int width = pc::kGraphicsWidth;
   constexpr int height = pc::kGraphicsHeight;
   if (!EpsScreenFits(width, height)) return false;
@@ -151,7 +151,7 @@ bool SaveEps(const std::string& name) {
     const int close_error = files::Close(file);
     if (error == files::kOk) error = close_error;
   }
-  if (error != files::kOk) host::RuntimeError(error);
+  if (error != files::kOk) failure = {ExportFailureKind::File, "", error};
   return true;
 }
 

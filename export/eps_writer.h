@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "export/export_failure.h"
 #include "host/clock.h"
 
 namespace exporter {
@@ -24,8 +25,8 @@ std::string EpsImageData(const uint8_t* frame, int width, int height);
 std::string EpsTail(const host::clock::DateTime& finished);
 
 // Writes the screen to name (replaced) and answers true; false, and no
-// file, when the screen is not 640 x 480. A file that cannot be written
-// stops the program as a run-time error.
-bool SaveEps(const std::string& name);
+// file, when the screen is not 640 x 480. A file that cannot be written is
+// a File failure with its DOS code, for the program to stop on.
+bool SaveEps(const std::string& name, ExportFailure& failure);
 
 }  // namespace exporter

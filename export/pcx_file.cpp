@@ -1,4 +1,4 @@
-// Saving the graph screen as a PCX file and showing such a file again.
+// Saving the graph screen as a PCX file and reading such a file back.
 //
 // Image data: 480 scan lines, top row first; a scan line is 4 plane lines of
 // 80 bytes, plane 0 first; plane p holds bit p of each pixel's colour, the
@@ -16,10 +16,6 @@
 #include <array>
 #include <vector>
 
-#include "graph/graph_screen.h"
-#include "host/files.h"
-#include "host/shutdown.h"
-#include "pc/text_console.h"
 #include "pc/virtual_pc.h"
 
 namespace exporter {
@@ -27,7 +23,6 @@ namespace exporter {
 namespace {
 
 namespace files = host::files;
-namespace con = pc::con;
 
 constexpr int kWidth = pc::kGraphicsWidth;
 constexpr int kHeight = pc::kGraphicsHeight;
@@ -39,9 +34,6 @@ constexpr size_t kReadBufferBytes = 4096;
 
 constexpr char kNotice[] = "Ratebox v2.0 - Data Transfer Rate Test graphic, (c) 1994 the Ratebox Team";
 static_assert(sizeof(kNotice) - 1 == kPcxNoticeLength);
-
-// The file being saved or shown, for the messages.
-std::string current_file_name;
 
 }  // namespace
 
@@ -217,92 +209,73 @@ int DrawPcxImage(const PcxHeader& header, const PcxReadFn& read, uint8_t* frame)
   return decoder.read_error;
 }
 
-void PcxFatal(const std::string& message) {
-  con::SetTextMode();
-  graph::GraphActive = false;
-  con::WriteLn("ERROR");
-  con::WriteLn(message);
-  host::EndProgram(0);
-}
-
-void PcxFileCheck(PcxOperation operation, int dos_error) {
-  if (dos_error == files::kOk) return;
+ExportFailure PcxFileCheck(PcxOperation operation, int dos_error, const std::string& name) {
+  if (dos_error == files::kOk) return {};
   switch (operation) {
     case PcxOperation::Open:
-      PcxFatal("Can't open file - " + current_file_name);
+      return {ExportFailureKind::Pcx, "Can't open file - " + name};
     case PcxOperation::Close:
-      PcxFatal("Error closing file - " + current_file_name + " - disk may be full");
+      return {ExportFailureKind::Pcx, "Error closing file - " + name + " - disk may be full"};
     case PcxOperation::Read:
-      PcxFatal("Error reading file - " + current_file_name);
+      break;
     case PcxOperation::Write:
-      PcxFatal("Error writing file - " + current_file_name);
+      return {ExportFailureKind::Pcx, "Error writing file - " + name};
   }
-  PcxFatal("Error reading file - " + current_file_name);
+  return {ExportFailureKind::Pcx, "Error reading file - " + name};
 }
 
-void SavePcx(const std::string& name, char drive_letter, const std::string& comment) {
-  current_file_name = name;
+ExportFailure SavePcx(const std::string& name, char drive_letter, const std::string& comment) {
   const std::string bytes = EncodePcxFile(pc::machine.frame.data(), drive_letter, comment);
   files::File file;
-  PcxFileCheck(PcxOperation::Open, files::Open(name, files::OpenMode::CreateTruncate, file));
-  PcxFileCheck(PcxOperation::Write, files::WriteBytes(file, bytes.data(), bytes.size()));
-  PcxFileCheck(PcxOperation::Close, files::Close(file));
+  ExportFailure failure =
+      PcxFileCheck(PcxOperation::Open, files::Open(name, files::OpenMode::CreateTruncate, file), name);
+  if (Failed(failure)) return failure;
+  failure = PcxFileCheck(PcxOperation::Write, files::WriteBytes(file, bytes.data(), bytes.size()), name);
+  if (Failed(failure)) return failure;
+  return PcxFileCheck(PcxOperation::Close, files::Close(file), name);
 }
 
-void ShowPcx(const std::string& name) {
-  current_file_name = name;
-  files::File file;
-  PcxFileCheck(PcxOperation::Open, files::Open(name, files::OpenMode::Read, file));
+ExportFailure OpenPcxToShow(const std::string& name, PcxToShow& picture) {
+  picture.name = name;
+  ExportFailure failure =
+      PcxFileCheck(PcxOperation::Open, files::Open(name, files::OpenMode::Read, picture.file), name);
+  if (Failed(failure)) return failure;
 
   std::array<uint8_t, kPcxHeaderBytes> header_bytes{};
   size_t got = 0;
-  const int read_error = files::ReadBytes(file, header_bytes.data(), header_bytes.size(), got);
+  const int read_error = files::ReadBytes(picture.file, header_bytes.data(), header_bytes.size(), got);
   if (read_error != files::kOk) {
-    files::Close(file);
-    PcxFileCheck(PcxOperation::Read, read_error);
+    files::Close(picture.file);
+    return PcxFileCheck(PcxOperation::Read, read_error, name);
   }
   // A file too short to hold a header is no PCX file either.
-  const PcxHeader header = UnpackPcxHeader(header_bytes.data());
-  const PcxKind kind = got < kPcxHeaderBytes ? PcxKind::NotPcx : ClassifyPcx(header);
-  if (kind == PcxKind::NotPcx) {
-    files::Close(file);
-    PcxFatal("This is not a valid PCX image file.");
+  picture.header = UnpackPcxHeader(header_bytes.data());
+  picture.kind = got < kPcxHeaderBytes ? PcxKind::NotPcx : ClassifyPcx(picture.header);
+  if (picture.kind == PcxKind::NotPcx) {
+    files::Close(picture.file);
+    return {ExportFailureKind::Pcx, "This is not a valid PCX image file."};
   }
-  if (kind == PcxKind::WrongHeight) {
-    files::Close(file);
-    PcxFatal(
-        "PCX file is in wrong format - It must be a VGA image\n\r"
-        "Ratebox cannot display a PCX file that is not VGA 16-color 640 x 480 resolution.");
+  if (picture.kind == PcxKind::WrongHeight) {
+    files::Close(picture.file);
+    return {ExportFailureKind::Pcx,
+            "PCX file is in wrong format - It must be a VGA image\n\r"
+            "Ratebox cannot display a PCX file that is not VGA 16-color 640 x 480 resolution."};
   }
-  const PcxPalette palette = PcxDisplayPalette(header);
+  return {};
+}
 
-  // The program runs only where graphics can start (it checks at start-up).
-  graph::EnterGraphics();
-  if (header.version == kPcxVersionWithPalette) {
-    auto& pc = pc::machine;
-    for (uint8_t i = 0; i < 16; ++i) pc.palette_registers[i] = i;
-    for (size_t i = 0; i < 16; ++i) {
-      pc.dac[i] = pc::DacEntry{static_cast<uint8_t>(palette[3 * i] >> 2),
-                                     static_cast<uint8_t>(palette[3 * i + 1] >> 2),
-                                     static_cast<uint8_t>(palette[3 * i + 2] >> 2)};
-    }
-    for (size_t i = 16; i < 255; ++i) pc.dac[i] = pc::DacEntry{};
-    ++pc.palette_generation;
-  }
+ExportFailure DrawPcxToShow(PcxToShow& picture, uint8_t* frame) {
+  const PcxReadFn read = [&picture](uint8_t* buffer, size_t capacity, size_t& bytes_got) {
+    return files::ReadBytes(picture.file, buffer, capacity, bytes_got);
+  };
+  const int draw_error = DrawPcxImage(picture.header, read, frame);
+  if (draw_error == files::kOk) return {};
+  files::Close(picture.file);
+  return PcxFileCheck(PcxOperation::Read, draw_error, picture.name);
+}
 
-  if (kind == PcxKind::Vga) {
-    const PcxReadFn read = [&file](uint8_t* buffer, size_t capacity, size_t& bytes_got) {
-      return files::ReadBytes(file, buffer, capacity, bytes_got);
-    };
-    const int draw_error = DrawPcxImage(header, read, pc::machine.frame.data());
-    if (draw_error != files::kOk) {
-      files::Close(file);
-      PcxFileCheck(PcxOperation::Read, draw_error);
-    }
-  } else {
-    con::WriteLn("Sorry... VGA only.");
-  }
-  PcxFileCheck(PcxOperation::Close, files::Close(file));
+ExportFailure ClosePcxToShow(PcxToShow& picture) {
+  return PcxFileCheck(PcxOperation::Close, files::Close(picture.file), picture.name);
 }
 
 }  // namespace exporter

@@ -1,12 +1,15 @@
 #pragma once
-// PCX image files: the graph screen saved on F2 and shown again from the
-// menu. The byte layout is in pcx_format.h; the run-length code, the
-// trailer and the viewer's checks are in pcx_file.cpp.
+// PCX image files: the graph screen saved on F2 and read back for the
+// menu's viewer. The byte layout is in pcx_format.h; the run-length code, the
+// trailer and the viewer's checks are in pcx_file.cpp. Showing a file on the
+// screen is the graph screen's.
 #include <cstdint>
 #include <functional>
 #include <string>
 
+#include "export/export_failure.h"
 #include "export/pcx_format.h"
+#include "host/files.h"
 
 namespace exporter {
 
@@ -21,7 +24,7 @@ constexpr size_t kPcxDriveLetterFromEnd = 53;
 constexpr size_t kPcxColonFromEnd = 52;
 constexpr size_t kPcxCommentFromEnd = 50;
 
-// The file operations whose failure ends the program with its own message.
+// The file operations whose failure stops the program with its own message.
 enum class PcxOperation { Open, Close, Read, Write };
 
 // Appends the run-length code of one plane line.
@@ -51,16 +54,26 @@ using PcxReadFn = std::function<int(uint8_t* buffer, size_t capacity, size_t& go
 // the line being decoded when it happened is drawn first.
 int DrawPcxImage(const PcxHeader& header, const PcxReadFn& read, uint8_t* frame);
 
-// Ends the program with the operation's message when dos_error is not 0.
-void PcxFileCheck(PcxOperation operation, int dos_error);
-// Text mode, "ERROR", the message, exit code 0.
-[[noreturn]] void PcxFatal(const std::string& message);
+// Nothing when dos_error is 0, otherwise the operation's message for the
+// file name.
+ExportFailure PcxFileCheck(PcxOperation operation, int dos_error, const std::string& name);
 
 // Writes the whole graph screen to name (created or replaced).
-void SavePcx(const std::string& name, char drive_letter, const std::string& comment);
-// Switches to 640 x 480 graphics and draws the file, or writes "Sorry...
-// VGA only." for an image of another kind. Waiting for the user is the
-// caller's.
-void ShowPcx(const std::string& name);
+ExportFailure SavePcx(const std::string& name, char drive_letter, const std::string& comment);
+
+// A file opened for showing, its header read and judged.
+struct PcxToShow {
+  std::string name;
+  host::files::File file;
+  PcxHeader header;
+  PcxKind kind = PcxKind::NotPcx;
+};
+// Opens name and reads its header. A file that is no PCX file or a VGA-like
+// one of the wrong height is a failure with its message; on any failure the
+// file is closed again.
+ExportFailure OpenPcxToShow(const std::string& name, PcxToShow& picture);
+// Draws the image of a VGA file into frame; a read error closes the file.
+ExportFailure DrawPcxToShow(PcxToShow& picture, uint8_t* frame);
+ExportFailure ClosePcxToShow(PcxToShow& picture);
 
 }  // namespace exporter

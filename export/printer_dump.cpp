@@ -168,8 +168,8 @@ std::unique_ptr<PrintJob> NewPrintJob() {
   return job;
 }
 
-void WritePrintout(PrintJob& job, const uint8_t* frame, const PrinterSend& send) {
-  send(std::string(kStart, sizeof kStart));
+bool WritePrintout(PrintJob& job, const uint8_t* frame, const PrinterSend& send) {
+  if (!send(std::string(kStart, sizeof kStart))) return false;
   const int dy2 = job.printer_area.y2;
   job.first_column = static_cast<uint16_t>(job.printer_area.x1);
   job.last_column = static_cast<uint16_t>(job.printer_area.x2);
@@ -178,26 +178,28 @@ void WritePrintout(PrintJob& job, const uint8_t* frame, const PrinterSend& send)
   while (job.band_last_row < dy2) {
     job.band_last_row = static_cast<uint16_t>(std::min((job.band_first_row & ~7) + 7, dy2));
     BuildBand(job, frame);
-    send(PackBand(job) + std::string(kFeed, sizeof kFeed));
+    if (!send(PackBand(job) + std::string(kFeed, sizeof kFeed))) return false;
     job.band_first_row = static_cast<uint16_t>(job.band_last_row + 1);
     if (pc::con::KeyPressed()) job.band_last_row = static_cast<uint16_t>(dy2 + 1);
   }
-  send(std::string(kEnd, sizeof kEnd));
+  return send(std::string(kEnd, sizeof kEnd));
 }
 
-void PrintScreen(PrintJob* job) {
-  if (job == nullptr) return;
+ExportFailure PrintScreen(PrintJob* job) {
+  if (job == nullptr) return {};
   namespace printer = host::printer;
   printer::Printer device;
   std::string reason;
-  if (!printer::Open(printer::Destination(), device, reason)) printer::TimeOut(reason);
-  WritePrintout(*job, pc::machine.frame.data(), [&](const std::string& bytes) {
-    if (!printer::Send(device, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
-                       reason)) {
-      printer::TimeOut(reason);
-    }
+  const auto timed_out = [&reason] { return ExportFailure{ExportFailureKind::Printer, reason}; };
+  if (!printer::Open(printer::Destination(), device, reason)) return timed_out();
+  // A printer that stops taking bytes is left as it is: the program stops
+  // on it, as the BIOS time-out did, without waiting for it to finish.
+  const bool sent = WritePrintout(*job, pc::machine.frame.data(), [&](const std::string& bytes) {
+    return printer::Send(device, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), reason);
   });
-  if (!printer::Close(device, reason)) printer::TimeOut(reason);
+  if (!sent) return timed_out();
+  if (!printer::Close(device, reason)) return timed_out();
+  return {};
 }
 
 }  // namespace exporter

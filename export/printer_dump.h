@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "export/export_failure.h"
+
 namespace exporter {
 
 constexpr int kPrintMapEntries = 1000;
@@ -54,13 +56,14 @@ void PreparePrintJob(PrintJob& job);
 
 // Produces the printout of a 640 x 480 frame of colour numbers, handing
 // the bytes to send a piece at a time; a key waiting after a band ends the
-// printout early (the key is not read).
-using PrinterSend = std::function<void(const std::string& bytes)>;
-void WritePrintout(PrintJob& job, const uint8_t* frame, const PrinterSend& send);
+// printout early (the key is not read). A send that answers false ends it
+// at once, and so does WritePrintout.
+using PrinterSend = std::function<bool(const std::string& bytes)>;
+bool WritePrintout(PrintJob& job, const uint8_t* frame, const PrinterSend& send);
 
 // Prints the screen on this run's printer; nothing for a missing job. A
-// printer that cannot be opened or stops taking bytes ends the program
-// with exit code 1.
-void PrintScreen(PrintJob* job);
+// printer that cannot be opened or stops taking bytes is a Printer failure
+// with the reason, for the program to stop on; nothing more is sent to it.
+ExportFailure PrintScreen(PrintJob* job);
 
 }  // namespace exporter

@@ -18,6 +18,7 @@ namespace graph {
 
 bool PcxSaved = false;
 bool EpsSaved = false;
+GraphActionStop graph_action_stop = nullptr;
 
 const char kMakerInformationLine[] =
     "Ratebox Team - makers of Ratebox and Tonmap - BBS (555) 013-4477";
@@ -55,7 +56,7 @@ void CloseGraph() {
   GraphActive = false;
 }
 
-void PrintGraph() {
+exporter::ExportFailure PrintGraph() {
   auto job = exporter::NewPrintJob();
   uint8_t key = 0;
   do {
@@ -75,7 +76,7 @@ void PrintGraph() {
   exporter::FitPrintArea(*job);
   exporter::PreparePrintJob(*job);
   ShowFooter(kMakerInformationLine);
-  exporter::PrintScreen(job.get());
+  return exporter::PrintScreen(job.get());
 }
 
 // The twin name prompts: a new name for the file just saved, asked again
@@ -128,7 +129,7 @@ void AskEpsName(const std::string& saved_name) {
   AskNewName(saved_name, "Enter a name for the EPS postscript printer file just saved: ", ".eps");
 }
 
-void GraphActions(bool immediate, char drive_letter, const std::string& comment) {
+exporter::ExportFailure OfferGraphActions(bool immediate, char drive_letter, const std::string& comment) {
   const std::string kept_comment = comment.substr(0, kCommentKept);
   if (!immediate) {
     uint8_t key = 0;
@@ -137,18 +138,22 @@ void GraphActions(bool immediate, char drive_letter, const std::string& comment)
       console::FlushKeyboard();
       key = con::ReadKey();
       if (key != 0) continue;
+      exporter::ExportFailure failure;
       switch (con::ReadKey()) {
         case kF2:
           ShowFooter(kMakerInformationLine);
-          exporter::SavePcx(kSavedPcxName, drive_letter, kept_comment);
+          failure = exporter::SavePcx(kSavedPcxName, drive_letter, kept_comment);
+          if (exporter::Failed(failure)) return failure;
           PcxSaved = true;
           break;
         case kF3:
-          PrintGraph();
+          failure = PrintGraph();
+          if (exporter::Failed(failure)) return failure;
           break;
         case kF4:
           ShowFooter(kMakerInformationLine);
-          exporter::SaveEps(kSavedEpsName);
+          exporter::SaveEps(kSavedEpsName, failure);
+          if (exporter::Failed(failure)) return failure;
           EpsSaved = true;
           break;
         default:
@@ -165,6 +170,12 @@ void GraphActions(bool immediate, char drive_letter, const std::string& comment)
     AskEpsName("ratebox.eps");
     EpsSaved = false;
   }
+  return {};
+}
+
+void GraphActions(bool immediate, char drive_letter, const std::string& comment) {
+  const exporter::ExportFailure failure = OfferGraphActions(immediate, drive_letter, comment);
+  if (exporter::Failed(failure) && graph_action_stop != nullptr) graph_action_stop(failure);
 }
 
 }  // namespace graph

@@ -4,6 +4,8 @@
 // closed and each kind of file saved may be given a new name.
 #include <string>
 
+#include "export/export_failure.h"
+
 namespace graph {
 
 extern bool PcxSaved;   // a PCX image was saved and its name prompt has not run
@@ -17,7 +19,15 @@ extern const char kMakerInformationLine[];
 
 // With the graph open. Immediate (an unattended run) closes it at once and
 // asks nothing. drive_letter and comment are the first curve's, for the
-// PCX trailer. On return graphics is off.
+// PCX trailer. On return graphics is off, unless a save or the printout
+// failed: then the failure is answered at once, the graph still on the
+// screen, for the program to stop on.
+exporter::ExportFailure OfferGraphActions(bool immediate, char drive_letter, const std::string& comment);
+
+// OfferGraphActions for the test run: a failure is handed to
+// graph_action_stop, the program's stop, which the program sets at start-up.
+using GraphActionStop = void (*)(const exporter::ExportFailure& failure);
+extern GraphActionStop graph_action_stop;
 void GraphActions(bool immediate, char drive_letter, const std::string& comment);
 
 // The value of the next digit key typed.

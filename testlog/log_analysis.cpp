@@ -32,7 +32,7 @@ constexpr size_t kMaxNamePart = 8;
 
 constexpr AnalysisGraph kGraphScreen = {graph::OpenGraph,      graph::BeginCurve,      graph::PlotCurvePoint,
                                         graph::LabelCurveEnd,  graph::DrawAverageMark, graph::DrawLegendText,
-                                        graph::GraphActions};
+                                        graph::OfferGraphActions};
 
 // What the analysis keeps from one pass to the next.
 struct AnalysisState {
@@ -128,8 +128,9 @@ std::string TakeSelection(int tests_stored) {
 }
 
 // The dialogue of one pass; false when it ends the analysis, otherwise the
-// log's tests are read and the selection taken.
-bool PassDialogue(AnalysisState& state, LogReading& reading, std::string& selection) {
+// log's tests are read and the selection taken. A log that cannot be opened
+// is left in stop.
+bool PassDialogue(AnalysisState& state, LogReading& reading, std::string& selection, AnalysisStop& stop) {
   con::WriteLn("Extract data from a saved log file...(Ratebox.log is default)..");
   con::WriteLn();
   if (state.first_pass) {
@@ -146,7 +147,7 @@ bool PassDialogue(AnalysisState& state, LogReading& reading, std::string& select
       ViewLog(state.log_name);
       return false;
     case 'D':
-      DeleteLastTest(state.log_name, state.backup_name);
+      stop.log_open_error = DeleteLastTest(state.log_name, state.backup_name);
       return false;
     case 'G': break;
     default: return false;   // Esc
@@ -157,7 +158,10 @@ bool PassDialogue(AnalysisState& state, LogReading& reading, std::string& select
   con::SetTextAttr(kHeadingAttribute);
   con::WriteLn(" Test  Date    Time      Dr  Comment... ");
   con::TextBackground(con::Black);
-  if (!ReadLogOrStop(state.log_name, LogReadPurpose::Listing, reading)) return false;
+  if (!ReadLogForAnalysis(state.log_name, LogReadPurpose::Listing, reading)) {
+    stop.log_open_error = LogOpenFailure(reading);
+    return false;
+  }
   const uint8_t before = con::TextAttr();
   con::SetTextAttr(kPromptAttribute);
   con::Write(" ^^.....Select test(s) [comma delimited] : ");
@@ -204,8 +208,9 @@ double LineOfBestFitAverage(const std::array<LoggedPoint, measure::MaxSec>& poin
   return measure::ComputeAverages(sums, 1.0, 1).linear_kb_s;
 }
 
-void AnalyzeLog() {
+AnalysisStop AnalyzeLog() {
   AnalysisState state;
+  AnalysisStop stop;
   for (;;) {
     con::SetTextAttr(kPassAttribute);
     con::Window(1, 1, pc::kTextColumns, pc::kTextRows);
@@ -213,7 +218,7 @@ void AnalyzeLog() {
     con::Window(1, 1, pc::kTextColumns, kDialogueBottomRow);
     LogReading reading;
     std::string selection(1, kSelectionEnd);
-    if (!PassDialogue(state, reading, selection) || selection.front() == kSelectionEnd) return;
+    if (!PassDialogue(state, reading, selection, stop) || selection.front() == kSelectionEnd) return stop;
 
     const std::vector<const LoggedTest*> selected = SelectedTests(reading, selection);
     double peak_kb_s = 0;
@@ -223,11 +228,12 @@ void AnalyzeLog() {
     int32_t scale_max = 0;
     bool ok = false;
     analysis_graph.open_graph(peak_kb_s, scale_max, ok);
-    if (!ok) return;
+    if (!ok) return stop;
     int colour = kFirstCurveColour;
     for (size_t i = 0; i < selected.size(); ++i) DrawTest(*selected[i], int(i + 1), colour, scale_max);
     const LoggedTest& first = reading.tests.front();
-    analysis_graph.graph_actions(false, DriveLetter(first), first.comment);
+    stop.graph_failure = analysis_graph.graph_actions(false, DriveLetter(first), first.comment);
+    if (exporter::Failed(stop.graph_failure)) return stop;
     state.first_pass = false;
   }
 }

@@ -5,61 +5,28 @@
 #include <array>
 #include <cstdint>
 #include <string>
-#include <vector>
 
+#include "export/export_failure.h"
 #include "measure/rate_curve.h"
+#include "testlog/log_reading.h"
 
 namespace testlog {
 
+// What ended the analysis when the program must stop on it: a log that
+// could not be opened for reading, or a save or printout of its graph that
+// failed. Both are answered at once, the screen as the failure left it.
+struct AnalysisStop {
+  int log_open_error = 0;   // its DOS code; 0 for none
+  exporter::ExportFailure graph_failure;
+};
+
 // Started by the menu's Analyze item, with the text screen cleared and the
-// cursor hidden; returns when the user leaves the analysis.
-void AnalyzeLog();
+// cursor hidden; returns when the user leaves the analysis, or at once with
+// the failure the program stops on.
+AnalysisStop AnalyzeLog();
 
-constexpr int kMaxLoggedTests = 35;   // the test table's size: codes 1-9, A-Z
 constexpr int kMaxSelectedTests = 28;
-constexpr int kListingPauseAfter = 20;
 constexpr char kSelectionEnd = '~';
-
-// One test read back from a log.
-struct LoggedPoint {
-  uint8_t spb = 0;
-  double time_ms = 0;
-  double rate_kb_s = 0;
-};
-struct LoggedTest {
-  uint32_t begin_line = 0;   // 1-based line of its "Test Date:" line in the log
-  std::string drive;         // "C:"
-  std::string comment;       // at most 50 characters
-  std::array<LoggedPoint, measure::MaxSec> points{};
-};
-
-// The code of test n (1 to 35): "1" to "9", then "A" to "Z".
-char TestCode(int n);
-// The test a code stands for, 0 when it is none.
-int TestOfCode(char code);
-
-// Reading a log, for its listing or for a deletion. The listing writes one
-// screen row per test and pauses once after the 20th; it stops when 35 tests
-// are stored. A deletion writes nothing and reads the whole log, so that it
-// knows the log's true last test even past the 35 the table can hold.
-enum class LogReadPurpose { Listing, Deletion };
-struct LogReading {
-  int open_result = 0;             // the DOS code of the open; nothing read unless 0
-  std::vector<LoggedTest> tests;   // the first 35 tests, in the log's order
-  int tests_in_log = 0;            // deletion: every test of the log
-  uint32_t last_begin_line = 0;    // deletion: the begin line of the log's last test
-  bool text_after_end_mark = false;  // deletion: lines follow an end-of-file mark, unseen
-  uint32_t lines_read = 0;
-};
-LogReading ReadLog(const std::string& log_name, LogReadPurpose purpose);
-
-// ReadLog with the failure handling of the analysis: a missing log says
-// so and waits for Enter (false); any other failure to open it ends the
-// program with exit code 1.
-bool ReadLogOrStop(const std::string& log_name, LogReadPurpose purpose, LogReading& reading);
-
-// Waits for Enter; other keys are passed over.
-void WaitForEnter();
 
 // The line-of-best-fit average of the 127 rates: the mean of the fitted
 // line's values at SPB 0 and SPB 127.
@@ -74,7 +41,7 @@ struct AnalysisGraph {
   void (*label_curve_end)(char drive_letter);
   void (*draw_average_mark)(int row, double average_kb_s, int32_t scale_max);
   void (*draw_legend_text)(int row, char drive_letter, const std::string& comment);
-  void (*graph_actions)(bool immediate, char drive_letter, const std::string& comment);
+  exporter::ExportFailure (*graph_actions)(bool immediate, char drive_letter, const std::string& comment);
 };
 extern AnalysisGraph analysis_graph;
 AnalysisGraph DefaultAnalysisGraph();

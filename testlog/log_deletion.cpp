@@ -11,8 +11,8 @@
 #include "host/files.h"
 #include "pc/text_console.h"
 #include "testlog/copy_file.h"
-#include "testlog/log_analysis.h"
 #include "testlog/log_format.h"
+#include "testlog/log_reading.h"
 
 namespace testlog {
 
@@ -121,48 +121,49 @@ bool WriteRewrite(const std::string& backup_name, const std::string& rewrite_nam
 
 }  // namespace
 
-void DeleteLastTest(const std::string& log_name, const std::string& backup_name) {
+int DeleteLastTest(const std::string& log_name, const std::string& backup_name) {
   con::WriteLn();
   Say(" Please wait.... creating backup of log.");
   if (const int copied = CopyFile(log_name, backup_name); copied != kCopyDone) {
     Say(CopyFailureText(copied));
-    return;
+    return 0;
   }
   con::WriteLn();
   Say(" Please wait.... reading log.");
   LogReading reading;
-  if (!ReadLogOrStop(log_name, LogReadPurpose::Deletion, reading)) return;
+  if (!ReadLogForAnalysis(log_name, LogReadPurpose::Deletion, reading)) return LogOpenFailure(reading);
   if (reading.text_after_end_mark) {   // the log's true last test may stand there
     SayAndWait(" The log goes on after an end-of-file mark (character 26). Nothing was removed.");
-    return;
+    return 0;
   }
   if (reading.tests_in_log == 0) {
     SayAndWait(" The log holds no test. Nothing was removed.");
-    return;
+    return 0;
   }
   if (reading.last_begin_line == 0) {   // its table stands without a "Test Date:" line before it
     SayAndWait(" The last test of the log has no \"Test Date:\" line. Nothing was removed.");
-    return;
+    return 0;
   }
   Say(" last test begin line number: " + std::to_string(reading.last_begin_line));
   Say(" Please wait.... Removing test number " + std::to_string(reading.tests_in_log) + " from the log.");
 
-  if (!CanOpen(log_name, " Could not find Log file. Procedure aborted.")) return;
-  if (!CanOpen(backup_name, " Could not find BAK file. Procedure aborted.")) return;
+  if (!CanOpen(log_name, " Could not find Log file. Procedure aborted.")) return 0;
+  if (!CanOpen(backup_name, " Could not find BAK file. Procedure aborted.")) return 0;
   const std::string rewrite_name = RewriteName(log_name);
-  if (!WriteRewrite(backup_name, rewrite_name, reading.last_begin_line - 1)) return;
+  if (!WriteRewrite(backup_name, rewrite_name, reading.last_begin_line - 1)) return 0;
 
   const AnalysisFileOps& ops = analysis_file_ops;
   if (const int result = ops.erase(log_name); result != files::kOk) {
     ops.erase(rewrite_name);
     SayFileError(result);
-    return;
+    return 0;
   }
   if (const int result = ops.rename(rewrite_name, log_name); result != files::kOk) {
     SayFileError(result);
     Say(" The log without its last test is " + rewrite_name + ".");
     SayAndWait(" The full log is kept in " + backup_name + ".");
   }
+  return 0;
 }
 
 }  // namespace testlog

@@ -12,7 +12,9 @@ constexpr char kRewriteExtension[] = ".$$$";
 // Copies the log to backup_name, finds the log's last test (reading the
 // whole log, however many tests it holds), and rewrites the log from the
 // backup without it. Each step says on the screen what it does or why it
-// stopped; the log is only replaced once its new text is complete.
-void DeleteLastTest(const std::string& log_name, const std::string& backup_name);
+// stopped; the log is only replaced once its new text is complete. Answers
+// the DOS code of a log that could not be opened for reading, which ends the
+// program (nothing is written for it), 0 otherwise.
+int DeleteLastTest(const std::string& log_name, const std::string& backup_name);
 
 }  // namespace testlog

@@ -2,11 +2,11 @@
 // prefixes and fixed columns, listed one screen row each while they are read.
 #include <string_view>
 
+#include "testlog/log_reading.h"
+
 #include "console/text_utils.h"
-#include "host/shutdown.h"
 #include "pc/text_console.h"
 #include "testlog/copy_file.h"
-#include "testlog/log_analysis.h"
 #include "testlog/log_format.h"
 
 namespace testlog {
@@ -154,16 +154,17 @@ LogReading ReadLog(const std::string& log_name, LogReadPurpose purpose) {
   return reading;
 }
 
-bool ReadLogOrStop(const std::string& log_name, LogReadPurpose purpose, LogReading& reading) {
+bool ReadLogForAnalysis(const std::string& log_name, LogReadPurpose purpose, LogReading& reading) {
   reading = ReadLog(log_name, purpose);
-  if (reading.open_result == files::kOk) return true;
   if (reading.open_result == files::kFileNotFound) {
     con::WriteLn("Sorry... Ratebox.log not found.");
     WaitForEnter();
-    return false;
   }
-  con::WriteLn(" File error = " + std::to_string(reading.open_result) + ". Program aborted.");
-  host::EndProgram(1);
+  return reading.open_result == files::kOk;
+}
+
+int LogOpenFailure(const LogReading& reading) {
+  return reading.open_result == files::kFileNotFound ? files::kOk : reading.open_result;
 }
 
 }  // namespace testlog

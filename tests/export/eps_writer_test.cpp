@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "frontend/frontend.h"
+#include "host/files.h"
 #include "pc/virtual_pc.h"
 #include "tests/export/export_test_support.h"
 
@@ -171,7 +172,9 @@ TEST(EpsFile, SavedFileIsHeadDataAndTail) {
   export_test::TempDir dir;
   pc::machine.frame.fill(0);
   pc::machine.frame[0] = 5;
-  ASSERT_TRUE(SaveEps(dir / "ratebox.eps"));
+  ExportFailure failure;
+  ASSERT_TRUE(SaveEps(dir / "ratebox.eps", failure));
+  EXPECT_FALSE(Failed(failure));
   const std::string text = export_test::ReadFile(dir / "ratebox.eps");
   EXPECT_EQ(text.rfind("%!PS-Adobe-2.0 EPSF-1.2\r\n", 0), 0u);
   EXPECT_NE(text.find("blackwhiteimage\r\n7F" + std::string(62, 'F') + "\r\n"), std::string::npos);
@@ -179,16 +182,11 @@ TEST(EpsFile, SavedFileIsHeadDataAndTail) {
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 42 + 1200 + 9);
 }
 
-TEST(EpsFileDeathTest, AFileThatCannotBeCreatedIsARunTimeError) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        std::string why;
-        frontend::Start(frontend::Kind::Headless, why);
-        SaveEps("/nonexistent-folder/ratebox.eps");
-        std::exit(7);
-      },
-      ::testing::ExitedWithCode(3), "Runtime error 3 at [0-9A-F]{4}:[0-9A-F]{4}\\.");
+TEST(EpsFile, AFileThatCannotBeCreatedAnswersItsDosCode) {
+  ExportFailure failure;
+  EXPECT_TRUE(SaveEps("/nonexistent-folder/ratebox.eps", failure));
+  EXPECT_EQ(failure.kind, ExportFailureKind::File);
+  EXPECT_EQ(failure.code, host::files::kPathNotFound);
 }
 
 }  // namespace

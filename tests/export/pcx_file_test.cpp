@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "export/pcx_format.h"
+#include "host/files.h"
 #include "pc/virtual_pc.h"
 #include "tests/export/export_test_support.h"
 
@@ -229,6 +230,30 @@ TEST(PcxViewer, ReadErrorIsReportedAfterTheLine) {
   Frame frame = BlankFrame();
   EXPECT_EQ(DrawPcxImage(header, failing, frame.data()), 30);
   EXPECT_EQ(calls, 2);
+}
+
+TEST(PcxFileStops, EachOperationHasItsMessage) {
+  const struct {
+    PcxOperation operation;
+    const char* message;
+  } cases[] = {
+      {PcxOperation::Open, "Can't open file - A.PCX"},
+      {PcxOperation::Close, "Error closing file - A.PCX - disk may be full"},
+      {PcxOperation::Read, "Error reading file - A.PCX"},
+      {PcxOperation::Write, "Error writing file - A.PCX"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_FALSE(Failed(PcxFileCheck(c.operation, host::files::kOk, "A.PCX")));
+    const ExportFailure failure = PcxFileCheck(c.operation, host::files::kAccessDenied, "A.PCX");
+    EXPECT_EQ(failure.kind, ExportFailureKind::Pcx);
+    EXPECT_EQ(failure.message, c.message);
+  }
+}
+
+TEST(PcxFileStops, ASaveThatCannotCreateItsFileAnswersItsMessage) {
+  const ExportFailure failure = SavePcx("/nonexistent-folder/Ratebox.pcx", 'C', "");
+  EXPECT_EQ(failure.kind, ExportFailureKind::Pcx);
+  EXPECT_EQ(failure.message, "Can't open file - /nonexistent-folder/Ratebox.pcx");
 }
 
 // Garbage, truncations and odd geometry never read or write out of bounds

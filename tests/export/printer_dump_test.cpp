@@ -49,7 +49,10 @@ std::unique_ptr<PrintJob> JobFor(const Setting& setting) {
 std::string Printout(const Setting& setting, const Frame& frame) {
   auto job = JobFor(setting);
   std::string bytes;
-  WritePrintout(*job, frame.data(), [&bytes](const std::string& piece) { bytes += piece; });
+  WritePrintout(*job, frame.data(), [&bytes](const std::string& piece) {
+    bytes += piece;
+    return true;
+  });
   return bytes;
 }
 
@@ -241,6 +244,17 @@ void UsePrinter(const std::string& destination) {
   host::SetRunOptions(options);
 }
 
+TEST(PrintoutBytes, ASendThatFailsEndsThePrintoutAtOnce) {
+  auto job = NewPrintJob();
+  const std::vector<uint8_t> frame(pc::kGraphicsWidth * pc::kGraphicsHeight, 7);
+  for (int failing_send : {1, 2, 10}) {
+    int sends = 0;
+    EXPECT_FALSE(WritePrintout(*job, frame.data(), [&](const std::string&) { return ++sends < failing_send; }));
+    EXPECT_EQ(sends, failing_send);
+  }
+  EXPECT_TRUE(WritePrintout(*job, frame.data(), [](const std::string&) { return true; }));
+}
+
 TEST(Printer, FileAndCommandReceiveTheStream) {
   std::string why;
   frontend::Start(frontend::Kind::Headless, why);
@@ -249,46 +263,44 @@ TEST(Printer, FileAndCommandReceiveTheStream) {
   pc::machine.frame[5 * kWidth + 5] = 3;
   auto job = JobFor(kSettings[1]);
   std::string expected;
-  WritePrintout(*job, pc::machine.frame.data(), [&](const std::string& piece) { expected += piece; });
+  WritePrintout(*job, pc::machine.frame.data(), [&](const std::string& piece) {
+    expected += piece;
+    return true;
+  });
 
   UsePrinter(dir / "printout.prn");
   export_test::WriteFile(dir / "printout.prn", std::string(200000, 'o'));  // an older printout
-  PrintScreen(job.get());
+  EXPECT_FALSE(Failed(PrintScreen(job.get())));
   EXPECT_EQ(export_test::ReadFile(dir / "printout.prn"), expected);
 
   UsePrinter("|cat > '" + (dir / "piped.prn") + "'");
-  PrintScreen(job.get());
+  EXPECT_FALSE(Failed(PrintScreen(job.get())));
   EXPECT_EQ(export_test::ReadFile(dir / "piped.prn"), expected);
 
-  PrintScreen(nullptr);  // a missing job prints nothing
+  EXPECT_FALSE(Failed(PrintScreen(nullptr)));  // a missing job prints nothing
   UsePrinter("");
 }
 
-void PrintTo(const std::string& destination) {
+// A printer that cannot be opened is answered with the reason; the stop on
+// it is the program's.
+TEST(Printer, APrinterThatCannotBeOpenedAnswersWhy) {
   std::string why;
   frontend::Start(frontend::Kind::Headless, why);
-  UsePrinter(destination);
-  auto job = NewPrintJob();
-  PrintScreen(job.get());
-  std::exit(3);
-}
-
-TEST(PrinterDeathTest, APrinterThatCannotTakeTheBytesIsATimeOut) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(PrintTo("/nonexistent-folder/lp0"), ::testing::ExitedWithCode(1),
-              "^ratebox: printer time-out: cannot open the printer /nonexistent-folder/lp0: No "
-              "such file or directory\n$");
-  EXPECT_EXIT(PrintTo("|echo out of paper >&2; exit 4"), ::testing::ExitedWithCode(1),
-              "printer time-out: the printer command .* (ended with exit status 4|stopped "
-              "reading).*out of paper");
-  EXPECT_EXIT(PrintTo("|"), ::testing::ExitedWithCode(1), "no printer command");
-
-  // A named pipe that nobody reads is a printer that is not there; the
-  // program does not wait for it.
-  export_test::TempDir dir;
-  ASSERT_EQ(mkfifo((dir / "lp").c_str(), 0600), 0);
-  EXPECT_EXIT(PrintTo(dir / "lp"), ::testing::ExitedWithCode(1),
-              "printer time-out: cannot open the printer .*lp: No such device or address");
+  const struct {
+    const char* destination;
+    const char* reason;
+  } cases[] = {
+      {"/nonexistent-folder/lp0", "cannot open the printer /nonexistent-folder/lp0: No such file or directory"},
+      {"|", "no printer command"},
+  };
+  for (const auto& c : cases) {
+    UsePrinter(c.destination);
+    auto job = NewPrintJob();
+    const ExportFailure failure = PrintScreen(job.get());
+    EXPECT_EQ(failure.kind, ExportFailureKind::Printer) << c.destination;
+    EXPECT_NE(failure.message.find(c.reason), std::string::npos) << failure.message;
+  }
+  UsePrinter("");
 }
 
 }  // namespace

@@ -196,6 +196,32 @@ TEST_F(GraphActionsTest, PrintingAsksOrientationAndQuality) {
   EXPECT_EQ(bytes.substr(bytes.size() - 3), "\x0D\x0A\x0C");
 }
 
+// A printer that cannot be opened ends the actions at once: the graph stays
+// on the screen, nothing is asked, and the failure goes to the program.
+exporter::ExportFailure handed_over;
+void NoteStop(const exporter::ExportFailure& failure) { handed_over = failure; }
+
+TEST_F(GraphActionsTest, AFailedPrintoutIsAnsweredAtOnce) {
+  host::PlatformOptions options;
+  options.printer = "/nonexistent-folder/lp0";
+  host::SetRunOptions(options);
+  Keys("<F2><F3>l1<Esc>");
+  const exporter::ExportFailure failure = OfferGraphActions(false, 'C', "");
+  EXPECT_EQ(failure.kind, exporter::ExportFailureKind::Printer);
+  EXPECT_NE(failure.message.find("/nonexistent-folder/lp0"), std::string::npos) << failure.message;
+  EXPECT_TRUE(GraphActive);
+  EXPECT_FALSE(Shown(kPcxPrompt));
+  EXPECT_EQ(pc::con::ReadKey(), 27) << "the Esc is left unread";
+
+  Keys("<F3>l1<Esc>");
+  graph_action_stop = NoteStop;
+  GraphActions(false, 'C', "");
+  graph_action_stop = nullptr;
+  host::SetRunOptions(host::PlatformOptions{});
+  EXPECT_EQ(handed_over.kind, exporter::ExportFailureKind::Printer);
+  EXPECT_EQ(handed_over.message, failure.message);
+}
+
 TEST_F(GraphActionsTest, ReadDigitKeyPassesOverOtherKeys) {
   Keys("a<F2>.7");
   EXPECT_EQ(ReadDigitKey(), 7);

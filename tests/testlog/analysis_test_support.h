@@ -140,7 +140,7 @@ inline void RecordLegend(int row, char letter, const std::string& comment) {
   record.curves.back().comment = comment;
   graph::DrawLegendText(row, letter, comment);
 }
-inline void RecordActions(bool immediate, char letter, const std::string& comment) {
+inline exporter::ExportFailure RecordActions(bool immediate, char letter, const std::string& comment) {
   Note('A');
   ++record.actions;
   record.immediate = immediate;
@@ -148,7 +148,7 @@ inline void RecordActions(bool immediate, char letter, const std::string& commen
   record.actions_comment = comment;
   record.graphics_at_actions = pc::machine.mode == pc::VideoMode::Graphics640x480;
   record.frame_at_actions.assign(pc::machine.frame.begin(), pc::machine.frame.end());
-  testlog::DefaultAnalysisGraph().graph_actions(immediate, letter, comment);
+  return testlog::DefaultAnalysisGraph().graph_actions(immediate, letter, comment);
 }
 
 // The screen shows the text row by row as UTF-8; the attribute of a cell
@@ -196,9 +196,9 @@ class AnalysisTest : public ::testing::Test {
   static void Keys(const std::string& script) {
     pc::keyboard::SetScript(host::keys::ParseKeyScript(script).keys);
   }
-  void Analyze(const std::string& script) {
+  testlog::AnalysisStop Analyze(const std::string& script) {
     Keys(script);
-    testlog::AnalyzeLog();
+    return testlog::AnalyzeLog();
   }
   std::string Work(const std::string& name) const { return work_ / name; }
   std::vector<std::string> Waits() const { return testsupport::SnapFiles(snaps_.path()); }

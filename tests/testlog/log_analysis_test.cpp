@@ -339,21 +339,18 @@ TEST_F(LogAnalysis, LogThatIsGoneWhenListedSaysSoAndWaitsForEnter) {
   EXPECT_EQ(rows[2].rfind("Sorry... Ratebox.log not found. ", 0), 0u);
 }
 
-void ShowScreenOnStderr() {
-  for (const std::string& row : frontend::snap::TextRowsUtf8()) std::fprintf(stderr, "%s\n", row.c_str());
-}
-
-using LogAnalysisDeathTest = LogAnalysis;
-
-TEST_F(LogAnalysisDeathTest, LogThatCannotBeReadEndsTheProgram) {
+// Any other failure to open the log ends the analysis at once with its DOS
+// code, for the program to stop on; nothing is written for it here.
+TEST_F(LogAnalysis, LogThatCannotBeReadEndsTheAnalysisWithItsCode) {
   WriteLog(Work("three.log"), 3);
-  EXPECT_EXIT(
-      {
-        host::RegisterShutdownStep(ShowScreenOnStderr);
-        analysis_file_ops.open = DeniedForReading;
-        Analyze("<Enter>G");
-      },
-      ::testing::ExitedWithCode(1), " File error = 5\\. Program aborted\\.");
+  analysis_file_ops.open = DeniedForReading;
+  const AnalysisStop stop = Analyze("<Enter>G<Enter>");
+  EXPECT_EQ(stop.log_open_error, 5);
+  EXPECT_FALSE(exporter::Failed(stop.graph_failure));
+  EXPECT_EQ(record.opens, 0);
+  EXPECT_FALSE(analysis_test::ScreenShows("File error"));
+  EXPECT_TRUE(analysis_test::ScreenShows(" Test  Date    Time      Dr  Comment"));
+  EXPECT_EQ(pc::con::ReadKey(), 13) << "the Enter after G is left unread";
 }
 
 TEST(LogAnalysisCodes, CodesRunFromOneToNineThenAToZ) {

@@ -29,9 +29,9 @@ class LogDeletion : public AnalysisTest {
   std::string Log() const { return Work("three.log"); }
   std::string Backup() const { return Work("three.BAK"); }
   std::string Rewrite() const { return Work("three.$$$"); }
-  void Delete(const std::string& keys = "") {
+  int Delete(const std::string& keys = "") {
     Keys(keys);
-    DeleteLastTest(Log(), "three.BAK");
+    return DeleteLastTest(Log(), "three.BAK");
   }
 };
 
@@ -177,7 +177,7 @@ TEST_F(LogDeletion, AFailedStepLeavesTheLogAsItWasAndSaysWhy) {
     fault = c.fault;
     opens_seen = 0;
     analysis_file_ops = {FaultyOpen, files::ReadBytes, FaultyWrite, files::Close, FaultyErase, FaultyRename};
-    Delete(c.keys);
+    EXPECT_EQ(Delete(c.keys), 0) << "the analysis goes on";
     EXPECT_EQ(ReadFile(Log()), log);
     EXPECT_TRUE(ScreenShows(c.message));
     EXPECT_FALSE(std::filesystem::exists(Rewrite()));
@@ -187,6 +187,20 @@ TEST_F(LogDeletion, AFailedStepLeavesTheLogAsItWasAndSaysWhy) {
       EXPECT_FALSE(std::filesystem::exists(Backup()));
     }
   }
+}
+
+// A log that is there but cannot be opened when it is read ends the
+// analysis with the DOS code, for the program to stop on.
+TEST_F(LogDeletion, ALogThatCannotBeReadAnswersItsCode) {
+  const std::string log = Header() + Records(0, 3);
+  WriteFile(Log(), log);
+  fault = {Step::Open, ".log", files::OpenMode::Read, 2, 5};
+  opens_seen = 0;
+  analysis_file_ops = {FaultyOpen, files::ReadBytes, FaultyWrite, files::Close, FaultyErase, FaultyRename};
+  EXPECT_EQ(Delete(), 5);
+  EXPECT_EQ(ReadFile(Log()), log);
+  EXPECT_EQ(ReadFile(Backup()), log);
+  EXPECT_FALSE(ScreenShows("File error"));
 }
 
 TEST_F(LogDeletion, NoMemoryForTheCopyStopsBeforeAnything) {

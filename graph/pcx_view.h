@@ -3,12 +3,14 @@
 // until Enter, then back to the program's own text screen.
 #include <string>
 
-namespace exporter {
+#include "export/export_failure.h"
+
+namespace graph {
 
 // Fades out, shows the file (or "Sorry... VGA only."), waits for Enter,
 // fades back to the start-up colours and redraws the text screen with its
-// title panel. A file that cannot be shown ends the program with its own
-// message.
-void ViewPcxFile(const std::string& name);
+// title panel. A file that cannot be shown is answered at once, with the
+// screen as the failure left it.
+exporter::ExportFailure ViewPcxFile(const std::string& name);
 
-}  // namespace exporter
+}  // namespace graph

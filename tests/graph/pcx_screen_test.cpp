@@ -7,18 +7,26 @@
 
 #include "export/pcx_file.h"
 #include "export/pcx_format.h"
-#include "export/pcx_view.h"
+#include "frontend/frontend.h"
+#include "frontend/snap.h"
+#include "graph/pcx_screen.h"
+#include "graph/pcx_view.h"
 #include "host/key_script.h"
 #include "pc/keyboard.h"
-#include "frontend/snap.h"
-#include "frontend/frontend.h"
-#include "host/shutdown.h"
 #include "pc/text_console.h"
 #include "pc/virtual_pc.h"
 #include "tests/export/export_test_support.h"
 
-namespace exporter {
+namespace graph {
 namespace {
+
+using exporter::EncodePcxFile;
+using exporter::ExportFailure;
+using exporter::ExportFailureKind;
+using exporter::Failed;
+using exporter::kStandardPcxPalette;
+using exporter::PcxHeader;
+using exporter::SavePcx;
 
 using export_test::TempDir;
 auto& pc = pc::machine;
@@ -31,8 +39,6 @@ std::string ScreenText() {
   }
   return text;
 }
-
-void DumpScreenToStderr() { std::fputs(ScreenText().c_str(), stderr); }
 
 void StartHeadless() {
   std::string why;
@@ -51,7 +57,7 @@ void PaintTestPicture() {
 std::string Header(void (*change)(PcxHeader&)) {
   PcxHeader header;
   change(header);
-  const PcxHeaderBytes bytes = PackPcxHeader(header);
+  const exporter::PcxHeaderBytes bytes = exporter::PackPcxHeader(header);
   return std::string(bytes.begin(), bytes.end());
 }
 
@@ -60,10 +66,10 @@ TEST(PcxShow, ShowsASavedScreenWithItsPalette) {
   TempDir dir(true);
   PaintTestPicture();
   const auto painted = pc.frame;
-  SavePcx("Ratebox.pcx", 'C', "(R) first drive");
+  ASSERT_FALSE(Failed(SavePcx("Ratebox.pcx", 'C', "(R) first drive")));
   pc.frame.fill(0);
   pc.dac.fill(pc::DacEntry{9, 9, 9});
-  ShowPcx("ratebox.pcx");  // names are matched without regard to case
+  EXPECT_FALSE(Failed(ShowPcx("ratebox.pcx")));  // names are matched without regard to case
   EXPECT_EQ(pc.frame, painted);
   for (int i = 0; i < 16; ++i) {
     EXPECT_EQ(pc.palette_registers[i], i);
@@ -81,7 +87,7 @@ TEST(PcxShow, BlackAndWhiteFileIsShownInTheStandardColours) {
   for (size_t i = 16; i < 64; ++i) file[i] = 0;
   file[16] = file[17] = file[18] = '\xFF';  // white background, all else black
   export_test::WriteFile("bw.pcx", file);
-  ShowPcx("bw.pcx");
+  EXPECT_FALSE(Failed(ShowPcx("bw.pcx")));
   EXPECT_EQ(pc.dac[1].blue, 0xAA >> 2);
   EXPECT_EQ(pc.dac[15].green, 63);
   EXPECT_EQ(pc.dac[0].red, 0);
@@ -91,13 +97,13 @@ TEST(PcxShow, OtherKindsAreNotDrawnEvenAfterAVgaImage) {
   StartHeadless();
   TempDir dir(true);
   PaintTestPicture();
-  SavePcx("vga.pcx", 'C', "");
+  ASSERT_FALSE(Failed(SavePcx("vga.pcx", 'C', "")));
   export_test::WriteFile("256.pcx", Header([](PcxHeader& h) {
                            h.planes = 1;
                            h.bits_per_pixel = 8;
                          }) + std::string(5000, '\x01'));
-  ShowPcx("vga.pcx");
-  ShowPcx("256.pcx");
+  EXPECT_FALSE(Failed(ShowPcx("vga.pcx")));
+  EXPECT_FALSE(Failed(ShowPcx("256.pcx")));
   EXPECT_NE(ScreenText().find("Sorry... VGA only."), std::string::npos);
   // The switch into graphics cleared the screen and nothing was drawn.
   for (uint8_t pixel : pc.frame) ASSERT_EQ(pixel, 0);
@@ -110,9 +116,8 @@ TEST(PcxShow, ShortImageDataDrawsWhatThereIs) {
   const std::string file = EncodePcxFile(pc.frame.data(), 'C', "");
   for (size_t cut : {size_t{128}, size_t{129}, size_t{5000}, file.size() / 2}) {
     export_test::WriteFile("short.pcx", file.substr(0, cut));
-    ShowPcx("short.pcx");
+    EXPECT_FALSE(Failed(ShowPcx("short.pcx"))) << "cut at " << cut;
   }
-  SUCCEED() << "no crash, no stop";
 }
 
 // A 16-colour picture that netpbm wrote in its own standard palette, shown
@@ -134,7 +139,7 @@ TEST(PcxShow, ShowsAPictureNetpbmWrote) {
   export_test::WriteFile("in.ppm", ppm);
   ASSERT_EQ(export_test::Run("ppmtopcx -stdpalette -planes=4 in.ppm > NETPBM.PCX 2>/dev/null"), 0);
   pc.frame.fill(0);
-  ShowPcx("netpbm.pcx");
+  EXPECT_FALSE(Failed(ShowPcx("netpbm.pcx")));
   for (size_t i = 0; i < painted.size(); ++i) {
     const pc::Rgb8 shown = pc::DisplayedColour(pc.frame[i]);
     const std::string want = colours.samples.substr(3 * painted[i], 3);
@@ -145,57 +150,53 @@ TEST(PcxShow, ShowsAPictureNetpbmWrote) {
   }
 }
 
-// The stops: "ERROR" and the message on the text screen, exit code 0.
-struct StopCase {
-  const char* what;
-  std::string contents;   // empty: no file at all
-  const char* message;
-};
-
-void ShowAndDump(const std::string& contents) {
-  StartHeadless();
-  host::RegisterShutdownStep(DumpScreenToStderr);
-  TempDir dir(true);
-  if (!contents.empty()) export_test::WriteFile("picture.pcx", contents);
-  ShowPcx("picture.pcx");
-  std::fputs("returned", stderr);
-  std::exit(3);
-}
-
-TEST(PcxShowDeathTest, FilesThatCannotBeShownStopWithTheirMessage) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  const std::vector<StopCase> cases = {
-      {"missing", "", "ERROR *\n *Can't open file - picture.pcx"},
-      {"a text file", std::string(300, 'x'), "ERROR *\n *This is not a valid PCX image file."},
-      {"encoding 0", Header([](PcxHeader& h) { h.encoding = 0; }) + "abc",
-       "This is not a valid PCX image file."},
+// The files that cannot be shown: each answers its message at once, and
+// nothing is drawn after the failure.
+TEST(PcxShow, FilesThatCannotBeShownAnswerTheirMessage) {
+  const struct {
+    const char* what;
+    std::string contents;   // empty: no file at all
+    const char* message;
+  } cases[] = {
+      {"missing", "", "Can't open file - picture.pcx"},
+      {"a text file", std::string(300, 'x'), "This is not a valid PCX image file."},
+      {"encoding 0", Header([](PcxHeader& h) { h.encoding = 0; }) + "abc", "This is not a valid PCX image file."},
       {"shorter than a header", "\x0A\x05\x01", "This is not a valid PCX image file."},
       {"350 rows", Header([](PcxHeader& h) { h.y_max = 349; }),
-       "ERROR *\n *PCX file is in wrong format - It must be a VGA image *\n"
-       " *Ratebox cannot display a PCX file that is not VGA 16-color 640 x 480 resolution."},
+       "PCX file is in wrong format - It must be a VGA image\n\r"
+       "Ratebox cannot display a PCX file that is not VGA 16-color 640 x 480 resolution."},
   };
-  for (const StopCase& c : cases) {
-    EXPECT_EXIT(ShowAndDump(c.contents), ::testing::ExitedWithCode(0), c.message) << c.what;
+  StartHeadless();
+  TempDir dir(true);
+  for (const auto& c : cases) {
+    std::filesystem::remove("picture.pcx");
+    if (!c.contents.empty()) export_test::WriteFile("picture.pcx", c.contents);
+    const ExportFailure failure = ShowPcx("picture.pcx");
+    EXPECT_EQ(failure.kind, ExportFailureKind::Pcx) << c.what;
+    EXPECT_EQ(failure.message, c.message) << c.what;
+    // None of them reaches graphics.
+    EXPECT_EQ(pc.mode, pc::VideoMode::Text80x25) << c.what;
   }
 }
 
-TEST(PcxShowDeathTest, SaveThatCannotCreateItsFileStops) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        StartHeadless();
-        host::RegisterShutdownStep(DumpScreenToStderr);
-        SavePcx("/nonexistent-folder/Ratebox.pcx", 'C', "");
-        std::exit(3);
-      },
-      ::testing::ExitedWithCode(0), "ERROR *\n *Can't open file - /nonexistent-folder/Ratebox.pcx");
+TEST(PcxShow, AViewThatFailsReturnsBeforeWaiting) {
+  StartHeadless();
+  TempDir dir(true);
+  pc::keyboard::SetScript(host::keys::ParseKeyScript("x<Enter>").keys);
+  const ExportFailure failure = ViewPcxFile("missing.pcx");
+  EXPECT_EQ(failure.message, "Can't open file - missing.pcx");
+  EXPECT_EQ(pc::con::ReadKey(), 'x') << "no key was read or flushed";
+  pc::keyboard::SetScript({});
 }
 
 }  // namespace
-}  // namespace exporter
+}  // namespace graph
 
-namespace exporter {
+namespace graph {
 namespace {
+
+using exporter::kStandardPcxPalette;
+using exporter::SavePcx;
 
 // The View item's screen: the picture as shown while it waits for Enter
 // (the snap of that wait, read back with netpbm), then the program's text
@@ -208,11 +209,11 @@ TEST(PcxView, ShowsThePictureUntilEnterThenTheTextScreen) {
   TempDir dir(true);
   PaintTestPicture();
   const auto painted = pc.frame;
-  SavePcx("Ratebox.pcx", 'C', "");
+  ASSERT_FALSE(Failed(SavePcx("Ratebox.pcx", 'C', "")));
   pc.frame.fill(0);
   pc::keyboard::SetScript(host::keys::ParseKeyScript("<Enter>").keys);
   frontend::snap::SetDirectory((dir.path / "snaps").string());
-  ViewPcxFile("ratebox.pcx");
+  EXPECT_FALSE(Failed(ViewPcxFile("ratebox.pcx")));
   frontend::snap::SetDirectory("");
   EXPECT_EQ(pc.mode, pc::VideoMode::Text80x25);
 
@@ -234,4 +235,4 @@ TEST(PcxView, ShowsThePictureUntilEnterThenTheTextScreen) {
 }
 
 }  // namespace
-}  // namespace exporter
+}  // namespace graph

@@ -1,0 +1,25 @@
+#pragma once
+// Where the program stops on the failures its parts answer: a picture that
+// cannot be saved or shown, an EPS file that cannot be written, a printer
+// time-out, a test log that cannot be opened.
+#include <string>
+
+#include "export/export_failure.h"
+#include "testlog/log_analysis.h"
+
+namespace app {
+
+// Text mode, "ERROR", the message, exit code 0.
+[[noreturn]] void PcxFatal(const std::string& message);
+
+// Stops on a failure of the export code; returns when there is none. A PCX
+// file ends through PcxFatal, another file as a run-time error with its DOS
+// code, a printer as the printer time-out (exit code 1).
+void StopOnExportFailure(const exporter::ExportFailure& failure);
+
+// Stops on what ended the log analysis; returns when nothing did. A log
+// that cannot be opened ends with " File error = N. Program aborted." and
+// exit code 1.
+void StopOnAnalysisStop(const testlog::AnalysisStop& stop);
+
+}  // namespace app

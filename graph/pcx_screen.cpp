@@ -1,0 +1,51 @@
+// Showing a PCX file: its palette loaded into the display's colours when the
+// file carries one, its image drawn into the graphics frame.
+#include "graph/pcx_screen.h"
+
+#include <cstdint>
+
+#include "export/pcx_file.h"
+#include "graph/graph_screen.h"
+#include "pc/text_console.h"
+#include "pc/virtual_pc.h"
+
+namespace graph {
+
+namespace {
+
+// Colour i shows DAC entry i, which takes the file's 8-bit values as 6-bit
+// ones; the DAC entries above 15 are black.
+void LoadPcxPalette(const exporter::PcxPalette& palette) {
+  auto& pc = pc::machine;
+  for (uint8_t i = 0; i < 16; ++i) pc.palette_registers[i] = i;
+  for (size_t i = 0; i < 16; ++i) {
+    pc.dac[i] = pc::DacEntry{static_cast<uint8_t>(palette[3 * i] >> 2),
+                             static_cast<uint8_t>(palette[3 * i + 1] >> 2),
+                             static_cast<uint8_t>(palette[3 * i + 2] >> 2)};
+  }
+  for (size_t i = 16; i < 255; ++i) pc.dac[i] = pc::DacEntry{};
+  ++pc.palette_generation;
+}
+
+}  // namespace
+
+exporter::ExportFailure ShowPcx(const std::string& name) {
+  exporter::PcxToShow picture;
+  if (exporter::ExportFailure failure = exporter::OpenPcxToShow(name, picture); exporter::Failed(failure)) {
+    return failure;
+  }
+  // The program runs only where graphics can start (it checks at start-up).
+  EnterGraphics();
+  if (picture.header.version == exporter::kPcxVersionWithPalette) {
+    LoadPcxPalette(exporter::PcxDisplayPalette(picture.header));
+  }
+  if (picture.kind == exporter::PcxKind::Vga) {
+    exporter::ExportFailure failure = exporter::DrawPcxToShow(picture, pc::machine.frame.data());
+    if (exporter::Failed(failure)) return failure;
+  } else {
+    pc::con::WriteLn("Sorry... VGA only.");
+  }
+  return exporter::ClosePcxToShow(picture);
+}
+
+}  // namespace graph

@@ -1,0 +1,26 @@
+#include "graph/pcx_view.h"
+
+#include "console/text_utils.h"
+#include "graph/palette.h"
+#include "graph/pcx_screen.h"
+#include "pc/text_console.h"
+
+namespace graph {
+
+namespace con = pc::con;
+
+exporter::ExportFailure ViewPcxFile(const std::string& name) {
+  FadePalette(BlackPalette, 30);
+  con::Window(1, 14, 80, 25);
+  con::ClrScr();
+  if (exporter::ExportFailure failure = ShowPcx(name); exporter::Failed(failure)) return failure;
+  console::FlushKeyboard();
+  con::ReadLine();
+  FadePalette(StartupPalette, 25);
+  con::WriteLn();
+  RestoreTextScreen();
+  console::DrawTitlePanel();
+  return {};
+}
+
+}  // namespace graph

@@ -1,14 +1,29 @@
 #pragma once
-// Code page 437 as Unicode, for every front-end that shows the text screen
-// with the host's fonts (terminal, snaps).
+// Code page 437, the PC's character set, as Unicode: for the front-ends that
+// show the text screen with the host's fonts (terminal, snaps), for the
+// characters typed there, for the packed screens' source text and for the
+// build of the text-mode font.
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 namespace cp437 {
 
-// The UTF-8 text of a character cell's code. While the program's own shapes
-// are loaded, codes 128 to 175 and 224 to 235 are its pictures and
-// animation frames, shown as characters of similar shape.
-const char* Cp437ToUtf8(uint8_t code, bool program_glyphs_loaded);
+// The Unicode character of a code, the control codes given their display
+// shapes; 0 is NUL and 255 the no-break space.
+char32_t Unicode(uint8_t code);
+
+// The UTF-8 text of a character cell's code; NUL and the no-break space show
+// as a plain space. While the program's own shapes are loaded, codes 128 to
+// 175 and 224 to 235 are its pictures and animation frames, shown as
+// characters of similar shape.
+const char* Utf8(uint8_t code, bool program_glyphs_loaded);
+
+// The code (1 to 255) of a Unicode character; -1 when the code page has none.
+int CodeOfUnicode(char32_t code_point);
+
+// The code (128 to 255) whose text, the program's shapes not loaded, is this
+// one UTF-8 character; 0 when there is none. Typed characters are read this
+// way: the lower codes would be control keys on the PC.
+uint8_t UpperCodeOfUtf8(std::string_view utf8);
 
 }  // namespace cp437

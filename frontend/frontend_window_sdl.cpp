@@ -24,7 +24,7 @@
 #include "pc/keyboard.h"
 #include "host/shutdown.h"
 #include "pc/speaker_wave.h"
-#include "frontend/terminal_charset.h"
+#include "cp437/cp437.h"
 #include "frontend/vga_render.h"
 #include "pc/virtual_pc.h"
 
@@ -216,7 +216,7 @@ std::vector<uint8_t> TextCodes(const char* utf8) {
     if (lead >= 32 && lead < 127) {
       codes.push_back(lead);
     } else if (lead >= 0xC0) {
-      const uint8_t code = terminal::Cp437OfUtf8(text.substr(at, length));
+      const uint8_t code = cp437::UpperCodeOfUtf8(text.substr(at, length));
       if (code != 0) codes.push_back(code);
     }
     at += length;

@@ -53,7 +53,7 @@ std::vector<std::string> TextRowsUtf8() {
   std::vector<std::string> rows;
   for (const auto& row : pc::machine.text) {
     std::string line;
-    for (const pc::TextCell& cell : row) line += cp437::Cp437ToUtf8(cell.character, pc::machine.glyphs_loaded);
+    for (const pc::TextCell& cell : row) line += cp437::Utf8(cell.character, pc::machine.glyphs_loaded);
     rows.push_back(line);
   }
   return rows;

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "frontend/terminal_charset.h"
+#include "cp437/cp437.h"
 
 namespace frontend::terminal {
 
@@ -275,7 +275,7 @@ void FeedByte(InputParser& parser, char byte, int64_t now_ms, std::vector<uint8_
     }
     pending.push_back(byte);
     if (pending.size() == static_cast<size_t>(Utf8Length(static_cast<uint8_t>(pending[0])))) {
-      const uint8_t code = Cp437OfUtf8(pending);
+      const uint8_t code = cp437::UpperCodeOfUtf8(pending);
       if (code != 0) codes.push_back(code);
       pending.clear();
     }

@@ -120,7 +120,7 @@ void BuildTextGrid(int terminal_columns, int terminal_rows, Grid& grid) {
       const pc::TextCell& source = pc::machine.text[row][column];
       Cell& cell = CellAt(grid, column, row);
       const bool blink_bit = (source.attribute & 0x80) != 0;
-      cell.glyph = cp437::Cp437ToUtf8(source.character, pc::machine.glyphs_loaded);
+      cell.glyph = cp437::Utf8(source.character, pc::machine.glyphs_loaded);
       cell.foreground = colours[source.attribute & 0x0F];
       cell.blink = pc::machine.blink_enabled && blink_bit;
       cell.background = colours[(source.attribute >> 4) & (pc::machine.blink_enabled ? 0x07 : 0x0F)];

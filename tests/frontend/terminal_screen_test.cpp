@@ -123,7 +123,7 @@ std::string Rgb(pc::Rgb8 c) { return std::to_string(c.red) + "," + std::to_strin
 ModelCell Expected(const pc::TextCell& t, ColourDepth depth) {
   static const int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
   ModelCell cell;
-  cell.glyph = cp437::Cp437ToUtf8(t.character, pc::machine.glyphs_loaded);
+  cell.glyph = cp437::Utf8(t.character, pc::machine.glyphs_loaded);
   const int fg = t.attribute & 15;
   const int bg = (t.attribute >> 4) & (pc::machine.blink_enabled ? 7 : 15);
   cell.blink = pc::machine.blink_enabled && (t.attribute & 0x80) != 0;
@@ -260,7 +260,7 @@ TEST(TerminalFrame, EveryCharacterTakesOneColumn) {
   if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) GTEST_SKIP() << "no C.UTF-8 locale";
   for (bool loaded : {false, true}) {
     for (int code = 0; code < 256; ++code) {
-      const char* text = cp437::Cp437ToUtf8(static_cast<uint8_t>(code), loaded);
+      const char* text = cp437::Utf8(static_cast<uint8_t>(code), loaded);
       std::mbstate_t state{};
       wchar_t character = 0;
       const size_t length = std::strlen(text);

@@ -150,8 +150,8 @@ TEST(TerminalImageFit, FrameFitsTheTerminalLeavingTheLastRow) {
 TEST(TerminalImagePacer, SendsOnlyChangesAndAtMostFourTimesASecond) {
   pc::VirtualPc machine;
   Pacer pacer;
-  EXPECT_TRUE(ImageDue(pacer, pc::machine, 80, 25, 0, false));
-  MarkSent(pacer, pc::machine, 80, 25, 1000);
+  EXPECT_TRUE(ImageDue(pacer, machine, 80, 25, 0, false));
+  MarkSent(pacer, machine, 80, 25, 1000);
   EXPECT_FALSE(ImageDue(pacer, machine, 80, 25, 5000, false));  // nothing new
   EXPECT_FALSE(ImageDue(pacer, machine, 80, 25, 5000, true));
   ++machine.frame_generation;
@@ -167,7 +167,7 @@ TEST(TerminalImagePacer, SendsOnlyChangesAndAtMostFourTimesASecond) {
 
 TEST(TerminalImageFrame, EachProtocolGetsItsOwnSequence) {
   pc::VirtualPc machine;
-  pc::machine.mode = pc::VideoMode::Graphics640x480;
+  machine.mode = pc::VideoMode::Graphics640x480;
   Support support{Protocol::None, 10, 20};
   EXPECT_EQ(FrameImage(support, machine, 80, 25), "");
   EXPECT_EQ(ImageRemoval(support), "");
@@ -184,7 +184,7 @@ TEST(TerminalImageFrame, EachProtocolGetsItsOwnSequence) {
 
 TEST(TerminalImageHook, ClearsOnceSendsChangesAndOwesWhatThePacerHoldsBack) {
   pc::VirtualPc machine;
-  pc::machine.mode = pc::VideoMode::Graphics640x480;
+  machine.mode = pc::VideoMode::Graphics640x480;
   ImageState state;
   state.support = Support{Protocol::Sixel, 10, 20};
   std::string out;

@@ -40,8 +40,6 @@ void StartUp() {
   measure::StartIntervalTimer();
   con::SetTextMode();
   con::ClrScr();
-  // The test run's graph actions stop here on a save or printout that fails.
-  graph::graph_action_stop = StopOnExportFailure;
   settings::program.first_menu_entry = true;
   settings::program.quit = false;
   std::srand(static_cast<unsigned>(std::time(nullptr)));

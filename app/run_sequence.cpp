@@ -1,15 +1,16 @@
 #include "app/run_sequence.h"
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "settings/run_settings.h"
+#include "app/output_wiring.h"
+#include "app/program_stops.h"
 #include "app/setup_dispatcher.h"
 #include "graph/graph_actions.h"
 #include "measure/calibration.h"
 #include "measure/drive_measurement.h"
-#include "measure/rate_curve.h"
+#include "measure/drive_result.h"
 #include "measure/sector_reader.h"
 #include "host/dos.h"
 #include "host/shutdown.h"
@@ -31,7 +32,6 @@ void ResetRun() {
 }
 
 void ClearDrives() {
-  measure::curve.time_ms.fill(1.0);
   for (settings::TestDrive& drive : settings::program.drives) {
     drive.letter = 0;
     drive.drive_number = 0;
@@ -57,19 +57,14 @@ void TakeBufferOrStop() {
   host::RuntimeError(host::kProgramFatalCode);
 }
 // Calibrates every drive of the list in order: its calibration sector, its
-// size and its peak rate. Gives the highest peak rate, at least 1.0.
-double CalibrateDrives(std::vector<int64_t>& drive_sizes) {
-  double highest_peak_kb_s = 1.0;
-  for (size_t j = 0; j < settings::program.drive_list.size(); ++j) {
-    settings::TestDrive& drive = settings::program.drives[j];
-    const auto passes = static_cast<uint16_t>(drive.passes);
-    int64_t size_sectors = 0;
-    drive.calibration_sector = measure::DynaSynch(drive.drive_number, passes, static_cast<int>(j + 1), size_sectors);
-    drive_sizes.push_back(size_sectors);
-    highest_peak_kb_s = std::max(
-        highest_peak_kb_s, measure::GetMaxRate(drive.drive_number, passes, drive.calibration_sector, measure::MaxSec));
+// size and its peak rate. A failed read (its message written) stops the run.
+std::vector<measure::DriveCalibration> CalibrateDrives() {
+  std::vector<measure::DriveCalibration> calibrations(settings::program.drive_list.size());
+  for (size_t j = 0; j < calibrations.size(); ++j) {
+    if (!measure::CalibrateDrive(settings::program.drives[j], static_cast<int>(j + 1), calibrations[j]))
+      host::RuntimeError(host::kProgramFatalCode);
   }
-  return highest_peak_kb_s;
+  return calibrations;
 }
 }  // namespace
 
@@ -85,15 +80,16 @@ void TestRun() {
   TakeBufferOrStop();
   con::WriteLn("Drives to test = " + settings::program.drive_list + "   (" +
                std::to_string(settings::program.drive_list.size()) + ")");
-  std::vector<int64_t> drive_sizes;
-  const double highest_peak_kb_s = CalibrateDrives(drive_sizes);
-  const bool graph_open = measure::MeasureDrives(highest_peak_kb_s, drive_sizes);
+  const std::vector<measure::DriveCalibration> calibrations = CalibrateDrives();
+  // Each drive's record reaches the outputs as soon as the drive is done.
+  std::vector<measure::DriveResult> results;
+  const bool graph_open = measure::MeasureDrives(calibrations, TestRunOutputs(), results);
   measure::ReleaseReadBuffer();
   if (!graph_open) return;
   if (settings::program.unattended) con::CosmeticDelay(5000);
   settings::program.log_on = false;
   const settings::TestDrive& first = settings::program.drives[0];
-  graph::GraphActions(settings::program.unattended, first.letter, first.comment);
+  StopOnExportFailure(graph::OfferGraphActions(settings::program.unattended, first.letter, first.comment));
 }
 
 }  // namespace app

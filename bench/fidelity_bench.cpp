@@ -11,8 +11,7 @@
 #include "measure/calibration.h"
 #include "measure/drive_measurement.h"
 #include "measure/interval_timer.h"
-#include "measure/measure_calls.h"
-#include "measure/rate_curve.h"
+#include "measure/drive_result.h"
 #include "measure/sector_reader.h"
 #include "host/disk.h"
 #include "pc/text_console.h"
@@ -22,20 +21,22 @@ namespace {
 // Read from the current directory, where bench/fidelity.sh makes it.
 constexpr const char* kImageName = "ratebox_fidelity.img";
 
-measure::MeasureCalls WithoutGraph() {
-  measure::MeasureCalls calls = measure::DefaultMeasureCalls();
-  calls.open_graph = [](double, int32_t& scale_max, bool& ok) {
+// A graph that opens and draws nothing, and no outputs.
+measure::MeasureOutputs WithoutGraph() {
+  measure::MeasureOutputs outputs{};
+  outputs.curve_sink.open_graph = [](double, int32_t& scale_max, bool& ok) {
     scale_max = 1;
     ok = true;
   };
-  calls.begin_curve = [](int) {};
-  calls.plot_pass_point = [](int, double, int32_t, int) {};
-  calls.plot_curve_point = [](int, double, int32_t) {};
-  calls.label_curve_end = [](char) {};
-  calls.draw_average_mark = [](int, double, int32_t) {};
-  calls.draw_legend_text = [](int, char, const std::string&) {};
-  calls.write_log_record = [](const std::string&, const measure::RateCurve&) {};
-  return calls;
+  outputs.curve_sink.begin_curve = [](int) {};
+  outputs.curve_sink.plot_pass_point = [](int, double, int32_t, int) {};
+  outputs.curve_sink.plot_curve_point = [](int, double, int32_t) {};
+  outputs.curve_sink.label_curve_end = [](char) {};
+  outputs.curve_sink.draw_average_mark = [](int, double, int32_t) {};
+  outputs.curve_sink.draw_legend_text = [](int, char, const std::string&) {};
+  outputs.test_date_texts = [](std::string&, std::string&) {};
+  outputs.drive_finished = [](const measure::DriveResult&) {};
+  return outputs;
 }
 
 void BM_RepeatModeTimes(benchmark::State& state) {
@@ -54,7 +55,8 @@ void BM_RepeatModeTimes(benchmark::State& state) {
     state.SkipWithError("no read buffer");
     return;
   }
-  measure::measure_calls = WithoutGraph();
+  const measure::MeasureOutputs outputs = WithoutGraph();
+  std::vector<measure::DriveResult> results;
   const auto passes = static_cast<int32_t>(state.range(0));
 
   for (auto _ : state) {
@@ -65,18 +67,20 @@ void BM_RepeatModeTimes(benchmark::State& state) {
     drive.drive_number = 2;
     drive.passes = passes;
     measure::DiskError = 0;
-    int64_t size_sectors = 0;
-    drive.calibration_sector = measure::DynaSynch(2, static_cast<uint16_t>(passes), 1, size_sectors);
-    measure::GetMaxRate(2, static_cast<uint16_t>(passes), drive.calibration_sector, measure::MaxSec);
-    measure::MeasureDrives(1.0, {size_sectors});
+    measure::DriveCalibration calibration;
+    if (!measure::CalibrateDrive(drive, 1, calibration)) {
+      state.SkipWithError("a read of the calibration failed");
+      break;
+    }
+    measure::MeasureDrives({calibration}, outputs, results);
   }
 
-  for (int spb : {1, 8, 64, 127})
-    state.counters["ms_" + std::to_string(spb)] = measure::curve.time_ms[static_cast<size_t>(spb - 1)];
+  if (!results.empty())
+    for (int spb : {1, 8, 64, 127})
+      state.counters["ms_" + std::to_string(spb)] = results.back().curve.time_ms[static_cast<size_t>(spb - 1)];
   state.counters["passes"] = settings::program.drives[0].passes;
   state.counters["direct"] = direct ? 1 : 0;
   state.counters["cached"] = cached ? 1 : 0;
-  measure::measure_calls = measure::DefaultMeasureCalls();
   measure::ReleaseReadBuffer();
 }
 BENCHMARK(BM_RepeatModeTimes)->Arg(9)->Iterations(1)->Unit(benchmark::kMillisecond);

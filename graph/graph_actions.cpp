@@ -18,7 +18,6 @@ namespace graph {
 
 bool PcxSaved = false;
 bool EpsSaved = false;
-GraphActionStop graph_action_stop = nullptr;
 
 const char kMakerInformationLine[] =
     "Ratebox Team - makers of Ratebox and Tonmap - BBS (555) 013-4477";
@@ -171,11 +170,6 @@ exporter::ExportFailure OfferGraphActions(bool immediate, char drive_letter, con
     EpsSaved = false;
   }
   return {};
-}
-
-void GraphActions(bool immediate, char drive_letter, const std::string& comment) {
-  const exporter::ExportFailure failure = OfferGraphActions(immediate, drive_letter, comment);
-  if (exporter::Failed(failure) && graph_action_stop != nullptr) graph_action_stop(failure);
 }
 
 }  // namespace graph

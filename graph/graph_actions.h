@@ -24,12 +24,6 @@ extern const char kMakerInformationLine[];
 // screen, for the program to stop on.
 exporter::ExportFailure OfferGraphActions(bool immediate, char drive_letter, const std::string& comment);
 
-// OfferGraphActions for the test run: a failure is handed to
-// graph_action_stop, the program's stop, which the program sets at start-up.
-using GraphActionStop = void (*)(const exporter::ExportFailure& failure);
-extern GraphActionStop graph_action_stop;
-void GraphActions(bool immediate, char drive_letter, const std::string& comment);
-
 // The value of the next digit key typed.
 int ReadDigitKey();
 

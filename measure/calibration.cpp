@@ -5,9 +5,9 @@
 #include "settings/run_settings.h"
 #include "measure/busy_animation.h"
 #include "measure/interval_timer.h"
-#include "measure/measure_calls.h"
+#include "measure/measure_pause.h"
+#include "measure/rate_curve.h"
 #include "measure/sector_reader.h"
-#include "host/shutdown.h"
 #include "pc/text_console.h"
 
 namespace measure {
@@ -34,20 +34,20 @@ bool AnimateAt(int kind, int sector) {
   return sector % spacing == 0;
 }
 
-[[noreturn]] void DiskErrorStop(const char* step) {
-  con::WriteLn(std::string(step) + " DiskError = " + HexWord(DiskError));
-  host::RuntimeError(host::kProgramFatalCode);
-}
+void ReportDiskError(const char* step) { con::WriteLn(std::string(step) + " DiskError = " + HexWord(DiskError)); }
 
-void StopOnDiskError(const char* step) {
-  if (DiskError != 0) DiskErrorStop(step);
+// False, with the step's message, when the last read failed.
+bool ReadWentWell(const char* step) {
+  if (DiskError == 0) return true;
+  ReportDiskError(step);
+  return false;
 }
 }  // namespace
 
 double TimedReadMs(uint32_t t0, uint32_t t1) { return std::max(ElapsedMs(t0, t1), kOneCountMs); }
 
-int32_t DynaSynch(uint8_t drive, uint16_t passes, int row, int64_t& size_sectors) {
-  int32_t calibration_sector = 0;
+bool DynaSynch(uint8_t drive, uint16_t passes, int row, int64_t& size_sectors, int32_t& calibration_sector) {
+  calibration_sector = 0;
   double best_ms = kStartBestMs;
   int span = kDiskSpan;
   passes = AtLeastOnePass(passes);
@@ -71,7 +71,8 @@ int32_t DynaSynch(uint8_t drive, uint16_t passes, int row, int64_t& size_sectors
       const uint32_t t1 = ReadTimer();
       if (DiskError != 0) {
         con::WriteLn();
-        DiskErrorStop("DynaSynch");
+        ReportDiskError("DynaSynch");
+        return false;
       }
       const double pair_ms = ElapsedMs(t0, t1);
       if (pair_ms < best_ms) {
@@ -79,43 +80,51 @@ int32_t DynaSynch(uint8_t drive, uint16_t passes, int row, int64_t& size_sectors
         calibration_sector = sector;
       }
       if (AnimateAt(kind, sector)) BusyStep(kind, frame);
-      measure_calls.pause_ms(kPauseMs);
+      pause_ms(kPauseMs);
     }
   }
-  return calibration_sector;
+  return true;
 }
 
 namespace {
 
 // One probe: the calibration sector, then a timed read of sectors from
-// sector 0; each read's failure stops the program under its own step name.
-double ProbeRateKbS(uint8_t drive, int32_t calibration_sector, int32_t sectors, const char* synch_step,
-                    const char* timed_step) {
+// sector 0, which raises peak_kb_s to its rate; each read's failure is
+// reported under its own step name.
+bool Probe(uint8_t drive, int32_t calibration_sector, int32_t sectors, const char* synch_step,
+           const char* timed_step, double& peak_kb_s) {
   ReadSectors(drive, calibration_sector, 1);
-  StopOnDiskError(synch_step);
+  if (!ReadWentWell(synch_step)) return false;
   const uint32_t t0 = ReadTimer();
   ReadSectors(drive, 0, static_cast<uint16_t>(sectors));
   const uint32_t t1 = ReadTimer();
-  StopOnDiskError(timed_step);
-  return sectors * static_cast<double>(kSectorBytes) / TimedReadMs(t0, t1);
+  if (!ReadWentWell(timed_step)) return false;
+  peak_kb_s = std::max(peak_kb_s, sectors * static_cast<double>(kSectorBytes) / TimedReadMs(t0, t1));
+  return true;
 }
 
 }  // namespace
 
-double GetMaxRate(uint8_t drive, uint16_t passes, int32_t calibration_sector, int32_t largest) {
-  double peak_kb_s = 1.0;
+bool GetMaxRate(uint8_t drive, uint16_t passes, int32_t calibration_sector, int32_t largest, double& peak_kb_s) {
+  peak_kb_s = 1.0;
   passes = AtLeastOnePass(passes);
   if (IsDiskette(drive)) passes = 1;
   for (int pass = 1; pass <= passes; ++pass) {
     for (int32_t sectors = kProbeStepSectors; sectors < largest; sectors += kProbeStepSectors) {
-      peak_kb_s = std::max(peak_kb_s, ProbeRateKbS(drive, calibration_sector, sectors, "GetMaxRate1", "GetMaxRate2"));
-      measure_calls.pause_ms(kPauseMs);
+      if (!Probe(drive, calibration_sector, sectors, "GetMaxRate1", "GetMaxRate2", peak_kb_s)) return false;
+      pause_ms(kPauseMs);
     }
     // No pause follows the largest read.
-    peak_kb_s = std::max(peak_kb_s, ProbeRateKbS(drive, calibration_sector, largest, "GetMaxRate3", "GetMaxRate4"));
+    if (!Probe(drive, calibration_sector, largest, "GetMaxRate3", "GetMaxRate4", peak_kb_s)) return false;
   }
   con::TextColor(con::LightGrey);
-  return peak_kb_s;
+  return true;
+}
+
+bool CalibrateDrive(const settings::TestDrive& entry, int row, DriveCalibration& calibration) {
+  const auto passes = static_cast<uint16_t>(entry.passes);
+  return DynaSynch(entry.drive_number, passes, row, calibration.size_sectors, calibration.calibration_sector) &&
+         GetMaxRate(entry.drive_number, passes, calibration.calibration_sector, MaxSec, calibration.peak_kb_s);
 }
 
 std::string HexWord(uint16_t value) {

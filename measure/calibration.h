@@ -2,11 +2,13 @@
 // The two preparations of every drive before it is measured: the
 // calibration sector (the sector near the start of the volume whose read,
 // followed at once by a read of sector 0, is quickest) and the peak rate,
-// which scales the graph. A read error in either stops the program.
+// which scales the graph. A read error in either ends the calibration with
+// its message on the screen; the caller stops the run.
 #include <cstdint>
 #include <string>
 
 #include "host/clock.h"
+#include "settings/run_settings.h"
 
 namespace measure {
 
@@ -18,16 +20,29 @@ constexpr double kOneCountMs = 1000.0 / host::clock::kCountsPerSecond;
 // every rate worked out from a time stays finite.
 double TimedReadMs(uint32_t t0, uint32_t t1);
 
+// What the calibration of one drive found.
+struct DriveCalibration {
+  int32_t calibration_sector = 0;
+  int64_t size_sectors = 0;   // from the boot sector
+  double peak_kb_s = 1.0;
+};
+
 // Probes the drive (size_sectors from its boot sector), writes its progress
 // line with the animation and times passes x span read pairs (span sector,
-// then sector 0; span 19 on A: and B: with one pass, else 100). Returns the
+// then sector 0; span 19 on A: and B: with one pass, else 100). Gives the
 // calibration sector, 0 to span - 1; 0 when no pair took under 255 ms.
-int32_t DynaSynch(uint8_t drive, uint16_t passes, int row, int64_t& size_sectors);
+// False after a failed read, with "DynaSynch DiskError = XXXX" written.
+bool DynaSynch(uint8_t drive, uint16_t passes, int row, int64_t& size_sectors, int32_t& calibration_sector);
 
 // The drive's peak rate in KB/s, at least 1.0: per pass eight timed reads
 // from sector 0 (16, 32, ..., 112 sectors, then largest), each after a read
-// of the calibration sector.
-double GetMaxRate(uint8_t drive, uint16_t passes, int32_t calibration_sector, int32_t largest);
+// of the calibration sector. False after a failed read, with its step
+// ("GetMaxRate1" to "GetMaxRate4") and DiskError written.
+bool GetMaxRate(uint8_t drive, uint16_t passes, int32_t calibration_sector, int32_t largest, double& peak_kb_s);
+
+// Both preparations of entry row (1-based) of the drive list; false when a
+// read failed, its message written.
+bool CalibrateDrive(const settings::TestDrive& entry, int row, DriveCalibration& calibration);
 
 // Four upper-case hex digits, most significant first.
 std::string HexWord(uint16_t value);

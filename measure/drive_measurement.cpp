@@ -7,7 +7,7 @@
 #include "console/text_utils.h"
 #include "measure/calibration.h"
 #include "measure/interval_timer.h"
-#include "measure/measure_calls.h"
+#include "measure/measure_pause.h"
 #include "measure/rate_curve.h"
 #include "measure/rate_statistics.h"
 #include "measure/sector_reader.h"
@@ -92,85 +92,118 @@ void LimitPasses(settings::TestDrive& entry, int64_t size_sectors) {
 
 // The drive's curve stays as far as it got; it gets no averages and no log
 // record, since a test of fewer than all block sizes is no result.
-void ReportGivenUp(const settings::TestDrive& entry, const DriveRun& run, int spb, const std::string& tag, int row) {
+void ReportGivenUp(const settings::TestDrive& entry, const DriveRun& run, int spb, const std::string& tag, int row,
+                   const CurveSink& sink) {
   const std::string why = run.at_drive_end ? "reads failed up to the drive's end"
                                            : console::NumberText(kMaxFailuresInRow) + " reads failed in a row";
   con::WriteLn(std::string("Drive ") + entry.letter + ": measurement stopped at " + std::to_string(spb) +
                " sectors per block, near sector " + console::NumberText(run.read_position) + ".");
   con::WriteLn("  " + why + " (DiskError = " + HexWord(run.last_error) + "); no result for this drive.");
-  measure_calls.begin_curve(CurveColour(row));
-  measure_calls.draw_legend_text(row, entry.letter,
-                                 settings::Cut(tag + "no result: reads failed at " + std::to_string(spb) + " SPB",
-                                          settings::kMaxComment));
+  sink.begin_curve(CurveColour(row));
+  sink.draw_legend_text(row, entry.letter,
+                        settings::Cut(tag + "no result: reads failed at " + std::to_string(spb) + " SPB",
+                                      settings::kMaxComment));
 }
 
-// Measures entry row (1-based) of the list on the open graph.
-void MeasureDrive(int row, int64_t size_sectors, int32_t scale_max) {
+// The entry's comment gets the mode tag in front, and the record the entry
+// as it is logged, with the calibration sector it was measured from.
+void KeepTaggedEntry(settings::TestDrive& entry, const std::string& tag, const DriveCalibration& calibration,
+                     DriveResult& result) {
+  entry.comment = settings::Cut(tag + entry.comment, settings::kMaxComment);
+  result.drive = entry;
+  result.drive.calibration_sector = calibration.calibration_sector;
+}
+
+// Measures entry row (1-based) of the list on the open graph into result,
+// which already carries the test's date.
+void MeasureDrive(int row, const DriveCalibration& calibration, int32_t scale_max, const CurveSink& sink,
+                  DriveResult& result) {
   settings::TestDrive& entry = settings::program.drives[static_cast<size_t>(row - 1)];
   const bool sequential = settings::program.read_mode == settings::ReadMode::Sequential;
   const std::string tag = sequential ? "(S) " : "(R) ";
   const int colour = CurveColour(row);
+  const int64_t size_sectors = calibration.size_sectors;
 
   DriveRun run;
   run.drive = entry.drive_number;
   run.size_sectors = size_sectors;
   run.sequential = sequential;
-  run.synch_sector = entry.calibration_sector;
+  run.synch_sector = calibration.calibration_sector;
   run.read_position = sequential ? kSequentialStartSector : 0;
 
-  measure_calls.begin_curve(colour);
-  curve.total_time_ms = 0;
+  result.read_mode = settings::program.read_mode;
+  result.cached = ReadThroughCache(entry.letter);
+  sink.begin_curve(colour);
   RateSums sums;
   LimitPasses(entry, size_sectors);
   const int passes = entry.passes;
+  double total_time_ms = 0;
 
   for (int spb = 1; spb <= MaxSec; ++spb) {
+    std::vector<double>& pass_times_ms = result.pass_times_ms[static_cast<size_t>(spb - 1)];
     double pass_time_ms = 0;
     for (int pass = 1; pass <= passes; ++pass) {
       // A walk that would run past the drive's end starts again from the start.
       if (sequential && run.read_position + spb > size_sectors) {
         run.read_position = kSequentialStartSector;
-        run.synch_sector = entry.calibration_sector;
+        run.synch_sector = calibration.calibration_sector;
       }
       double elapsed_ms = 0;
       if (!TimedPass(run, spb, elapsed_ms)) {
-        entry.comment = settings::Cut(tag + entry.comment, settings::kMaxComment);
-        ReportGivenUp(entry, run, spb, tag, row);
+        KeepTaggedEntry(entry, tag, calibration, result);
+        ReportGivenUp(entry, run, spb, tag, row, sink);
         return;
       }
       if (settings::program.live_pass_points)
-        measure_calls.plot_pass_point(spb, spb * static_cast<double>(kSectorBytes) / elapsed_ms, scale_max, colour);
+        sink.plot_pass_point(spb, spb * static_cast<double>(kSectorBytes) / elapsed_ms, scale_max, colour);
+      pass_times_ms.push_back(elapsed_ms);
       pass_time_ms += elapsed_ms;
-      measure_calls.pause_ms(kPassPauseMs);
+      pause_ms(kPassPauseMs);
     }
-    curve.total_time_ms += pass_time_ms;
-    curve.time_ms[static_cast<size_t>(spb - 1)] = pass_time_ms / passes;
-    const double rate_kb_s = curve.Rate(spb);
+    total_time_ms += pass_time_ms;
+    result.curve.time_ms[static_cast<size_t>(spb - 1)] = pass_time_ms / passes;
+    const double rate_kb_s = result.curve.Rate(spb);
     AddRate(sums, spb, rate_kb_s);
-    measure_calls.plot_curve_point(spb, rate_kb_s, scale_max);
+    sink.plot_curve_point(spb, rate_kb_s, scale_max);
   }
 
-  curve.averages = ComputeAverages(sums, curve.total_time_ms, passes);
-  curve.total_bytes = TotalBytes(sums, passes);
-  measure_calls.label_curve_end(entry.letter);
-  measure_calls.begin_curve(colour);
-  measure_calls.draw_average_mark(row, curve.averages.linear_kb_s, scale_max);
-  entry.comment = settings::Cut(tag + entry.comment, settings::kMaxComment);
-  measure_calls.draw_legend_text(row, entry.letter, entry.comment);
-  curve.drive = entry;
-  if (settings::program.log_on) measure_calls.write_log_record(settings::program.log_file_name, curve);
+  result.total_time_ms = total_time_ms;
+  result.averages = ComputeAverages(sums, total_time_ms, passes);
+  result.total_bytes = TotalBytes(sums, passes);
+  sink.label_curve_end(entry.letter);
+  sink.begin_curve(colour);
+  sink.draw_average_mark(row, result.averages.linear_kb_s, scale_max);
+  KeepTaggedEntry(entry, tag, calibration, result);
+  sink.draw_legend_text(row, entry.letter, entry.comment);
+  result.completed = true;
+}
+
+double HighestPeak(const std::vector<DriveCalibration>& calibrations) {
+  double highest_kb_s = 1.0;
+  for (const DriveCalibration& calibration : calibrations) highest_kb_s = std::max(highest_kb_s, calibration.peak_kb_s);
+  return highest_kb_s;
 }
 }  // namespace
 
-bool MeasureDrives(double highest_peak_kb_s, const std::vector<int64_t>& drive_sizes) {
+bool MeasureDrives(const std::vector<DriveCalibration>& calibrations, const MeasureOutputs& outputs,
+                   std::vector<DriveResult>& results) {
+  results.clear();
   const bool sequential = settings::program.read_mode == settings::ReadMode::Sequential;
-  const double scaled_peak_kb_s = highest_peak_kb_s * (sequential ? kSequentialHeadroom : kRepeatHeadroom);
+  const double scaled_peak_kb_s = HighestPeak(calibrations) * (sequential ? kSequentialHeadroom : kRepeatHeadroom);
   int32_t scale_max = 0;
   bool opened = false;
-  measure_calls.open_graph(scaled_peak_kb_s, scale_max, opened);
+  outputs.curve_sink.open_graph(scaled_peak_kb_s, scale_max, opened);
   if (!opened) return false;
-  const size_t drives = std::min(settings::program.drive_list.size(), drive_sizes.size());
-  for (size_t j = 0; j < drives; ++j) MeasureDrive(static_cast<int>(j + 1), drive_sizes[j], scale_max);
+  std::string date_text, time_text;
+  outputs.test_date_texts(date_text, time_text);
+  const size_t drives = std::min(settings::program.drive_list.size(), calibrations.size());
+  for (size_t j = 0; j < drives; ++j) {
+    DriveResult& result = results.emplace_back();
+    result.date_text = date_text;
+    result.time_text = time_text;
+    MeasureDrive(static_cast<int>(j + 1), calibrations[j], scale_max, outputs.curve_sink, result);
+    outputs.drive_finished(result);
+  }
   return true;
 }
 

@@ -2,8 +2,6 @@
 
 namespace measure {
 
-RateCurve curve;
-
 double RateCurve::Rate(int spb) const {
   return spb * static_cast<double>(kSectorBytes) / time_ms[static_cast<size_t>(spb - 1)];
 }

@@ -1,9 +1,8 @@
 #pragma once
-// The results of one measured drive, and its averages.
+// The rate curve of one measured drive, and its averages.
 #include <array>
+#include <cstddef>
 #include <cstdint>
-
-#include "settings/run_settings.h"
 
 namespace measure {
 
@@ -20,15 +19,9 @@ struct RateAverages {
 struct RateCurve {
   // Entry i-1: the average time in ms of one read of i sectors.
   std::array<double, MaxSec> time_ms{};
-  double total_time_ms = 0;
-  settings::TestDrive drive{};
-  RateAverages averages{};
-  uint64_t total_bytes = 0;
 
   // The rate of SPB i (1 to 127) in KB/s: bytes per millisecond.
   double Rate(int spb) const;
 };
-
-extern RateCurve curve;   // the drive measured last
 
 }  // namespace measure

@@ -122,6 +122,11 @@ std::string SizeFieldText(int64_t size_sectors) {
   return field;
 }
 
+bool ReadThroughCache(char letter) {
+  const disk::DriveEntry* entry = disk::FindDrive(letter);
+  return entry != nullptr && entry->drive && entry->drive->Cached();
+}
+
 std::string CachedNoticeText(char letter) {
   return std::string("Drive ") + letter + ": is read through the system's cache: its figures are not the drive's.";
 }
@@ -167,7 +172,7 @@ void ProbeDrive(uint8_t drive, int64_t start, uint16_t count, int row, int64_t& 
     return;
   }
   disk::DriveEntry* entry = disk::FindDrive(letter);
-  if (on_progress_row && entry != nullptr && entry->drive && entry->drive->Cached() && !entry->cached_notice_shown) {
+  if (on_progress_row && ReadThroughCache(letter) && !entry->cached_notice_shown) {
     entry->cached_notice_shown = true;
     con::Write(CachedNoticeText(letter));
     con::CosmeticDelay(kCachedNoticeMs);

@@ -32,6 +32,10 @@ int64_t SizeFromBootSector(const uint8_t* boot_sector, uint64_t device_sectors);
 // they fit, then GB, then TB.
 std::string SizeFieldText(int64_t size_sectors);
 
+// Whether the reads of drive letter come from the system's cache rather
+// than the drive (false for a letter with no open drive).
+bool ReadThroughCache(char letter);
+
 // The word shown once on the progress row of a drive whose reads come from
 // the system's cache rather than the drive.
 std::string CachedNoticeText(char letter);

@@ -18,7 +18,7 @@ struct TestDrive {
   char letter = 0;                 // upper case
   uint8_t drive_number = 0;        // 0 = A:
   int32_t passes = 1;              // passes at each block size
-  int32_t calibration_sector = 0;  // found by the calibration
+  int32_t calibration_sector = 0;  // in a drive's record: the one it was measured from
   std::string comment;             // at most 50 characters
 };
 

@@ -30,8 +30,9 @@ constexpr int kWrappedCurveColour = 9;
 constexpr uint8_t kEnter = 13, kEsc = 27, kBackspace = 8;
 constexpr size_t kMaxNamePart = 8;
 
-constexpr AnalysisGraph kGraphScreen = {graph::OpenGraph,      graph::BeginCurve,      graph::PlotCurvePoint,
-                                        graph::LabelCurveEnd,  graph::DrawAverageMark, graph::DrawLegendText,
+constexpr AnalysisGraph kGraphScreen = {{graph::OpenGraph, graph::BeginCurve, graph::PlotPassPoint,
+                                         graph::PlotCurvePoint, graph::LabelCurveEnd, graph::DrawAverageMark,
+                                         graph::DrawLegendText},
                                         graph::OfferGraphActions};
 
 // What the analysis keeps from one pass to the next.
@@ -172,7 +173,7 @@ bool PassDialogue(AnalysisState& state, LogReading& reading, std::string& select
 }
 
 void DrawTest(const LoggedTest& test, int legend_row, int& colour, int32_t scale_max) {
-  const AnalysisGraph& graph = analysis_graph;
+  const measure::CurveSink& graph = analysis_graph.curves;
   if (colour > kLastCurveColour) colour = kWrappedCurveColour;
   graph.begin_curve(colour);
   for (const LoggedPoint& point : test.points) graph.plot_curve_point(point.spb, point.rate_kb_s, scale_max);
@@ -227,7 +228,7 @@ AnalysisStop AnalyzeLog() {
         if (point.rate_kb_s > peak_kb_s) peak_kb_s = point.rate_kb_s;
     int32_t scale_max = 0;
     bool ok = false;
-    analysis_graph.open_graph(peak_kb_s, scale_max, ok);
+    analysis_graph.curves.open_graph(peak_kb_s, scale_max, ok);
     if (!ok) return stop;
     int colour = kFirstCurveColour;
     for (size_t i = 0; i < selected.size(); ++i) DrawTest(*selected[i], int(i + 1), colour, scale_max);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "export/export_failure.h"
+#include "measure/curve_sink.h"
 #include "measure/rate_curve.h"
 #include "testlog/log_reading.h"
 
@@ -32,15 +33,11 @@ constexpr char kSelectionEnd = '~';
 // line's values at SPB 0 and SPB 127.
 double LineOfBestFitAverage(const std::array<LoggedPoint, measure::MaxSec>& points);
 
-// The graph operations the analysis draws with, in the graph screen's
-// calling order. Tests replace entries to see what is drawn.
+// The graph operations the analysis draws with: the curves' (it plots no
+// pass points), then the graph actions once they are all drawn. Tests
+// replace entries to see what is drawn.
 struct AnalysisGraph {
-  void (*open_graph)(double peak_kb_s, int32_t& scale_max, bool& ok);
-  void (*begin_curve)(int colour);
-  void (*plot_curve_point)(int spb, double rate_kb_s, int32_t scale_max);
-  void (*label_curve_end)(char drive_letter);
-  void (*draw_average_mark)(int row, double average_kb_s, int32_t scale_max);
-  void (*draw_legend_text)(int row, char drive_letter, const std::string& comment);
+  measure::CurveSink curves;
   exporter::ExportFailure (*graph_actions)(bool immediate, char drive_letter, const std::string& comment);
 };
 extern AnalysisGraph analysis_graph;

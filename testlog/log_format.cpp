@@ -37,13 +37,12 @@ std::vector<std::string> HeaderLines() {
           std::string(kHeaderBlankLength, ' '), std::string()};
 }
 
-std::vector<std::string> RecordLines(const measure::RateCurve& curve, const std::string& date_text,
-                                     const std::string& time_text) {
-  const settings::TestDrive& drive = curve.drive;
+std::vector<std::string> RecordLines(const measure::DriveResult& result) {
+  const settings::TestDrive& drive = result.drive;
   std::vector<std::string> lines;
   lines.reserve(kRecordLines);
-  lines.push_back(date_text);
-  lines.push_back(std::string(kTimeLineStart) + time_text);
+  lines.push_back(result.date_text);
+  lines.push_back(std::string(kTimeLineStart) + result.time_text);
   lines.push_back(std::string(kDriveLineStart) + drive.letter + ": ");
   lines.push_back(std::string(kCommentPrefix));
   lines.push_back(settings::Cut(drive.comment, kMaxCommentLength));
@@ -51,16 +50,16 @@ std::vector<std::string> RecordLines(const measure::RateCurve& curve, const std:
   lines.push_back(std::string(kCalibrationLabel) + std::to_string(drive.calibration_sector));
   lines.push_back(std::string(kTableHeading));
   for (int spb = 1; spb <= kTableRows; ++spb)
-    lines.push_back(TableRowText(drive.drive_number, spb, curve.time_ms[spb - 1]));
-  lines.push_back(std::string(kTotalBytesLabel) + console::NumberText(int64_t(curve.total_bytes)));
+    lines.push_back(TableRowText(drive.drive_number, spb, result.curve.time_ms[spb - 1]));
+  lines.push_back(std::string(kTotalBytesLabel) + console::NumberText(int64_t(result.total_bytes)));
   lines.push_back(std::string(kTotalTimeLabel) +
-                  FixedText(curve.total_time_ms, kTotalTimeWidth, kTotalTimeDecimals));
+                  FixedText(result.total_time_ms, kTotalTimeWidth, kTotalTimeDecimals));
   lines.push_back(std::string(kLifeLabel) +
-                  FixedText(curve.averages.life_kb_s, kAverageWidth, kAverageDecimals));
+                  FixedText(result.averages.life_kb_s, kAverageWidth, kAverageDecimals));
   lines.push_back(std::string(kAreaLabel) +
-                  FixedText(curve.averages.area_kb_s, kAverageWidth, kAverageDecimals));
+                  FixedText(result.averages.area_kb_s, kAverageWidth, kAverageDecimals));
   lines.push_back(std::string(kLinearLabel) +
-                  FixedText(curve.averages.linear_kb_s, kAverageWidth, kAverageDecimals));
+                  FixedText(result.averages.linear_kb_s, kAverageWidth, kAverageDecimals));
   lines.push_back(std::string());
   lines.push_back(std::string(kSeparatorLength, '-'));
   lines.push_back(std::string());

@@ -7,8 +7,8 @@
 // lines, written once when the file is created, then one record of 143
 // lines per measured drive:
 //
-//   1      "Test Date: Wednesday  2/3/93"        (the graph's date text)
-//   2      "Time:   09:05:03"                    ("Time: " + the time text)
+//   1      "Test Date: Wednesday  2/3/93"        (the test's date text)
+//   2      "Time:   09:05:03"                    ("Time: " + its time text)
 //   3      "Testing drive volume C: "
 //   4      "Comment:"
 //   5      the comment, mode tag first: "(R) ..." or "(S) ..."
@@ -36,6 +36,7 @@
 #include <string_view>
 #include <vector>
 
+#include "measure/drive_result.h"
 #include "measure/rate_curve.h"
 #include "host/files.h"
 
@@ -106,9 +107,8 @@ std::string FixedText(double value, int width, int decimals);
 // The 33-character row of one SPB; the rate is worked out from the time.
 std::string TableRowText(int drive_number, int spb, double time_ms);
 std::vector<std::string> HeaderLines();
-// The record of one drive; date_text and time_text as the graph made them.
-std::vector<std::string> RecordLines(const measure::RateCurve& curve, const std::string& date_text,
-                                     const std::string& time_text);
+// The record of one measured drive, dated by the texts it carries.
+std::vector<std::string> RecordLines(const measure::DriveResult& result);
 // Lines joined, each followed by CR LF.
 std::string JoinLines(const std::vector<std::string>& lines);
 

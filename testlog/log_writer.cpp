@@ -2,9 +2,6 @@
 
 #include <algorithm>
 
-#include "graph/graph_screen.h"
-#include "host/shutdown.h"
-#include "pc/text_console.h"
 #include "testlog/log_format.h"
 
 // The log is opened, written and closed again for every drive. A record goes
@@ -86,8 +83,7 @@ int FindAppendPoint(files::File& file, int64_t size, int64_t& append_at, std::st
 
 }  // namespace
 
-LogWriteResult AppendLogRecord(const std::string& log_file_name, const measure::RateCurve& curve,
-                               const std::string& date_text, const std::string& time_text) {
+LogWriteResult AppendLogRecord(const std::string& log_file_name, const measure::DriveResult& drive_result) {
   int result = ProbeForReading(log_file_name);
   const bool created = result == files::kFileNotFound;
   if (created) {
@@ -112,7 +108,7 @@ LogWriteResult AppendLogRecord(const std::string& log_file_name, const measure::
   result = old_size < 0 ? files::kReadFault : FindAppendPoint(file, old_size, append_at, tail);
   if (result != files::kOk) return fail(result);
 
-  const std::string record = JoinLines(RecordLines(curve, date_text, time_text));
+  const std::string record = JoinLines(RecordLines(drive_result));
   const int64_t new_size = append_at + int64_t(record.size());
   result = WriteAt(file, append_at, record);
   if (result == files::kOk && new_size < old_size) result = log_file_ops.truncate(file, new_size);
@@ -127,22 +123,6 @@ LogWriteResult AppendLogRecord(const std::string& log_file_name, const measure::
   }
   result = log_file_ops.close(file);
   return result == files::kOk ? LogWriteResult{} : WriteFailure(result);
-}
-
-void WriteLogRecord(const std::string& log_file_name, const measure::RateCurve& curve) {
-  const LogWriteResult result =
-      AppendLogRecord(log_file_name, curve, graph::TestDateText, graph::TestTimeText);
-  switch (result.step) {
-    case LogWriteStep::Done:
-      return;
-    case LogWriteStep::Open:
-      pc::con::Write(" File error = ");
-      pc::con::WriteInt(result.code);
-      pc::con::WriteLn(". Program aborted.");
-      host::EndProgram(1);
-    case LogWriteStep::Write:
-      host::RuntimeError(result.code);
-  }
 }
 
 }  // namespace testlog

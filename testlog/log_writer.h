@@ -4,25 +4,21 @@
 #include <cstdint>
 #include <string>
 
-#include "measure/rate_curve.h"
+#include "measure/drive_result.h"
 #include "host/files.h"
 
 namespace testlog {
 
-// Writes the record with the graph's date and time texts. A log that cannot
-// be opened for reading ends the program with " File error = N. Program
-// aborted." and exit code 1; a failure while creating or writing it is a
-// run-time error whose exit code is the failure's code.
-void WriteLogRecord(const std::string& log_file_name, const measure::RateCurve& curve);
-
-// The same without the stops: what failed, and its DOS error code.
+// Appends the drive's record, dated by the texts it carries. Gives what
+// failed, and its DOS error code: Open when the log cannot be opened for
+// reading, Write when creating or writing it failed (the log then stands as
+// it was). The caller decides whether the program goes on.
 enum class LogWriteStep : uint8_t { Done, Open, Write };
 struct LogWriteResult {
   LogWriteStep step = LogWriteStep::Done;
   int code = 0;
 };
-LogWriteResult AppendLogRecord(const std::string& log_file_name, const measure::RateCurve& curve,
-                               const std::string& date_text, const std::string& time_text);
+LogWriteResult AppendLogRecord(const std::string& log_file_name, const measure::DriveResult& drive_result);
 
 // The file operations the writer goes through; tests replace entries to
 // make a write fail part-way, as a full disk would.

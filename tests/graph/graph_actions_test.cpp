@@ -83,7 +83,7 @@ constexpr char kEpsPrompt[] = "Enter a name for the EPS postscript printer file 
 TEST_F(GraphActionsTest, EnterAndEscLeaveAndOtherKeysDoNothing) {
   for (const char* script : {"a1 <Tab><F1><F5><Up><Enter>", "q<Esc>"}) {
     Keys(script);
-    GraphActions(false, 'C', "(R) test");
+    OfferGraphActions(false, 'C', "(R) test");
     EXPECT_FALSE(GraphActive);
     EXPECT_FALSE(Shown("Enter a name"));
     EXPECT_FALSE(fs::exists("Ratebox.pcx"));
@@ -93,7 +93,7 @@ TEST_F(GraphActionsTest, EnterAndEscLeaveAndOtherKeysDoNothing) {
 
 TEST_F(GraphActionsTest, TwoSavesThenEscAskOnce) {
   Keys("<F2><F2><Esc><Enter>");
-  GraphActions(false, 'C', "(R) test");
+  OfferGraphActions(false, 'C', "(R) test");
   EXPECT_EQ(SnapsShowing(kPcxPrompt), 1);
   EXPECT_FALSE(Shown(kEpsPrompt));
   ASSERT_TRUE(fs::exists("Ratebox.pcx")) << "an empty name keeps it";
@@ -112,7 +112,7 @@ TEST_F(GraphActionsTest, SavedGraphReadsBackPixelForPixel) {
     pc::machine.frame[i] = static_cast<uint8_t>((i / 640 / 30 + i % 640 / 40) % 16);
   }
   const auto shown = pc::machine.frame;
-  GraphActions(false, 'C', "");
+  OfferGraphActions(false, 'C', "");
   ASSERT_EQ(export_test::Run("pcxtoppm Ratebox.pcx > graph.ppm 2>/dev/null"), 0);
   export_test::Netpbm image;
   ASSERT_TRUE(export_test::ParseNetpbm(export_test::ReadFile("graph.ppm"), image));
@@ -137,7 +137,7 @@ TEST_F(GraphActionsTest, SavedGraphReadsBackPixelForPixel) {
 
 TEST_F(GraphActionsTest, PcxPromptComesBeforeTheEpsPrompt) {
   Keys("<F4><F2><Esc><Enter><Enter>");
-  GraphActions(false, 'D', "");
+  OfferGraphActions(false, 'D', "");
   const int pcx = FirstSnapShowing(kPcxPrompt);
   const int eps = FirstSnapShowing(kEpsPrompt);
   ASSERT_GE(pcx, 0);
@@ -149,7 +149,7 @@ TEST_F(GraphActionsTest, PcxPromptComesBeforeTheEpsPrompt) {
 
 TEST_F(GraphActionsTest, ANameRenamesTheSavedFiles) {
   Keys("<F2><F4><Enter>TEST1<Enter>GRAPH_2<Enter>");
-  GraphActions(false, 'C', "x");
+  OfferGraphActions(false, 'C', "x");
   EXPECT_TRUE(fs::exists("TEST1.pcx"));
   EXPECT_TRUE(fs::exists("GRAPH_2.eps"));
   EXPECT_FALSE(fs::exists("Ratebox.pcx"));
@@ -161,7 +161,7 @@ TEST_F(GraphActionsTest, ANameRenamesTheSavedFiles) {
 TEST_F(GraphActionsTest, ANameThatExistsIsRefusedAndAskedAgain) {
   export_test::WriteFile("TAKEN.pcx", "an older picture");
   Keys("<F2><Esc>TAKEN<Enter><Enter>FREE<Enter>");
-  GraphActions(false, 'C', "");
+  OfferGraphActions(false, 'C', "");
   EXPECT_TRUE(Shown(" Problem using the name: TAKEN.pcx"));
   EXPECT_TRUE(Shown(" The name probably already exists. Please choose a different name."));
   EXPECT_TRUE(Shown(" Press Enter when ready."));
@@ -172,7 +172,7 @@ TEST_F(GraphActionsTest, ANameThatExistsIsRefusedAndAskedAgain) {
 
 TEST_F(GraphActionsTest, UnattendedRunAsksNothing) {
   Keys("");
-  GraphActions(true, 'C', "");
+  OfferGraphActions(true, 'C', "");
   EXPECT_FALSE(GraphActive);
   EXPECT_FALSE(Shown("Enter a name"));
   EXPECT_FALSE(fs::exists("Ratebox.pcx"));
@@ -187,7 +187,7 @@ TEST_F(GraphActionsTest, PrintingAsksOrientationAndQuality) {
   options.printer = printout;
   host::SetRunOptions(options);
   Keys("<F3>x<Down>l03q2<Esc>");
-  GraphActions(false, 'C', "");
+  OfferGraphActions(false, 'C', "");
   host::SetRunOptions(host::PlatformOptions{});
   const std::string bytes = export_test::ReadFile(printout);
   ASSERT_GT(bytes.size(), 8u);
@@ -198,9 +198,6 @@ TEST_F(GraphActionsTest, PrintingAsksOrientationAndQuality) {
 
 // A printer that cannot be opened ends the actions at once: the graph stays
 // on the screen, nothing is asked, and the failure goes to the program.
-exporter::ExportFailure handed_over;
-void NoteStop(const exporter::ExportFailure& failure) { handed_over = failure; }
-
 TEST_F(GraphActionsTest, AFailedPrintoutIsAnsweredAtOnce) {
   host::PlatformOptions options;
   options.printer = "/nonexistent-folder/lp0";
@@ -212,14 +209,7 @@ TEST_F(GraphActionsTest, AFailedPrintoutIsAnsweredAtOnce) {
   EXPECT_TRUE(GraphActive);
   EXPECT_FALSE(Shown(kPcxPrompt));
   EXPECT_EQ(pc::con::ReadKey(), 27) << "the Esc is left unread";
-
-  Keys("<F3>l1<Esc>");
-  graph_action_stop = NoteStop;
-  GraphActions(false, 'C', "");
-  graph_action_stop = nullptr;
   host::SetRunOptions(host::PlatformOptions{});
-  EXPECT_EQ(handed_over.kind, exporter::ExportFailureKind::Printer);
-  EXPECT_EQ(handed_over.message, failure.message);
 }
 
 TEST_F(GraphActionsTest, ReadDigitKeyPassesOverOtherKeys) {

@@ -4,12 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <map>
 
 #include "measure/busy_animation.h"
-#include "host/shutdown.h"
 #include "tests/measure/measure_fixture.h"
 
 namespace measuretest {
@@ -28,6 +26,20 @@ TEST(HexWordTest, GivesFourUpperCaseDigitsMostSignificantFirst) {
 }
 
 using CalibrationTest = MeasureTest;
+
+// The calibration sector, from a calibration whose reads all went well.
+int32_t SynchSector(uint8_t drive, uint16_t passes, int row, int64_t& size_sectors) {
+  int32_t calibration_sector = -1;
+  EXPECT_TRUE(measure::DynaSynch(drive, passes, row, size_sectors, calibration_sector));
+  return calibration_sector;
+}
+
+// The peak rate, from probes that all went well.
+double PeakRate(uint8_t drive, uint16_t passes, int32_t calibration_sector, int32_t largest) {
+  double peak_kb_s = 0;
+  EXPECT_TRUE(measure::GetMaxRate(drive, passes, calibration_sector, largest, peak_kb_s));
+  return peak_kb_s;
+}
 
 // The read pairs of the calibration: the last 2 x pairs requests.
 std::vector<uint64_t> PairSectors(const std::vector<ReadRequest>& requests, size_t pairs) {
@@ -58,7 +70,7 @@ TEST_F(CalibrationTest, DiskettesScanNineteenSectorsOnceOtherDrivesOneHundredPer
     int64_t size = 0;
     const auto drive = static_cast<uint8_t>(test.letter - 'A');
     // Pairs all as quick: the first one scanned.
-    EXPECT_EQ(measure::DynaSynch(drive, test.passes, 1, size), test.span - 1);
+    EXPECT_EQ(SynchSector(drive, test.passes, 1, size), test.span - 1);
     EXPECT_EQ(size, 40000);
 
     const size_t pairs = static_cast<size_t>(test.passes_made * test.span);
@@ -105,7 +117,7 @@ TEST_F(CalibrationTest, TheQuickestPairWinsTiesKeepTheSectorFoundFirst) {
       return test.sector_ms(start, ++(*seen)[start]);
     };
     int64_t size = 0;
-    EXPECT_EQ(measure::DynaSynch(2, test.passes, 1, size), test.expected);
+    EXPECT_EQ(SynchSector(2, test.passes, 1, size), test.expected);
   }
 }
 
@@ -120,7 +132,7 @@ TEST_F(CalibrationTest, SixDrivesGetAllSixAnimationKindsAndTheSeventhTheOneNotUs
     std::vector<int> kinds;
     for (int row = 1; row <= 7; ++row) {
       int64_t size = 0;
-      measure::DynaSynch(static_cast<uint8_t>(1 + row), 1, row, size);
+      SynchSector(static_cast<uint8_t>(1 + row), 1, row, size);
       kinds.push_back(settings::program.animation_history.back());
     }
     std::vector<int> first_six(kinds.begin(), kinds.begin() + 6);
@@ -157,7 +169,7 @@ TEST_F(CalibrationTest, GetMaxRateTimesEightReadsPerPassEachAfterTheCalibrationS
     drives[0]->cost_ms = [](uint64_t start, uint32_t count) {
       return start == 0 ? (count == 64 ? 0.5 : 1.0) + 0.01 * count : 0.2;
     };
-    const double peak = measure::GetMaxRate(static_cast<uint8_t>(test.letter - 'A'), test.passes, 33, 127);
+    const double peak = PeakRate(static_cast<uint8_t>(test.letter - 'A'), test.passes, 33, 127);
     EXPECT_DOUBLE_EQ(peak, 64 * 512 / (CountsOf(1.14) * 1000 / host::clock::kCountsPerSecond));
 
     const auto& r = drives[0]->requests;
@@ -180,68 +192,60 @@ TEST_F(CalibrationTest, GetMaxRateTimesEightReadsPerPassEachAfterTheCalibrationS
 TEST_F(CalibrationTest, GetMaxRateIsAtLeastOneAndFiniteForReadsTimedAsZero) {
   auto drives = InstallTimedDrives({{'C', 40000}});
   drives[0]->cost_ms = [](uint64_t, uint32_t) { return 70000.0; };   // 65,024 bytes in 70 s
-  EXPECT_DOUBLE_EQ(measure::GetMaxRate(2, 1, 0, 127), 1.0);
+  EXPECT_DOUBLE_EQ(PeakRate(2, 1, 0, 127), 1.0);
   drives[0]->cost_ms = nullptr;                                       // no time at all
-  const double peak = measure::GetMaxRate(2, 1, 0, 127);
+  const double peak = PeakRate(2, 1, 0, 127);
   EXPECT_TRUE(std::isfinite(peak));
   EXPECT_DOUBLE_EQ(peak, 127 * 512 / measure::kOneCountMs);
 }
 
-// In the dying child the text screen goes to standard error, for the
-// death test to read the messages written on it.
-void DumpScreenOnExit() {
-  host::RegisterShutdownStep([] { std::fputs(ScreenText().c_str(), stderr); });
+TEST_F(CalibrationTest, CalibrateDriveGivesTheSectorTheSizeAndThePeakRate) {
+  auto drives = InstallTimedDrives({{'C', 40000}});
+  // The pair of sector 40 is the quickest; 64-sector blocks are the fastest.
+  drives[0]->cost_ms = [](uint64_t start, uint32_t count) {
+    if (start != 0) return start == 40 ? 0.5 : 2.0;
+    return count == 1 ? 1.0 : (count == 64 ? 0.5 : 1.0) + 0.01 * count;
+  };
+  const settings::TestDrive& entry = AddDrive('C', 1);
+  measure::DriveCalibration calibration;
+  ASSERT_TRUE(measure::CalibrateDrive(entry, 1, calibration));
+  EXPECT_EQ(calibration.calibration_sector, 40);
+  EXPECT_EQ(calibration.size_sectors, 40000);
+  EXPECT_DOUBLE_EQ(calibration.peak_kb_s, 64 * 512 / (CountsOf(1.14) * 1000 / host::clock::kCountsPerSecond));
 }
 
-TEST_F(CalibrationTest, AReadErrorInCalibrationStopsWithTheStepAndTheCodeInHex) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+// A failed read ends the calibration there with the step's message; the
+// stop itself is the program's to make.
+TEST_F(CalibrationTest, AReadErrorInCalibrationEndsItWithTheStepAndTheCodeInHex) {
   struct Case {
     const char* message;
+    uint64_t size_sectors;
     std::function<void(TimedDrive&)> fail;
-    bool in_dyna_synch;
+    size_t pauses;   // made before the failed read
   };
   const std::vector<Case> cases{
-      {"DynaSynch DiskError = 100B", [](TimedDrive& d) { d.failing.insert(50); }, true},
-      {"GetMaxRate1 DiskError = 100B", [](TimedDrive& d) { d.failing_requests = {0}; }, false},
-      {"GetMaxRate2 DiskError = 100B", [](TimedDrive& d) { d.failing.insert(10); }, false},
-      {"GetMaxRate3 DiskError = 100B", [](TimedDrive& d) { d.failing_requests = {14}; }, false},
-      {"GetMaxRate4 DiskError = 100B", [](TimedDrive& d) { d.failing.insert(120); }, false},
+      {"DynaSynch DiskError = 100B", 40000, [](TimedDrive& d) { d.failing.insert(50); }, 49},
+      {"DynaSynch DiskError = 0408", 50, [](TimedDrive&) {}, 0},   // past the drive's end: not found
+      {"GetMaxRate1 DiskError = 100B", 40000, [](TimedDrive& d) { d.failing_requests = {201}; }, 100},
+      {"GetMaxRate2 DiskError = 100B", 40000, [](TimedDrive& d) { d.failing_requests = {202}; }, 100},
+      {"GetMaxRate3 DiskError = 100B", 40000, [](TimedDrive& d) { d.failing_requests = {215}; }, 107},
+      {"GetMaxRate4 DiskError = 100B", 40000, [](TimedDrive& d) { d.failing_requests = {216}; }, 107},
   };
-  // The program shows its stop line on the text screen.
-  host::SetStopLineWriter([](const char* line) { con::WriteLn(line); });
   for (const Case& test : cases) {
     SCOPED_TRACE(test.message);
     Reset();
-    auto drives = InstallTimedDrives({{'C', 40000}});
+    auto drives = InstallTimedDrives({{'C', test.size_sectors}});
     test.fail(*drives[0]);
-    const std::string expected = std::string(test.message) + "[^\n]*\n(.*\n)*Runtime error 255 at [0-9A-F]{4}:[0-9A-F]{4}\\.";
-    if (test.in_dyna_synch) {
-      EXPECT_EXIT(
-          {
-            DumpScreenOnExit();
-            int64_t size = 0;
-            measure::DynaSynch(2, 1, 1, size);
-          },
-          ::testing::ExitedWithCode(255), expected);
-    } else {
-      EXPECT_EXIT(
-          {
-            DumpScreenOnExit();
-            measure::GetMaxRate(2, 1, 60, 127);
-          },
-          ::testing::ExitedWithCode(255), expected);
-    }
+    const settings::TestDrive& entry = AddDrive('C', 1);
+    measure::DriveCalibration calibration;
+    EXPECT_FALSE(measure::CalibrateDrive(entry, 1, calibration));
+    // The rows run on into each other, as the message may wrap.
+    std::string screen = ScreenText();
+    screen.erase(std::remove(screen.begin(), screen.end(), '\n'), screen.end());
+    EXPECT_NE(screen.find(test.message), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("Runtime error"), std::string::npos) << screen;
+    EXPECT_EQ(recorder.Only("pause").size(), test.pauses);
   }
-  // Past the end of the drive: sector not found.
-  Reset();
-  InstallTimedDrives({{'C', 50}});
-  EXPECT_EXIT(
-      {
-        DumpScreenOnExit();
-        int64_t size = 0;
-        measure::DynaSynch(2, 1, 1, size);
-      },
-      ::testing::ExitedWithCode(255), "DynaSynch DiskError = 0408");
 }
 
 // The busy animation, drawn at column 40 of row 10 of the whole screen.

@@ -3,12 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include "measure/rate_statistics.h"
-#include "testlog/log_writer.h"
-#include "tests/support/run_program.h"
 #include "tests/measure/measure_fixture.h"
 
 namespace measuretest {
@@ -33,7 +29,7 @@ using DriveMeasurementTest = MeasureTest;
 TEST_F(DriveMeasurementTest, RepeatModeReadsTheCalibrationSectorBeforeEveryTimedReadFromSectorZero) {
   auto drives = InstallTimedDrives({{'C', 40000}});
   AddDrive('C', 2, 42);
-  ASSERT_TRUE(measure::MeasureDrives(100.0, {40000}));
+  ASSERT_TRUE(Measure(100.0, {40000}));
 
   const SplitReads reads = Split(drives[0]->requests);
   ASSERT_EQ(reads.timed.size(), 2u * kBlockSizes);
@@ -51,7 +47,7 @@ TEST_F(DriveMeasurementTest, SequentialModeWalksOnFrom381AndTheSynchReadKeepsIts
   settings::program.read_mode = ReadMode::Sequential;
   constexpr int64_t c = 17;
   AddDrive('C', 1, c);
-  ASSERT_TRUE(measure::MeasureDrives(100.0, {40000}));
+  ASSERT_TRUE(Measure(100.0, {40000}));
 
   const SplitReads reads = Split(drives[0]->requests);
   ASSERT_EQ(reads.timed.size(), static_cast<size_t>(kBlockSizes));
@@ -75,7 +71,7 @@ TEST_F(DriveMeasurementTest, EveryDriveStartsAfreshAndIsLimitedByItsOwnSize) {
     settings::program.read_mode = mode;
     AddDrive('C', 9, 3);
     AddDrive('D', 9, 5);
-    ASSERT_TRUE(measure::MeasureDrives(100.0, {40000, 20000}));
+    ASSERT_TRUE(Measure(100.0, {40000, 20000}));
 
     const uint64_t first = mode == ReadMode::Sequential ? 381 : 0;
     const SplitReads c_reads = Split(drives[0]->requests);
@@ -105,12 +101,13 @@ TEST_F(DriveMeasurementTest, PassesAreLimitedByTheDriveSizeStoredBackAndCountedI
     settings::program.log_on = true;
     settings::program.log_file_name = "ratebox.log";
     AddDrive('C', test.asked);
-    ASSERT_TRUE(measure::MeasureDrives(100.0, {static_cast<int64_t>(test.size_sectors)}));
+    ASSERT_TRUE(Measure(100.0, {static_cast<int64_t>(test.size_sectors)}));
 
     EXPECT_EQ(settings::program.drives[0].passes, test.used);
     EXPECT_EQ(Split(drives[0]->requests).timed.size(), static_cast<size_t>(test.used) * kBlockSizes);
-    ASSERT_EQ(recorder.logged.size(), 1u);
-    const measure::RateCurve& logged = recorder.logged[0];
+    ASSERT_EQ(results.size(), 1u);
+    const measure::DriveResult& logged = results[0];
+    EXPECT_TRUE(logged.completed);
     EXPECT_EQ(logged.drive.passes, test.used);
     EXPECT_EQ(logged.total_bytes, static_cast<uint64_t>(test.used) * 4161536u);
     // The total time is every timed read of every pass.
@@ -119,7 +116,6 @@ TEST_F(DriveMeasurementTest, PassesAreLimitedByTheDriveSizeStoredBackAndCountedI
     EXPECT_NEAR(logged.total_time_ms, expected_ms, expected_ms * 1e-4);
     const double life = 4161536.0 / (expected_ms / test.used);
     EXPECT_NEAR(logged.averages.life_kb_s, life, life * 1e-4);
-    EXPECT_EQ(recorder.Only("log")[0].text, "ratebox.log");
   }
 }
 
@@ -133,17 +129,21 @@ TEST_F(DriveMeasurementTest, TheTimeTableHoldsTheAverageOfThePassesAndTheCurveIt
     return timed++ % 2 == 0 ? 3.0 : 2.0;
   };
   AddDrive('C', 2, 9);
-  ASSERT_TRUE(measure::MeasureDrives(100.0, {40000}));
+  ASSERT_TRUE(Measure(100.0, {40000}));
 
   const auto curve_points = recorder.Only("curve");
   ASSERT_EQ(curve_points.size(), static_cast<size_t>(kBlockSizes));
   for (int spb = 1; spb <= kBlockSizes; ++spb) {
-    EXPECT_NEAR(measure::curve.time_ms[static_cast<size_t>(spb - 1)], 2.5, 1e-3);
+    EXPECT_NEAR(results[0].curve.time_ms[static_cast<size_t>(spb - 1)], 2.5, 1e-3);
+    const std::vector<double>& pass_times_ms = results[0].pass_times_ms[static_cast<size_t>(spb - 1)];
+    ASSERT_EQ(pass_times_ms.size(), 2u);
+    EXPECT_NEAR(pass_times_ms[0], 3.0, 1e-3);
+    EXPECT_NEAR(pass_times_ms[1], 2.0, 1e-3);
     EXPECT_EQ(curve_points[static_cast<size_t>(spb - 1)].spb_or_row, spb);
     EXPECT_NEAR(curve_points[static_cast<size_t>(spb - 1)].value, spb * 512 / 2.5, spb * 512 / 2.5 * 1e-4);
     EXPECT_EQ(curve_points[static_cast<size_t>(spb - 1)].scale_max, recorder.scale_max);
   }
-  EXPECT_NEAR(measure::curve.total_time_ms, 2 * kBlockSizes * 2.5, 0.05);
+  EXPECT_NEAR(results[0].total_time_ms, 2 * kBlockSizes * 2.5, 0.05);
 }
 
 TEST_F(DriveMeasurementTest, LivePassPointsGiveOneDotPerPassAndOneCurvePointPerBlockSize) {
@@ -151,7 +151,7 @@ TEST_F(DriveMeasurementTest, LivePassPointsGiveOneDotPerPassAndOneCurvePointPerB
   drives[0]->cost_ms = [](uint64_t start, uint32_t count) { return start == 0 ? 0.25 * count : 0.1; };
   settings::program.live_pass_points = true;
   AddDrive('C', 3, 1);
-  ASSERT_TRUE(measure::MeasureDrives(100.0, {40000}));
+  ASSERT_TRUE(Measure(100.0, {40000}));
 
   std::vector<Event> plots;
   for (const Event& e : recorder.events)
@@ -172,7 +172,7 @@ TEST_F(DriveMeasurementTest, LivePassPointsGiveOneDotPerPassAndOneCurvePointPerB
   Reset();
   InstallTimedDrives({{'C', 40000}});
   AddDrive('C', 3, 1);
-  ASSERT_TRUE(measure::MeasureDrives(100.0, {40000}));
+  ASSERT_TRUE(Measure(100.0, {40000}));
   EXPECT_TRUE(recorder.Only("pass").empty());
   EXPECT_EQ(recorder.Only("curve").size(), static_cast<size_t>(kBlockSizes));
 }
@@ -188,7 +188,7 @@ TEST_F(DriveMeasurementTest, GraphCallsFrameEachCurveWithColourAverageAndTaggedL
   InstallTimedDrives(table);
   settings::program.read_mode = ReadMode::Sequential;
   for (char letter = 'C'; letter <= 'I'; ++letter) AddDrive(letter, 1, 2, letter == 'C' ? long_comment : "disk");
-  ASSERT_TRUE(measure::MeasureDrives(200.0, sizes));
+  ASSERT_TRUE(Measure(200.0, sizes));
 
   const auto opens = recorder.Only("open");
   ASSERT_EQ(opens.size(), 1u);
@@ -221,17 +221,19 @@ TEST_F(DriveMeasurementTest, GraphCallsFrameEachCurveWithColourAverageAndTaggedL
   std::vector<std::string> order;
   for (const Event& e : recorder.events)
     if (e.what != "curve" && e.what != "pause") order.push_back(e.what);
-  const std::vector<std::string> first_drive{"open", "begin", "label", "begin", "mark", "legend", "begin"};
-  EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + 7), first_drive);
+  // Its record is handed on before the next drive begins.
+  const std::vector<std::string> first_drive{"open", "begin", "label", "begin", "mark", "legend", "finished", "begin"};
+  EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + 8), first_drive);
   // The mark is the line-of-best-fit average of the drive just measured.
-  EXPECT_DOUBLE_EQ(marks[6].value, measure::curve.averages.linear_kb_s);
+  ASSERT_EQ(results.size(), 7u);
+  EXPECT_DOUBLE_EQ(marks[6].value, results[6].averages.linear_kb_s);
 }
 
 TEST_F(DriveMeasurementTest, RepeatModeScalesByOnePointOneFiveAndAClosedGraphReadsNothing) {
   auto drives = InstallTimedDrives({{'C', 40000}});
   AddDrive('C', 1);
   recorder.graph_opens = false;
-  EXPECT_FALSE(measure::MeasureDrives(1000.0, {40000}));
+  EXPECT_FALSE(Measure(1000.0, {40000}));
   ASSERT_EQ(recorder.events.size(), 1u);
   EXPECT_DOUBLE_EQ(recorder.events[0].value, 1150.0);
   EXPECT_TRUE(drives[0]->requests.empty());
@@ -243,7 +245,7 @@ TEST_F(DriveMeasurementTest, EveryPassEndsWithATwentyMsPauseAfterAnyRepeatedRead
   recorder.watched = drives[0];
   drives[0]->failing_requests = {1, 2};   // the first timed read and its first repetition
   AddDrive('C', 2, 50);
-  ASSERT_TRUE(measure::MeasureDrives(100.0, {40000}));
+  ASSERT_TRUE(Measure(100.0, {40000}));
 
   const auto pauses = recorder.Only("pause");
   ASSERT_EQ(pauses.size(), 2u * kBlockSizes);
@@ -258,7 +260,7 @@ TEST_F(DriveMeasurementTest, FailedReadsMoveBothPositionsFiveOnAndTheRunComplete
     auto drives = InstallTimedDrives({{'C', 40000}});
     drives[0]->failing_requests = {0};
     AddDrive('C', 1, 50);
-    ASSERT_TRUE(measure::MeasureDrives(100.0, {40000}));
+    ASSERT_TRUE(Measure(100.0, {40000}));
     const auto& r = drives[0]->requests;
     ASSERT_GE(r.size(), 3u);
     EXPECT_EQ(r[0].start, 50u);
@@ -281,7 +283,7 @@ TEST_F(DriveMeasurementTest, FailedReadsMoveBothPositionsFiveOnAndTheRunComplete
   settings::program.read_mode = ReadMode::Sequential;
   settings::program.log_on = true;
   AddDrive('C', 2, 20);
-  ASSERT_TRUE(measure::MeasureDrives(100.0, {40000}));
+  ASSERT_TRUE(Measure(100.0, {40000}));
   const auto& r = drives[0]->requests;
   const std::vector<std::pair<uint64_t, uint32_t>> expected{
       {20, 1}, {381, 1},  // fails
@@ -294,7 +296,8 @@ TEST_F(DriveMeasurementTest, FailedReadsMoveBothPositionsFiveOnAndTheRunComplete
     EXPECT_EQ(r[k].count, expected[k].second) << "request " << k;
   }
   EXPECT_EQ(recorder.Only("curve").size(), static_cast<size_t>(kBlockSizes));
-  EXPECT_EQ(recorder.logged.size(), 1u);
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_TRUE(results[0].completed);
 }
 
 TEST_F(DriveMeasurementTest, ADriveWhoseReadsKeepFailingIsGivenUpAndTheNextIsMeasured) {
@@ -311,7 +314,7 @@ TEST_F(DriveMeasurementTest, ADriveWhoseReadsKeepFailingIsGivenUpAndTheNextIsMea
     settings::program.log_on = true;
     AddDrive('C', 1, 7, "bad");
     AddDrive('D', 1, 7, "good");
-    ASSERT_TRUE(measure::MeasureDrives(100.0, {static_cast<int64_t>(test.size_sectors), 40000}));
+    ASSERT_TRUE(Measure(100.0, {static_cast<int64_t>(test.size_sectors), 40000}));
 
     EXPECT_EQ(drives[0]->requests.size(), test.reads);
     EXPECT_EQ(Split(drives[1]->requests).timed.size(), static_cast<size_t>(kBlockSizes));
@@ -319,12 +322,18 @@ TEST_F(DriveMeasurementTest, ADriveWhoseReadsKeepFailingIsGivenUpAndTheNextIsMea
     EXPECT_NE(screen.find("Drive C: measurement stopped at 1 sectors per block, near sector "), std::string::npos) << screen;
     EXPECT_NE(screen.find(test.why), std::string::npos) << screen;
     EXPECT_NE(screen.find("(DiskError = 100B)"), std::string::npos) << screen;
-    // The given-up drive has no average and no log record; the next one has both.
+    // The given-up drive has no average and its record says it did not
+    // complete; the next one has both.
     const auto marks = recorder.Only("mark");
     ASSERT_EQ(marks.size(), 1u);
     EXPECT_EQ(marks[0].spb_or_row, 2);
-    ASSERT_EQ(recorder.logged.size(), 1u);
-    EXPECT_EQ(recorder.logged[0].drive.letter, 'D');
+    ASSERT_EQ(recorder.finished.size(), 2u);
+    EXPECT_EQ(recorder.finished[0].drive.letter, 'C');
+    EXPECT_FALSE(recorder.finished[0].completed);
+    EXPECT_EQ(recorder.finished[0].drive.comment, "(R) bad");
+    EXPECT_EQ(recorder.finished[0].averages.linear_kb_s, 0.0);
+    EXPECT_EQ(recorder.finished[1].drive.letter, 'D');
+    EXPECT_TRUE(recorder.finished[1].completed);
     const auto legends = recorder.Only("legend");
     ASSERT_EQ(legends.size(), 2u);
     EXPECT_EQ(legends[0].text, "(R) no result: reads failed at 1 SPB");
@@ -337,7 +346,7 @@ TEST_F(DriveMeasurementTest, ASequentialWalkThatWouldPassTheDriveEndStartsAgainA
   auto drives = InstallTimedDrives({{'A', 2880}});
   settings::program.read_mode = ReadMode::Sequential;
   AddDrive('A', 5, 4);
-  ASSERT_TRUE(measure::MeasureDrives(100.0, {2880}));
+  ASSERT_TRUE(Measure(100.0, {2880}));
 
   const SplitReads reads = Split(drives[0]->requests);
   ASSERT_EQ(reads.timed.size(), static_cast<size_t>(kBlockSizes));
@@ -353,7 +362,7 @@ TEST_F(DriveMeasurementTest, ReadsTimedAsZeroMsKeepEveryRateAndAverageFinite) {
   settings::program.live_pass_points = true;
   settings::program.log_on = true;
   AddDrive('C', 1);
-  ASSERT_TRUE(measure::MeasureDrives(100.0, {40000}));
+  ASSERT_TRUE(Measure(100.0, {40000}));
 
   for (const Event& e : recorder.events) {
     EXPECT_TRUE(std::isfinite(e.value)) << e.what << " " << e.spb_or_row;
@@ -361,11 +370,11 @@ TEST_F(DriveMeasurementTest, ReadsTimedAsZeroMsKeepEveryRateAndAverageFinite) {
       EXPECT_GT(e.value, 0.0);
     }
   }
-  ASSERT_EQ(recorder.logged.size(), 1u);
-  const measure::RateCurve& logged = recorder.logged[0];
+  ASSERT_EQ(results.size(), 1u);
+  const measure::DriveResult& logged = results[0];
   for (int spb = 1; spb <= kBlockSizes; ++spb) {
-    EXPECT_GT(logged.time_ms[static_cast<size_t>(spb - 1)], 0.0);
-    EXPECT_TRUE(std::isfinite(logged.Rate(spb)));
+    EXPECT_GT(logged.curve.time_ms[static_cast<size_t>(spb - 1)], 0.0);
+    EXPECT_TRUE(std::isfinite(logged.curve.Rate(spb)));
   }
   EXPECT_TRUE(std::isfinite(logged.averages.life_kb_s));
   EXPECT_TRUE(std::isfinite(logged.averages.area_kb_s));
@@ -373,24 +382,62 @@ TEST_F(DriveMeasurementTest, ReadsTimedAsZeroMsKeepEveryRateAndAverageFinite) {
   EXPECT_GT(logged.total_time_ms, 0.0);
 }
 
-TEST_F(DriveMeasurementTest, TheLogRecordShowsThePassesMadeAndTheTaggedComment) {
-  const testsupport::TempDir dir;
-  const std::string log_name = dir / "ratebox.log";
-  measure::measure_calls.write_log_record = testlog::WriteLogRecord;
-  InstallTimedDrives({{'C', 40000}});
-  settings::program.log_on = true;
-  settings::program.log_file_name = log_name;
-  AddDrive('C', 9, 12, "MD-123_with_cache");
-  ASSERT_TRUE(measure::MeasureDrives(100.0, {40000}));
+TEST_F(DriveMeasurementTest, TwoDrivesGiveTwoRecordsEachWithItsOwnSizeAndCurve) {
+  for (ReadMode mode : {ReadMode::Repeat, ReadMode::Sequential}) {
+    SCOPED_TRACE(mode == ReadMode::Repeat ? "Repeat" : "Sequential");
+    Reset();
+    auto drives = InstallTimedDrives({{'C', 40000}, {'D', 20000}});
+    drives[0]->cost_ms = [](uint64_t, uint32_t count) { return 0.5 + 0.01 * count; };
+    drives[1]->cost_ms = [](uint64_t, uint32_t count) { return 1.0 + 0.02 * count; };
+    drives[1]->cached = true;
+    settings::program.read_mode = mode;
+    AddDrive('C', 9, 3, "first");
+    AddDrive('D', 9, 5, "second");
+    ASSERT_TRUE(Measure(100.0, {40000, 20000}));
 
-  std::ifstream in(log_name, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  const std::string log = text.str();
-  EXPECT_NE(log.find("(R) MD-123_with_cache\r\n"), std::string::npos) << log.substr(0, 600);
-  EXPECT_NE(log.find("Passes made for each increment = 4\r\n"), std::string::npos);
-  EXPECT_NE(log.find("Calibration sector = 12\r\n"), std::string::npos);
-  EXPECT_NE(log.find("16,646,144"), std::string::npos);   // the bytes of 4 passes
+    ASSERT_EQ(results.size(), 2u);
+    ASSERT_EQ(recorder.finished.size(), 2u);
+    const std::string tag = mode == ReadMode::Repeat ? "(R) " : "(S) ";
+    struct Expected {
+      char letter;
+      int32_t passes, calibration_sector;
+      std::string comment;
+      double base_ms, per_sector_ms;
+      bool cached;
+    };
+    const Expected expected[] = {{'C', 4, 3, tag + "first", 0.5, 0.01, false},
+                                 {'D', 2, 5, tag + "second", 1.0, 0.02, true}};
+    for (size_t k = 0; k < 2; ++k) {
+      const measure::DriveResult& result = results[k];
+      const Expected& want = expected[k];
+      SCOPED_TRACE(want.letter);
+      EXPECT_TRUE(result.completed);
+      EXPECT_EQ(result.drive.letter, want.letter);
+      EXPECT_EQ(result.drive.drive_number, want.letter - 'A');
+      EXPECT_EQ(result.drive.passes, want.passes);   // as the drive's own size allows
+      EXPECT_EQ(result.drive.calibration_sector, want.calibration_sector);
+      EXPECT_EQ(result.drive.comment, want.comment);
+      EXPECT_EQ(result.read_mode, mode);
+      EXPECT_EQ(result.cached, want.cached);
+      EXPECT_EQ(result.date_text, kTestDateText);
+      EXPECT_EQ(result.time_text, kTestTimeText);
+      EXPECT_EQ(result.total_bytes, static_cast<uint64_t>(want.passes) * 4161536u);
+      double total_ms = 0;
+      for (int spb = 1; spb <= kBlockSizes; ++spb) {
+        const double read_ms = want.base_ms + want.per_sector_ms * spb;
+        const auto i = static_cast<size_t>(spb - 1);
+        EXPECT_NEAR(result.curve.time_ms[i], read_ms, 1e-3) << spb;
+        ASSERT_EQ(result.pass_times_ms[i].size(), static_cast<size_t>(want.passes)) << spb;
+        for (double pass_ms : result.pass_times_ms[i]) EXPECT_NEAR(pass_ms, read_ms, 1e-3) << spb;
+        total_ms += want.passes * read_ms;
+      }
+      EXPECT_NEAR(result.total_time_ms, total_ms, total_ms * 1e-4);
+      // What was handed on is the record returned.
+      EXPECT_EQ(recorder.finished[k].drive.letter, want.letter);
+      EXPECT_EQ(recorder.finished[k].curve.time_ms, result.curve.time_ms);
+      EXPECT_EQ(recorder.finished[k].total_time_ms, result.total_time_ms);
+    }
+  }
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // Shared by the measurement tests: drives whose reads take a set time on a
 // test clock and fail chosen requests, and a recorder standing in for the
-// graph screen, the log writer and the measurement pause.
+// graph screen, the outputs of a drive's record and the measurement pause.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,9 +13,11 @@
 #include <vector>
 
 #include "settings/run_settings.h"
+#include "measure/calibration.h"
+#include "measure/drive_measurement.h"
+#include "measure/drive_result.h"
 #include "measure/interval_timer.h"
-#include "measure/measure_calls.h"
-#include "measure/rate_curve.h"
+#include "measure/measure_pause.h"
 #include "measure/sector_reader.h"
 #include "host/clock.h"
 #include "host/disk.h"
@@ -55,12 +57,14 @@ class TimedDrive : public host::disk::Drive {
     return fails ? host::disk::kDataError : uint16_t{0};
   }
   uint64_t SizeSectors() const override { return size_sectors_; }
+  bool Cached() const override { return cached; }
 
   std::vector<ReadRequest> requests;
   std::function<double(uint64_t start, uint32_t count)> cost_ms;  // none: reads take no time
   std::set<uint64_t> failing;          // sectors whose reads fail
   std::set<size_t> failing_requests;   // by the request's index in requests
   bool fail_all = false;
+  bool cached = false;                 // as if read through the system's cache
 
  private:
   uint64_t size_sectors_;
@@ -82,21 +86,21 @@ inline std::vector<TimedDrive*> InstallTimedDrives(const std::vector<std::pair<c
   return handles;
 }
 
-// What the measurement asked of the graph, the log and the pause, in order.
+// What the measurement asked of the graph, the outputs and the pause, in order.
 struct Event {
-  std::string what;          // "open", "begin", "pass", "curve", "label", "mark", "legend", "log", "pause"
+  std::string what;          // "open", "begin", "pass", "curve", "label", "mark", "legend", "finished", "pause"
   int spb_or_row = 0;        // SPB, legend row, colour or pause ms
   double value = 0;          // rate, average or peak
   int32_t scale_max = 0;
   int colour = 0;
   char letter = 0;
-  std::string text;          // legend text, log file name
+  std::string text;          // legend text
   size_t reads_before = 0;   // requests of the first test drive made so far
 };
 
 struct Recorder {
   std::vector<Event> events;
-  std::vector<measure::RateCurve> logged;
+  std::vector<measure::DriveResult> finished;   // as handed on, drive by drive
   TimedDrive* watched = nullptr;   // whose request count each event notes
   bool graph_opens = true;
   int32_t scale_max = 800;
@@ -122,9 +126,19 @@ inline Event Named(const char* what) {
   return event;
 }
 
-inline measure::MeasureCalls RecordingCalls() {
-  return measure::MeasureCalls{
-      [](double peak, int32_t& scale_max, bool& ok) {
+// The date line texts the recording graph shows.
+inline const std::string kTestDateText = "Test Date: Wednesday  2/3/93";
+inline const std::string kTestTimeText = "  09:05:03";
+
+inline void RecordPause(int ms) {
+  Event e = Named("pause");
+  e.spb_or_row = ms;
+  Note(e);
+}
+
+inline measure::MeasureOutputs RecordingOutputs() {
+  return measure::MeasureOutputs{
+      {[](double peak, int32_t& scale_max, bool& ok) {
         scale_max = recorder.scale_max;
         ok = recorder.graph_opens;
         Event e = Named("open");
@@ -169,17 +183,16 @@ inline measure::MeasureCalls RecordingCalls() {
         e.letter = letter;
         e.text = text;
         Note(e);
+      }},
+      [](std::string& date_text, std::string& time_text) {
+        date_text = kTestDateText;
+        time_text = kTestTimeText;
       },
-      [](const std::string& name, const measure::RateCurve& curve) {
-        Event e = Named("log");
-        e.text = name;
+      [](const measure::DriveResult& result) {
+        Event e = Named("finished");
+        e.letter = result.drive.letter;
         Note(e);
-        recorder.logged.push_back(curve);
-      },
-      [](int ms) {
-        Event e = Named("pause");
-        e.spb_or_row = ms;
-        Note(e);
+        recorder.finished.push_back(result);
       },
   };
 }
@@ -199,7 +212,8 @@ class MeasureTest : public ::testing::Test {
   void SetUp() override {
     settings::program = settings::TestSettings{};
     recorder = Recorder{};
-    measure::measure_calls = RecordingCalls();
+    results.clear();
+    measure::pause_ms = RecordPause;
     measure::DiskError = 0;
     measure::TimerOverhead = 0;
     test_counts = 0;
@@ -211,7 +225,7 @@ class MeasureTest : public ::testing::Test {
   }
   void TearDown() override {
     measure::ReleaseReadBuffer();
-    measure::measure_calls = measure::DefaultMeasureCalls();
+    measure::pause_ms = measure::DefaultPause();
     host::clock::SetCountSource(nullptr);
     host::disk::SetDriveTable({});
   }
@@ -221,6 +235,17 @@ class MeasureTest : public ::testing::Test {
     TearDown();
     SetUp();
   }
+
+  // Measures the drive list on the recording graph, each drive calibrated
+  // at its entry's calibration sector, with the size given for it and the
+  // peak rate given for all. results gets the records.
+  bool Measure(double peak_kb_s, const std::vector<int64_t>& sizes_sectors) {
+    std::vector<measure::DriveCalibration> calibrations;
+    for (size_t j = 0; j < sizes_sectors.size(); ++j)
+      calibrations.push_back({settings::program.drives[j].calibration_sector, sizes_sectors[j], peak_kb_s});
+    return measure::MeasureDrives(calibrations, RecordingOutputs(), results);
+  }
+  std::vector<measure::DriveResult> results;
 
   // Puts drive `letter` as the next entry of the drive list.
   settings::TestDrive& AddDrive(char letter, int32_t passes, int32_t calibration_sector = 0, std::string comment = "") {

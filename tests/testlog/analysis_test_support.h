@@ -29,20 +29,25 @@ namespace analysis_test {
 
 // Test k of a log: drive C:, D: or E: in turn, its own comment, date, time
 // and curve. Every third test is the fastest of its three.
-inline measure::RateCurve LoggedCurve(int k) {
-  measure::RateCurve curve;
+inline std::string LoggedDate(int k);
+inline std::string LoggedTime(int k);
+inline measure::DriveResult LoggedCurve(int k) {
+  measure::DriveResult result;
   const double per_sector_ms = (k % 3 == 1) ? 0.11 : 0.2 + 0.003 * k;
   for (int spb = 1; spb <= measure::MaxSec; ++spb)
-    curve.time_ms[size_t(spb - 1)] = 0.4 + 0.0123457 * k + per_sector_ms * spb + 0.0371 * (spb % 7);
-  curve.drive.letter = char('C' + k % 3);
-  curve.drive.drive_number = uint8_t(2 + k % 3);
-  curve.drive.passes = 1 + k % 9;
-  curve.drive.calibration_sector = 10 + k;
-  curve.drive.comment = "(R) test number " + std::to_string(k + 1);
-  curve.total_time_ms = 1000.0 + k;
-  curve.averages = {1000.0 + k, 900.0 + k, 800.0 + k};
-  curve.total_bytes = 4161536;
-  return curve;
+    result.curve.time_ms[size_t(spb - 1)] = 0.4 + 0.0123457 * k + per_sector_ms * spb + 0.0371 * (spb % 7);
+  result.drive.letter = char('C' + k % 3);
+  result.drive.drive_number = uint8_t(2 + k % 3);
+  result.drive.passes = 1 + k % 9;
+  result.drive.calibration_sector = 10 + k;
+  result.drive.comment = "(R) test number " + std::to_string(k + 1);
+  result.total_time_ms = 1000.0 + k;
+  result.averages = {1000.0 + k, 900.0 + k, 800.0 + k};
+  result.total_bytes = 4161536;
+  result.date_text = LoggedDate(k);
+  result.time_text = LoggedTime(k);
+  result.completed = true;
+  return result;
 }
 inline std::string LoggedDate(int k) {
   static const char* const kDates[] = {"Test Date: Sunday  5/12/93", "Test Date: Friday  12/25/93",
@@ -55,14 +60,14 @@ inline std::string LoggedTime(int k) {
   return text;
 }
 inline std::string LoggedRecord(int k) {
-  return testlog::JoinLines(testlog::RecordLines(LoggedCurve(k), LoggedDate(k), LoggedTime(k)));
+  return testlog::JoinLines(testlog::RecordLines(LoggedCurve(k)));
 }
 inline std::string Header() { return testlog::JoinLines(testlog::HeaderLines()); }
 
 // A log of the tests 0 to count - 1, written by the log writer.
 inline void WriteLog(const std::string& name, int count) {
   for (int k = 0; k < count; ++k) {
-    const testlog::LogWriteResult result = testlog::AppendLogRecord(name, LoggedCurve(k), LoggedDate(k), LoggedTime(k));
+    const testlog::LogWriteResult result = testlog::AppendLogRecord(name, LoggedCurve(k));
     ASSERT_EQ(result.step, testlog::LogWriteStep::Done);
   }
 }
@@ -140,6 +145,8 @@ inline void RecordLegend(int row, char letter, const std::string& comment) {
   record.curves.back().comment = comment;
   graph::DrawLegendText(row, letter, comment);
 }
+// The analysis draws no pass points: one would show as a failure.
+inline void NoPassPoint(int spb, double, int32_t, int) { ADD_FAILURE() << "a pass point at SPB " << spb; }
 inline exporter::ExportFailure RecordActions(bool immediate, char letter, const std::string& comment) {
   Note('A');
   ++record.actions;
@@ -183,8 +190,8 @@ class AnalysisTest : public ::testing::Test {
     std::filesystem::current_path(work_.path());
     frontend::snap::SetDirectory(snaps_.path());
     record = GraphRecord{};
-    testlog::analysis_graph = {RecordOpen, RecordBegin, RecordPoint, RecordLabel, RecordMark, RecordLegend,
-                               RecordActions};
+    testlog::analysis_graph = {
+        {RecordOpen, RecordBegin, NoPassPoint, RecordPoint, RecordLabel, RecordMark, RecordLegend}, RecordActions};
   }
   void TearDown() override {
     testlog::analysis_graph = testlog::DefaultAnalysisGraph();

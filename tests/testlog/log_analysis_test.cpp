@@ -96,12 +96,13 @@ TEST_F(LogAnalysis, SelectingOneAndThreeDrawsTwoCurvesWithTheirAverages) {
 }
 
 TEST_F(LogAnalysis, CurvesMatchTheRunsThatWroteTheLog) {
-  measure::RateCurve run = LoggedCurve(4);
-  run.time_ms[0] = 0.853021;
-  run.time_ms[60] = 123456.789012;   // wider than its field: the rest of the row moves right
-  run.time_ms[99] = 1.0 / 3.0;
-  ASSERT_EQ(AppendLogRecord(Work("run.log"), run, "Test Date: Monday  3/15/93", "  14:05:09").step,
-            LogWriteStep::Done);
+  measure::DriveResult run = LoggedCurve(4);
+  run.curve.time_ms[0] = 0.853021;
+  run.curve.time_ms[60] = 123456.789012;   // wider than its field: the rest of the row moves right
+  run.curve.time_ms[99] = 1.0 / 3.0;
+  run.date_text = "Test Date: Monday  3/15/93";
+  run.time_text = "  14:05:09";
+  ASSERT_EQ(AppendLogRecord(Work("run.log"), run).step, LogWriteStep::Done);
   Analyze("<Enter>G1<Enter><Esc><Esc>");
   ASSERT_EQ(record.curves.size(), 1u);
   const analysis_test::DrawnCurve& drawn = record.curves[0];
@@ -111,8 +112,8 @@ TEST_F(LogAnalysis, CurvesMatchTheRunsThatWroteTheLog) {
     SCOPED_TRACE(spb);
     EXPECT_EQ(drawn.points[size_t(spb - 1)].first, spb);
     // The log keeps rates to 3 decimals.
-    EXPECT_NEAR(drawn.points[size_t(spb - 1)].second, run.Rate(spb), 0.0005 + 1e-9);
-    const double y = run.Rate(spb);
+    EXPECT_NEAR(drawn.points[size_t(spb - 1)].second, run.curve.Rate(spb), 0.0005 + 1e-9);
+    const double y = run.curve.Rate(spb);
     sum_x += spb, sum_y += y, sum_xy += spb * y, sum_x2 += spb * spb;
   }
   // The line of best fit of the run's own rates.
@@ -136,10 +137,10 @@ TEST_F(LogAnalysis, FrameShowsTheRunsCurvesInTheirColoursAndLegendRows) {
   } curves[] = {{1, 10, 395}, {0, 11, 382}};
   for (const auto& c : curves) {
     SCOPED_TRACE(c.colour);
-    const measure::RateCurve run = LoggedCurve(c.test_k);
+    const measure::DriveResult run = LoggedCurve(c.test_k);
     for (int spb = 1; spb <= 127; ++spb) {
       const int x = 95 + 4 * spb;
-      const int y = 410 - int(std::lround(run.Rate(spb) * (385.0 / record.scale_max)));
+      const int y = 410 - int(std::lround(run.curve.Rate(spb) * (385.0 / record.scale_max)));
       // The log's rounding may move a point by one pixel row at the most.
       EXPECT_TRUE(pixel(x, y - 1) == c.colour || pixel(x, y) == c.colour || pixel(x, y + 1) == c.colour)
           << "SPB " << spb;
@@ -237,8 +238,7 @@ TEST_F(LogAnalysis, MoreThanThirtyFiveTestsListThirtyFiveAndPauseOnceAfterTheTwe
 std::string HandEditedLog() {
   std::string text = analysis_test::Header();
   for (int k = 0; k < 4; ++k) {
-    std::vector<std::string> lines = RecordLines(LoggedCurve(k), analysis_test::LoggedDate(k),
-                                                 analysis_test::LoggedTime(k));
+    std::vector<std::string> lines = RecordLines(LoggedCurve(k));
     if (k == 0) {
       lines[12].replace(21, 12, "   12x.456  ");   // SPB 5: the rate
       lines[13].replace(9, 12, "  abc.def   ");   // SPB 6: the time
@@ -263,11 +263,11 @@ TEST_F(LogAnalysis, HandEditedLogIsReadByItsPrefixesAndColumns) {
   EXPECT_EQ(record.curves[1].label, 'E');
   EXPECT_EQ(record.curves[2].comment, "(R) bell\a and\r return");
 
-  const measure::RateCurve first = LoggedCurve(0);
+  const measure::DriveResult first = LoggedCurve(0);
   const auto& points = record.curves[0].points;
   EXPECT_EQ(points[4].second, 0);                              // SPB 5's rate
-  EXPECT_NEAR(points[5].second, first.Rate(6), 0.0005 + 1e-9); // SPB 6's rate stands
-  EXPECT_NEAR(points[6].second, first.Rate(7), 0.0005 + 1e-9);
+  EXPECT_NEAR(points[5].second, first.curve.Rate(6), 0.0005 + 1e-9); // SPB 6's rate stands
+  EXPECT_NEAR(points[6].second, first.curve.Rate(7), 0.0005 + 1e-9);
 
   const auto rows = WaitRows(2);
   EXPECT_EQ(rows[2].rfind("  1   5/12/93  09:00:00  C:  (R) test number 1 ", 0), 0u);

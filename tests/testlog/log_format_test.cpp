@@ -10,7 +10,7 @@
 namespace testlog {
 namespace {
 
-using testlog_test::KnownCurve;
+using testlog_test::KnownResult;
 
 const std::string kDate = "Test Date: Wednesday  2/3/93";
 const std::string kTime = "  09:05:03";
@@ -49,7 +49,7 @@ TEST(LogFormat, HeaderLines) {
 }
 
 TEST(LogFormat, RecordOfAKnownDrive) {
-  const std::vector<std::string> lines = RecordLines(KnownCurve(), kDate, kTime);
+  const std::vector<std::string> lines = RecordLines(KnownResult());
   ASSERT_EQ(lines.size(), size_t(kRecordLines));
   EXPECT_EQ(lines[0], "Test Date: Wednesday  2/3/93");
   EXPECT_EQ(lines[1], "Time:   09:05:03");
@@ -94,10 +94,12 @@ TEST(LogFormat, DriveCommentAndDateLinesFollowTheDrive) {
        "(R) " + std::string(46, 'x')},
   };
   for (const Case& c : cases) {
-    measure::RateCurve curve = KnownCurve();
-    curve.drive.letter = c.letter;
-    curve.drive.comment = c.comment;
-    const std::vector<std::string> lines = RecordLines(curve, c.date, c.time);
+    measure::DriveResult result = KnownResult();
+    result.drive.letter = c.letter;
+    result.drive.comment = c.comment;
+    result.date_text = c.date;
+    result.time_text = c.time;
+    const std::vector<std::string> lines = RecordLines(result);
     EXPECT_EQ(lines[0], c.line1);
     EXPECT_EQ(lines[1], c.line2);
     EXPECT_EQ(lines[2], c.line3);
@@ -160,67 +162,67 @@ TEST(LogFormat, TableRowReadsBackWhateverTheWidths) {
 }
 
 // Reading back gives the numbers as they were printed.
-void ExpectReadsBack(const measure::RateCurve& curve) {
-  const std::vector<std::string> lines = RecordLines(curve, kDate, kTime);
+void ExpectReadsBack(const measure::DriveResult& result) {
+  const std::vector<std::string> lines = RecordLines(result);
   std::vector<std::string> file = HeaderLines();
   file.insert(file.end(), lines.begin(), lines.end());
   RecordNumbers numbers;
   ASSERT_TRUE(ReadRecordNumbers(file, size_t(kHeaderLines), numbers));
-  EXPECT_EQ(numbers.drive_number, curve.drive.drive_number);
-  EXPECT_EQ(numbers.passes, curve.drive.passes);
-  EXPECT_EQ(numbers.calibration_sector, curve.drive.calibration_sector);
+  EXPECT_EQ(numbers.drive_number, result.drive.drive_number);
+  EXPECT_EQ(numbers.passes, result.drive.passes);
+  EXPECT_EQ(numbers.calibration_sector, result.drive.calibration_sector);
   for (int spb = 1; spb <= measure::MaxSec; ++spb) {
-    const double time_ms = curve.time_ms[size_t(spb - 1)];
+    const double time_ms = result.curve.time_ms[size_t(spb - 1)];
     const double rate_kb_s = spb * 512.0 / time_ms;
     EXPECT_NEAR(numbers.time_ms[size_t(spb - 1)], time_ms, 5.000001e-7) << spb;
     EXPECT_NEAR(numbers.rate_kb_s[size_t(spb - 1)], rate_kb_s, 5.000001e-4) << spb;
   }
-  EXPECT_EQ(numbers.total_bytes, curve.total_bytes);
-  EXPECT_NEAR(numbers.total_time_ms, curve.total_time_ms, 5.000001e-7);
-  EXPECT_NEAR(numbers.averages.life_kb_s, curve.averages.life_kb_s, 5.000001e-4);
-  EXPECT_NEAR(numbers.averages.area_kb_s, curve.averages.area_kb_s, 5.000001e-4);
-  EXPECT_NEAR(numbers.averages.linear_kb_s, curve.averages.linear_kb_s, 5.000001e-4);
+  EXPECT_EQ(numbers.total_bytes, result.total_bytes);
+  EXPECT_NEAR(numbers.total_time_ms, result.total_time_ms, 5.000001e-7);
+  EXPECT_NEAR(numbers.averages.life_kb_s, result.averages.life_kb_s, 5.000001e-4);
+  EXPECT_NEAR(numbers.averages.area_kb_s, result.averages.area_kb_s, 5.000001e-4);
+  EXPECT_NEAR(numbers.averages.linear_kb_s, result.averages.linear_kb_s, 5.000001e-4);
 }
 
 TEST(LogFormat, RecordsReadBackToTheirNumbers) {
   {
     SCOPED_TRACE("a drive of 1993");
-    ExpectReadsBack(KnownCurve());
+    ExpectReadsBack(KnownResult());
   }
   {
     // Several hundred thousand KB/s at every block size; the averages take
     // ten columns where they have nine.
     SCOPED_TRACE("a fast drive");
-    measure::RateCurve curve = KnownCurve();
-    for (int spb = 1; spb <= measure::MaxSec; ++spb) curve.time_ms[size_t(spb - 1)] = spb * 512.0 / (450000 + 700 * spb);
-    curve.averages = {512345.678, 498765.432, 499999.999};
-    curve.total_time_ms = 25.123456;
-    ExpectReadsBack(curve);
+    measure::DriveResult result = KnownResult();
+    for (int spb = 1; spb <= measure::MaxSec; ++spb) result.curve.time_ms[size_t(spb - 1)] = spb * 512.0 / (450000 + 700 * spb);
+    result.averages = {512345.678, 498765.432, 499999.999};
+    result.total_time_ms = 25.123456;
+    ExpectReadsBack(result);
   }
   {
     // Read through a cache: rates in the hundreds of millions take every
     // blank of their field and more.
     SCOPED_TRACE("a cached drive");
-    measure::RateCurve curve = KnownCurve();
-    for (int spb = 1; spb <= measure::MaxSec; ++spb) curve.time_ms[size_t(spb - 1)] = 0.000093 + 0.000001 * spb;
-    curve.averages = {312345678.9, 298765432.1, 299999999.9};
-    ExpectReadsBack(curve);
+    measure::DriveResult result = KnownResult();
+    for (int spb = 1; spb <= measure::MaxSec; ++spb) result.curve.time_ms[size_t(spb - 1)] = 0.000093 + 0.000001 * spb;
+    result.averages = {312345678.9, 298765432.1, 299999999.9};
+    ExpectReadsBack(result);
   }
   {
     // Seconds per read: times and the total take more than their columns.
     SCOPED_TRACE("a slow drive");
-    measure::RateCurve curve = KnownCurve();
-    for (int spb = 1; spb <= measure::MaxSec; ++spb) curve.time_ms[size_t(spb - 1)] = 1000.0 * spb + 0.0000004;
-    curve.drive.passes = 9;
-    curve.total_time_ms = 9 * 8128 * 1000.0 + 0.123456;
-    curve.averages = {0.512, 0.5, 0.499};
-    curve.total_bytes = 9ull * 4161536;
-    ExpectReadsBack(curve);
+    measure::DriveResult result = KnownResult();
+    for (int spb = 1; spb <= measure::MaxSec; ++spb) result.curve.time_ms[size_t(spb - 1)] = 1000.0 * spb + 0.0000004;
+    result.drive.passes = 9;
+    result.total_time_ms = 9 * 8128 * 1000.0 + 0.123456;
+    result.averages = {0.512, 0.5, 0.499};
+    result.total_bytes = 9ull * 4161536;
+    ExpectReadsBack(result);
   }
 }
 
 TEST(LogFormat, RecordNumbersNeedAWholeRecord) {
-  std::vector<std::string> lines = RecordLines(KnownCurve(), kDate, kTime);
+  std::vector<std::string> lines = RecordLines(KnownResult());
   RecordNumbers numbers;
   EXPECT_TRUE(ReadRecordNumbers(lines, 0, numbers));
   EXPECT_FALSE(ReadRecordNumbers(lines, 1, numbers));   // not at its date line

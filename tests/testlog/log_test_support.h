@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "measure/rate_curve.h"
+#include "measure/drive_result.h"
 
 namespace testlog_test {
 
@@ -30,21 +30,24 @@ inline std::vector<std::string> CrLfLines(const std::string& text) {
   return lines;
 }
 
-// Drive C: (number 2), 3 passes; SPB 1 took 0.853021 ms, SPB i about
-// 0.6 + 0.25 i ms.
-inline measure::RateCurve KnownCurve() {
-  measure::RateCurve curve;
-  for (int spb = 1; spb <= measure::MaxSec; ++spb) curve.time_ms[spb - 1] = 0.6 + 0.25 * spb;
-  curve.time_ms[0] = 0.853021;
-  curve.drive.letter = 'C';
-  curve.drive.drive_number = 2;
-  curve.drive.passes = 3;
-  curve.drive.calibration_sector = 17;
-  curve.drive.comment = "(R) MD-123 with cache";
-  curve.total_time_ms = 6543.210987;
-  curve.averages = {1234.5678, 1111.1114, 987.6546};
-  curve.total_bytes = 3ull * 4161536;
-  return curve;
+// Drive C: (number 2), 3 passes, tested on Wednesday 2/3/93 at 09:05:03;
+// SPB 1 took 0.853021 ms, SPB i about 0.6 + 0.25 i ms.
+inline measure::DriveResult KnownResult() {
+  measure::DriveResult result;
+  for (int spb = 1; spb <= measure::MaxSec; ++spb) result.curve.time_ms[spb - 1] = 0.6 + 0.25 * spb;
+  result.curve.time_ms[0] = 0.853021;
+  result.date_text = "Test Date: Wednesday  2/3/93";
+  result.time_text = "  09:05:03";
+  result.completed = true;
+  result.drive.letter = 'C';
+  result.drive.drive_number = 2;
+  result.drive.passes = 3;
+  result.drive.calibration_sector = 17;
+  result.drive.comment = "(R) MD-123 with cache";
+  result.total_time_ms = 6543.210987;
+  result.averages = {1234.5678, 1111.1114, 987.6546};
+  result.total_bytes = 3ull * 4161536;
+  return result;
 }
 
 }  // namespace testlog_test

@@ -5,12 +5,8 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <cstdio>
 
-#include "graph/graph_screen.h"
 #include "host/files.h"
-#include "host/shutdown.h"
-#include "frontend/snap.h"
 #include "testlog/log_format.h"
 #include "tests/support/run_program.h"
 #include "tests/testlog/log_test_support.h"
@@ -20,12 +16,9 @@ namespace {
 
 namespace files = host::files;
 using testlog_test::CrLfLines;
-using testlog_test::KnownCurve;
+using testlog_test::KnownResult;
 using testlog_test::ReadFile;
 using testlog_test::WriteFile;
-
-const std::string kDate = "Test Date: Wednesday  2/3/93";
-const std::string kTime = "  09:05:03";
 
 // A disk that takes bytes until the files written on it reach a size; the
 // write that crosses it leaves what fitted and answers "disk full".
@@ -43,14 +36,14 @@ class LogWriterTest : public ::testing::Test {
  protected:
   void TearDown() override { log_file_ops = DefaultLogFileOps(); }
   std::string Log() const { return dir_ / "ratebox.log"; }
-  LogWriteResult Append(const measure::RateCurve& curve) { return AppendLogRecord(Log(), curve, kDate, kTime); }
-  static std::string Record(const measure::RateCurve& curve) { return JoinLines(RecordLines(curve, kDate, kTime)); }
+  LogWriteResult Append(const measure::DriveResult& result) { return AppendLogRecord(Log(), result); }
+  static std::string Record(const measure::DriveResult& result) { return JoinLines(RecordLines(result)); }
   static std::string Header() { return JoinLines(HeaderLines()); }
   testsupport::TempDir dir_;
 };
 
 TEST_F(LogWriterTest, FirstTestMakesHeaderAndRecord) {
-  ASSERT_EQ(Append(KnownCurve()).step, LogWriteStep::Done);
+  ASSERT_EQ(Append(KnownResult()).step, LogWriteStep::Done);
   const std::string bytes = ReadFile(Log());
   const std::vector<std::string> lines = CrLfLines(bytes);
   ASSERT_EQ(lines.size(), 5u + 143u);
@@ -59,7 +52,7 @@ TEST_F(LogWriterTest, FirstTestMakesHeaderAndRecord) {
   EXPECT_EQ(lines[2], kRightsLine);
   EXPECT_EQ(lines[5], "Test Date: Wednesday  2/3/93");
   EXPECT_EQ(lines[13], "   2    1    0.853021     600.220");
-  EXPECT_EQ(bytes, Header() + Record(KnownCurve()));
+  EXPECT_EQ(bytes, Header() + Record(KnownResult()));
   // Every line, the last one too, ends with CR LF and nothing else.
   EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 148);
   EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\r'), 148);
@@ -67,11 +60,11 @@ TEST_F(LogWriterTest, FirstTestMakesHeaderAndRecord) {
 }
 
 TEST_F(LogWriterTest, SecondDriveAppendsWithTheSameDateAndTime) {
-  measure::RateCurve second = KnownCurve();
+  measure::DriveResult second = KnownResult();
   second.drive.letter = 'D';
   second.drive.drive_number = 3;
   second.drive.comment = "(R) ";
-  ASSERT_EQ(Append(KnownCurve()).step, LogWriteStep::Done);
+  ASSERT_EQ(Append(KnownResult()).step, LogWriteStep::Done);
   ASSERT_EQ(Append(second).step, LogWriteStep::Done);
   const std::vector<std::string> lines = CrLfLines(ReadFile(Log()));
   ASSERT_EQ(lines.size(), 5u + 2 * 143u);
@@ -83,10 +76,11 @@ TEST_F(LogWriterTest, SecondDriveAppendsWithTheSameDateAndTime) {
   EXPECT_EQ(std::count(lines.begin(), lines.end(), std::string(kTitleLine)), 1);
 }
 
-TEST_F(LogWriterTest, WriteLogRecordUsesTheGraphsDateAndTime) {
-  graph::TestDateText = "Test Date: Saturday  1/1/100";
-  graph::TestTimeText = "  00:00:07";
-  WriteLogRecord(Log(), KnownCurve());
+TEST_F(LogWriterTest, TheRecordIsDatedByTheTextsItCarries) {
+  measure::DriveResult result = KnownResult();
+  result.date_text = "Test Date: Saturday  1/1/100";
+  result.time_text = "  00:00:07";
+  ASSERT_EQ(Append(result).step, LogWriteStep::Done);
   const std::vector<std::string> lines = CrLfLines(ReadFile(Log()));
   ASSERT_EQ(lines.size(), 148u);
   EXPECT_EQ(lines[5], "Test Date: Saturday  1/1/100");
@@ -95,18 +89,18 @@ TEST_F(LogWriterTest, WriteLogRecordUsesTheGraphsDateAndTime) {
 
 TEST_F(LogWriterTest, ExistingFileGetsNoHeader) {
   WriteFile(Log(), "kept as it is\r\n");
-  ASSERT_EQ(Append(KnownCurve()).step, LogWriteStep::Done);
-  EXPECT_EQ(ReadFile(Log()), "kept as it is\r\n" + Record(KnownCurve()));
+  ASSERT_EQ(Append(KnownResult()).step, LogWriteStep::Done);
+  EXPECT_EQ(ReadFile(Log()), "kept as it is\r\n" + Record(KnownResult()));
 }
 
 TEST_F(LogWriterTest, NameIsMatchedWithoutRegardToCase) {
   WriteFile((dir_ / "RATEBOX.LOG"), Header());
-  ASSERT_EQ(AppendLogRecord((dir_ / "ratebox.log"), KnownCurve(), kDate, kTime).step, LogWriteStep::Done);
-  EXPECT_EQ(ReadFile((dir_ / "RATEBOX.LOG")), Header() + Record(KnownCurve()));
+  ASSERT_EQ(AppendLogRecord((dir_ / "ratebox.log"), KnownResult()).step, LogWriteStep::Done);
+  EXPECT_EQ(ReadFile((dir_ / "RATEBOX.LOG")), Header() + Record(KnownResult()));
 }
 
 TEST_F(LogWriterTest, EndOfFileMarkGivesWayToTheRecord) {
-  const std::string old_log = Header() + Record(KnownCurve());
+  const std::string old_log = Header() + Record(KnownResult());
   const std::string far_mark = old_log + "\x1a" + std::string(200, 'z');
   struct Case {
     const char* what;
@@ -121,14 +115,14 @@ TEST_F(LogWriterTest, EndOfFileMarkGivesWayToTheRecord) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     WriteFile(Log(), c.before);
-    ASSERT_EQ(Append(KnownCurve()).step, LogWriteStep::Done);
-    EXPECT_EQ(ReadFile(Log()), c.kept + Record(KnownCurve()));
+    ASSERT_EQ(Append(KnownResult()).step, LogWriteStep::Done);
+    EXPECT_EQ(ReadFile(Log()), c.kept + Record(KnownResult()));
   }
 }
 
 TEST_F(LogWriterTest, FullDiskLeavesTheLogAsItWas) {
-  const std::string old_log = Header() + Record(KnownCurve());
-  const int64_t record_bytes = int64_t(Record(KnownCurve()).size());
+  const std::string old_log = Header() + Record(KnownResult());
+  const int64_t record_bytes = int64_t(Record(KnownResult()).size());
   struct Case {
     const char* what;
     std::string before;
@@ -146,7 +140,7 @@ TEST_F(LogWriterTest, FullDiskLeavesTheLogAsItWas) {
     WriteFile(Log(), c.before);
     disk_limit_bytes = int64_t(c.before.size()) + c.room_bytes;
     log_file_ops.write_bytes = FullDiskWrite;
-    const LogWriteResult result = Append(KnownCurve());
+    const LogWriteResult result = Append(KnownResult());
     log_file_ops = DefaultLogFileOps();
     EXPECT_EQ(result.step, LogWriteStep::Write);
     EXPECT_EQ(result.code, files::kDiskFull);
@@ -157,7 +151,7 @@ TEST_F(LogWriterTest, FullDiskLeavesTheLogAsItWas) {
 TEST_F(LogWriterTest, FailedSyncIsUndoneToo) {
   WriteFile(Log(), Header());
   log_file_ops.sync = FailingSync;
-  const LogWriteResult result = Append(KnownCurve());
+  const LogWriteResult result = Append(KnownResult());
   EXPECT_EQ(result.step, LogWriteStep::Write);
   EXPECT_EQ(result.code, files::kWriteFault);
   EXPECT_EQ(ReadFile(Log()), Header());
@@ -169,14 +163,14 @@ TEST_F(LogWriterTest, NewLogThatCannotBeWrittenIsNotLeftBehind) {
     SCOPED_TRACE(limit);
     disk_limit_bytes = limit;
     log_file_ops.write_bytes = FullDiskWrite;
-    const LogWriteResult result = Append(KnownCurve());
+    const LogWriteResult result = Append(KnownResult());
     log_file_ops = DefaultLogFileOps();
     EXPECT_EQ(result.step, LogWriteStep::Write);
     EXPECT_EQ(result.code, files::kDiskFull);
     EXPECT_FALSE(files::Exists(Log()));
     // The next try, with room, starts the log properly.
-    ASSERT_EQ(Append(KnownCurve()).step, LogWriteStep::Done);
-    EXPECT_EQ(ReadFile(Log()), Header() + Record(KnownCurve()));
+    ASSERT_EQ(Append(KnownResult()).step, LogWriteStep::Done);
+    EXPECT_EQ(ReadFile(Log()), Header() + Record(KnownResult()));
     files::Erase(Log());
   }
 }
@@ -193,60 +187,12 @@ TEST_F(LogWriterTest, LogThatCannotBeOpenedForReadingIsAnOpenFailure) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    const LogWriteResult result = AppendLogRecord(c.path, KnownCurve(), kDate, kTime);
+    const LogWriteResult result = AppendLogRecord(c.path, KnownResult());
     EXPECT_EQ(result.step, LogWriteStep::Open);
     EXPECT_EQ(result.code, c.code);
   }
   EXPECT_FALSE(files::Exists(dir_ / "missing"));
   EXPECT_TRUE(std::filesystem::is_empty(dir_ / "folder.log"));
-}
-
-// The stops: the screen's rows go to standard error as the program ends, so
-// the message on it can be checked.
-void ShowScreenOnStderr() {
-  for (const std::string& row : frontend::snap::TextRowsUtf8()) std::fprintf(stderr, "%s\n", row.c_str());
-}
-
-int DeniedForReading(const std::string& name, files::OpenMode mode, files::File& file) {
-  if (mode == files::OpenMode::Read) return files::kAccessDenied;
-  return files::Open(name, mode, file);
-}
-
-using LogWriterDeathTest = LogWriterTest;
-
-TEST_F(LogWriterDeathTest, LogInMissingDirectoryEndsWithFileError) {
-  const std::string log = (dir_ / "missing/ratebox.log");
-  EXPECT_EXIT(
-      {
-        host::RegisterShutdownStep(ShowScreenOnStderr);
-        WriteLogRecord(log, KnownCurve());
-      },
-      ::testing::ExitedWithCode(1), " File error = 3\\. Program aborted\\.");
-}
-
-TEST_F(LogWriterDeathTest, UnreadableLogEndsWithItsCode) {
-  WriteFile(Log(), Header());
-  EXPECT_EXIT(
-      {
-        host::RegisterShutdownStep(ShowScreenOnStderr);
-        log_file_ops.open = DeniedForReading;
-        WriteLogRecord(Log(), KnownCurve());
-      },
-      ::testing::ExitedWithCode(1), " File error = 5\\. Program aborted\\.");
-  EXPECT_EQ(ReadFile(Log()), Header());
-}
-
-TEST_F(LogWriterDeathTest, FullDiskIsARunTimeError) {
-  WriteFile(Log(), Header());
-  EXPECT_EXIT(
-      {
-        host::RegisterShutdownStep(ShowScreenOnStderr);
-        disk_limit_bytes = int64_t(Header().size()) + 1000;
-        log_file_ops.write_bytes = FullDiskWrite;
-        WriteLogRecord(Log(), KnownCurve());
-      },
-      ::testing::ExitedWithCode(files::kDiskFull), "Runtime error 101 at");
-  EXPECT_EQ(ReadFile(Log()), Header());
 }
 
 }  // namespace

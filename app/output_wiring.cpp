@@ -1,0 +1,47 @@
+#include "app/output_wiring.h"
+
+#include <string>
+
+#include "graph/graph_screen.h"
+#include "host/shutdown.h"
+#include "pc/text_console.h"
+#include "settings/run_settings.h"
+#include "testlog/log_writer.h"
+
+namespace app {
+
+namespace {
+void GraphDateTexts(std::string& date_text, std::string& time_text) {
+  date_text = graph::TestDateText;
+  time_text = graph::TestTimeText;
+}
+}  // namespace
+
+measure::MeasureOutputs TestRunOutputs() {
+  return {{graph::OpenGraph, graph::BeginCurve, graph::PlotPassPoint, graph::PlotCurvePoint, graph::LabelCurveEnd,
+           graph::DrawAverageMark, graph::DrawLegendText},
+          GraphDateTexts,
+          HandOverResult};
+}
+
+void HandOverResult(const measure::DriveResult& result) {
+  if (!result.completed) return;
+  if (settings::program.log_on) LogResult(result);
+}
+
+void LogResult(const measure::DriveResult& result) {
+  const testlog::LogWriteResult written = testlog::AppendLogRecord(settings::program.log_file_name, result);
+  switch (written.step) {
+    case testlog::LogWriteStep::Done:
+      return;
+    case testlog::LogWriteStep::Open:
+      pc::con::Write(" File error = ");
+      pc::con::WriteInt(written.code);
+      pc::con::WriteLn(". Program aborted.");
+      host::EndProgram(1);
+    case testlog::LogWriteStep::Write:
+      host::RuntimeError(written.code);
+  }
+}
+
+}  // namespace app

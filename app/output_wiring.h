@@ -1,0 +1,23 @@
+#pragma once
+// Where a test run's results go: its curves to the graph screen, and each
+// measured drive's record to every output that is on.
+#include "measure/drive_measurement.h"
+#include "measure/drive_result.h"
+
+namespace app {
+
+// The graph screen as the curve sink, the graph's date line as the test's
+// date, and HandOverResult for every drive.
+measure::MeasureOutputs TestRunOutputs();
+
+// Hands a completed drive's record to each output that is on; a drive given
+// up goes to none.
+void HandOverResult(const measure::DriveResult& result);
+
+// The test log as an output: appends the record, or ends the program. A log
+// that cannot be opened for reading ends it with " File error = N. Program
+// aborted." and exit code 1; a failure while creating or writing it is a
+// run-time error whose exit code is the failure's code.
+void LogResult(const measure::DriveResult& result);
+
+}  // namespace app

@@ -1,0 +1,36 @@
+#pragma once
+// What the measurement of one drive gives: everything an output (the test
+// log, and any other) needs to show the test, with no look back into the
+// settings or the graph.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "measure/rate_curve.h"
+#include "settings/run_settings.h"
+
+namespace measure {
+
+struct DriveResult {
+  // The entry as logged: its passes as made, its calibration sector, and
+  // its comment with the mode tag in front.
+  settings::TestDrive drive{};
+  RateCurve curve{};
+  // Entry i-1: the time in ms of every pass at SPB i, in the order made.
+  std::array<std::vector<double>, MaxSec> pass_times_ms{};
+  double total_time_ms = 0;   // every timed read of every pass
+  uint64_t total_bytes = 0;
+  RateAverages averages{};
+  // The texts of the graph's date line, which date the test:
+  // "Test Date: Friday  1/5/124" and "  09:07:03".
+  std::string date_text;
+  std::string time_text;
+  settings::ReadMode read_mode = settings::ReadMode::Repeat;
+  bool cached = false;        // the reads came through the system's cache
+  // False for a drive given up part-way: its curve stands as far as it got,
+  // and it has no totals, no averages and no outputs.
+  bool completed = false;
+};
+
+}  // namespace measure

@@ -1,0 +1,159 @@
+// A measured drive's record on its way to the outputs: what the log gets
+// from it, which records go nowhere, and the stops of a log that fails.
+#include "app/output_wiring.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "frontend/snap.h"
+#include "host/files.h"
+#include "host/shutdown.h"
+#include "testlog/log_format.h"
+#include "testlog/log_writer.h"
+#include "tests/measure/measure_fixture.h"
+#include "tests/support/run_program.h"
+#include "tests/testlog/log_test_support.h"
+
+namespace {
+
+namespace files = host::files;
+using measuretest::kTestDateText;
+using measuretest::kTestTimeText;
+using testlog_test::CrLfLines;
+using testlog_test::KnownResult;
+using testlog_test::ReadFile;
+
+class OutputWiringTest : public measuretest::MeasureTest {
+ protected:
+  void SetUp() override {
+    MeasureTest::SetUp();
+    settings::program.log_file_name = dir_ / "ratebox.log";
+  }
+  void TearDown() override {
+    testlog::log_file_ops = testlog::DefaultLogFileOps();
+    MeasureTest::TearDown();
+  }
+  testsupport::TempDir dir_;
+};
+
+TEST_F(OutputWiringTest, TheLogGetsWhatTheRecordOfEachMeasuredDriveCarries) {
+  auto drives = measuretest::InstallTimedDrives({{'C', 40000}, {'D', 20000}});
+  drives[0]->cost_ms = [](uint64_t, uint32_t count) { return 0.5 + 0.01 * count; };
+  drives[1]->cost_ms = [](uint64_t, uint32_t count) { return 1.0 + 0.02 * count; };
+  settings::program.log_on = true;
+  AddDrive('C', 9, 12, "MD-123_with_cache");
+  AddDrive('D', 9, 7, "second");
+  measure::MeasureOutputs outputs = measuretest::RecordingOutputs();
+  outputs.drive_finished = app::HandOverResult;
+  ASSERT_TRUE(measure::MeasureDrives({{12, 40000, 100.0}, {7, 20000, 100.0}}, outputs, results));
+  ASSERT_EQ(results.size(), 2u);
+
+  const std::vector<std::string> lines = CrLfLines(ReadFile(settings::program.log_file_name));
+  ASSERT_EQ(lines.size(), size_t(testlog::kHeaderLines + 2 * testlog::kRecordLines));
+  struct Expected {
+    const char* drive_line;
+    const char* comment;
+    const char* passes;
+    const char* calibration;
+    const char* total_bytes;
+  };
+  const Expected expected[] = {
+      {"Testing drive volume C: ", "(R) MD-123_with_cache", "Passes made for each increment = 4",
+       "Calibration sector = 12", "16,646,144"},   // 40,000 sectors hold 4 passes
+      {"Testing drive volume D: ", "(R) second", "Passes made for each increment = 2", "Calibration sector = 7",
+       "8,323,072"},
+  };
+  for (size_t k = 0; k < 2; ++k) {
+    SCOPED_TRACE(expected[k].drive_line);
+    const measure::DriveResult& result = results[k];
+    const size_t first = size_t(testlog::kHeaderLines) + k * size_t(testlog::kRecordLines);
+    EXPECT_EQ(lines[first], kTestDateText);
+    EXPECT_EQ(lines[first + 1], "Time: " + kTestTimeText);
+    EXPECT_EQ(lines[first + 2], expected[k].drive_line);
+    EXPECT_EQ(lines[first + 4], expected[k].comment);
+    EXPECT_EQ(lines[first + 5], expected[k].passes);
+    EXPECT_EQ(lines[first + 6], expected[k].calibration);
+    for (int spb = 1; spb <= measure::MaxSec; ++spb)
+      EXPECT_EQ(lines[first + size_t(testlog::kTableFirstLine + spb - 2)],
+                testlog::TableRowText(result.drive.drive_number, spb, result.curve.time_ms[size_t(spb - 1)]));
+    EXPECT_EQ(lines[first + 135], std::string(testlog::kTotalBytesLabel) + expected[k].total_bytes);
+    double numbers = 0;
+    ASSERT_TRUE(testlog::ReadSummaryNumber(lines[first + 136], testlog::kTotalTimeLabel, numbers));
+    EXPECT_NEAR(numbers, result.total_time_ms, 5e-7);
+    ASSERT_TRUE(testlog::ReadSummaryNumber(lines[first + 139], testlog::kLinearLabel, numbers));
+    EXPECT_NEAR(numbers, result.averages.linear_kb_s, 5e-4);
+  }
+}
+
+TEST_F(OutputWiringTest, OnlyACompletedDriveWithLoggingOnReachesTheLog) {
+  struct Case {
+    const char* what;
+    bool log_on, completed, logged;
+  };
+  const Case cases[] = {
+      {"completed, logging on", true, true, true},
+      {"given up, logging on", true, false, false},
+      {"completed, logging off", false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    files::Erase(settings::program.log_file_name);
+    settings::program.log_on = c.log_on;
+    measure::DriveResult result = KnownResult();
+    result.completed = c.completed;
+    app::HandOverResult(result);
+    EXPECT_EQ(files::Exists(settings::program.log_file_name), c.logged);
+  }
+}
+
+// The stops: the screen's rows go to standard error as the program ends, so
+// the message on it can be checked.
+void ShowScreenOnStderr() {
+  for (const std::string& row : frontend::snap::TextRowsUtf8()) std::fprintf(stderr, "%s\n", row.c_str());
+}
+
+int DeniedForReading(const std::string& name, files::OpenMode mode, files::File& file) {
+  if (mode == files::OpenMode::Read) return files::kAccessDenied;
+  return files::Open(name, mode, file);
+}
+
+int FullDisk(files::File&, const void*, size_t) { return files::kDiskFull; }
+
+using OutputWiringDeathTest = OutputWiringTest;
+
+TEST_F(OutputWiringDeathTest, LogInMissingDirectoryEndsWithFileError) {
+  settings::program.log_file_name = dir_ / "missing/ratebox.log";
+  EXPECT_EXIT(
+      {
+        host::RegisterShutdownStep(ShowScreenOnStderr);
+        app::LogResult(KnownResult());
+      },
+      ::testing::ExitedWithCode(1), " File error = 3\\. Program aborted\\.");
+}
+
+TEST_F(OutputWiringDeathTest, UnreadableLogEndsWithItsCode) {
+  testlog_test::WriteFile(settings::program.log_file_name, "kept\r\n");
+  EXPECT_EXIT(
+      {
+        host::RegisterShutdownStep(ShowScreenOnStderr);
+        testlog::log_file_ops.open = DeniedForReading;
+        app::LogResult(KnownResult());
+      },
+      ::testing::ExitedWithCode(1), " File error = 5\\. Program aborted\\.");
+  EXPECT_EQ(ReadFile(settings::program.log_file_name), "kept\r\n");
+}
+
+TEST_F(OutputWiringDeathTest, FullDiskIsARunTimeError) {
+  testlog_test::WriteFile(settings::program.log_file_name, "kept\r\n");
+  EXPECT_EXIT(
+      {
+        host::RegisterShutdownStep(ShowScreenOnStderr);
+        testlog::log_file_ops.write_bytes = FullDisk;
+        app::LogResult(KnownResult());
+      },
+      ::testing::ExitedWithCode(files::kDiskFull), "Runtime error 101 at [0-9A-F]{4}:[0-9A-F]{4}\\.");
+  EXPECT_EQ(ReadFile(settings::program.log_file_name), "kept\r\n");
+}
+
+}  // namespace

@@ -1,10 +1,10 @@
 #include "app/output_wiring.h"
+#include "app/program_stops.h"
 
 #include <string>
 
 #include "graph/graph_screen.h"
 #include "host/shutdown.h"
-#include "pc/text_console.h"
 #include "settings/run_settings.h"
 #include "testlog/log_writer.h"
 
@@ -18,10 +18,7 @@ void GraphDateTexts(std::string& date_text, std::string& time_text) {
 }  // namespace
 
 measure::MeasureOutputs TestRunOutputs() {
-  return {{graph::OpenGraph, graph::BeginCurve, graph::PlotPassPoint, graph::PlotCurvePoint, graph::LabelCurveEnd,
-           graph::DrawAverageMark, graph::DrawLegendText},
-          GraphDateTexts,
-          HandOverResult};
+  return {graph::GraphCurveSink(), GraphDateTexts, HandOverResult};
 }
 
 void HandOverResult(const measure::DriveResult& result) {
@@ -35,10 +32,7 @@ void LogResult(const measure::DriveResult& result) {
     case testlog::LogWriteStep::Done:
       return;
     case testlog::LogWriteStep::Open:
-      pc::con::Write(" File error = ");
-      pc::con::WriteInt(written.code);
-      pc::con::WriteLn(". Program aborted.");
-      host::EndProgram(1);
+      StopOnLogOpenFailure(written.code);
     case testlog::LogWriteStep::Write:
       host::RuntimeError(written.code);
   }

@@ -30,11 +30,13 @@ void StopOnExportFailure(const exporter::ExportFailure& failure) {
   }
 }
 
+void StopOnLogOpenFailure(int dos_code) {
+  con::WriteLn(" File error = " + std::to_string(dos_code) + ". Program aborted.");
+  host::EndProgram(1);
+}
+
 void StopOnAnalysisStop(const testlog::AnalysisStop& stop) {
-  if (stop.log_open_error != 0) {
-    con::WriteLn(" File error = " + std::to_string(stop.log_open_error) + ". Program aborted.");
-    host::EndProgram(1);
-  }
+  if (stop.log_open_error != 0) StopOnLogOpenFailure(stop.log_open_error);
   StopOnExportFailure(stop.graph_failure);
 }
 

@@ -17,6 +17,10 @@ namespace app {
 // code, a printer as the printer time-out (exit code 1).
 void StopOnExportFailure(const exporter::ExportFailure& failure);
 
+// A test log that cannot be opened: " File error = N. Program aborted." and
+// exit code 1.
+[[noreturn]] void StopOnLogOpenFailure(int dos_code);
+
 // Stops on what ended the log analysis; returns when nothing did. A log
 // that cannot be opened ends with " File error = N. Program aborted." and
 // exit code 1.

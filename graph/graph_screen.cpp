@@ -268,4 +268,9 @@ void LeaveGraphics() {
   GraphActive = false;
 }
 
+measure::CurveSink GraphCurveSink() {
+  return {OpenGraph,      BeginCurve,      PlotPassPoint, PlotCurvePoint,
+          LabelCurveEnd,  DrawAverageMark, DrawLegendText};
+}
+
 }  // namespace graph

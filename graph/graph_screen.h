@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "measure/curve_sink.h"
+
 namespace graph {
 
 extern bool GraphActive;
@@ -14,6 +16,9 @@ bool IsVga();
 void EnterGraphics();
 // Opens the whole graph for peak_kb_s and fades it in; ok is false when
 // graphics fails to start. scale_max is the rate at the top of the axis.
+// The graph screen as a curve sink: the operations below, in their order.
+measure::CurveSink GraphCurveSink();
+
 void OpenGraph(double peak_kb_s, int32_t& scale_max, bool& ok);
 void BeginCurve(int colour);
 void PlotPassPoint(int spb, double rate_kb_s, int32_t scale_max, int colour);

@@ -30,11 +30,6 @@ constexpr int kWrappedCurveColour = 9;
 constexpr uint8_t kEnter = 13, kEsc = 27, kBackspace = 8;
 constexpr size_t kMaxNamePart = 8;
 
-constexpr AnalysisGraph kGraphScreen = {{graph::OpenGraph, graph::BeginCurve, graph::PlotPassPoint,
-                                         graph::PlotCurvePoint, graph::LabelCurveEnd, graph::DrawAverageMark,
-                                         graph::DrawLegendText},
-                                        graph::OfferGraphActions};
-
 // What the analysis keeps from one pass to the next.
 struct AnalysisState {
   bool first_pass = true;
@@ -197,9 +192,9 @@ std::vector<const LoggedTest*> SelectedTests(const LogReading& reading, const st
 
 }  // namespace
 
-AnalysisGraph DefaultAnalysisGraph() { return kGraphScreen; }
+AnalysisGraph DefaultAnalysisGraph() { return {graph::GraphCurveSink(), graph::OfferGraphActions}; }
 
-AnalysisGraph analysis_graph = kGraphScreen;
+AnalysisGraph analysis_graph = DefaultAnalysisGraph();
 
 double LineOfBestFitAverage(const std::array<LoggedPoint, measure::MaxSec>& points) {
   // The same sums and regression as a measured drive's; only the line's

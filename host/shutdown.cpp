@@ -1,11 +1,13 @@
 #include "host/shutdown.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
 #include <vector>
 
 #include "frontend/frontend.h"
+#include "host/stop_signals.h"
 #include "pc/text_console.h"
 
 namespace host {
@@ -15,7 +17,7 @@ std::vector<ShutdownStep>& Steps() {
   static std::vector<ShutdownStep> steps;
   return steps;
 }
-bool chain_ran = false;
+volatile sig_atomic_t chain_ran = 0;  // read by the signal handlers
 
 // A 16-bit mark of the source file that stopped: the "segment" of the
 // location in the stop line; the line number is its "offset".
@@ -30,14 +32,19 @@ void RegisterShutdownStep(ShutdownStep step) { Steps().push_back(step); }
 
 void RunShutdownChain() {
   if (chain_ran) return;
-  chain_ran = true;
+  chain_ran = 1;
   auto& steps = Steps();
   for (auto it = steps.rbegin(); it != steps.rend(); ++it) (*it)();
 }
 
+bool ShutdownChainStarted() { return chain_ran != 0; }
+
 void EndProgram(int exit_code) {
   RunShutdownChain();
   std::fflush(stdout);
+  // An ending signal that came while the program ended has the last word,
+  // as it would have had a moment earlier.
+  if (const int signal_number = stop_signals::Pending(); signal_number != 0) stop_signals::EndAsSignal(signal_number);
   std::exit(exit_code);
 }
 

@@ -52,8 +52,9 @@ void GiveBackNow() {
   if (modes_taken) tcsetattr(input_fd, TCSANOW, &original_modes);
 }
 
-// A crash, or an ending signal's end past the front-end's own restore: the
-// terminal back at once.
+// The terminal back at once: for a crash, and for an ending signal's end
+// that cannot wait for the front-end's own restore (or came before it was
+// in the shutdown chain).
 void GiveBackUrgently() {
   GiveBackNow();
   screen_taken = 0;

@@ -21,10 +21,11 @@ constexpr std::array<int, 4> kEndSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 // What the handler touches, reachable without a lock or an allocation.
 volatile sig_atomic_t pending_signal = 0;
-volatile sig_atomic_t installed = 0;
-int wake_read_fd = -1;
 int wake_write_fd = -1;
 FallbackRestore fallback_restore = nullptr;
+
+bool installed = false;
+int wake_read_fd = -1;
 
 struct SavedAction {
   bool saved = false;
@@ -76,7 +77,7 @@ void Install() {
     action.sa_flags = 0;      // interrupts the waits, so that they look at once
     saved.saved = sigaction(kEndSignals[i], &action, nullptr) == 0;
   }
-  installed = 1;
+  installed = true;
 }
 
 void Uninstall() {
@@ -85,7 +86,7 @@ void Uninstall() {
     if (saved_actions[i].saved) sigaction(kEndSignals[i], &saved_actions[i].action, nullptr);
     saved_actions[i].saved = false;
   }
-  installed = 0;
+  installed = false;
 }
 
 void SetFallbackRestore(FallbackRestore restore) { fallback_restore = restore; }

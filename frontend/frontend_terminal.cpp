@@ -12,7 +12,7 @@
 
 #include "frontend/frontend.h"
 #include "pc/keyboard.h"
-#include "host/shutdown.h"
+#include "host/stop_signals.h"
 #include "frontend/terminal_graphics.h"
 #include "frontend/terminal_image.h"
 #include "frontend/terminal_input.h"
@@ -98,6 +98,7 @@ void DrawText(std::string& out) {
 }
 
 void Present(bool force) {
+  host::stop_signals::EndIfPending();
   if (!term.open || term.presenting) return;
   term.presenting = true;
   if (TakeResizeFlag()) {
@@ -140,7 +141,8 @@ void Present(bool force) {
       term.cursor_shape = shape;
     }
     EndFrame(cursor_shown, pc::machine.cursor.column, pc::machine.cursor.row, out);
-    WriteAll(STDOUT_FILENO, out);
+    // An end that came while the terminal was slow to take the frame wins.
+    if (!WriteAll(STDOUT_FILENO, out)) host::stop_signals::EndIfPending();
   }
   term.graphics_shown = graphics;
   term.frame_generation = pc::machine.frame_generation;
@@ -184,8 +186,11 @@ void Poll(int timeout_ms) {
       const int64_t due_ms = term.last_frame_ms + kFrameIntervalMs - now_ms;
       if (due_ms < wait_ms) wait_ms = due_ms < 0 ? 0 : due_ms;
     }
-    pollfd input{STDIN_FILENO, POLLIN, 0};
-    const int ready = ::poll(&input, 1, static_cast<int>(wait_ms));
+    // The self-pipe wakes the wait for an ending signal.
+    pollfd waits[2] = {{STDIN_FILENO, POLLIN, 0}, {host::stop_signals::WakeFd(), POLLIN, 0}};
+    const int ready = ::poll(waits, 2, static_cast<int>(wait_ms));
+    host::stop_signals::EndIfPending();
+    const pollfd& input = waits[0];
     if (ready > 0 && (input.revents & POLLIN) != 0) {
       char bytes[512];
       const ssize_t count = read(STDIN_FILENO, bytes, sizeof bytes);
@@ -194,10 +199,9 @@ void Poll(int timeout_ms) {
         got_key = got_key || !codes.empty();
         PushCodes(codes);
       }
-    } else if (ready > 0) {
+    } else if (ready > 0 && input.revents != 0) {
       // The terminal hung up: nothing more will come; do not spin.
-      const int64_t left_ms = deadline_ms - NowMs();
-      if (left_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(left_ms));
+      host::stop_signals::WaitMs(static_cast<int>(deadline_ms - NowMs()));
       return;
     }
     const bool sequence_pending = !term.parser.pending.empty();
@@ -211,6 +215,7 @@ void WaitRetrace() {
   const int64_t now_us = std::chrono::duration_cast<std::chrono::microseconds>(now).count();
   const int64_t until_us = kRetraceIntervalUs - now_us % kRetraceIntervalUs;
   std::this_thread::sleep_for(std::chrono::microseconds(until_us));
+  host::stop_signals::EndIfPending();
 }
 
 // A terminal cannot sound a tone of a pitch; its bell is the nearest thing.
@@ -220,7 +225,7 @@ void Tone(int, int) {
 
 void Close() {
   if (!term.open) return;
-  if (!EndingBySignal()) {
+  if (!host::stop_signals::Ending()) {
     Present(true);
     std::string out;
     terminal_image::AppendLeaveGraphics(term.image, out);  // no picture left over the shell
@@ -255,7 +260,7 @@ bool Open(std::string& why_not) {
   term.shape_settable = term.parser.dialect != KeyDialect::LinuxConsole;
   term.frame.reserve(kFrameReserveBytes);
 
-  InstallSignalHandlers(host::RunShutdownChain);
+  InstallSignalHandlers();
   if (!EnterRawMode(STDIN_FILENO, why_not)) {
     UnwindUndo();
     return false;

@@ -22,7 +22,7 @@
 #include "host/clock.h"
 #include "frontend/frontend.h"
 #include "pc/keyboard.h"
-#include "host/shutdown.h"
+#include "host/stop_signals.h"
 #include "pc/speaker_wave.h"
 #include "cp437/cp437.h"
 #include "frontend/vga_render.h"
@@ -149,12 +149,7 @@ bool DrawIfChanged() {
 
 // Closing the window is the user's Ctrl-C: the shutdown chain, then the end
 // a SIGINT gives.
-[[noreturn]] void EndAsInterrupted() {
-  host::RunShutdownChain();
-  std::signal(SIGINT, SIG_DFL);
-  std::raise(SIGINT);
-  _exit(128 + SIGINT);
-}
+[[noreturn]] void EndAsInterrupted() { host::stop_signals::EndAsSignal(SIGINT); }
 
 // The PC's code for a key that produces no text: a control code, or 0 and a
 // scan code for an extended key. Empty for keys that give text (their
@@ -297,12 +292,14 @@ bool Open(std::string& why_not) {
   SDL_StartTextInput();
   state.opened_ms = host::clock::MonotonicMs();
   state.retrace = std::chrono::steady_clock::now();
+  host::stop_signals::Install();
   HandleEvents();
   Draw(vga::PhaseAt(0));
   return true;
 }
 
 void Present(bool force) {
+  host::stop_signals::EndIfPending();
   if (state.window == nullptr) return;  // closed: the program is ending
   HandleEvents();
   if (!force && host::clock::MonotonicMs() - state.presented_ms < kLivePresentMs) return;
@@ -311,11 +308,14 @@ void Present(bool force) {
 
 void Poll(int timeout_ms) {
   if (state.window == nullptr) {
-    host::clock::SleepMs(std::max(0, timeout_ms));
+    host::stop_signals::WaitMs(timeout_ms);
     return;
   }
   const int64_t deadline_ms = host::clock::MonotonicMs() + std::max(0, timeout_ms);
   for (;;) {
+    // The event wait is cut in slices short enough to look for an ending
+    // signal between them.
+    host::stop_signals::EndIfPending();
     const bool key_arrived = HandleEvents();
     DrawIfChanged();
     const int64_t left_ms = deadline_ms - host::clock::MonotonicMs();
@@ -325,6 +325,7 @@ void Poll(int timeout_ms) {
 }
 
 void WaitRetrace() {
+  host::stop_signals::EndIfPending();
   if (state.window == nullptr) {
     std::this_thread::sleep_for(kRetracePeriod);
     return;
@@ -392,6 +393,7 @@ void Close() {
   SDL_DestroyWindow(state.window);
   state = WindowState{};
   SDL_Quit();
+  host::stop_signals::Uninstall();
 }
 
 }  // namespace

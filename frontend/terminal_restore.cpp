@@ -10,6 +10,8 @@
 #include <cstring>
 #include <vector>
 
+#include "host/stop_signals.h"
+
 namespace frontend::terminal {
 
 namespace {
@@ -28,10 +30,7 @@ volatile sig_atomic_t bottom_row = 0;
 volatile sig_atomic_t cursor_shape_set = 0;
 volatile sig_atomic_t resize_flag = 0;
 volatile sig_atomic_t redraw_flag = 0;
-volatile sig_atomic_t ending_by_signal = 0;
-void (*shutdown_chain)() = nullptr;
 
-constexpr std::array<int, 4> kEndSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 constexpr std::array<int, 5> kCrashSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr std::array<int, 3> kOtherSignals = {SIGTSTP, SIGCONT, SIGWINCH};
 struct SavedAction {
@@ -53,37 +52,18 @@ void GiveBackNow() {
   if (modes_taken) tcsetattr(input_fd, TCSANOW, &original_modes);
 }
 
-// Delivers the signal again with its default action, from inside its own
-// handler (where it is blocked until unblocked here).
-void RaiseWithDefaultAction(int signal_number) {
-  signal(signal_number, SIG_DFL);
-  sigset_t only;
-  sigemptyset(&only);
-  sigaddset(&only, signal_number);
-  sigprocmask(SIG_UNBLOCK, &only, nullptr);
-  raise(signal_number);
-}
-
-// Ends the process as the signal would have.
-[[noreturn]] void RaiseDefault(int signal_number) {
-  RaiseWithDefaultAction(signal_number);
-  _exit(128 + signal_number);  // a signal that does not end by default
-}
-
-void OnEndSignal(int signal_number) {
-  ending_by_signal = 1;
-  if (shutdown_chain != nullptr) shutdown_chain();
+// The terminal back at once: for a crash, and for an ending signal's end
+// that cannot wait for the front-end's own restore (or came before it was
+// in the shutdown chain).
+void GiveBackUrgently() {
   GiveBackNow();
   screen_taken = 0;
   modes_taken = 0;
-  RaiseDefault(signal_number);
 }
 
 void OnCrashSignal(int signal_number) {
-  GiveBackNow();
-  screen_taken = 0;
-  modes_taken = 0;
-  RaiseDefault(signal_number);
+  GiveBackUrgently();
+  host::stop_signals::EndBySignal(signal_number);
 }
 
 void ApplyRawModes() {
@@ -93,7 +73,7 @@ void ApplyRawModes() {
 void OnStop(int) {
   const int saved_errno = errno;
   GiveBackNow();
-  RaiseWithDefaultAction(SIGTSTP);  // the process stops here
+  host::stop_signals::RaiseWithDefaultAction(SIGTSTP);  // the process stops here
   // Continued: take the terminal again and have the screen drawn whole.
   struct sigaction again {};
   again.sa_handler = OnStop;
@@ -131,7 +111,8 @@ void RestoreSignalHandlers() {
     sigaction(it->signal_number, &it->action, nullptr);
   }
   saved_actions.clear();
-  shutdown_chain = nullptr;
+  host::stop_signals::SetFallbackRestore(nullptr);
+  host::stop_signals::Uninstall();
 }
 
 // Keys typed for the program and never read are dropped, not handed to the
@@ -194,12 +175,9 @@ bool EnterRawMode(int fd, std::string& why_not) {
   return true;
 }
 
-void InstallSignalHandlers(void (*end_chain)()) {
-  shutdown_chain = end_chain;
-  sigset_t ending;
-  sigemptyset(&ending);
-  for (int s : kEndSignals) sigaddset(&ending, s);
-  for (int s : kEndSignals) Install(s, OnEndSignal, ending);
+void InstallSignalHandlers() {
+  host::stop_signals::Install();
+  host::stop_signals::SetFallbackRestore(GiveBackUrgently);
   sigset_t none;
   sigemptyset(&none);
   for (int s : kCrashSignals) Install(s, OnCrashSignal, none);
@@ -232,6 +210,9 @@ bool WriteAll(int fd, const char* data, size_t size) {
       size -= static_cast<size_t>(written);
       continue;
     }
+    // A terminal that takes nothing holds no end back: the frame is dropped
+    // and the end runs at the next look.
+    if (written < 0 && host::stop_signals::EndDue()) return false;
     if (written < 0 && errno == EINTR) continue;
     if (written < 0 && errno == EAGAIN && stalls++ < 50) {
       pollfd waiting{fd, POLLOUT, 0};
@@ -250,8 +231,6 @@ bool TakeResizeFlag() {
 }
 
 bool RedrawPending() { return resize_flag != 0 || redraw_flag != 0; }
-
-bool EndingBySignal() { return ending_by_signal != 0; }
 
 bool TakeRedrawFlag() {
   const bool set = redraw_flag != 0;

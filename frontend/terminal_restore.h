@@ -1,10 +1,12 @@
 #pragma once
 // Taking the terminal over and always giving it back. Every set-up step
 // pushes its own undo on a stack; closing unwinds the stack in reverse. The
-// signals that end the program run the shutdown chain (which closes the
-// front-end) and then end it as the signal would have; a crash gives back
-// the modes and the screen with async-signal-safe calls only and re-raises;
-// a stop (Ctrl-Z) gives the terminal back until the program is continued.
+// signals that end the program are noted (host/stop_signals) and end it
+// from the front-end's waits, through the shutdown chain that closes the
+// front-end; a crash, or a second ending signal that cannot wait, gives
+// back the modes and the screen with async-signal-safe calls only and
+// re-raises; a stop (Ctrl-Z) gives the terminal back until the program is
+// continued.
 #include <csignal>
 #include <string>
 
@@ -19,9 +21,9 @@ void UnwindUndo();
 // signal keys (Ctrl-C, Ctrl-Z, Ctrl-\) stay as they are. Pushes the undo.
 bool EnterRawMode(int input_fd, std::string& why_not);
 
-// Installs the handlers of the ending, crash, stop and resize signals;
-// end_chain runs the program's shutdown chain. Pushes the undo.
-void InstallSignalHandlers(void (*end_chain)());
+// Installs the handlers of the ending, crash, stop and resize signals.
+// Pushes the undo.
+void InstallSignalHandlers();
 
 // Clears the screen for the program (scrolling what it showed into the
 // terminal's history, so that no earlier line is lost) and pushes the undo
@@ -43,8 +45,6 @@ bool TakeResizeFlag();   // the terminal changed size
 bool TakeRedrawFlag();   // the screen must be drawn whole (after a stop)
 // Either flag is set, without taking it.
 bool RedrawPending();
-// The shutdown chain runs from a signal handler: draw nothing more.
-bool EndingBySignal();
 
 // The codes that leave the screen as the program ends, into buffer;
 // async-signal-safe. Returns the length.

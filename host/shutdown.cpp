@@ -1,10 +1,12 @@
 #include "host/shutdown.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
 #include <vector>
 
+#include "host/stop_signals.h"
 
 namespace host {
 
@@ -13,7 +15,7 @@ std::vector<ShutdownStep>& Steps() {
   static std::vector<ShutdownStep> steps;
   return steps;
 }
-bool chain_ran = false;
+volatile sig_atomic_t chain_ran = 0;  // read by the signal handlers
 
 void WriteToStandardError(const char* line) { std::fprintf(stderr, "%s\n", line); }
 StopLineWriter stop_line_writer = WriteToStandardError;
@@ -35,14 +37,19 @@ void SetStopLineWriter(StopLineWriter writer) {
 
 void RunShutdownChain() {
   if (chain_ran) return;
-  chain_ran = true;
+  chain_ran = 1;
   auto& steps = Steps();
   for (auto it = steps.rbegin(); it != steps.rend(); ++it) (*it)();
 }
 
+bool ShutdownChainStarted() { return chain_ran != 0; }
+
 void EndProgram(int exit_code) {
   RunShutdownChain();
   std::fflush(stdout);
+  // An ending signal that came while the program ended has the last word,
+  // as it would have had a moment earlier.
+  if (const int signal_number = stop_signals::Pending(); signal_number != 0) stop_signals::EndAsSignal(signal_number);
   std::exit(exit_code);
 }
 

@@ -8,7 +8,8 @@ namespace host {
 using ShutdownStep = void (*)();
 void RegisterShutdownStep(ShutdownStep step);
 
-// Runs the chain once and ends the process with the exit code.
+// Runs the chain once and ends the process with the exit code, or as the
+// ending signal that came meanwhile would.
 [[noreturn]] void EndProgram(int exit_code);
 
 // The fatal stop: "Runtime error N at SSSS:OOOO." where the program shows
@@ -26,8 +27,10 @@ void SetStopLineWriter(StopLineWriter writer);
 // exhausted" on standard error and the end with kProgramFatalCode.
 [[noreturn]] void EndKeysExhausted();
 
-// Runs the chain without ending (for the signal and crash handlers, which
-// end the process themselves). Safe to call more than once.
+// Runs the chain without ending (for the ends that end the process
+// themselves). Safe to call more than once.
 void RunShutdownChain();
+// The chain has begun (or run). Async-signal-safe.
+bool ShutdownChainStarted();
 
 }  // namespace host

@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <chrono>
@@ -16,11 +17,22 @@ namespace {
 
 namespace con = pc::con;
 
+// A shutdown step that writes a file (named by RATEBOX_CHAIN_MARK) saying
+// whether SIGTERM was still being handled when the step ran.
+void MarkChain() {
+  const char* path = std::getenv("RATEBOX_CHAIN_MARK");
+  if (path == nullptr) return;
+  sigset_t blocked;
+  sigemptyset(&blocked);
+  sigprocmask(SIG_BLOCK, nullptr, &blocked);
+  std::ofstream(path) << (sigismember(&blocked, SIGTERM) ? "inside a handler" : "in the program's flow");
+}
+
 // A small program for the tests that run the terminal front-end in a real
 // terminal (tmux, a pseudo-terminal), started as this test binary with the
 // mode in RATEBOX_TERMINAL_CHILD. It opens the front-end as the program
 // does and, by its mode, echoes key codes, waits for q, ends with an exit
-// code, crashes, or shows a graphics frame.
+// code, crashes, shows a graphics frame, or pauses for ten minutes.
 TEST(TerminalChild, DISABLED_Run) {
   const char* mode_text = std::getenv("RATEBOX_TERMINAL_CHILD");
   if (mode_text == nullptr) GTEST_SKIP() << "run only inside a terminal by the terminal tests";
@@ -31,6 +43,7 @@ TEST(TerminalChild, DISABLED_Run) {
     std::exit(3);
   }
   host::RegisterShutdownStep([] { frontend::Stop(); });
+  host::RegisterShutdownStep(MarkChain);
   con::SetTextMode();
   con::TextColor(con::Yellow);
   con::TextBackground(con::Blue);
@@ -61,6 +74,10 @@ TEST(TerminalChild, DISABLED_Run) {
   if (mode == "wait") {
     while (con::ReadKey() != 'q') {
     }
+    host::EndProgram(0);
+  }
+  if (mode == "pause") {
+    con::Delay(10 * 60 * 1000);
     host::EndProgram(0);
   }
   con::ReadKey();

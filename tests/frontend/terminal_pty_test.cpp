@@ -1,5 +1,6 @@
 // The terminal front-end on a pseudo-terminal, to watch its modes around a
-// stop (Ctrl-Z) and a continue, and with a hang-up ignored as nohup does.
+// stop (Ctrl-Z) and a continue, with a hang-up ignored as nohup does, and
+// as an ending signal cuts a pause short.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
@@ -10,6 +11,9 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -142,6 +146,30 @@ TEST(TerminalPty, HangupIgnoredAtTheStartStaysIgnored) {
   ASSERT_TRUE(WIFSIGNALED(status));
   EXPECT_EQ(WTERMSIG(status), SIGTERM);
   EXPECT_TRUE(child.LineMode());
+}
+
+// SIGTERM during a pause ten minutes long ends the program soon after,
+// with the shutdown chain run outside the handler and the terminal back.
+TEST(TerminalPty, TermDuringAPauseEndsItThroughTheShutdownChain) {
+  const std::string mark = (std::filesystem::temp_directory_path() /
+                            ("ratebox_chain_mark_" + std::to_string(::getpid()))).string();
+  std::filesystem::remove(mark);
+  setenv("RATEBOX_CHAIN_MARK", mark.c_str(), 1);
+  PtyChild child("pause");
+  unsetenv("RATEBOX_CHAIN_MARK");
+  ASSERT_TRUE(child.Started());
+  ASSERT_TRUE(child.ReadUntil("child: pause"));
+  EXPECT_FALSE(child.LineMode());
+  kill(child.pid(), SIGTERM);
+  const int status = child.WaitStatus(0);
+  ASSERT_NE(status, -1) << "the pause went on";
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  EXPECT_TRUE(child.LineMode());
+  std::string said;
+  std::getline(std::ifstream(mark), said);
+  EXPECT_EQ(said, "in the program's flow");
+  std::filesystem::remove(mark);
 }
 
 }  // namespace

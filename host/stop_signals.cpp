@@ -1,0 +1,140 @@
+#include "host/stop_signals.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+
+#include "host/clock.h"
+#include "host/shutdown.h"
+
+namespace host::stop_signals {
+
+namespace {
+
+constexpr std::array<int, 4> kEndSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+// What the handler touches, reachable without a lock or an allocation.
+volatile sig_atomic_t pending_signal = 0;
+int wake_write_fd = -1;
+FallbackRestore fallback_restore = nullptr;
+
+bool installed = false;
+int wake_read_fd = -1;
+
+struct SavedAction {
+  bool saved = false;
+  struct sigaction action {};
+};
+std::array<SavedAction, kEndSignals.size()> saved_actions;
+
+void OnEndSignal(int signal_number) {
+  const int saved_errno = errno;
+  if (pending_signal != 0) {
+    // The first one was not acted on, or its end is stuck: end now.
+    if (fallback_restore != nullptr) fallback_restore();
+    EndBySignal(signal_number);
+  }
+  pending_signal = signal_number;
+  if (wake_write_fd >= 0) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = write(wake_write_fd, &byte, 1);  // a full pipe wakes already
+  }
+  errno = saved_errno;
+}
+
+// Made once and kept for the life of the process, so that a handler never
+// writes to a descriptor that was closed (and perhaps reused).
+void OpenSelfPipe() {
+  if (wake_read_fd >= 0) return;
+  int ends[2];
+  if (pipe2(ends, O_NONBLOCK | O_CLOEXEC) != 0) return;
+  wake_read_fd = ends[0];
+  wake_write_fd = ends[1];
+}
+
+}  // namespace
+
+void Install() {
+  if (installed) return;
+  OpenSelfPipe();
+  sigset_t ending;
+  sigemptyset(&ending);
+  for (int s : kEndSignals) sigaddset(&ending, s);
+  for (size_t i = 0; i < kEndSignals.size(); ++i) {
+    SavedAction& saved = saved_actions[i];
+    saved.saved = false;
+    if (sigaction(kEndSignals[i], nullptr, &saved.action) != 0) continue;
+    if (saved.action.sa_handler == SIG_IGN) continue;
+    struct sigaction action {};
+    action.sa_handler = OnEndSignal;
+    action.sa_mask = ending;  // one handler at a time decides between note and end
+    action.sa_flags = 0;      // interrupts the waits, so that they look at once
+    saved.saved = sigaction(kEndSignals[i], &action, nullptr) == 0;
+  }
+  installed = true;
+}
+
+void Uninstall() {
+  if (!installed) return;
+  for (size_t i = kEndSignals.size(); i-- > 0;) {
+    if (saved_actions[i].saved) sigaction(kEndSignals[i], &saved_actions[i].action, nullptr);
+    saved_actions[i].saved = false;
+  }
+  installed = false;
+}
+
+void SetFallbackRestore(FallbackRestore restore) { fallback_restore = restore; }
+
+int Pending() { return pending_signal; }
+
+bool EndDue() { return pending_signal != 0 && !ShutdownChainStarted(); }
+
+bool Ending() { return pending_signal != 0; }
+
+int WakeFd() { return pending_signal != 0 && ShutdownChainStarted() ? -1 : wake_read_fd; }
+
+void EndIfPending() {
+  if (EndDue()) EndAsSignal(pending_signal);
+}
+
+void WaitMs(int timeout_ms) {
+  const int64_t deadline_ms = clock::MonotonicMs() + timeout_ms;
+  for (int64_t left_ms = timeout_ms; left_ms > 0; left_ms = deadline_ms - clock::MonotonicMs()) {
+    EndIfPending();
+    pollfd wake{WakeFd(), POLLIN, 0};
+    poll(&wake, 1, static_cast<int>(left_ms));
+  }
+  EndIfPending();
+}
+
+void EndAsSignal(int signal_number) {
+  RunShutdownChain();
+  std::fflush(stdout);
+  if (fallback_restore != nullptr) fallback_restore();
+  EndBySignal(signal_number);
+}
+
+void RaiseWithDefaultAction(int signal_number) {
+  struct sigaction default_action {};
+  default_action.sa_handler = SIG_DFL;
+  sigemptyset(&default_action.sa_mask);
+  sigaction(signal_number, &default_action, nullptr);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal_number);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  raise(signal_number);
+}
+
+void EndBySignal(int signal_number) {
+  RaiseWithDefaultAction(signal_number);
+  _exit(128 + signal_number);  // a signal whose default is not to end
+}
+
+}  // namespace host::stop_signals

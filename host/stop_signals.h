@@ -1,0 +1,55 @@
+#pragma once
+// The signals that end the program (Ctrl-C, SIGTERM, a hang-up, Ctrl-\)
+// are only noted by their handler: a flag, and a byte down a self-pipe so
+// that a poll() waiting for input wakes. The program's waits look at the
+// note and run the shutdown chain in the program's own flow, then end the
+// process as the signal would have. A second ending signal that comes
+// before the first one's end is done (the program is stuck where nothing
+// looks, or the chain is) ends it at once, after the fallback restore.
+
+namespace host::stop_signals {
+
+// Installs the handlers; a signal ignored by whoever started the program
+// (nohup) stays ignored. Does nothing when they are in place already.
+void Install();
+// Puts back the actions that were there before Install.
+void Uninstall();
+
+// An async-signal-safe restore (of the terminal) for the ends that the
+// shutdown chain does not see through: run after the chain (in case the
+// front-end's own restore was not in it yet), and alone for an end at once.
+using FallbackRestore = void (*)();
+void SetFallbackRestore(FallbackRestore restore);
+
+// The ending signal that has come, or 0.
+int Pending();
+// An ending signal has come and the shutdown chain has not started yet:
+// whatever waits gives up and lets EndIfPending act. Async-signal-safe.
+bool EndDue();
+// The shutdown chain runs, or is about to, after an ending signal: draw
+// nothing more.
+bool Ending();
+// The self-pipe's end to poll beside the input: readable once an ending
+// signal has come. -1 (which poll() passes over) when there is nothing to
+// wake for: no handlers installed, or the chain runs already.
+int WakeFd();
+
+// When an end is due: runs the shutdown chain, then ends the process as the
+// signal would have. Otherwise returns at once.
+void EndIfPending();
+// Waits for timeout_ms, cut short by an ending signal (which ends the
+// program through EndIfPending).
+void WaitMs(int timeout_ms);
+
+// Runs the shutdown chain (once), then the fallback restore, and ends the
+// process as the signal would.
+[[noreturn]] void EndAsSignal(int signal_number);
+
+// Delivers the signal again with its default action, also from inside its
+// own handler; returns where the default action does not end the process
+// (a stop, once continued). Async-signal-safe.
+void RaiseWithDefaultAction(int signal_number);
+// Ends the process as the signal would have. Async-signal-safe.
+[[noreturn]] void EndBySignal(int signal_number);
+
+}  // namespace host::stop_signals

@@ -1,0 +1,197 @@
+// The ending signals: noted by their handler, acted on in the program's own
+// flow (where the signal is no longer being handled, so the chain may
+// allocate and write files), and the end is the signal's.
+#include "host/stop_signals.h"
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "host/shutdown.h"
+#include "tests/support/run_program.h"
+
+extern char** environ;
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream file(path);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// Where the death tests' steps leave their marks (set before each fork).
+std::string mark_path;
+
+// A chain step that allocates and writes a file, and says whether the
+// signal was still being handled (blocked) when it ran.
+void MarkChainStep() {
+  sigset_t blocked;
+  sigemptyset(&blocked);
+  pthread_sigmask(SIG_BLOCK, nullptr, &blocked);
+  std::ofstream(mark_path, std::ios::app) << (sigismember(&blocked, SIGTERM) ? "chain inside a handler\n"
+                                                                             : "chain in the program's flow\n");
+}
+
+// The fallback restore runs inside a handler: async-signal-safe calls only.
+int fallback_fd = -1;
+void MarkFallback() {
+  const char text[] = "fallback restore\n";
+  [[maybe_unused]] const ssize_t written = write(fallback_fd, text, sizeof text - 1);
+}
+
+// A SIGTERM sent from another thread (which blocks it, so that the main
+// thread takes it) after the delay.
+void SendTermSoon() {
+  std::thread([] {
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, nullptr);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    kill(getpid(), SIGTERM);
+  }).detach();
+}
+
+class StopSignals : public ::testing::Test {
+ protected:
+  void SetUp() override { mark_path = dir / "marks.txt"; }
+  testsupport::TempDir dir;
+};
+
+TEST_F(StopSignals, TheChainRunsInTheProgramsFlowAndTheEndIsTheSignals) {
+  struct Case {
+    const char* name;
+    void (*reach_the_end)();
+  } cases[] = {
+      // The signal comes during a wait ten minutes long.
+      {"a wait", [] {
+         SendTermSoon();
+         host::stop_signals::WaitMs(10 * 60 * 1000);
+       }},
+      // The signal comes before the program's own end, which it overrides.
+      {"the program's own end", [] {
+         raise(SIGTERM);
+         host::EndProgram(0);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::remove(mark_path.c_str());
+    EXPECT_EXIT(
+        {
+          host::stop_signals::Install();
+          host::RegisterShutdownStep(MarkChainStep);
+          c.reach_the_end();
+          std::exit(0);
+        },
+        ::testing::KilledBySignal(SIGTERM), "");
+    EXPECT_EQ(ReadFile(mark_path), "chain in the program's flow\n");
+  }
+}
+
+// A second ending signal before anything acted on the first (the program
+// is where no wait looks) ends it at once: the fallback restore only.
+TEST_F(StopSignals, ASecondSignalBeforeTheEndEndsAtOnce) {
+  EXPECT_EXIT(
+      {
+        fallback_fd = open(mark_path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        host::stop_signals::Install();
+        host::stop_signals::SetFallbackRestore(MarkFallback);
+        host::RegisterShutdownStep(MarkChainStep);
+        raise(SIGTERM);
+        raise(SIGINT);
+        std::exit(0);
+      },
+      ::testing::KilledBySignal(SIGINT), "");
+  EXPECT_EQ(ReadFile(mark_path), "fallback restore\n");
+}
+
+TEST_F(StopSignals, ASignalIgnoredAtTheStartStaysIgnored) {
+  struct sigaction ignore {}, saved {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ASSERT_EQ(sigaction(SIGHUP, &ignore, &saved), 0);
+  host::stop_signals::Install();
+  raise(SIGHUP);
+  EXPECT_EQ(host::stop_signals::Pending(), 0);
+  struct sigaction during {};
+  sigaction(SIGINT, nullptr, &during);
+  EXPECT_NE(during.sa_handler, SIG_DFL);  // the others are taken
+  host::stop_signals::Uninstall();
+  struct sigaction after {};
+  sigaction(SIGINT, nullptr, &after);
+  EXPECT_EQ(after.sa_handler, SIG_DFL);
+  sigaction(SIGHUP, &saved, nullptr);
+}
+
+// The real program, run in the background; killed if the test leaves it.
+class BackgroundProgram {
+ public:
+  BackgroundProgram(const std::vector<std::string>& arguments, const std::string& err_path) {
+    std::vector<char*> argv{const_cast<char*>(RATEBOX_BINARY)};
+    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (posix_spawn(&pid_, RATEBOX_BINARY, &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~BackgroundProgram() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  pid_t pid() const { return pid_; }
+  int Wait() {
+    int status = 0;
+    if (waitpid(pid_, &status, 0) == pid_) pid_ = -1;
+    return status;
+  }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+// The real program, headless, waiting for a key that is due in ten minutes:
+// SIGTERM ends it with the shutdown chain run, whose last step writes the
+// final snap of the screen as it stands.
+TEST(StopSignalsProgram, TermDuringAKeyWaitLeavesTheFinalSnap) {
+  testsupport::TempDir dir;
+  const std::string image = dir / "drive.img";
+  testsupport::MakeImage(image, 2048);
+  const std::string snaps = dir / "snaps", err_path = dir / "stderr.txt";
+  BackgroundProgram program(
+      {"--display=headless", "--drive=C:" + image, "--snap=" + snaps, "--keys=<Wait:600000>q"}, err_path);
+  ASSERT_GT(program.pid(), 0);
+
+  // The menu's snap is taken as the key wait begins.
+  for (int i = 0; i < 500 && !testsupport::AnySnapShows(snaps, "Go!  Drive  Passes"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  const auto before = testsupport::SnapFiles(snaps);
+  ASSERT_FALSE(before.empty()) << ReadFile(err_path);
+  kill(program.pid(), SIGTERM);
+  const int status = program.Wait();
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "status " << status << "\n" << ReadFile(err_path);
+  const auto after = testsupport::SnapFiles(snaps);
+  ASSERT_EQ(after.size(), before.size() + 1);
+  EXPECT_EQ(testsupport::SnapRows(after.back()), testsupport::SnapRows(before.back()));
+}
+
+}  // namespace

@@ -6,7 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include "host/stop_signals.h"
 
 namespace host {
 
@@ -19,6 +18,7 @@ volatile sig_atomic_t chain_ran = 0;  // read by the signal handlers
 
 void WriteToStandardError(const char* line) { std::fprintf(stderr, "%s\n", line); }
 StopLineWriter stop_line_writer = WriteToStandardError;
+LastWord last_word = nullptr;
 
 // A 16-bit mark of the source file that stopped: the "segment" of the
 // location in the stop line; the line number is its "offset".
@@ -30,6 +30,8 @@ uint16_t FileMark(std::string_view file) {
 }  // namespace
 
 void RegisterShutdownStep(ShutdownStep step) { Steps().push_back(step); }
+
+void SetLastWord(LastWord word) { last_word = word; }
 
 void SetStopLineWriter(StopLineWriter writer) {
   stop_line_writer = writer != nullptr ? writer : WriteToStandardError;
@@ -47,9 +49,7 @@ bool ShutdownChainStarted() { return chain_ran != 0; }
 void EndProgram(int exit_code) {
   RunShutdownChain();
   std::fflush(stdout);
-  // An ending signal that came while the program ended has the last word,
-  // as it would have had a moment earlier.
-  if (const int signal_number = stop_signals::Pending(); signal_number != 0) stop_signals::EndAsSignal(signal_number);
+  if (last_word != nullptr) last_word();
   std::exit(exit_code);
 }
 

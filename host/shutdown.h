@@ -8,9 +8,14 @@ namespace host {
 using ShutdownStep = void (*)();
 void RegisterShutdownStep(ShutdownStep step);
 
-// Runs the chain once and ends the process with the exit code, or as the
-// ending signal that came meanwhile would.
+// Runs the chain once and ends the process with the exit code, unless the
+// last word (below) ends it otherwise.
 [[noreturn]] void EndProgram(int exit_code);
+
+// Run after the chain, just before the exit: the signal handling ends the
+// process here as an ending signal that came meanwhile would have.
+using LastWord = void (*)();
+void SetLastWord(LastWord last_word);
 
 // The fatal stop: "Runtime error N at SSSS:OOOO." where the program shows
 // its stop line, then the end with N. The location names the place in the

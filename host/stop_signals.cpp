@@ -58,10 +58,17 @@ void OpenSelfPipe() {
   wake_write_fd = ends[1];
 }
 
+// An ending signal that came while the program ended has the last word, as
+// it would have had a moment earlier.
+void EndAsPendingSignal() {
+  if (pending_signal != 0) EndAsSignal(pending_signal);
+}
+
 }  // namespace
 
 void Install() {
   if (installed) return;
+  SetLastWord(EndAsPendingSignal);
   OpenSelfPipe();
   sigset_t ending;
   sigemptyset(&ending);

@@ -1,0 +1,146 @@
+// The house's floor plan, checked on the sources themselves: every include
+// between top-level folders points down the layers, and no two units (a
+// header with its source) reach each other through includes. The map in
+// docs/architecture.md draws the same layers.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Top first. A folder may include its own files and those of folders
+// further down; never one further up.
+const std::vector<std::string> kLayers = {
+    "app", "testlog", "graph", "export", "measure", "settings", "console", "data", "frontend", "pc", "host", "cp437",
+};
+
+// The programs and tools beside Ratebox, with the only folders they may use.
+const std::map<std::string, std::set<std::string>> kBesideTheLayers = {
+    {"tonmap", {"export", "cp437"}},
+    {"tools", {"console", "cp437"}},
+};
+
+struct Include {
+  std::string from;   // path of the including file, from the source root
+  std::string to;     // the included path, as written
+  int line = 0;
+};
+
+std::string TopFolder(const std::string& path) { return path.substr(0, path.find('/')); }
+
+// A unit is a header and its sources: "pc/keyboard" for pc/keyboard.h and
+// pc/keyboard.cpp (and a name_linux.cpp beside a name.h goes with it too).
+std::string UnitOf(const std::string& path) { return path.substr(0, path.rfind('.')); }
+
+std::vector<Include> ProgramIncludes(const fs::path& root) {
+  std::vector<Include> includes;
+  const std::regex quoted_include(R"re(^\s*#\s*include\s*"([^"]+)")re");
+  std::vector<std::string> tops = kLayers;
+  for (const auto& [folder, allowed] : kBesideTheLayers) tops.push_back(folder);
+  for (const std::string& top : tops) {
+    if (!fs::exists(root / top)) continue;
+    for (const auto& entry : fs::recursive_directory_iterator(root / top)) {
+      const std::string extension = entry.path().extension().string();
+      if (extension != ".h" && extension != ".cpp") continue;
+      const std::string from = fs::relative(entry.path(), root).generic_string();
+      std::ifstream in(entry.path());
+      std::string text;
+      for (int line = 1; std::getline(in, text); ++line) {
+        std::smatch match;
+        if (std::regex_search(text, match, quoted_include)) includes.push_back({from, match[1].str(), line});
+      }
+    }
+  }
+  return includes;
+}
+
+int Rank(const std::string& folder) {
+  const auto it = std::find(kLayers.begin(), kLayers.end(), folder);
+  return it == kLayers.end() ? -1 : static_cast<int>(kLayers.end() - it);
+}
+
+// Why the include may not stand, or empty when it may.
+std::string Violation(const Include& include) {
+  const std::string from = TopFolder(include.from);
+  const std::string to = TopFolder(include.to);
+  if (from == to) return {};
+  if (const auto beside = kBesideTheLayers.find(from); beside != kBesideTheLayers.end())
+    return beside->second.count(to) ? std::string{} : from + "/ may use only its own folders";
+  if (Rank(to) < 0) return to + "/ is no layer of the program";
+  if (Rank(to) > Rank(from)) return to + "/ stands above " + from + "/";
+  return {};
+}
+
+// The cycles among units, each as its chain of units.
+std::vector<std::vector<std::string>> UnitCycles(const std::vector<Include>& includes) {
+  std::map<std::string, std::set<std::string>> edges;
+  for (const Include& include : includes) {
+    const std::string from = UnitOf(include.from), to = UnitOf(include.to);
+    if (from != to) edges[from].insert(to);
+  }
+  std::vector<std::vector<std::string>> cycles;
+  std::map<std::string, int> state;   // 0 unseen, 1 on the path, 2 done
+  std::vector<std::string> path;
+  std::function<void(const std::string&)> visit = [&](const std::string& unit) {
+    state[unit] = 1;
+    path.push_back(unit);
+    for (const std::string& next : edges[unit]) {
+      if (state[next] == 1) {
+        auto start = std::find(path.begin(), path.end(), next);
+        std::vector<std::string> cycle(start, path.end());
+        cycle.push_back(next);
+        cycles.push_back(cycle);
+      } else if (state[next] == 0) {
+        visit(next);
+      }
+    }
+    path.pop_back();
+    state[unit] = 2;
+  };
+  for (const auto& [unit, targets] : edges)
+    if (state[unit] == 0) visit(unit);
+  return cycles;
+}
+
+TEST(IncludeLayers, TheCheckSeesAnUpwardIncludeAndACycle) {
+  EXPECT_NE(Violation({"measure/calibration.cpp", "graph/graph_screen.h", 1}), "");
+  EXPECT_NE(Violation({"host/shutdown.cpp", "pc/text_console.h", 1}), "");
+  EXPECT_NE(Violation({"tonmap/tonmap.cpp", "graph/palette.h", 1}), "");
+  EXPECT_EQ(Violation({"graph/palette.cpp", "pc/display.h", 1}), "");
+  EXPECT_EQ(Violation({"tonmap/tonmap.cpp", "export/pcx_format.h", 1}), "");
+  const std::vector<Include> knot = {{"testlog/a.cpp", "testlog/b.h", 1}, {"testlog/b.cpp", "testlog/a.h", 1}};
+  EXPECT_EQ(UnitCycles(knot).size(), 1u);
+  const std::vector<Include> chain = {{"testlog/a.cpp", "testlog/b.h", 1}, {"testlog/b.cpp", "testlog/c.h", 1}};
+  EXPECT_TRUE(UnitCycles(chain).empty());
+}
+
+TEST(IncludeLayers, EveryIncludeBetweenFoldersPointsDown) {
+  const std::vector<Include> includes = ProgramIncludes(RATEBOX_SOURCE_DIR);
+  ASSERT_GT(includes.size(), 100u) << "the sources were not found under " << RATEBOX_SOURCE_DIR;
+  std::string report;
+  for (const Include& include : includes)
+    if (const std::string why = Violation(include); !why.empty())
+      report += include.from + ":" + std::to_string(include.line) + " includes " + include.to + ": " + why + "\n";
+  EXPECT_EQ(report, "");
+}
+
+TEST(IncludeLayers, NoTwoUnitsIncludeEachOther) {
+  std::string report;
+  for (const auto& cycle : UnitCycles(ProgramIncludes(RATEBOX_SOURCE_DIR))) {
+    for (size_t k = 0; k < cycle.size(); ++k) report += (k ? " -> " : "") + cycle[k];
+    report += "\n";
+  }
+  EXPECT_EQ(report, "");
+}
+
+}  // namespace

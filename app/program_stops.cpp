@@ -1,7 +1,8 @@
 #include "app/program_stops.h"
 
+#include <cstdio>
+
 #include "graph/graph_screen.h"
-#include "host/printer.h"
 #include "host/shutdown.h"
 #include "pc/text_console.h"
 
@@ -17,6 +18,17 @@ void PcxFatal(const std::string& message) {
   host::EndProgram(0);
 }
 
+namespace {
+// The printer's time-out: the screen is restored first, so that the one
+// line on standard error that says why stays in sight; exit code 1.
+[[noreturn]] void PrinterTimeOut(const std::string& reason) {
+  host::RunShutdownChain();
+  std::fprintf(stderr, "ratebox: printer time-out: %s\n", reason.c_str());
+  std::fflush(stderr);
+  host::EndProgram(1);
+}
+}  // namespace
+
 void StopOnExportFailure(const exporter::ExportFailure& failure) {
   switch (failure.kind) {
     case exporter::ExportFailureKind::None:
@@ -26,7 +38,7 @@ void StopOnExportFailure(const exporter::ExportFailure& failure) {
     case exporter::ExportFailureKind::File:
       host::RuntimeError(failure.code);
     case exporter::ExportFailureKind::Printer:
-      host::printer::TimeOut(failure.message);
+      PrinterTimeOut(failure.message);
   }
 }
 

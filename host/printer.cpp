@@ -18,7 +18,6 @@
 #include <cstring>
 
 #include "host/options.h"
-#include "host/shutdown.h"
 
 namespace host::printer {
 
@@ -199,13 +198,6 @@ bool Close(Printer& printer, std::string& reason) {
   if (printer.command_errors_fd >= 0) close(printer.command_errors_fd);
   printer.command_errors_fd = -1;
   return ok;
-}
-
-void TimeOut(const std::string& reason) {
-  host::RunShutdownChain();
-  std::fprintf(stderr, "ratebox: printer time-out: %s\n", reason.c_str());
-  std::fflush(stderr);
-  host::EndProgram(1);
 }
 
 }  // namespace host::printer

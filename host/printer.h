@@ -34,8 +34,4 @@ bool Send(Printer& printer, const uint8_t* bytes, size_t count, std::string& rea
 // and must end with exit status 0.
 bool Close(Printer& printer, std::string& reason);
 
-// The BIOS time-out: the screen is restored, one line on standard error
-// says why, and the program ends with exit code 1.
-[[noreturn]] void TimeOut(const std::string& reason);
-
 }  // namespace host::printer

@@ -2,12 +2,17 @@
 
 #include <time.h>
 
+#include <atomic>
 
 namespace host::clock {
 
 namespace {
 CountSource count_source = nullptr;
 const DateTime* fixed_now = nullptr;
+std::atomic<PauseClock> pause_clock{PauseClock::Real};
+// The virtual clock runs with the real one plus every wait it skipped, so
+// that a loop waiting on something other than SleepMs still ends.
+std::atomic<int64_t> skipped_ms{0};
 
 uint32_t MonotonicCounts() {
   timespec ts{};
@@ -48,14 +53,21 @@ void SetFixedNow(const DateTime* fixed) { fixed_now = fixed; }
 int64_t MonotonicMs() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000 + skipped_ms.load();
 }
 
 void SleepMs(int ms) {
   if (ms <= 0) return;
+  if (pause_clock.load() == PauseClock::Virtual) {
+    skipped_ms += ms;
+    return;
+  }
   timespec ts{ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
   while (nanosleep(&ts, &ts) != 0) {
   }
 }
+
+void SetPauseClock(PauseClock clock) { pause_clock = clock; }
+PauseClock CurrentPauseClock() { return pause_clock.load(); }
 
 }  // namespace host::clock

@@ -1,6 +1,6 @@
 #pragma once
-// Time sources: the interval timer's counts, the local date and time.
-// Each can be replaced by a test.
+// Time sources: the interval timer's counts, the local date and time, and
+// the clock that waits pass on. Each can be replaced by a test.
 #include <cstdint>
 
 namespace host::clock {
@@ -24,5 +24,14 @@ void SetFixedNow(const DateTime* fixed);  // nullptr: the local clock
 // Milliseconds of a monotonic clock, for waits and pacing.
 int64_t MonotonicMs();
 void SleepMs(int ms);
+
+// What the waits pass on. Real: a wait sleeps. Virtual: a wait takes no
+// time; it moves MonotonicMs on by its length at once, so that everything
+// timed against MonotonicMs (pauses, scripted keys) keeps its order. The
+// interval timer's counts stay real either way, so a timed read is still
+// a real measurement.
+enum class PauseClock : uint8_t { Real, Virtual };
+void SetPauseClock(PauseClock clock);
+PauseClock CurrentPauseClock();
 
 }  // namespace host::clock

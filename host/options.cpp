@@ -33,6 +33,13 @@ std::string ParseDisplay(const std::string& value, DisplayKind& kind) {
   return "";
 }
 
+std::string ParsePauseClock(const std::string& value, clock::PauseClock& pause_clock) {
+  if (value == "real") pause_clock = clock::PauseClock::Real;
+  else if (value == "virtual") pause_clock = clock::PauseClock::Virtual;
+  else return "--pause-clock is real or virtual (not \"" + value + "\")";
+  return "";
+}
+
 std::string ReadKeysFile(const std::string& path, std::string& keys) {
   std::ifstream file(path, std::ios::binary);
   if (!file) return "cannot read the key script file " + path;
@@ -78,6 +85,8 @@ OptionsParse ParseOptions(const std::vector<std::string>& arguments) {
     } else if (TakeValue(a, "--printer", value)) {
       if (value.empty()) error = "--printer wants a device, a file or |COMMAND";
       o.printer = value;
+    } else if (TakeValue(a, "--pause-clock", value)) {
+      error = ParsePauseClock(value, o.pause_clock);
     } else if (a == "--help") {
       o.help = true;
     } else if (a == "--version") {
@@ -118,6 +127,9 @@ Options (taken off the front of the command line):
                      <PgUp> <PgDn> <Ins> <Del> <Wait:MS>; @FILE reads a file
   --snap=DIR         write every screen to DIR (NNNN.txt or NNNN.png)
   --printer=PATH     where printouts go: a device, a file, or |COMMAND
+  --pause-clock=CLK  real (default) or virtual: headless waits (the pauses
+                     between timed reads, <Wait:MS>) take no time; the reads
+                     themselves are still timed on the real clock
   --help, --version  this text / the version
   --                 ends the options
 
@@ -133,6 +145,9 @@ The DOS-style command line that follows:
 }
 
 const PlatformOptions& RunOptions() { return run_options; }
-void SetRunOptions(const PlatformOptions& options) { run_options = options; }
+void SetRunOptions(const PlatformOptions& options) {
+  run_options = options;
+  clock::SetPauseClock(options.pause_clock);
+}
 
 }  // namespace host

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "host/clock.h"
+
 namespace host {
 
 // Which front-end shows the program (auto: a window when a display is
@@ -25,6 +27,7 @@ struct PlatformOptions {
   bool keys_given = false;
   std::string snap_directory;
   std::string printer;       // empty: the default printer device
+  clock::PauseClock pause_clock = clock::PauseClock::Real;
   bool help = false;
   bool version = false;
   std::string command_tail;  // at most 127 characters
@@ -41,7 +44,8 @@ OptionsParse ParseOptions(const std::vector<std::string>& arguments);
 // The Linux usage text of --help.
 std::string UsageText();
 
-// The options of this run, for the parts that need them (the printer path).
+// The options of this run, for the parts that need them (the printer path);
+// setting them also sets the clock the run's waits pass on.
 const PlatformOptions& RunOptions();
 void SetRunOptions(const PlatformOptions& options);
 

@@ -16,6 +16,7 @@
 #include "pc/text_console.h"
 #include "pc/virtual_pc.h"
 #include "tests/support/test_drive.h"
+#include "tests/support/virtual_pause_clock.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ void PrepareUnattendedRun() {
   app::ShowStopLinesOnScreen();
   host::PlatformOptions options;
   options.command_tail = "+";
+  options.pause_clock = host::clock::PauseClock::Virtual;  // the pauses take no time
   host::SetRunOptions(options);
   app::SplitCommandLine(options.command_tail);
   settings::program.first_menu_entry = true;
@@ -70,6 +72,7 @@ TEST(TestRunDeathTest, TooLittleMemoryShowsTheThreeLinesAndStops) {
 }
 
 TEST(TestRun, VersionFourAndExactlyEnoughMemoryRun) {
+  const testsupport::VirtualPauseClock no_waits;  // back to the real clock at the end
   PrepareUnattendedRun();
   const host::dos::Version four{4, 0};
   host::dos::SetDosVersion(&four);

@@ -13,6 +13,7 @@
 #include "tests/console/screen_helpers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/test_drive.h"
+#include "tests/support/virtual_pause_clock.h"
 
 namespace {
 
@@ -210,6 +211,7 @@ TEST(TestRun, ASecondRunStartsAfreshButKeepsPassesAndMode) {
   // First run: two drives with comments, the log, Sequential, 2 passes
   // (as many as the small test drives hold); a key for the finished graph;
   // the second run quits at once.
+  const testsupport::VirtualPauseClock no_waits;
   testsupport::TempDir dir;
   const std::filesystem::path before = std::filesystem::current_path();
   std::filesystem::current_path(dir.path());  // the log goes here

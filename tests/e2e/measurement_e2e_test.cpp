@@ -5,6 +5,7 @@
 #include <iterator>
 #include <regex>
 
+#include "tests/support/logged_drives.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -32,16 +33,40 @@ TEST(MeasurementEndToEnd, AReadErrorInCalibrationStopsWithItsCodeAndExitCode255)
   EXPECT_TRUE(std::regex_search(screen, std::regex("Runtime error 255 at [0-9A-F]{4}:[0-9A-F]{4}\\."))) << screen;
 }
 
-TEST(MeasurementEndToEnd, AnUnattendedRunCalibratesAndMeasuresTheImageAndLeavesItAsItWas) {
+// On the real clock, as a user runs it: every pause takes its time.
+TEST(MeasurementEndToEnd, AnUnattendedRunCalibratesMeasuresAndLogsTheImageAndLeavesItAsItWas) {
   testsupport::TempDir dir;
   const std::string image = dir / "disk.img";
   testsupport::MakeImage(image, 20000);
   const auto before = FileBytes(image);
-  const auto run = RunRatebox({"--display=headless", "--drive=C:" + image, "--snap=" + (dir / "snaps"), "+"});
+  const auto run = testsupport::RunRateboxOnRealClock(
+      {"--display=headless", "--drive=C:" + image, "--snap=" + (dir / "snaps"), "y", "+"}, dir.path());
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_FALSE(testsupport::AnySnapShows(dir / "snaps", "DiskError"));
   EXPECT_FALSE(testsupport::AnySnapShows(dir / "snaps", "Runtime error"));
   EXPECT_EQ(FileBytes(image), before);
+
+  const testsupport::LoggedRun log = testsupport::ReadLoggedRun(dir / "ratebox.log");
+  EXPECT_TRUE(log.well_formed);
+  ASSERT_EQ(log.drives.size(), 1u);
+  const testlog::RecordNumbers& numbers = log.drives[0].numbers;
+  EXPECT_EQ(log.drives[0].drive_line, "Testing drive volume C: ");
+  EXPECT_EQ(numbers.drive_number, 2);
+  EXPECT_EQ(numbers.passes, 1);
+  EXPECT_EQ(numbers.total_bytes, 4161536u);  // 1 + 2 + ... + 127 sectors, once
+  // Real reads: every time is positive and its rate is the block over it.
+  for (size_t i = 0; i < numbers.time_ms.size(); ++i) {
+    EXPECT_GT(numbers.time_ms[i], 0.0) << "SPB " << i + 1;
+    EXPECT_NEAR(numbers.rate_kb_s[i], static_cast<double>(i + 1) * 512 / numbers.time_ms[i],
+                numbers.rate_kb_s[i] * 1e-3 + 1e-3)
+        << "SPB " << i + 1;
+  }
+  // The life average is all bytes over all the time the reads took.
+  ASSERT_GT(numbers.total_time_ms, 0.0);
+  const double life_kb_s = static_cast<double>(numbers.total_bytes) / numbers.total_time_ms;
+  EXPECT_NEAR(numbers.averages.life_kb_s, life_kb_s, life_kb_s * 1e-3 + 1e-3);
+  EXPECT_GT(numbers.averages.area_kb_s, 0.0);
+  EXPECT_GT(numbers.averages.linear_kb_s, 0.0);
 }
 
 }  // namespace

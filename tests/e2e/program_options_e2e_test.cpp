@@ -11,6 +11,7 @@ TEST(ProgramOptions, HelpAndVersionExitZero) {
   const auto help = RunRatebox({"--help"});
   EXPECT_EQ(help.exit_code, 0);
   EXPECT_NE(help.out.find("--drive=L:PATH"), std::string::npos);
+  EXPECT_NE(help.out.find("--pause-clock=CLK"), std::string::npos);
   EXPECT_NE(help.out.find("/C9:MD-123_with_cache"), std::string::npos);
   const auto version = RunRatebox({"--version"});
   EXPECT_EQ(version.exit_code, 0);
@@ -23,6 +24,7 @@ TEST(ProgramOptions, BadOptionsEndWithCodeOneAndAReason) {
     const char* reason;
   } cases[] = {
       {{"--display=tv"}, "--display"},
+      {{"--pause-clock=fast"}, "--pause-clock is real or virtual"},
       {{"--keys=<Nope>"}, "unknown key"},
       {{"--keys=@/nonexistent/keys.txt"}, "cannot read"},
       {{std::string(128, 'x')}, "127"},

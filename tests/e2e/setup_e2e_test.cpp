@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/logged_drives.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -24,13 +25,14 @@ struct Session {
   testsupport::ProgramRun run;
   std::string snaps() const { return dir / "snaps"; }
 
-  // Runs Ratebox on image drives (letters given) with the keys and the
-  // DOS command line after the platform's options.
-  void Run(const std::string& letters, const std::string& keys, const std::vector<std::string>& tail) {
+  // Runs Ratebox on image drives (letters given, each of size_sectors)
+  // with the keys and the DOS command line after the platform's options.
+  void Run(const std::string& letters, const std::string& keys, const std::vector<std::string>& tail,
+           uint64_t size_sectors = 4096) {
     std::vector<std::string> arguments = {"--display=headless", "--snap=" + snaps(), "--keys=" + keys};
     for (char letter : letters) {
       const std::string image = dir / (std::string(1, letter) + ".img");
-      testsupport::MakeImage(image, 4096);
+      testsupport::MakeImage(image, size_sectors);
       arguments.push_back(std::string("--drive=") + letter + ":" + image);
     }
     arguments.insert(arguments.end(), tail.begin(), tail.end());
@@ -80,10 +82,26 @@ struct Session {
   }
 };
 
-struct DriveSwitchCase {
-  std::vector<std::string> tail;
-  const char* letters;
+// What the log must hold for one drive of a run.
+struct LoggedDriveExpected {
+  char letter;
+  int passes;
+  const char* comment;   // the comment line: the mode tag, then the comment
 };
+
+struct DriveSwitchCase {
+  const char* name;
+  std::vector<std::string> tail;   // "y" in each, so that the log shows what the run used
+  const char* letters;
+  std::vector<LoggedDriveExpected> logged;   // in the order measured
+};
+
+// Room for nine passes: a smaller drive would lower every passes number the
+// switches give to what fits.
+constexpr uint64_t kNinePassSectors = 100000;
+
+// gtest shows a case by its name.
+void PrintTo(const DriveSwitchCase& c, std::ostream* out) { *out << c.name; }
 
 class ValidDriveSwitches : public ::testing::TestWithParam<DriveSwitchCase> {};
 
@@ -93,28 +111,52 @@ TEST_P(ValidDriveSwitches, TestWithoutTheMenuFirst) {
   const DriveSwitchCase& c = GetParam();
   Session session;
   // Esc closes the finished graph; the second run's menu quits.
-  session.Run(c.letters, "<Esc>q", c.tail);
+  session.Run(c.letters, "<Esc>q", c.tail, kNinePassSectors);
   EXPECT_EQ(session.run.exit_code, 0) << session.run.err;
   const int graph = session.FirstGraph();
   const int menu = session.FirstSnapShowing(kMenuBar);
   ASSERT_GE(graph, 0);
   EXPECT_GT(menu, graph);  // the graph first, the menu only in the second run
+
+  // The run measured the drives with the passes, comments and mode the
+  // switches and words gave.
+  const testsupport::LoggedRun log = testsupport::ReadLoggedRun(session.dir / "ratebox.log");
+  EXPECT_TRUE(log.well_formed);
+  ASSERT_EQ(log.drives.size(), c.logged.size());
+  for (size_t i = 0; i < c.logged.size(); ++i) {
+    const LoggedDriveExpected& expected = c.logged[i];
+    const testsupport::LoggedDrive& logged = log.drives[i];
+    EXPECT_EQ(logged.drive_line, std::string("Testing drive volume ") + expected.letter + ": ") << i;
+    EXPECT_EQ(logged.numbers.passes, expected.passes) << expected.letter;
+    EXPECT_EQ(logged.comment, expected.comment) << expected.letter;
+    EXPECT_EQ(logged.numbers.total_bytes, static_cast<uint64_t>(expected.passes) * 4161536u) << expected.letter;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     SetupEndToEnd, ValidDriveSwitches,
-    ::testing::Values(DriveSwitchCase{{"/c9:MD-123_with_cache"}, "C"}, DriveSwitchCase{{"/d", "/c"}, "CD"},
-                      DriveSwitchCase{{"/cd9:x"}, "CD"}, DriveSwitchCase{{"/c12:abc"}, "C"},
-                      DriveSwitchCase{{"/c9:abc", "def"}, "C"}, DriveSwitchCase{{"/c9:\"my disk\""}, "C"},
-                      DriveSwitchCase{{"/C9", "/c3"}, "C"}));
+    ::testing::Values(
+        DriveSwitchCase{"C9_with_comment", {"/c9:MD-123_with_cache", "y"}, "C", {{'C', 9, "(R) MD-123_with_cache"}}},
+        DriveSwitchCase{"D_then_C_tested_in_order", {"/d", "/c", "y"}, "CD", {{'C', 5, "(R) "}, {'D', 5, "(R) "}}},
+        DriveSwitchCase{"CD9_passes_and_comment_for_D", {"/cd9:x", "y"}, "CD", {{'C', 5, "(R) "}, {'D', 9, "(R) x"}}},
+        DriveSwitchCase{"C12_out_of_range_gives_five", {"/c12:abc", "y"}, "C", {{'C', 5, "(R) "}}},
+        DriveSwitchCase{"C9_comment_then_a_word", {"/c9:abc", "def", "y"}, "C", {{'C', 9, "(R) abc"}}},
+        DriveSwitchCase{"C9_quoted_comment", {"/c9:\"my disk\"", "y"}, "C", {{'C', 9, "(R) \"my disk\""}}},
+        DriveSwitchCase{"upper_C9_before_lower_c3", {"/C9", "/c3", "y"}, "C", {{'C', 9, "(R) "}}},
+        DriveSwitchCase{"C2_sequential", {"/c2:seq", "m", "y"}, "C", {{'C', 2, "(S) seq"}}},
+        DriveSwitchCase{"C0_raised_to_one", {"/c0:none", "y"}, "C", {{'C', 1, "(R) none"}}}),
+    [](const ::testing::TestParamInfo<DriveSwitchCase>& info) { return std::string(info.param.name); });
 
 // With the log on, the log tells which drives were tested, in which order,
 // with which comments. Each case its own test, as each measures.
 struct LoggedCase {
+  const char* name;
   std::vector<std::string> tail;
   const char* letters;
   std::vector<std::string> expected;   // in this order in the log
 };
+
+void PrintTo(const LoggedCase& c, std::ostream* out) { *out << c.name; }
 
 class LoggedCommandLine : public ::testing::TestWithParam<LoggedCase> {};
 
@@ -134,9 +176,11 @@ TEST_P(LoggedCommandLine, TheLogShowsTheDrivesAndComments) {
 INSTANTIATE_TEST_SUITE_P(
     SetupEndToEnd, LoggedCommandLine,
     ::testing::Values(
-        LoggedCase{{"/d", "/c", "y"}, "CD", {"Testing drive volume C:", "Testing drive volume D:"}},
-        LoggedCase{{"/c9:MD-123_with_cache", "y"}, "C", {"Testing drive volume C:", "(R) MD-123_with_cache"}},
-        LoggedCase{{"/c1:\"my disk\"", "y"}, "C", {"(R) \"my disk\""}}));
+        LoggedCase{"D_then_C", {"/d", "/c", "y"}, "CD", {"Testing drive volume C:", "Testing drive volume D:"}},
+        LoggedCase{"C9_with_comment", {"/c9:MD-123_with_cache", "y"}, "C",
+                   {"Testing drive volume C:", "(R) MD-123_with_cache"}},
+        LoggedCase{"C1_quoted_comment", {"/c1:\"my disk\"", "y"}, "C", {"(R) \"my disk\""}}),
+    [](const ::testing::TestParamInfo<LoggedCase>& info) { return std::string(info.param.name); });
 
 TEST(SetupEndToEnd, AnInvalidSwitchStopsBeforeTheScreenWithCodeOne) {
   for (const char* tail : {"/!", "/c9{"}) {

@@ -81,12 +81,20 @@ class TmuxPane {
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
   }
-  bool WaitFor(const std::string& text, int timeout_ms = 10000) const {
-    for (int waited = 0; waited < timeout_ms; waited += 50) {
-      if (Capture().find(text) != std::string::npos) return true;
+  // Polls the pane until the condition holds; the bound is only there so
+  // that a broken program fails the test instead of hanging it (a busy
+  // machine can take seconds over the farewell screen's fade).
+  template <typename Condition>
+  bool WaitUntil(Condition holds) const {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!holds()) {
+      if (std::chrono::steady_clock::now() > give_up) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    return false;
+    return true;
+  }
+  bool WaitFor(const std::string& text) const {
+    return WaitUntil([&] { return Capture().find(text) != std::string::npos; });
   }
   int ProgramPid() const {
     int pid = 0;
@@ -229,7 +237,7 @@ TEST_F(TerminalTmux, KeysLeftUnreadAreNotHandedToTheShell) {
   TmuxPane pane(dir, ChildLine("exit-late"), 80, 30, "", "echo \"LEFT=[$(timeout --foreground 1 dd bs=100 count=1 2>/dev/null | tr -d '\\r\\n')]\"");
   ASSERT_TRUE(pane.WaitFor("child: exit-late")) << pane.Capture();
   pane.SendKeys("x");
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  ASSERT_TRUE(pane.WaitFor("reading no more")) << pane.Capture();  // x read, the last key it reads
   pane.SendKeys("echo Space leaked Enter");
   ExpectTerminalGivenBack(pane, 1);
   EXPECT_NE(pane.Capture().find("LEFT=[]"), std::string::npos) << pane.Capture();
@@ -276,12 +284,10 @@ TEST_F(TerminalTmux, GraphicsFrameIsDrawnInBlocksAndFollowsAResize) {
   EXPECT_EQ(CountBlocks(pane.Lines()[0]), 66);
 
   pane.Tmux("resize-window -t 0 -x 120 -y 40");
-  bool redrawn = false;  // the frame fitted anew to 40 rows, 106 columns wide
-  for (int i = 0; i < 100 && !redrawn; ++i) {
+  const bool redrawn = pane.WaitUntil([&] {  // the frame fitted anew to 40 rows, 106 columns wide
     const auto lines = pane.Lines();
-    redrawn = lines.size() >= 40 && lines[39].find("\u2580") != std::string::npos && CountBlocks(lines[0]) == 106;
-    if (!redrawn) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+    return lines.size() >= 40 && lines[39].find("\u2580") != std::string::npos && CountBlocks(lines[0]) == 106;
+  });
   EXPECT_TRUE(redrawn) << pane.Capture();
   pane.SendKeys("q");
   // The frame fills the pane, so the shell's lines push its top away; the

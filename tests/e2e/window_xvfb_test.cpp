@@ -30,6 +30,19 @@
 
 namespace {
 
+// Repeats step until the condition holds; the minute's bound only keeps a
+// broken window from hanging the test.
+template <typename Condition, typename Step>
+bool PollUntil(Condition holds, Step step) {
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!holds()) {
+    if (std::chrono::steady_clock::now() > give_up) return false;
+    step();
+  }
+  return true;
+}
+void Nap() { std::this_thread::sleep_for(std::chrono::milliseconds(20)); }
+
 namespace fs = std::filesystem;
 using pc::machine;
 
@@ -145,19 +158,28 @@ class WindowOnXvfb : public ::testing::Test {
   }
   // The window's X id, once it is on the screen.
   std::string WindowId() {
-    for (int i = 0; i < 100; ++i) {
-      std::string id = Output("DISPLAY=" + display + " xdotool search --onlyvisible --name '^Ratebox$' 2>/dev/null");
-      if (!id.empty()) return id.substr(0, id.find('\n'));
-      Window().poll(20);
-    }
-    return {};
+    std::string id;
+    PollUntil([&] {
+      id = Output("DISPLAY=" + display + " xdotool search --onlyvisible --name '^Ratebox$' 2>/dev/null");
+      return !id.empty();
+    }, [] { Window().poll(20); });
+    return id.substr(0, id.find('\n'));
   }
   // Lets the window take its events and draw, as the program's key waits do.
   void Settle() {
-    for (int i = 0; i < 10; ++i) {
-      Window().poll(20);
-      Window().present(true);
-    }
+    Window().poll(20);
+    Window().present(true);
+  }
+  // The screen once it shows what the test waits for (or the last one taken
+  // when it never does), the window taking its events and drawing between.
+  template <typename Condition>
+  Screenshot ShotOnceShown(Condition shown) {
+    Screenshot shot = Shot();
+    PollUntil([&] { return shown(shot); }, [&] {
+      Settle();
+      shot = Shot();
+    });
+    return shot;
   }
 
   static inline pid_t server = -1;
@@ -171,26 +193,26 @@ TEST_F(WindowOnXvfb, ShowsTextAndGraphicsPixelForPixelInThePaletteAsSet) {
   for (auto& cell : machine.text[0]) cell = pc::TextCell{' ', 0x4F};  // white on red
   machine.cursor.start_line = 0x20;
   ++machine.text_generation;
-  Settle();
-  Screenshot shot = Shot();
-  ASSERT_EQ(shot.width, 2000);
   const int scale = 2;  // the largest whole size within nine tenths of 2000 x 1500
+  Screenshot shot = ShotOnceShown([](const Screenshot& s) { return s.Count(kRed) == 640 * 16 * scale * scale; });
+  ASSERT_EQ(shot.width, 2000);
   EXPECT_EQ(shot.Count(kRed), 640 * 16 * scale * scale);
 
   machine.mode = pc::VideoMode::Graphics640x480;
   for (int y = 0; y < 480; ++y)
     for (int x = 0; x < 640; ++x) machine.frame[y * 640 + x] = x < 320 ? 2 : 14;
   ++machine.frame_generation;
-  Settle();
-  shot = Shot();
+  const int half = 320 * 480 * scale * scale;
+  shot = ShotOnceShown([](const Screenshot& s) {
+    return s.Count(kRed) == 0 && s.Count(kGreen) == half && s.Count(kYellow) == half;
+  });
   EXPECT_EQ(shot.Count(kRed), 0);
   EXPECT_EQ(shot.Count(kGreen), 320 * 480 * scale * scale);
   EXPECT_EQ(shot.Count(kYellow), 320 * 480 * scale * scale);
 
   machine.dac[machine.palette_registers[2]] = pc::DacEntry{63, 0, 63};
   ++machine.palette_generation;
-  Settle();
-  shot = Shot();
+  shot = ShotOnceShown([](const Screenshot& s) { return s.Count(kGreen) == 0 && s.Count(kMagenta) == half; });
   EXPECT_EQ(shot.Count(kGreen), 0);
   EXPECT_EQ(shot.Count(kMagenta), 320 * 480 * scale * scale);
 }
@@ -209,8 +231,8 @@ TEST_F(WindowOnXvfb, PictureGrowsByWholeMultiplesWithTheWindow) {
   for (const Case c : {Case{700, 500, 1}, Case{1950, 1450, 3}, Case{1279, 1500, 1}, Case{1280, 960, 2}}) {
     SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height);
     Xdotool("windowsize " + id + " " + std::to_string(c.width) + " " + std::to_string(c.height));
-    Settle();
-    EXPECT_EQ(Shot().Count(kYellow), 640 * 480 * c.scale * c.scale);
+    const int yellow = 640 * 480 * c.scale * c.scale;
+    EXPECT_EQ(ShotOnceShown([&](const Screenshot& s) { return s.Count(kYellow) == yellow; }).Count(kYellow), yellow);
   }
 }
 
@@ -223,7 +245,8 @@ TEST_F(WindowOnXvfb, KeysArriveAsThePcsCodes) {
   Xdotool("key --delay 5 Return Escape BackSpace Tab shift+Tab a Z 7 comma space eacute ctrl+a");
   std::vector<uint8_t> want = {0, 59, 0, 68, 0, 84, 0, 93, 0, 72, 0, 80, 0, 75, 0, 77, 0,   71,  0,   79,  0,   73,
                                0, 81, 0, 82, 0, 83, 13, 27, 8, 9, 0, 15, 'a', 'Z', '7', ',', ' ', 130, 1};
-  for (int i = 0; i < 100 && machine.keys.size() < want.size(); ++i) Window().poll(20);
+  // Until the last key typed (Ctrl-A, code 1) has come through.
+  PollUntil([] { return !machine.keys.empty() && machine.keys.back() == 1; }, [] { Window().poll(20); });
   EXPECT_EQ(::testing::PrintToString(std::vector<int>(machine.keys.begin(), machine.keys.end())),
             ::testing::PrintToString(std::vector<int>(want.begin(), want.end())));
 }
@@ -246,8 +269,8 @@ TEST_F(WindowOnXvfb, BeepIsQuietWithoutASoundDevice) {
   machine.mode = pc::VideoMode::Graphics640x480;
   machine.frame.fill(14);
   ++machine.frame_generation;
-  Settle();
-  EXPECT_EQ(Shot().Count(kYellow), 640 * 480 * 4);
+  const int yellow = 640 * 480 * 4;
+  EXPECT_EQ(ShotOnceShown([&](const Screenshot& s) { return s.Count(kYellow) == yellow; }).Count(kYellow), yellow);
 }
 
 #ifdef RATEBOX_TEST_HAS_XLIB
@@ -274,14 +297,14 @@ bool SendClose(const std::string& display, unsigned long window) {
   return sent;
 }
 
-// The X id of a window another process opens, within five seconds.
+// The X id of a window another process opens, once it is open.
 std::string OtherProcessWindowId(const std::string& display) {
-  for (int i = 0; i < 250; ++i) {
-    const std::string id = Output("DISPLAY=" + display + " xdotool search --onlyvisible --name '^Ratebox$' 2>/dev/null");
-    if (!id.empty()) return id.substr(0, id.find('\n'));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return {};
+  std::string id;
+  PollUntil([&] {
+    id = Output("DISPLAY=" + display + " xdotool search --onlyvisible --name '^Ratebox$' 2>/dev/null");
+    return !id.empty();
+  }, Nap);
+  return id.substr(0, id.find('\n'));
 }
 
 // The program itself on the display: it opens its window (auto picks the
@@ -316,14 +339,14 @@ TEST_F(WindowOnXvfb, TheProgramShowsItsWindowAndEndsWhenItIsClosed) {
     ASSERT_FALSE(id.empty());
     // Something other than black appears once the first screen is drawn.
     int lit = 0;
-    for (int i = 0; i < 100 && lit == 0; ++i) {
+    PollUntil([&] {
       const Screenshot shot = Shot();
       for (size_t p = 0; p + 2 < shot.rgb.size(); p += 3) lit += (shot.rgb[p] | shot.rgb[p + 1] | shot.rgb[p + 2]) != 0;
-      if (lit == 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+      return lit > 0;
+    }, Nap);
     EXPECT_GT(lit, 0);
     // The program waits for a key, its screen snapped; then the window is closed.
-    for (int i = 0; i < 200 && snaps() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    PollUntil([&] { return snaps() > 0; }, Nap);
     const int snaps_before = snaps();
     EXPECT_GT(snaps_before, 0);
     ASSERT_TRUE(SendClose(display, std::stoul(id)));

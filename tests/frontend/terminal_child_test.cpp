@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 
 #include <csignal>
 #include <cstdio>
@@ -10,6 +11,7 @@
 
 #include "frontend/frontend.h"
 #include "host/shutdown.h"
+#include "pc/display.h"
 #include "pc/text_console.h"
 #include "pc/virtual_pc.h"
 
@@ -83,7 +85,16 @@ TEST(TerminalChild, DISABLED_Run) {
   con::ReadKey();
   if (mode == "exit1") host::EndProgram(1);
   if (mode == "exit-late") {  // keys typed from now on are never read
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    con::WriteLn("reading no more");
+    pc::display::Present(true);
+    // Ends once the test's line ("echo leaked" and Enter) waits unread in
+    // the terminal (or after a minute, should it never come).
+    constexpr int kLineBytes = 12;
+    int unread = 0;
+    for (int waited_ms = 0; waited_ms < 60000 && unread < kLineBytes; waited_ms += 10) {
+      if (ioctl(0, FIONREAD, &unread) != 0) break;
+      if (unread < kLineBytes) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     host::EndProgram(1);
   }
   if (mode == "exit255") host::RuntimeError(host::kProgramFatalCode);

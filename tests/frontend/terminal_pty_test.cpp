@@ -15,7 +15,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -54,16 +53,24 @@ class PtyChild {
   bool Started() const { return pid_ > 0; }
   pid_t pid() const { return pid_; }
 
-  // Reads what the child wrote until the text has come (or 10 s).
+  // Reads what the child wrote until the text has come (or a minute, so
+  // that a broken child fails the test instead of hanging it).
   bool ReadUntil(const std::string& text) {
-    for (int waited_ms = 0; waited_ms < 10000; waited_ms += 20) {
-      if (output_.find(text, seen_) != std::string::npos) {
-        seen_ = output_.find(text, seen_) + text.size();
-        return true;
-      }
-      Drain(20);
+    return DrainUntil([&] {
+      const size_t at = output_.find(text, seen_);
+      if (at == std::string::npos) return false;
+      seen_ = at + text.size();
+      return true;
+    });
+  }
+  template <typename Condition>
+  bool DrainUntil(Condition holds) {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!holds()) {
+      if (std::chrono::steady_clock::now() > give_up) return false;
+      Drain(10);
     }
-    return false;
+    return true;
   }
   void Drain(int timeout_ms) {
     pollfd waiting{master_, POLLIN, 0};
@@ -82,22 +89,13 @@ class PtyChild {
     return (modes.c_lflag & ICANON) != 0 && (modes.c_lflag & ECHO) != 0;
   }
   bool WaitForLineMode(bool wanted) {
-    for (int waited_ms = 0; waited_ms < 5000; waited_ms += 10) {
-      if (LineMode() == wanted) return true;
-      Drain(10);
-    }
-    return false;
+    return DrainUntil([&] { return LineMode() == wanted; });
   }
   int WaitStatus(int options) {
     int status = 0;
-    for (int waited_ms = 0; waited_ms < 10000; waited_ms += 10) {
-      if (waitpid(pid_, &status, options | WNOHANG) == pid_) {
-        if (!WIFSTOPPED(status)) reaped_ = true;
-        return status;
-      }
-      Drain(10);
-    }
-    return -1;
+    if (!DrainUntil([&] { return waitpid(pid_, &status, options | WNOHANG) == pid_; })) return -1;
+    if (!WIFSTOPPED(status)) reaped_ = true;
+    return status;
   }
   std::string OutputSinceLastRead() const { return output_.substr(seen_); }
 
@@ -135,11 +133,14 @@ TEST(TerminalPty, StopGivesTheTerminalBackAndContinueTakesItAgain) {
 }
 
 TEST(TerminalPty, HangupIgnoredAtTheStartStaysIgnored) {
-  PtyChild child("wait", true);
+  PtyChild child("echo", true);
   ASSERT_TRUE(child.Started());
-  ASSERT_TRUE(child.ReadUntil("child: wait"));
+  ASSERT_TRUE(child.ReadUntil("child: echo"));
   kill(child.pid(), SIGHUP);
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  // The child takes a pending signal before it gets back from reading the
+  // key; that it still shows the key proves the hang-up was ignored.
+  child.Type("a");
+  EXPECT_TRUE(child.ReadUntil("keys:")) << "ended by an ignored hang-up";  // the key's echo
   EXPECT_EQ(waitpid(child.pid(), nullptr, WNOHANG), 0) << "ended by an ignored hang-up";
   kill(child.pid(), SIGTERM);
   const int status = child.WaitStatus(0);

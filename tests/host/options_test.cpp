@@ -8,7 +8,7 @@ using host::ParseOptions;
 
 TEST(PlatformOptions, OptionsComeOffTheFrontAndTheRestIsTheTail) {
   const auto parse = ParseOptions({"--drive=c:disk.img", "--drive=D:/dev/sdb", "--display=headless",
-                                   "--snap=out", "/c9:abc", "--drive=x", "y"});
+                                   "--snap=out", "--pause-clock=virtual", "/c9:abc", "--drive=x", "y"});
   ASSERT_EQ(parse.error, "");
   ASSERT_EQ(parse.options.drives.size(), 2u);
   EXPECT_EQ(parse.options.drives[0].letter, 'C');
@@ -16,6 +16,7 @@ TEST(PlatformOptions, OptionsComeOffTheFrontAndTheRestIsTheTail) {
   EXPECT_EQ(parse.options.drives[1].path, "/dev/sdb");
   EXPECT_EQ(parse.options.display, host::DisplayKind::Headless);
   EXPECT_EQ(parse.options.snap_directory, "out");
+  EXPECT_EQ(parse.options.pause_clock, host::clock::PauseClock::Virtual);
   EXPECT_EQ(parse.options.command_tail, "/c9:abc --drive=x y");
 }
 
@@ -24,6 +25,7 @@ TEST(PlatformOptions, DoubleDashEndsTheOptions) {
   ASSERT_EQ(parse.error, "");
   EXPECT_FALSE(parse.options.help);
   EXPECT_EQ(parse.options.keys, "<Esc>");
+  EXPECT_EQ(parse.options.pause_clock, host::clock::PauseClock::Real);  // the default
   EXPECT_EQ(parse.options.command_tail, "--help");
 }
 
@@ -33,7 +35,8 @@ TEST(PlatformOptions, TailOf127CharactersIsTakenAnd128IsRefused) {
 }
 
 TEST(PlatformOptions, BadOptionsAreClearErrors) {
-  for (const char* bad : {"--display=tv", "--drive=C", "--drive=1:x", "--nonsense", "--snap="})
+  for (const char* bad : {"--display=tv", "--drive=C", "--drive=1:x", "--nonsense", "--snap=",
+                          "--pause-clock=fast", "--pause-clock="})
     EXPECT_NE(ParseOptions({bad}).error, "") << bad;
   EXPECT_NE(ParseOptions({"--drive=C:a", "--drive=c:b"}).error, "");
 }

@@ -52,6 +52,12 @@ ProgramRun RunProgram(const std::string& binary, const std::vector<std::string>&
 }
 
 ProgramRun RunRatebox(const std::vector<std::string>& arguments, const std::string& working_directory) {
+  std::vector<std::string> with_clock = {"--pause-clock=virtual"};
+  with_clock.insert(with_clock.end(), arguments.begin(), arguments.end());
+  return RunProgram(RATEBOX_BINARY, with_clock, working_directory);
+}
+
+ProgramRun RunRateboxOnRealClock(const std::vector<std::string>& arguments, const std::string& working_directory) {
   return RunProgram(RATEBOX_BINARY, arguments, working_directory);
 }
 

@@ -17,7 +17,13 @@ struct ProgramRun {
 // working_directory when given.
 ProgramRun RunProgram(const std::string& binary, const std::vector<std::string>& arguments,
                       const std::string& working_directory = "");
+// Ratebox with its waits on the virtual pause clock: the pauses between
+// timed reads take no time, the reads are still timed for real.
 ProgramRun RunRatebox(const std::vector<std::string>& arguments, const std::string& working_directory = "");
+// Ratebox with its waits on the real clock, for runs where real time is the
+// point.
+ProgramRun RunRateboxOnRealClock(const std::vector<std::string>& arguments,
+                                 const std::string& working_directory = "");
 
 // A fresh empty folder for one test, removed by the caller's TempDir.
 class TempDir {

@@ -111,6 +111,13 @@ void EndIfPending() {
 }
 
 void WaitMs(int timeout_ms) {
+  if (clock::CurrentPauseClock() == clock::PauseClock::Virtual) {
+    // A wait that takes no time still lets a signal that came end the run.
+    EndIfPending();
+    clock::SleepMs(timeout_ms);
+    EndIfPending();
+    return;
+  }
   const int64_t deadline_ms = clock::MonotonicMs() + timeout_ms;
   for (int64_t left_ms = timeout_ms; left_ms > 0; left_ms = deadline_ms - clock::MonotonicMs()) {
     EndIfPending();

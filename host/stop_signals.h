@@ -39,6 +39,7 @@ int WakeFd();
 void EndIfPending();
 // Waits for timeout_ms, cut short by an ending signal (which ends the
 // program through EndIfPending).
+// On the virtual pause clock it takes no time.
 void WaitMs(int timeout_ms);
 
 // Runs the shutdown chain (once), then the fallback restore, and ends the

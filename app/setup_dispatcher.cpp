@@ -14,6 +14,7 @@
 #include "host/files.h"
 #include "pc/key_codes.h"
 #include "pc/text_console.h"
+#include "pc/virtual_pc.h"
 #include "testlog/file_picker.h"
 #include "testlog/log_analysis.h"
 
@@ -28,7 +29,7 @@ constexpr int kModeTagColumn = 39;
 constexpr int kModeTagRow = 7;
 constexpr int kWindowTop = 12;
 
-void SetupWindow() { con::Window(1, kWindowTop, 80, 25); }
+void SetupWindow() { con::Window(1, kWindowTop, pc::kTextColumns, pc::kTextRows); }
 
 void WriteModeTag() { console::WriteAt(ModeTag(), kModeTagAttribute, kModeTagColumn, kModeTagRow); }
 

@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
     std::printf("Ratebox %s\n", RATEBOX_VERSION);
     return 0;
   }
-  const host::keys::ScriptParse script = host::keys::ParseKeyScript(options.keys);
+  const pc::keys::ScriptParse script = pc::keys::ParseKeyScript(options.keys);
   if (!script.error.empty()) {
     std::fprintf(stderr, "ratebox: %s\n", script.error.c_str());
     return 1;

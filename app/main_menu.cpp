@@ -9,15 +9,15 @@
 #include <vector>
 
 #include "console/text_utils.h"
+#include "pc/key_codes.h"
 #include "pc/text_console.h"
 
 namespace con = pc::con;
+namespace keys = pc::keys;
 
 namespace app {
 namespace {
 
-constexpr uint8_t kEnter = 13;
-constexpr uint8_t kEsc = 27;
 constexpr uint8_t kNext = 4;       // Right, F4
 constexpr uint8_t kNextToo = 5;    // Up, F5
 constexpr uint8_t kFirst = 7;      // Home, F7
@@ -78,18 +78,19 @@ uint8_t Upper(uint8_t key) {
 }  // namespace
 
 uint8_t MenuCodeOfScan(uint8_t scan_code) {
-  if (scan_code >= 59 && scan_code <= 68) return static_cast<uint8_t>(scan_code - 58);  // F1..F10
+  if (scan_code >= keys::kF1Scan && scan_code < keys::kF1Scan + keys::kFunctionKeys)
+    return static_cast<uint8_t>(scan_code - keys::kF1Scan + 1);  // F1..F10 as 1..10
   switch (scan_code) {
-    case 71: return kFirst;         // Home
-    case 72: return kNextToo;       // Up
-    case 73: return 18;             // PgUp
-    case 75: return kPrevious;      // Left
-    case 77: return kNext;          // Right
-    case 79: return kLast;          // End
-    case 80: return kPreviousToo;   // Down
-    case 81: return 0;              // PgDn
-    case 82: return 22;             // Ins
-    case 83: return 127;            // Del
+    case keys::kHomeScan: return kFirst;
+    case keys::kUpScan: return kNextToo;
+    case keys::kPgUpScan: return 18;
+    case keys::kLeftScan: return kPrevious;
+    case keys::kRightScan: return kNext;
+    case keys::kEndScan: return kLast;
+    case keys::kDownScan: return kPreviousToo;
+    case keys::kPgDnScan: return 0;
+    case keys::kInsScan: return 22;
+    case keys::kDelScan: return 127;
     default: return scan_code;
   }
 }
@@ -139,15 +140,15 @@ char MenuSelect(settings::ReadMode read_mode, std::string_view notice) {
 
     console::FlushKeyboard();
     key = con::ReadKey();
-    if (key == 0) {
+    if (key == keys::kExtendedKey) {
       // An extended key: its scan code is already waiting behind the zero.
       const uint8_t scan_code = con::ReadKey();
       console::FlushKeyboard();
       key = MenuCodeOfScan(scan_code);
     }
-    if (key == kEsc) key = 'Q';
+    if (key == keys::kEscKey) key = 'Q';
     key = Upper(key);
-    if (key == kEnter) key = static_cast<uint8_t>(items[current - 1].hotkey);
+    if (key == keys::kEnterKey) key = static_cast<uint8_t>(items[current - 1].hotkey);
 
     if (key == kNext || key == kNextToo || key == ' ') ++current;
     if (key == kPrevious || key == kPreviousToo) --current;
@@ -157,7 +158,7 @@ char MenuSelect(settings::ReadMode read_mode, std::string_view notice) {
     const size_t hotkey_index = key == 0 ? std::string::npos : hotkeys.find(static_cast<char>(key));
     if (hotkey_index != std::string::npos) {
       current = hotkey_index + 1;
-    } else if (key != kNext && key != kNextToo && key != kFirst && key != kEnter && key != kLast &&
+    } else if (key != kNext && key != kNextToo && key != kFirst && key != keys::kEnterKey && key != kLast &&
                key != kPrevious && key != kPreviousToo && key != ' ') {
       console::Beep();
     }

@@ -17,6 +17,7 @@
 #include "host/shutdown.h"
 #include "frontend/snap.h"
 #include "pc/text_console.h"
+#include "pc/virtual_pc.h"
 
 namespace app {
 
@@ -66,7 +67,7 @@ void NormalEnd() {
   graph::FadePalette(graph::BlackPalette, 1);
   console::DrawExitScreen();
   console::ShowCursor();
-  con::Window(1, 1, 80, 25);
+  con::Window(1, 1, pc::kTextColumns, pc::kTextRows);
   con::GotoXY(1, 21);
   console::FlushKeyboard();
   graph::FadePalette(graph::StartupPalette, 10);

@@ -12,6 +12,7 @@
 #include "measure/drive_measurement.h"
 #include "measure/drive_result.h"
 #include "measure/sector_reader.h"
+#include "host/disk.h"
 #include "host/dos.h"
 #include "host/shutdown.h"
 #include "pc/text_console.h"
@@ -49,7 +50,7 @@ void CheckDosVersion() {
 
 void TakeBufferOrStop() {
   const uint32_t largest = host::dos::MaxAvail();
-  if (largest >= kReadBufferBytes && measure::TakeReadBuffer()) return;
+  if (largest >= host::disk::kLargestReadBytes && measure::TakeReadBuffer()) return;
   con::SetTextMode();
   con::WriteLn("MaxAvail memory block = " + std::to_string(largest) + " bytes");
   con::WriteLn("       MemAvail total = " + std::to_string(host::dos::MemAvail()) + " bytes");

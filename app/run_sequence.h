@@ -7,9 +7,7 @@ namespace app {
 
 void TestRun();
 
-// The DOS major version below which the program refuses to run, and the
-// read buffer it needs in one block.
+// The DOS major version below which the program refuses to run.
 constexpr int kMinimumDosMajor = 4;
-constexpr uint32_t kReadBufferBytes = 127 * 512;
 
 }  // namespace app

@@ -12,23 +12,24 @@
 #include "graph/palette.h"
 #include "graph/pcx_view.h"
 #include "host/files.h"
+#include "pc/key_codes.h"
 #include "pc/text_console.h"
+#include "pc/virtual_pc.h"
 #include "testlog/file_picker.h"
 #include "testlog/log_analysis.h"
 
 namespace con = pc::con;
+namespace keys = pc::keys;
 
 namespace app {
 namespace {
 
-constexpr uint8_t kEnter = 13;
-constexpr uint8_t kBackspace = 8;
 constexpr uint8_t kModeTagAttribute = 0x1A;  // light green on blue
 constexpr int kModeTagColumn = 39;
 constexpr int kModeTagRow = 7;
 constexpr int kWindowTop = 12;
 
-void SetupWindow() { con::Window(1, kWindowTop, 80, 25); }
+void SetupWindow() { con::Window(1, kWindowTop, pc::kTextColumns, pc::kTextRows); }
 
 void WriteModeTag() { console::WriteAt(ModeTag(), kModeTagAttribute, kModeTagColumn, kModeTagRow); }
 
@@ -59,7 +60,7 @@ void DriveItem(const std::string& valid_drives, std::string& drive_list) {
   while (true) {
     console::FlushKeyboard();
     const uint8_t key = UpperKey(con::ReadKey());
-    if (key == kEnter) break;
+    if (key == keys::kEnterKey) break;
     const bool valid = key >= 'A' && key <= 'Z' && valid_drives.find(static_cast<char>(key)) != std::string::npos;
     if (valid && drive_list.size() < settings::kMaxDriveList) {
       drive_list += static_cast<char>(key);
@@ -68,7 +69,7 @@ void DriveItem(const std::string& valid_drives, std::string& drive_list) {
       ++k;
       con::WriteChar(key);
       con::Write(" ");
-    } else if (key == kBackspace && drive_list.size() >= 2) {
+    } else if (key == keys::kBackspaceKey && drive_list.size() >= 2) {
       drive_list.pop_back();
       con::Write("\b\b  \b\b");
       --k;

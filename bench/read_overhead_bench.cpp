@@ -77,7 +77,7 @@ class BenchImage {
 
     fd_ = ::open(path_.c_str(), O_RDONLY | O_DIRECT | O_CLOEXEC);
     if (fd_ < 0) fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-    buffer_ = disk::AllocateAligned(size_t{measure::MaxSec} * disk::kSectorBytes);
+    buffer_ = disk::AllocateAligned(disk::kLargestReadBytes);
     ready_ = fd_ >= 0 && buffer_.data != nullptr;
   }
   ~BenchImage() {

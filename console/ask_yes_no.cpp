@@ -1,14 +1,15 @@
 #include "console/text_utils.h"
+#include "pc/key_codes.h"
 #include "pc/text_console.h"
 
 namespace con = pc::con;
+namespace keys = pc::keys;
 
 namespace console {
 
 // The answer stands right after the caller's prompt; a wrong key is shown
 // there until the next one replaces it.
 uint8_t AskYesNo() {
-  constexpr uint8_t kEsc = 27;
   uint8_t key = 0;
   do {
     key = con::ReadKey();
@@ -17,8 +18,8 @@ uint8_t AskYesNo() {
       con::WriteChar(key);
       con::Write("\b");
     }
-    if (key == kEsc) con::WriteLn("User abort!");
-  } while (key != kEsc && key != 'N' && key != 'Y');
+    if (key == keys::kEscKey) con::WriteLn("User abort!");
+  } while (key != keys::kEscKey && key != 'N' && key != 'Y');
   return key;
 }
 

@@ -5,15 +5,15 @@
 #include <string>
 
 #include "console/text_utils.h"
+#include "pc/key_codes.h"
 #include "pc/text_console.h"
 
 namespace con = pc::con;
+namespace keys = pc::keys;
 
 namespace console {
 namespace {
 
-constexpr uint8_t kEnter = 13;
-constexpr uint8_t kBackspace = 8;
 constexpr uint8_t kCountAttribute = 0x5E;  // yellow on magenta
 
 bool NameCharacter(uint8_t key) {
@@ -56,9 +56,9 @@ void LineInput(uint16_t max_length, bool show_count, bool names_only, std::strin
     con::SetTextAttr(con::LightGrey);
     FlushKeyboard();
     key = con::ReadKey();
-    if (key == kBackspace) {
+    if (key == keys::kBackspaceKey) {
       if (!text.empty()) EraseLast(text);
-    } else if (key != kEnter) {
+    } else if (key != keys::kEnterKey) {
       if (!names_only || NameCharacter(key)) {
         text.push_back(static_cast<char>(key));
         con::WriteChar(key);
@@ -66,7 +66,7 @@ void LineInput(uint16_t max_length, bool show_count, bool names_only, std::strin
     }
     if (text.size() == static_cast<size_t>(max_length) + 1) EraseLast(text);
     if (show_count) ShowCount(start_column, start_row, max_length - text.size());
-  } while (key != kEnter);
+  } while (key != keys::kEnterKey);
 }
 
 }  // namespace console

@@ -25,7 +25,7 @@ void DrawTitlePanel() {
 }
 
 void DrawExitScreen() {
-  pc::con::Window(1, 1, 80, 25);
+  pc::con::Window(1, 1, pc::kTextColumns, pc::kTextRows);
   pc::con::ClrScr();
   DrawPackedScreen(data::kExitScreen, data::kExitScreenLength, 1, 1);
   pc::con::GotoXY(1, 21);

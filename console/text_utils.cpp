@@ -2,6 +2,7 @@
 
 #include "host/disk.h"
 #include "pc/text_console.h"
+#include "pc/virtual_pc.h"
 
 namespace console {
 
@@ -26,7 +27,7 @@ void WriteAt(const std::string& text, uint8_t attribute, int column, int row) {
   const con::WindowRect window = con::CurrentWindow();
   const int x = con::WhereX(), y = con::WhereY();
   const uint8_t saved_attribute = con::TextAttr();
-  con::Window(1, 1, 80, 25);
+  con::Window(1, 1, pc::kTextColumns, pc::kTextRows);
   con::GotoXY(column, row);
   con::SetTextAttr(attribute);
   con::Write(text);

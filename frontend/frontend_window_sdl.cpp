@@ -21,6 +21,7 @@
 
 #include "host/clock.h"
 #include "frontend/frontend.h"
+#include "pc/key_codes.h"
 #include "pc/keyboard.h"
 #include "host/stop_signals.h"
 #include "pc/speaker_wave.h"
@@ -31,6 +32,8 @@
 namespace frontend {
 
 namespace {
+
+namespace keys = pc::keys;
 
 constexpr auto kRetracePeriod = std::chrono::microseconds(1000000 / 70);  // the VGA's 70 Hz
 constexpr int kLivePresentMs = 40;      // a growing graph is shown 25 times a second
@@ -158,38 +161,39 @@ std::vector<uint8_t> KeyCodes(SDL_Keycode key, uint16_t modifiers) {
   const bool shift = (modifiers & KMOD_SHIFT) != 0;
   const bool control = (modifiers & KMOD_CTRL) != 0;
   const bool num_lock = (modifiers & KMOD_NUM) != 0;
-  auto extended = [](int scan) { return std::vector<uint8_t>{0, static_cast<uint8_t>(scan)}; };
-  if (key >= SDLK_F1 && key <= SDLK_F10) return extended((shift ? 84 : 59) + static_cast<int>(key - SDLK_F1));
+  auto extended = [](uint8_t scan) { return std::vector<uint8_t>{keys::kExtendedKey, scan}; };
+  if (key >= SDLK_F1 && key <= SDLK_F10)
+    return extended(static_cast<uint8_t>((shift ? keys::kShiftF1Scan : keys::kF1Scan) + (key - SDLK_F1)));
   switch (key) {
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return {13};
-    case SDLK_ESCAPE: return {27};
-    case SDLK_BACKSPACE: return {8};
-    case SDLK_TAB: return shift ? extended(15) : std::vector<uint8_t>{9};
-    case SDLK_UP: return extended(72);
-    case SDLK_DOWN: return extended(80);
-    case SDLK_LEFT: return extended(75);
-    case SDLK_RIGHT: return extended(77);
-    case SDLK_HOME: return extended(71);
-    case SDLK_END: return extended(79);
-    case SDLK_PAGEUP: return extended(73);
-    case SDLK_PAGEDOWN: return extended(81);
-    case SDLK_INSERT: return extended(82);
-    case SDLK_DELETE: return extended(83);
+    case SDLK_KP_ENTER: return {keys::kEnterKey};
+    case SDLK_ESCAPE: return {keys::kEscKey};
+    case SDLK_BACKSPACE: return {keys::kBackspaceKey};
+    case SDLK_TAB: return shift ? extended(keys::kShiftTabScan) : std::vector<uint8_t>{keys::kTabKey};
+    case SDLK_UP: return extended(keys::kUpScan);
+    case SDLK_DOWN: return extended(keys::kDownScan);
+    case SDLK_LEFT: return extended(keys::kLeftScan);
+    case SDLK_RIGHT: return extended(keys::kRightScan);
+    case SDLK_HOME: return extended(keys::kHomeScan);
+    case SDLK_END: return extended(keys::kEndScan);
+    case SDLK_PAGEUP: return extended(keys::kPgUpScan);
+    case SDLK_PAGEDOWN: return extended(keys::kPgDnScan);
+    case SDLK_INSERT: return extended(keys::kInsScan);
+    case SDLK_DELETE: return extended(keys::kDelScan);
     default: break;
   }
   if (!num_lock) {  // the keypad's cursor keys
     switch (key) {
-      case SDLK_KP_8: return extended(72);
-      case SDLK_KP_2: return extended(80);
-      case SDLK_KP_4: return extended(75);
-      case SDLK_KP_6: return extended(77);
-      case SDLK_KP_7: return extended(71);
-      case SDLK_KP_1: return extended(79);
-      case SDLK_KP_9: return extended(73);
-      case SDLK_KP_3: return extended(81);
-      case SDLK_KP_0: return extended(82);
-      case SDLK_KP_PERIOD: return extended(83);
+      case SDLK_KP_8: return extended(keys::kUpScan);
+      case SDLK_KP_2: return extended(keys::kDownScan);
+      case SDLK_KP_4: return extended(keys::kLeftScan);
+      case SDLK_KP_6: return extended(keys::kRightScan);
+      case SDLK_KP_7: return extended(keys::kHomeScan);
+      case SDLK_KP_1: return extended(keys::kEndScan);
+      case SDLK_KP_9: return extended(keys::kPgUpScan);
+      case SDLK_KP_3: return extended(keys::kPgDnScan);
+      case SDLK_KP_0: return extended(keys::kInsScan);
+      case SDLK_KP_PERIOD: return extended(keys::kDelScan);
       default: break;
     }
   }

@@ -3,12 +3,15 @@
 #include <array>
 
 #include "cp437/cp437.h"
+#include "pc/key_codes.h"
 
 namespace frontend::terminal {
 
 namespace {
 
-constexpr char kEsc = 0x1B;
+namespace keys = pc::keys;
+
+constexpr char kEsc = 0x1B;   // the terminal's escape byte
 
 // Modifier bits as xterm counts them (its parameter is 1 + these).
 constexpr int kShift = 1, kAlt = 2, kCtrl = 4;
@@ -24,7 +27,7 @@ constexpr Key Function(int n) { return Key{n, 0}; }
 constexpr Key Scan(uint8_t code) { return Key{0, code}; }
 
 void EmitExtended(uint8_t scan_code, std::vector<uint8_t>& codes) {
-  codes.push_back(0);
+  codes.push_back(keys::kExtendedKey);
   codes.push_back(scan_code);
 }
 
@@ -34,10 +37,10 @@ void EmitExtended(uint8_t scan_code, std::vector<uint8_t>& codes) {
 void EmitKey(Key key, int modifiers, std::vector<uint8_t>& codes) {
   if (key.function_number >= 1 && key.function_number <= 10) {
     const int index = key.function_number - 1;
-    uint8_t base = scan::kF1;
-    if (modifiers & kAlt) base = scan::kAltF1;
-    else if (modifiers & kCtrl) base = scan::kCtrlF1;
-    else if (modifiers & kShift) base = scan::kShiftF1;
+    uint8_t base = keys::kF1Scan;
+    if (modifiers & kAlt) base = keys::kAltF1Scan;
+    else if (modifiers & kCtrl) base = keys::kCtrlF1Scan;
+    else if (modifiers & kShift) base = keys::kShiftF1Scan;
     EmitExtended(static_cast<uint8_t>(base + index), codes);
     return;
   }
@@ -45,12 +48,12 @@ void EmitKey(Key key, int modifiers, std::vector<uint8_t>& codes) {
   uint8_t code = key.scan;
   if (modifiers & kCtrl) {
     switch (key.scan) {
-      case scan::kLeft: code = scan::kCtrlLeft; break;
-      case scan::kRight: code = scan::kCtrlRight; break;
-      case scan::kHome: code = scan::kCtrlHome; break;
-      case scan::kEnd: code = scan::kCtrlEnd; break;
-      case scan::kPgUp: code = scan::kCtrlPgUp; break;
-      case scan::kPgDn: code = scan::kCtrlPgDn; break;
+      case keys::kLeftScan: code = keys::kCtrlLeftScan; break;
+      case keys::kRightScan: code = keys::kCtrlRightScan; break;
+      case keys::kHomeScan: code = keys::kCtrlHomeScan; break;
+      case keys::kEndScan: code = keys::kCtrlEndScan; break;
+      case keys::kPgUpScan: code = keys::kCtrlPgUpScan; break;
+      case keys::kPgDnScan: code = keys::kCtrlPgDnScan; break;
       default: break;
     }
   }
@@ -59,21 +62,21 @@ void EmitKey(Key key, int modifiers, std::vector<uint8_t>& codes) {
 
 void EmitPlain(uint8_t byte, std::vector<uint8_t>& codes) {
   if (byte == 0) {  // Ctrl+@ is an extended key on the PC, never a bare 0
-    EmitExtended(scan::kCtrlAt, codes);
+    EmitExtended(keys::kCtrlAtScan, codes);
     return;
   }
-  codes.push_back(byte == 127 ? 8 : byte);
+  codes.push_back(byte == 127 ? keys::kBackspaceKey : byte);
 }
 
 // The numbered keys of CSI n ~ (VT220, rxvt and the linux console).
 Key TildeKey(int n, KeyDialect dialect, int& modifiers) {
   switch (n) {
-    case 1: case 7: return Scan(scan::kHome);
-    case 2: return Scan(scan::kIns);
-    case 3: return Scan(scan::kDel);
-    case 4: case 8: return Scan(scan::kEnd);
-    case 5: return Scan(scan::kPgUp);
-    case 6: return Scan(scan::kPgDn);
+    case 1: case 7: return Scan(keys::kHomeScan);
+    case 2: return Scan(keys::kInsScan);
+    case 3: return Scan(keys::kDelScan);
+    case 4: case 8: return Scan(keys::kEndScan);
+    case 5: return Scan(keys::kPgUpScan);
+    case 6: return Scan(keys::kPgDnScan);
     case 11: case 12: case 13: case 14: case 15: return Function(n - 10);
     case 17: case 18: case 19: case 20: case 21: return Function(n - 11);
     default: break;
@@ -96,12 +99,12 @@ Key TildeKey(int n, KeyDialect dialect, int& modifiers) {
 
 Key LetterKey(char final_byte) {
   switch (final_byte) {
-    case 'A': case 'a': return Scan(scan::kUp);
-    case 'B': case 'b': return Scan(scan::kDown);
-    case 'C': case 'c': return Scan(scan::kRight);
-    case 'D': case 'd': return Scan(scan::kLeft);
-    case 'H': return Scan(scan::kHome);
-    case 'F': return Scan(scan::kEnd);
+    case 'A': case 'a': return Scan(keys::kUpScan);
+    case 'B': case 'b': return Scan(keys::kDownScan);
+    case 'C': case 'c': return Scan(keys::kRightScan);
+    case 'D': case 'd': return Scan(keys::kLeftScan);
+    case 'H': return Scan(keys::kHomeScan);
+    case 'F': return Scan(keys::kEndScan);
     case 'P': return Function(1);
     case 'Q': return Function(2);
     case 'R': return Function(3);
@@ -151,7 +154,7 @@ void InterpretCsi(std::string_view body, char final_byte, KeyDialect dialect, st
       return;
     }
     case 'Z':
-      EmitExtended(scan::kShiftTab, codes);
+      EmitExtended(keys::kShiftTabScan, codes);
       return;
     case 'a': case 'b': case 'c': case 'd':
       EmitKey(LetterKey(final_byte), modifiers | kShift, codes);
@@ -166,7 +169,7 @@ void InterpretCsi(std::string_view body, char final_byte, KeyDialect dialect, st
 
 void InterpretSs3(std::string_view body, char final_byte, std::vector<uint8_t>& codes) {
   if (final_byte == 'M') {  // keypad Enter
-    codes.push_back(13);
+    codes.push_back(keys::kEnterKey);
     return;
   }
   int modifiers = 0;
@@ -191,7 +194,7 @@ Sequence ReadEscape(const std::string& s, KeyDialect dialect, std::vector<uint8_
   const char introducer = s[1];
   if (IsReportIntroducer(introducer)) return Sequence::Report;
   if (introducer != '[' && introducer != 'O') {
-    codes.push_back(27);  // Esc typed just before another key
+    codes.push_back(keys::kEscKey);  // Esc typed just before another key
     return Sequence::Broken;
   }
   if (s.size() < 3) return Sequence::Incomplete;
@@ -309,7 +312,7 @@ KeyDialect DialectOfTerm(std::string_view term) {
 
 void SettleInput(InputParser& parser, int64_t now_ms, std::vector<uint8_t>& codes) {
   if (parser.pending.empty() || now_ms - parser.pending_since_ms < kLoneEscapeMs) return;
-  if (parser.pending.size() == 1 && parser.pending[0] == kEsc) codes.push_back(27);
+  if (parser.pending.size() == 1 && parser.pending[0] == kEsc) codes.push_back(keys::kEscKey);
   EndReport(parser);
 }
 

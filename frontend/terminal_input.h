@@ -53,18 +53,4 @@ void SettleInput(InputParser& parser, int64_t now_ms, std::vector<uint8_t>& code
 // Milliseconds until a pending sequence is settled; -1 when none is pending.
 int MsUntilSettled(const InputParser& parser, int64_t now_ms);
 
-// The PC's scan codes of the extended keys.
-namespace scan {
-constexpr uint8_t kShiftTab = 15;
-constexpr uint8_t kF1 = 59;          // F1..F10 = 59..68
-constexpr uint8_t kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77;
-constexpr uint8_t kEnd = 79, kDown = 80, kPgDn = 81, kIns = 82, kDel = 83;
-constexpr uint8_t kShiftF1 = 84;     // 84..93
-constexpr uint8_t kCtrlF1 = 94;      // 94..103
-constexpr uint8_t kAltF1 = 104;      // 104..113
-constexpr uint8_t kCtrlLeft = 115, kCtrlRight = 116, kCtrlEnd = 117, kCtrlPgDn = 118;
-constexpr uint8_t kCtrlHome = 119, kCtrlPgUp = 132;
-constexpr uint8_t kCtrlAt = 3;       // Ctrl+2 / Ctrl+@, the NUL key
-}  // namespace scan
-
 }  // namespace frontend::terminal

@@ -11,6 +11,7 @@
 #include "graph/graph_screen.h"
 #include "graph/palette.h"
 #include "host/files.h"
+#include "pc/key_codes.h"
 #include "pc/text_console.h"
 #include "pc/virtual_pc.h"
 
@@ -25,12 +26,8 @@ const char kMakerInformationLine[] =
 namespace {
 
 namespace con = pc::con;
+namespace keys = pc::keys;
 
-constexpr uint8_t kEnter = 13;
-constexpr uint8_t kEsc = 27;
-constexpr uint8_t kF2 = 60;
-constexpr uint8_t kF3 = 61;
-constexpr uint8_t kF4 = 62;
 constexpr size_t kCommentKept = 50;
 constexpr uint16_t kNameEntryLength = 8;
 constexpr size_t kMaxFileName = 12;
@@ -44,7 +41,7 @@ constexpr char kKeyHelp[] =
 // so that no scan code is mistaken for a letter or digit.
 uint8_t ReadPlainKey() {
   const uint8_t key = con::ReadKey();
-  if (key == 0) con::ReadKey();
+  if (key == keys::kExtendedKey) con::ReadKey();
   return key;
 }
 
@@ -136,20 +133,20 @@ exporter::ExportFailure OfferGraphActions(bool immediate, char drive_letter, con
       ShowFooter(kKeyHelp);
       console::FlushKeyboard();
       key = con::ReadKey();
-      if (key != 0) continue;
+      if (key != keys::kExtendedKey) continue;
       exporter::ExportFailure failure;
       switch (con::ReadKey()) {
-        case kF2:
+        case keys::kF2Scan:
           ShowFooter(kMakerInformationLine);
           failure = exporter::SavePcx(kSavedPcxName, drive_letter, kept_comment);
           if (exporter::Failed(failure)) return failure;
           PcxSaved = true;
           break;
-        case kF3:
+        case keys::kF3Scan:
           failure = PrintGraph();
           if (exporter::Failed(failure)) return failure;
           break;
-        case kF4:
+        case keys::kF4Scan:
           ShowFooter(kMakerInformationLine);
           exporter::SaveEps(kSavedEpsName, failure);
           if (exporter::Failed(failure)) return failure;
@@ -158,7 +155,7 @@ exporter::ExportFailure OfferGraphActions(bool immediate, char drive_letter, con
         default:
           break;
       }
-    } while (key != kEnter && key != kEsc);
+    } while (key != keys::kEnterKey && key != keys::kEscKey);
   }
   CloseGraph();
   if (PcxSaved) {

@@ -4,6 +4,7 @@
 #include "graph/palette.h"
 #include "graph/pcx_screen.h"
 #include "pc/text_console.h"
+#include "pc/virtual_pc.h"
 
 namespace graph {
 
@@ -11,7 +12,7 @@ namespace con = pc::con;
 
 exporter::ExportFailure ViewPcxFile(const std::string& name) {
   FadePalette(BlackPalette, 30);
-  con::Window(1, 14, 80, 25);
+  con::Window(1, 14, pc::kTextColumns, pc::kTextRows);
   con::ClrScr();
   if (exporter::ExportFailure failure = ShowPcx(name); exporter::Failed(failure)) return failure;
   console::FlushKeyboard();

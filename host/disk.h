@@ -12,6 +12,10 @@
 namespace host::disk {
 
 constexpr uint32_t kSectorBytes = 512;
+// The largest read the program asks for: a DOS read moves at most 64 KB
+// less one byte, 127 whole sectors.
+constexpr uint32_t kLargestReadSectors = 127;
+constexpr uint32_t kLargestReadBytes = kLargestReadSectors * kSectorBytes;
 
 // DOS-form error codes.
 constexpr uint16_t kSectorNotFound = 0x0408;  // past the end of the drive

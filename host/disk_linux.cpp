@@ -33,8 +33,8 @@ constexpr size_t kBufferAlignBytes = 4096;
 constexpr uint32_t kDefaultBlockBytes = 512;
 constexpr uint32_t kLargeBlockBytes = 4096;
 // The scratch span made at open: the largest request the program makes
-// (127 sectors) with a block of slack on either side.
-constexpr size_t kScratchStartBytes = 127 * kSectorBytes + 2 * 65536;
+// with a block of slack on either side.
+constexpr size_t kScratchStartBytes = kLargestReadBytes + 2 * 65536;
 
 uint64_t RoundDown(uint64_t value, uint64_t unit) { return value / unit * unit; }
 uint64_t RoundUp(uint64_t value, uint64_t unit) { return (value + unit - 1) / unit * unit; }

@@ -99,7 +99,7 @@ bool Probe(uint8_t drive, int32_t calibration_sector, int32_t sectors, const cha
   ReadSectors(drive, 0, static_cast<uint16_t>(sectors));
   const uint32_t t1 = ReadTimer();
   if (!ReadWentWell(timed_step)) return false;
-  peak_kb_s = std::max(peak_kb_s, sectors * static_cast<double>(kSectorBytes) / TimedReadMs(t0, t1));
+  peak_kb_s = std::max(peak_kb_s, RateKbS(sectors, TimedReadMs(t0, t1)));
   return true;
 }
 

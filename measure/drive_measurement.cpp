@@ -155,7 +155,7 @@ void MeasureDrive(int row, const DriveCalibration& calibration, int32_t scale_ma
         return;
       }
       if (settings::program.live_pass_points)
-        sink.plot_pass_point(spb, spb * static_cast<double>(kSectorBytes) / elapsed_ms, scale_max, colour);
+        sink.plot_pass_point(spb, RateKbS(spb, elapsed_ms), scale_max, colour);
       pass_times_ms.push_back(elapsed_ms);
       pass_time_ms += elapsed_ms;
       pause_ms(kPassPauseMs);

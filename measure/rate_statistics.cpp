@@ -33,12 +33,12 @@ RateAverages ComputeAverages(const RateSums& sums, double total_time_ms, int pas
   // the width 127.
   averages.area_kb_s = (sums.area_y_to_126 + sums.last_rate / 2) / kPoints;
   // The bytes of one pass over all block sizes by the time of one pass.
-  averages.life_kb_s = (sums.sum_x * kSectorBytes) / (total_time_ms / passes);
+  averages.life_kb_s = (sums.sum_x * host::disk::kSectorBytes) / (total_time_ms / passes);
   return averages;
 }
 
 uint64_t TotalBytes(const RateSums& sums, int passes) {
-  return static_cast<uint64_t>(std::llround(passes * sums.sum_x * kSectorBytes));
+  return static_cast<uint64_t>(std::llround(passes * sums.sum_x * host::disk::kSectorBytes));
 }
 
 }  // namespace measure

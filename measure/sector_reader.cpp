@@ -25,7 +25,7 @@ namespace disk = host::disk;
 disk::AlignedBuffer read_buffer;
 // The probe reads the boot sector into a sector of its own, aligned as
 // direct reads need.
-alignas(4096) uint8_t probe_buffer[kSectorBytes];
+alignas(4096) uint8_t probe_buffer[disk::kSectorBytes];
 
 // Boot sector fields (little-endian), of its BIOS parameter block:
 //   0Bh  16 bits  bytes per sector
@@ -57,7 +57,7 @@ constexpr int kCachedNoticeMs = 2000;
 }  // namespace
 
 bool TakeReadBuffer() {
-  if (read_buffer.data == nullptr) read_buffer = disk::AllocateAligned(size_t{MaxSec} * kSectorBytes);
+  if (read_buffer.data == nullptr) read_buffer = disk::AllocateAligned(disk::kLargestReadBytes);
   return read_buffer.data != nullptr;
 }
 
@@ -90,7 +90,7 @@ void ReadSectors(uint8_t drive, int64_t start, uint16_t count) {
 
 int64_t SizeFromBootSector(const uint8_t* boot_sector, uint64_t device_sectors) {
   const bool fat_parameters = boot_sector[kSignatureAt] == 0x55 && boot_sector[kSignatureAt + 1] == 0xAA &&
-                              Little16(boot_sector + kBytesPerSectorAt) == kSectorBytes;
+                              Little16(boot_sector + kBytesPerSectorAt) == disk::kSectorBytes;
   if (fat_parameters) {
     const uint32_t total16 = Little16(boot_sector + kTotalSectors16At);
     if (total16 != 0) return total16;
@@ -104,7 +104,7 @@ int64_t SizeFromBootSector(const uint8_t* boot_sector, uint64_t device_sectors) 
 
 std::string SizeFieldText(int64_t size_sectors) {
   static constexpr const char* kUnits[] = {"MB", "GB", "TB", "PB", "EB", "ZB"};
-  double value = size_sectors > 0 ? static_cast<double>(size_sectors) * kSectorBytes / 1e6 : 0.0;
+  double value = size_sectors > 0 ? static_cast<double>(size_sectors) * disk::kSectorBytes / 1e6 : 0.0;
   size_t unit = 0;
   // Whole numbers of up to three digits; below 10 of the larger units, one
   // decimal, so that 1.5 GB does not read as 1 GB.

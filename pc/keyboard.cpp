@@ -11,7 +11,7 @@
 namespace pc::keyboard {
 
 namespace {
-std::vector<host::keys::ScriptKey> script;
+std::vector<pc::keys::ScriptKey> script;
 size_t next_key = 0;
 int64_t last_typed_ms = 0;
 
@@ -31,7 +31,7 @@ void TypeDueKeys() {
 }
 }  // namespace
 
-void SetScript(std::vector<host::keys::ScriptKey> keys) {
+void SetScript(std::vector<pc::keys::ScriptKey> keys) {
   script = std::move(keys);
   next_key = 0;
   last_typed_ms = host::clock::MonotonicMs();

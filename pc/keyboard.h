@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/key_script.h"
+#include "pc/key_script.h"
 
 namespace pc::keyboard {
 
-void SetScript(std::vector<host::keys::ScriptKey> script);
+void SetScript(std::vector<pc::keys::ScriptKey> script);
 
 // Takes what the front-end and the script's timed keys have ready into the
 // queue, waiting at most timeout_ms.

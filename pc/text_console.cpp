@@ -4,6 +4,7 @@
 
 #include "host/clock.h"
 #include "pc/display.h"
+#include "pc/key_codes.h"
 #include "pc/keyboard.h"
 #include "pc/virtual_pc.h"
 
@@ -147,7 +148,7 @@ uint8_t ReadKey() {
     return scan_code;
   }
   const uint8_t key = keyboard::TakeKey();
-  if (key == 0 && !machine.keys.empty()) {
+  if (key == keys::kExtendedKey && !machine.keys.empty()) {
     pending_scan_code = machine.keys.front();
     machine.keys.pop_front();
   }
@@ -160,12 +161,12 @@ std::string ReadLine(size_t max_length) {
   std::string line;
   for (;;) {
     const uint8_t key = ReadKey();
-    if (key == 13) break;
-    if (key == 0) {  // an extended key means nothing to a line
+    if (key == keys::kEnterKey) break;
+    if (key == keys::kExtendedKey) {  // an extended key means nothing to a line
       ReadKey();
       continue;
     }
-    if (key == 8) {
+    if (key == keys::kBackspaceKey) {
       if (!line.empty()) {
         line.pop_back();
         Write("\b \b");

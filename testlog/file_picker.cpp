@@ -6,11 +6,13 @@
 
 #include "console/text_utils.h"
 #include "host/files.h"
+#include "pc/key_codes.h"
 #include "pc/text_console.h"
 
 namespace testlog {
 
 namespace con = pc::con;
+namespace keys = pc::keys;
 namespace files = host::files;
 
 namespace {
@@ -165,12 +167,12 @@ PickResult PickFile(const std::string& mask, int left, int top, int height, uint
       }
       console::FlushKeyboard();
       key = con::ReadKey();
-      if (key == 0) key = con::ReadKey();
+      if (key == keys::kExtendedKey) key = con::ReadKey();
       PutText(left + 1, bar_row, " ", box_colour);
       PutText(left + 2, bar_row, Padded(EntryText(e.name, e.is_directory), kEntryWidth - 1), list_colour);
       PutText(left + 15, bar_row, "\xB3", box_colour);
       if (!comment.empty()) PutText(left + 21, bar_row, std::string(comment.size(), ' '), kCommentBlankColour);
-      if (key == 0x50 || key == 'P') {
+      if (key == keys::kDownScan || key == 'P') {
         if (current + 1 < entries.size()) {
           ++current;
           if (current - first_shown >= static_cast<size_t>(list_rows)) {
@@ -178,7 +180,7 @@ PickResult PickFile(const std::string& mask, int left, int top, int height, uint
             draw_rows();
           }
         }
-      } else if (key == 0x48 || key == 'H') {
+      } else if (key == keys::kUpScan || key == 'H') {
         if (current > 0) {
           --current;
           if (current < first_shown) {
@@ -186,11 +188,11 @@ PickResult PickFile(const std::string& mask, int left, int top, int height, uint
             draw_rows();
           }
         }
-      } else if (key == 13 || key == 27) {
+      } else if (key == keys::kEnterKey || key == keys::kEscKey) {
         break;
       }
     }
-    if (key == 27) {
+    if (key == keys::kEscKey) {
       result = PickResult{directory, false};
       break;
     }

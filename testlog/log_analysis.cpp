@@ -8,6 +8,7 @@
 #include "graph/graph_actions.h"
 #include "graph/graph_screen.h"
 #include "measure/rate_statistics.h"
+#include "pc/key_codes.h"
 #include "pc/text_console.h"
 #include "pc/virtual_pc.h"
 #include "testlog/file_picker.h"
@@ -17,6 +18,7 @@
 namespace testlog {
 
 namespace con = pc::con;
+namespace keys = pc::keys;
 
 namespace {
 
@@ -27,7 +29,6 @@ constexpr int kDialogueBottomRow = 24;
 constexpr int kFirstCurveColour = 10;
 constexpr int kLastCurveColour = 15;
 constexpr int kWrappedCurveColour = 9;
-constexpr uint8_t kEnter = 13, kEsc = 27, kBackspace = 8;
 constexpr size_t kMaxNamePart = 8;
 
 // What the analysis keeps from one pass to the next.
@@ -64,17 +65,17 @@ uint8_t AskWhatToDo(bool offer_delete) {
   con::GotoXY(con::WhereX() - 1, con::WhereY());
   for (;;) {
     uint8_t key = con::ReadKey();
-    if (key == 0) {   // an extended key is no answer
+    if (key == keys::kExtendedKey) {   // an extended key is no answer
       con::ReadKey();
       continue;
     }
     key = Upper(key);
-    if (key == kEnter) key = 'G';
+    if (key == keys::kEnterKey) key = 'G';
     if (key >= ' ' && key != 127) {
       con::WriteChar(key);
       con::GotoXY(con::WhereX() - 1, con::WhereY());
     }
-    if (key == kEsc || key == 'G' || key == 'R' || (offer_delete && key == 'D')) return key;
+    if (key == keys::kEscKey || key == 'G' || key == 'R' || (offer_delete && key == 'D')) return key;
   }
 }
 
@@ -97,13 +98,13 @@ std::string TakeSelection(int tests_stored) {
   while (entries < kMaxSelectedTests) {
     console::FlushKeyboard();
     uint8_t key = con::ReadKey();
-    if (key == 0) {   // an extended key is no code
+    if (key == keys::kExtendedKey) {   // an extended key is no code
       con::ReadKey();
       console::Beep();
       continue;
     }
     key = Upper(key);
-    if (key == kEnter) break;
+    if (key == keys::kEnterKey) break;
     const int test = TestOfCode(char(key));
     if (test >= 1 && test <= tests_stored) {
       con::WriteChar(key);
@@ -111,7 +112,7 @@ std::string TakeSelection(int tests_stored) {
       selection += char(key);
       selection += ',';
       ++entries;
-    } else if (key == kBackspace && entries > 0) {
+    } else if (key == keys::kBackspaceKey && entries > 0) {
       selection.resize(selection.size() - 2);
       EraseBack(2);
       --entries;

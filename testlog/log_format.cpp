@@ -27,7 +27,7 @@ std::string WholeText(int value, int width) {
 }  // namespace
 
 std::string TableRowText(int drive_number, int spb, double time_ms) {
-  const double rate_kb_s = spb * double(measure::kSectorBytes) / time_ms;
+  const double rate_kb_s = measure::RateKbS(spb, time_ms);
   return WholeText(drive_number, kDriveNumberWidth) + WholeText(spb, kSpbWidth) +
          FixedText(time_ms, kTimeWidth, kTimeDecimals) + FixedText(rate_kb_s, kRateWidth, kRateDecimals);
 }

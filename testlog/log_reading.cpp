@@ -5,6 +5,7 @@
 #include "testlog/log_reading.h"
 
 #include "console/text_utils.h"
+#include "pc/key_codes.h"
 #include "pc/text_console.h"
 #include "testlog/copy_file.h"
 #include "testlog/log_format.h"
@@ -12,6 +13,7 @@
 namespace testlog {
 
 namespace con = pc::con;
+namespace keys = pc::keys;
 namespace files = host::files;
 
 namespace {
@@ -82,8 +84,8 @@ void WaitForEnter() {
   console::FlushKeyboard();
   for (;;) {
     const uint8_t key = con::ReadKey();
-    if (key == 13) return;
-    if (key == 0) con::ReadKey();   // the scan code of an extended key
+    if (key == keys::kEnterKey) return;
+    if (key == keys::kExtendedKey) con::ReadKey();   // the scan code of an extended key
   }
 }
 

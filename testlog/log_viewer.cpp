@@ -5,6 +5,7 @@
 
 #include "settings/run_settings.h"
 #include "host/dos.h"
+#include "pc/key_codes.h"
 #include "pc/text_console.h"
 #include "pc/virtual_pc.h"
 #include "testlog/log_format.h"
@@ -12,6 +13,7 @@
 namespace testlog {
 
 namespace con = pc::con;
+namespace keys = pc::keys;
 
 namespace {
 
@@ -30,7 +32,7 @@ constexpr std::string_view kTitle =
     "Ratebox v2.0 - Data Transfer Rate Test                        Log Viewer";
 
 enum Command : uint8_t { kNone = 0, kUp = 1, kDown = 2, kPageDown = 3, kPageUp = 4, kHome = 5, kEnd = 6,
-                         kEsc = 27 };
+                         kEsc = keys::kEscKey };
 
 struct Loaded {
   std::vector<std::string> lines;
@@ -54,22 +56,22 @@ Loaded LoadLines(const std::string& file_name) {
 void WaitForEnter() {
   for (;;) {
     const uint8_t key = con::ReadKey();
-    if (key == 13) return;
-    if (key == 0) con::ReadKey();   // the scan code of an extended key
+    if (key == keys::kEnterKey) return;
+    if (key == keys::kExtendedKey) con::ReadKey();   // the scan code of an extended key
   }
 }
 
 uint8_t ReadCommand() {
   for (;;) {
     const uint8_t key = con::ReadKey();
-    if (key == 0) {
+    if (key == keys::kExtendedKey) {
       switch (con::ReadKey()) {
-        case 72: return kUp;
-        case 80: return kDown;
-        case 81: return kPageDown;
-        case 73: return kPageUp;
-        case 71: return kHome;
-        case 79: return kEnd;
+        case keys::kUpScan: return kUp;
+        case keys::kDownScan: return kDown;
+        case keys::kPgDnScan: return kPageDown;
+        case keys::kPgUpScan: return kPageUp;
+        case keys::kHomeScan: return kHome;
+        case keys::kEndScan: return kEnd;
         default: continue;
       }
     }

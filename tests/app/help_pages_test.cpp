@@ -17,7 +17,7 @@ TEST(HelpPages, ThreeWaitsWithTheirTextsInTheWorkingWindow) {
   pc::con::SetTextMode();
   pc::con::Window(1, 12, 80, 25);
   frontend::snap::SetDirectory(dir / "snaps");
-  pc::keyboard::SetScript(host::keys::ParseKeyScript("<Enter><Enter><Enter>").keys);
+  pc::keyboard::SetScript(pc::keys::ParseKeyScript("<Enter><Enter><Enter>").keys);
   app::ShowHelpPages();
   frontend::snap::SetDirectory("");
   const auto snaps = testsupport::SnapFiles(dir / "snaps");

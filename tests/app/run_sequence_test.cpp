@@ -9,6 +9,7 @@
 #include "app/command_line.h"
 #include "settings/run_settings.h"
 #include "graph/graph_screen.h"
+#include "host/disk.h"
 #include "host/dos.h"
 #include "frontend/frontend.h"
 #include "host/options.h"
@@ -76,7 +77,7 @@ TEST(TestRun, VersionFourAndExactlyEnoughMemoryRun) {
   PrepareUnattendedRun();
   const host::dos::Version four{4, 0};
   host::dos::SetDosVersion(&four);
-  const uint32_t free_bytes = app::kReadBufferBytes;
+  const uint32_t free_bytes = host::disk::kLargestReadBytes;
   host::dos::SetFreeMemory(&free_bytes);
   graph::TestDateText.clear();
   app::TestRun();  // returns: no stop

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "frontend/frontend.h"
-#include "host/key_script.h"
+#include "pc/key_script.h"
 #include "pc/keyboard.h"
 #include "pc/text_console.h"
 #include "pc/virtual_pc.h"
@@ -20,7 +20,7 @@ inline void StartConsole(const std::string& script) {
   pc::con::SetTextMode();
   pc::machine.speaker = {};
   pc::machine.keys.clear();
-  pc::keyboard::SetScript(host::keys::ParseKeyScript(script).keys);
+  pc::keyboard::SetScript(pc::keys::ParseKeyScript(script).keys);
 }
 
 // Row of the whole screen (1-based) as its character codes.

@@ -10,7 +10,7 @@
 #include "export/pcx_format.h"
 #include "graph/graph_screen.h"
 #include "frontend/frontend.h"
-#include "host/key_script.h"
+#include "pc/key_script.h"
 #include "pc/keyboard.h"
 #include "host/options.h"
 #include "frontend/snap.h"
@@ -34,7 +34,7 @@ struct GraphActionsTest : ::testing::Test {
     std::string why;
     frontend::Start(frontend::Kind::Headless, why);
     pc::con::SetTextMode();
-    auto parsed = host::keys::ParseKeyScript(script);
+    auto parsed = pc::keys::ParseKeyScript(script);
     ASSERT_EQ(parsed.error, "");
     pc::machine.keys.clear();
     pc::keyboard::SetScript(parsed.keys);

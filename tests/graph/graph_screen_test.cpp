@@ -9,7 +9,7 @@
 #include "host/clock.h"
 #include "frontend/frontend.h"
 #include "pc/graphics.h"
-#include "host/key_script.h"
+#include "pc/key_script.h"
 #include "pc/keyboard.h"
 #include "frontend/snap.h"
 #include "pc/text_console.h"
@@ -271,7 +271,7 @@ TEST_F(GraphScreen, PictureScreensShowTheirPicturesAndEndInTextMode) {
   EXPECT_EQ(pc::machine.mode, pc::VideoMode::Text80x25);
   ASSERT_EQ(testsupport::SnapFiles(dir.path()).size(), 1u);   // caught as it went dark
 
-  pc::keyboard::SetScript(host::keys::ParseKeyScript("<Enter>").keys);
+  pc::keyboard::SetScript(pc::keys::ParseKeyScript("<Enter>").keys);
   graph::ShowFormulaScreens();
   EXPECT_FALSE(graph::GraphActive);
   EXPECT_EQ(pc::machine.mode, pc::VideoMode::Text80x25);

@@ -11,7 +11,7 @@
 #include "frontend/snap.h"
 #include "graph/pcx_screen.h"
 #include "graph/pcx_view.h"
-#include "host/key_script.h"
+#include "pc/key_script.h"
 #include "pc/keyboard.h"
 #include "pc/text_console.h"
 #include "pc/virtual_pc.h"
@@ -182,7 +182,7 @@ TEST(PcxShow, FilesThatCannotBeShownAnswerTheirMessage) {
 TEST(PcxShow, AViewThatFailsReturnsBeforeWaiting) {
   StartHeadless();
   TempDir dir(true);
-  pc::keyboard::SetScript(host::keys::ParseKeyScript("x<Enter>").keys);
+  pc::keyboard::SetScript(pc::keys::ParseKeyScript("x<Enter>").keys);
   const ExportFailure failure = ViewPcxFile("missing.pcx");
   EXPECT_EQ(failure.message, "Can't open file - missing.pcx");
   EXPECT_EQ(pc::con::ReadKey(), 'x') << "no key was read or flushed";
@@ -211,7 +211,7 @@ TEST(PcxView, ShowsThePictureUntilEnterThenTheTextScreen) {
   const auto painted = pc.frame;
   ASSERT_FALSE(Failed(SavePcx("Ratebox.pcx", 'C', "")));
   pc.frame.fill(0);
-  pc::keyboard::SetScript(host::keys::ParseKeyScript("<Enter>").keys);
+  pc::keyboard::SetScript(pc::keys::ParseKeyScript("<Enter>").keys);
   frontend::snap::SetDirectory((dir.path / "snaps").string());
   EXPECT_FALSE(Failed(ViewPcxFile("ratebox.pcx")));
   frontend::snap::SetDirectory("");

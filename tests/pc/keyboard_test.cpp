@@ -11,7 +11,7 @@ namespace kb = pc::keyboard;
 
 TEST(Keyboard, PlainScriptKeysSurviveAFlushAndComeWhenAskedFor) {
   pc::machine.keys.clear();
-  kb::SetScript(host::keys::ParseKeyScript("x<F2>").keys);
+  kb::SetScript(pc::keys::ParseKeyScript("x<F2>").keys);
   EXPECT_FALSE(kb::KeyWaiting());  // typed only when the program waits
   kb::Flush();
   EXPECT_EQ(kb::TakeKey(), 'x');
@@ -21,7 +21,7 @@ TEST(Keyboard, PlainScriptKeysSurviveAFlushAndComeWhenAskedFor) {
 
 TEST(Keyboard, TimedKeysArriveOnTheirOwnAndAFlushCanDiscardThem) {
   pc::machine.keys.clear();
-  kb::SetScript(host::keys::ParseKeyScript("<Wait:30>a<Wait:30>b").keys);
+  kb::SetScript(pc::keys::ParseKeyScript("<Wait:30>a<Wait:30>b").keys);
   host::clock::SleepMs(40);
   EXPECT_TRUE(kb::KeyWaiting());
   kb::Flush();  // a eaten, as a real key would be

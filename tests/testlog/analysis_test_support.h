@@ -201,7 +201,7 @@ class AnalysisTest : public ::testing::Test {
     std::filesystem::current_path(previous_directory_);
   }
   static void Keys(const std::string& script) {
-    pc::keyboard::SetScript(host::keys::ParseKeyScript(script).keys);
+    pc::keyboard::SetScript(pc::keys::ParseKeyScript(script).keys);
   }
   testlog::AnalysisStop Analyze(const std::string& script) {
     Keys(script);

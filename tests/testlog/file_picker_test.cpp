@@ -30,7 +30,7 @@ class FilePicker : public ::testing::Test {
   }
   void TearDown() override { frontend::snap::SetDirectory(""); }
   testlog::PickResult Pick(const std::string& keys, const std::string& mask, bool comments = false) {
-    pc::keyboard::SetScript(host::keys::ParseKeyScript(keys).keys);
+    pc::keyboard::SetScript(pc::keys::ParseKeyScript(keys).keys);
     return testlog::PickFile(mask, testlog::kPickerLeft, testlog::kPickerTop, testlog::kPickerHeight,
                              testlog::kPickerBoxColour, testlog::kPickerListColour, comments);
   }

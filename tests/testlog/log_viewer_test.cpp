@@ -37,7 +37,7 @@ class LogViewer : public ::testing::Test {
   }
   void View(const std::string& contents, const std::string& keys, const std::string& name = "view.log") {
     testlog_test::WriteFile(dir / name, contents);
-    pc::keyboard::SetScript(host::keys::ParseKeyScript(keys).keys);
+    pc::keyboard::SetScript(pc::keys::ParseKeyScript(keys).keys);
     testlog::ViewLog(dir / name);
   }
   size_t Waits() const { return testsupport::SnapFiles(dir / "snaps").size(); }
@@ -231,7 +231,7 @@ TEST_F(LogViewer, NothingToShowLeavesTheScreen) {
     EXPECT_EQ(Waits(), 0u);
     EXPECT_TRUE(SameScreen(pc::machine.text, before));
   }
-  pc::keyboard::SetScript(host::keys::ParseKeyScript("<Esc>").keys);
+  pc::keyboard::SetScript(pc::keys::ParseKeyScript("<Esc>").keys);
   testlog::ViewLog(dir / "missing.log");
   testlog::ViewLog(dir / "no/such/dir.log");
   EXPECT_EQ(Waits(), 0u);

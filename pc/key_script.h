@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace host::keys {
+namespace pc::keys {
 
 struct ScriptKey {
   std::vector<uint8_t> codes;  // one code, or 0 and a scan code
@@ -24,4 +24,4 @@ struct ScriptParse {
 
 ScriptParse ParseKeyScript(std::string_view script);
 
-}  // namespace host::keys
+}  // namespace pc::keys

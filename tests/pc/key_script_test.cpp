@@ -1,11 +1,11 @@
-#include "host/key_script.h"
+#include "pc/key_script.h"
 
 #include <gtest/gtest.h>
 #include "tests/support/random_text.h"
 
 namespace {
 
-using host::keys::ParseKeyScript;
+using pc::keys::ParseKeyScript;
 using Codes = std::vector<std::vector<uint8_t>>;
 
 Codes CodesOf(const std::string& script) {

@@ -1,9 +1,11 @@
-#include "host/key_script.h"
+#include "pc/key_script.h"
 
 #include <charconv>
 #include <utility>
 
-namespace host::keys {
+#include "pc/key_codes.h"
+
+namespace pc::keys {
 
 namespace {
 struct NamedKey {
@@ -11,21 +13,23 @@ struct NamedKey {
   std::vector<uint8_t> codes;
 };
 
-// PC scan codes of the extended keys.
+std::vector<uint8_t> Extended(uint8_t scan_code) { return {kExtendedKey, scan_code}; }
+
 const std::vector<NamedKey>& NamedKeys() {
   static const std::vector<NamedKey> keys = [] {
     std::vector<NamedKey> k = {
-        {"Enter", {13}}, {"Esc", {27}}, {"Tab", {9}}, {"BS", {8}}, {"Space", {32}},
-        {"Up", {0, 72}}, {"Down", {0, 80}}, {"Left", {0, 75}}, {"Right", {0, 77}},
-        {"Home", {0, 71}}, {"End", {0, 79}}, {"PgUp", {0, 73}}, {"PgDn", {0, 81}},
-        {"Ins", {0, 82}}, {"Del", {0, 83}}, {"Lt", {'<'}}, {"Gt", {'>'}},
+        {"Enter", {kEnterKey}}, {"Esc", {kEscKey}}, {"Tab", {kTabKey}}, {"BS", {kBackspaceKey}},
+        {"Space", {kSpaceKey}}, {"Up", Extended(kUpScan)}, {"Down", Extended(kDownScan)},
+        {"Left", Extended(kLeftScan)}, {"Right", Extended(kRightScan)}, {"Home", Extended(kHomeScan)},
+        {"End", Extended(kEndScan)}, {"PgUp", Extended(kPgUpScan)}, {"PgDn", Extended(kPgDnScan)},
+        {"Ins", Extended(kInsScan)}, {"Del", Extended(kDelScan)}, {"Lt", {'<'}}, {"Gt", {'>'}},
     };
     static const char* const f_names[] = {"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10"};
     static const char* const sf_names[] = {"S-F1", "S-F2", "S-F3", "S-F4", "S-F5",
                                            "S-F6", "S-F7", "S-F8", "S-F9", "S-F10"};
-    for (int i = 0; i < 10; ++i) {
-      k.push_back({f_names[i], {0, static_cast<uint8_t>(59 + i)}});
-      k.push_back({sf_names[i], {0, static_cast<uint8_t>(84 + i)}});
+    for (int i = 0; i < kFunctionKeys; ++i) {
+      k.push_back({f_names[i], Extended(static_cast<uint8_t>(kF1Scan + i))});
+      k.push_back({sf_names[i], Extended(static_cast<uint8_t>(kShiftF1Scan + i))});
     }
     return k;
   }();
@@ -91,4 +95,4 @@ ScriptParse ParseKeyScript(std::string_view script) {
   return result;
 }
 
-}  // namespace host::keys
+}  // namespace pc::keys

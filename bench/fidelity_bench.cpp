@@ -29,8 +29,8 @@ measure::MeasureOutputs WithoutGraph() {
     ok = true;
   };
   outputs.curve_sink.begin_curve = [](int) {};
-  outputs.curve_sink.plot_pass_point = [](int, double, int32_t, int) {};
-  outputs.curve_sink.plot_curve_point = [](int, double, int32_t) {};
+  outputs.curve_sink.plot_pass_point = [](int, double, int32_t scale_max, int) { return scale_max; };
+  outputs.curve_sink.plot_curve_point = [](int, double, int32_t scale_max) { return scale_max; };
   outputs.curve_sink.label_curve_end = [](char) {};
   outputs.curve_sink.draw_average_mark = [](int, double, int32_t) {};
   outputs.curve_sink.draw_legend_text = [](int, char, const std::string&) {};

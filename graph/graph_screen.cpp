@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "console/text_utils.h"
 #include "graph/graph_layout.h"
@@ -43,6 +44,19 @@ constexpr int kLegendRowsKept = 64;
 std::array<int, kLegendRowsKept> legend_text_x{};
 
 void ResetLegendColumns() { legend_text_x.fill(kLegendTextX); }
+
+// What the graph has drawn since it opened, call by call, so that a new rate
+// axis can have all of it drawn again, in the same order, on its scale.
+enum class Drawn { CurveBegin, PassPoint, CurvePoint, CurveEndLabel, AverageMark, LegendText };
+struct DrawnStep {
+  Drawn kind = Drawn::CurveBegin;
+  int spb_or_row = 0;
+  double rate_kb_s = 0;   // a point's rate or an average
+  int colour = 0;
+  char drive_letter = 0;
+  std::string comment;
+};
+std::vector<DrawnStep> drawn;
 
 int LegendY(int row) { return kLegendFirstY - kLegendRowSpacing * (row - 1); }
 
@@ -116,7 +130,6 @@ void DrawPlotArea(bool narrow_caption) {
   gfx::WriteText(kRateCaption);
   gfx::SetTextDirection(gfx::TextDirection::Horizontal);
 
-  MakeDateTexts();
   gfx::SetJustify(gfx::HorizontalJustify::Left, gfx::VerticalJustify::Bottom);
   gfx::WriteTextAt(kDateX, kDateY, TestDateText + TestTimeText);
 }
@@ -137,6 +150,107 @@ void DrawRateAxis(const RateAxis& axis) {
   }
   gfx::Line(kRateLabelX, gfx::PenY() + h / 2, kRateGridRight, gfx::PenY() + h / 2);
   gfx::SetLineSettings(gfx::LineSettings{});
+}
+
+// Everything of the graph but its curves and legend, on the axis.
+void DrawFrame(const RateAxis& axis) {
+  // Labels of nine characters or more ("1,000,000") would reach into the
+  // caption's usual column; the caption then moves to the screen's edge.
+  const int widest_label = gfx::TextWidth(console::NumberText(axis.scale_max));
+  const bool narrow_caption = kRateLabelX - widest_label <= kRateCaptionRight;
+  DrawTitleAndBorder();
+  DrawPlotArea(narrow_caption);
+  DrawRateAxis(axis);
+}
+
+void DrawCurveBegin(int colour) {
+  gfx::SetWindow(kPlotLeft, kPlotTop, kPlotRight, kPlotBottom);
+  gfx::SetColour(colour);
+  gfx::MoveTo(0, kPlotHeight);
+}
+
+void DrawPassPoint(int spb, double rate_kb_s, int32_t scale_max, int colour) {
+  gfx::PutPixel(kPixelsPerSpb * spb, RateY(rate_kb_s, scale_max), colour);
+}
+
+void DrawCurvePoint(int spb, double rate_kb_s, int32_t scale_max) {
+  gfx::LineTo(kPixelsPerSpb * spb, RateY(rate_kb_s, scale_max));
+}
+
+void DrawCurveEndLabel(char drive_letter) {
+  gfx::MoveRel(5, 0);
+  const int x = gfx::PenX(), y = gfx::PenY();
+  gfx::SetJustify(gfx::HorizontalJustify::Left, gfx::VerticalJustify::Top);
+  gfx::EmptyBar(x - 1, y, x + 17, y + 8);
+  gfx::WriteText(std::string(1, drive_letter) + ":");
+}
+
+void DrawAverage(int row, double average_kb_s, int32_t scale_max) {
+  gfx::SetWindow(kPlotLeft, kPlotTop, kPlotRight, kPlotBottom);
+  gfx::MoveTo(0, RateY(average_kb_s, scale_max));
+  const gfx::LineSettings kept = gfx::CurrentLineSettings();
+  gfx::SetLineSettings(gfx::LineSettings{gfx::LineStyle::Solid, 0xFFFF, 3});
+  gfx::LineRel(kMarkLength, 0);
+  gfx::SetLineSettings(kept);
+
+  WholeScreen();
+  const std::string text = console::NumberText(RoundHalfAway(average_kb_s));
+  const int y = LegendY(row);
+  gfx::SetJustify(gfx::HorizontalJustify::Left, gfx::VerticalJustify::Centre);
+  const int width = gfx::TextWidth(text);
+  gfx::EmptyBar(kLegendValueX - 1, y - 7, kLegendValueX + 5 + width, y + 5);
+  gfx::WriteTextAt(kLegendValueX, y, text);
+
+  // The letter and comment keep their column unless a value of this graph
+  // would reach into it.
+  const int widest = std::max(width, gfx::TextWidth(console::NumberText(scale_max)));
+  const bool fits = kLegendValueX + 5 + widest < kLegendTextX - 1;   // the two cleared boxes apart
+  if (row >= 0 && row < kLegendRowsKept)
+    legend_text_x[static_cast<size_t>(row)] = fits ? kLegendTextX : kLegendValueX + widest + kLegendGap;
+}
+
+void DrawLegend(int row, char drive_letter, const std::string& comment) {
+  std::string shown = Limit(comment, kMaxCommentLength);
+  std::replace(shown.begin(), shown.end(), '_', ' ');
+  std::string text = std::string(1, drive_letter) + ": " + shown;
+  const int x = (row >= 0 && row < kLegendRowsKept) ? legend_text_x[static_cast<size_t>(row)] : kLegendTextX;
+  if (x > kLegendTextX) {
+    // Moved right, the text is cut where it would leave the plot area.
+    const int room = (kPlotRight - 2 - x) / 8;
+    if (room >= 0 && static_cast<int>(text.size()) > room) text.resize(static_cast<size_t>(room));
+  }
+  WholeScreen();
+  const int y = LegendY(row);
+  gfx::SetJustify(gfx::HorizontalJustify::Left, gfx::VerticalJustify::Centre);
+  gfx::EmptyBar(x - 1, y - 7, x + 1 + gfx::TextWidth(text), y + 5);
+  gfx::WriteTextAt(x, y, text);
+}
+
+void DrawAgain(const DrawnStep& step, int32_t scale_max) {
+  switch (step.kind) {
+    case Drawn::CurveBegin: DrawCurveBegin(step.colour); return;
+    case Drawn::PassPoint: DrawPassPoint(step.spb_or_row, step.rate_kb_s, scale_max, step.colour); return;
+    case Drawn::CurvePoint: DrawCurvePoint(step.spb_or_row, step.rate_kb_s, scale_max); return;
+    case Drawn::CurveEndLabel: DrawCurveEndLabel(step.drive_letter); return;
+    case Drawn::AverageMark: DrawAverage(step.spb_or_row, step.rate_kb_s, scale_max); return;
+    case Drawn::LegendText: DrawLegend(step.spb_or_row, step.drive_letter, step.comment); return;
+  }
+}
+
+// A rate above scale_max gets the axis the rules choose for it as a peak:
+// the screen is drawn anew on that axis, as if the graph had opened on it
+// (the date line keeps its texts) and been handed the same calls so far.
+// The drawing state ends as those calls left it, the pen on the new scale.
+// Rates beyond what the axis can scale stay clipped.
+int32_t RaiseAxisFor(double rate_kb_s, int32_t scale_max) {
+  if (!(rate_kb_s > scale_max)) return scale_max;
+  const RateAxis axis = ChooseRateAxis(rate_kb_s);
+  if (axis.scale_max <= scale_max) return scale_max;
+  gfx::ClearScreen();
+  ResetLegendColumns();
+  DrawFrame(axis);
+  for (const DrawnStep& step : drawn) DrawAgain(step, axis.scale_max);
+  return axis.scale_max;
 }
 
 }  // namespace
@@ -172,16 +286,11 @@ void OpenGraph(double peak_kb_s, int32_t& scale_max, bool& ok) {
   max_y = gfx::MaxY();
   ok = true;
   ResetLegendColumns();
+  drawn.clear();
 
   const RateAxis axis = ChooseRateAxis(peak_kb_s);
-  // Labels of nine characters or more ("1,000,000") would reach into the
-  // caption's usual column; the caption then moves to the screen's edge.
-  const int widest_label = gfx::TextWidth(console::NumberText(axis.scale_max));
-  const bool narrow_caption = kRateLabelX - widest_label <= kRateCaptionRight;
-
-  DrawTitleAndBorder();
-  DrawPlotArea(narrow_caption);
-  DrawRateAxis(axis);
+  MakeDateTexts();
+  DrawFrame(axis);
   scale_max = axis.scale_max;
 
   FadePalette(StartupPalette, 10);
@@ -189,66 +298,37 @@ void OpenGraph(double peak_kb_s, int32_t& scale_max, bool& ok) {
 }
 
 void BeginCurve(int colour) {
-  gfx::SetWindow(kPlotLeft, kPlotTop, kPlotRight, kPlotBottom);
-  gfx::SetColour(colour);
-  gfx::MoveTo(0, kPlotHeight);
+  drawn.push_back({Drawn::CurveBegin, 0, 0, colour, 0, {}});
+  DrawCurveBegin(colour);
 }
 
-void PlotPassPoint(int spb, double rate_kb_s, int32_t scale_max, int colour) {
-  gfx::PutPixel(kPixelsPerSpb * spb, RateY(rate_kb_s, scale_max), colour);
+int32_t PlotPassPoint(int spb, double rate_kb_s, int32_t scale_max, int colour) {
+  scale_max = RaiseAxisFor(rate_kb_s, scale_max);
+  drawn.push_back({Drawn::PassPoint, spb, rate_kb_s, colour, 0, {}});
+  DrawPassPoint(spb, rate_kb_s, scale_max, colour);
+  return scale_max;
 }
 
-void PlotCurvePoint(int spb, double rate_kb_s, int32_t scale_max) {
-  gfx::LineTo(kPixelsPerSpb * spb, RateY(rate_kb_s, scale_max));
+int32_t PlotCurvePoint(int spb, double rate_kb_s, int32_t scale_max) {
+  scale_max = RaiseAxisFor(rate_kb_s, scale_max);
+  drawn.push_back({Drawn::CurvePoint, spb, rate_kb_s, 0, 0, {}});
+  DrawCurvePoint(spb, rate_kb_s, scale_max);
+  return scale_max;
 }
 
 void LabelCurveEnd(char drive_letter) {
-  gfx::MoveRel(5, 0);
-  const int x = gfx::PenX(), y = gfx::PenY();
-  gfx::SetJustify(gfx::HorizontalJustify::Left, gfx::VerticalJustify::Top);
-  gfx::EmptyBar(x - 1, y, x + 17, y + 8);
-  gfx::WriteText(std::string(1, drive_letter) + ":");
+  drawn.push_back({Drawn::CurveEndLabel, 0, 0, 0, drive_letter, {}});
+  DrawCurveEndLabel(drive_letter);
 }
 
 void DrawAverageMark(int row, double average_kb_s, int32_t scale_max) {
-  gfx::SetWindow(kPlotLeft, kPlotTop, kPlotRight, kPlotBottom);
-  gfx::MoveTo(0, RateY(average_kb_s, scale_max));
-  const gfx::LineSettings kept = gfx::CurrentLineSettings();
-  gfx::SetLineSettings(gfx::LineSettings{gfx::LineStyle::Solid, 0xFFFF, 3});
-  gfx::LineRel(kMarkLength, 0);
-  gfx::SetLineSettings(kept);
-
-  WholeScreen();
-  const std::string text = console::NumberText(RoundHalfAway(average_kb_s));
-  const int y = LegendY(row);
-  gfx::SetJustify(gfx::HorizontalJustify::Left, gfx::VerticalJustify::Centre);
-  const int width = gfx::TextWidth(text);
-  gfx::EmptyBar(kLegendValueX - 1, y - 7, kLegendValueX + 5 + width, y + 5);
-  gfx::WriteTextAt(kLegendValueX, y, text);
-
-  // The letter and comment keep their column unless a value of this graph
-  // would reach into it.
-  const int widest = std::max(width, gfx::TextWidth(console::NumberText(scale_max)));
-  const bool fits = kLegendValueX + 5 + widest < kLegendTextX - 1;   // the two cleared boxes apart
-  if (row >= 0 && row < kLegendRowsKept)
-    legend_text_x[static_cast<size_t>(row)] = fits ? kLegendTextX : kLegendValueX + widest + kLegendGap;
+  drawn.push_back({Drawn::AverageMark, row, average_kb_s, 0, 0, {}});
+  DrawAverage(row, average_kb_s, scale_max);
 }
 
 void DrawLegendText(int row, char drive_letter, const std::string& comment) {
-  std::string shown = Limit(comment, kMaxCommentLength);
-  std::replace(shown.begin(), shown.end(), '_', ' ');
-  std::string text = std::string(1, drive_letter) + ": " + shown;
-  const int x = (row >= 0 && row < kLegendRowsKept) ? legend_text_x[static_cast<size_t>(row)] : kLegendTextX;
-  if (x > kLegendTextX) {
-    // Moved right, the text is cut where it would leave the plot area.
-    const int room = (kPlotRight - 2 - x) / 8;
-    if (room >= 0 && static_cast<int>(text.size()) > room) text.resize(static_cast<size_t>(room));
-  }
-  WholeScreen();
-  const int y = LegendY(row);
-  gfx::SetJustify(gfx::HorizontalJustify::Left, gfx::VerticalJustify::Centre);
-  gfx::EmptyBar(x - 1, y - 7, x + 1 + gfx::TextWidth(text), y + 5);
-  gfx::WriteTextAt(x, y, text);
+  drawn.push_back({Drawn::LegendText, row, 0, 0, drive_letter, comment});
+  DrawLegend(row, drive_letter, comment);
 }
 
 void ShowFooter(const std::string& text) {

@@ -21,8 +21,11 @@ measure::CurveSink GraphCurveSink();
 
 void OpenGraph(double peak_kb_s, int32_t& scale_max, bool& ok);
 void BeginCurve(int colour);
-void PlotPassPoint(int spb, double rate_kb_s, int32_t scale_max, int colour);
-void PlotCurvePoint(int spb, double rate_kb_s, int32_t scale_max);
+// The plot calls never clip a point at the top: one above scale_max first
+// gets the axis the rules choose for its rate, with the graph drawn so far
+// drawn again on it. They give back the scale_max in force.
+int32_t PlotPassPoint(int spb, double rate_kb_s, int32_t scale_max, int colour);
+int32_t PlotCurvePoint(int spb, double rate_kb_s, int32_t scale_max);
 void LabelCurveEnd(char drive_letter);
 void DrawAverageMark(int row, double average_kb_s, int32_t scale_max);
 void DrawLegendText(int row, char drive_letter, const std::string& comment);

@@ -12,8 +12,11 @@ struct CurveSink {
   // top of its axis.
   void (*open_graph)(double peak_kb_s, int32_t& scale_max, bool& ok);
   void (*begin_curve)(int colour);
-  void (*plot_pass_point)(int spb, double rate_kb_s, int32_t scale_max, int colour);
-  void (*plot_curve_point)(int spb, double rate_kb_s, int32_t scale_max);
+  // A point above scale_max raises the axis first, everything drawn so far
+  // drawn again on it; both give back the scale_max in force afterwards,
+  // which the caller passes to its later calls.
+  int32_t (*plot_pass_point)(int spb, double rate_kb_s, int32_t scale_max, int colour);
+  int32_t (*plot_curve_point)(int spb, double rate_kb_s, int32_t scale_max);
   void (*label_curve_end)(char drive_letter);
   void (*draw_average_mark)(int row, double average_kb_s, int32_t scale_max);
   void (*draw_legend_text)(int row, char drive_letter, const std::string& comment);

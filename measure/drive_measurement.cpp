@@ -115,8 +115,9 @@ void KeepTaggedEntry(settings::TestDrive& entry, const std::string& tag, const D
 }
 
 // Measures entry row (1-based) of the list on the open graph into result,
-// which already carries the test's date.
-void MeasureDrive(int row, const DriveCalibration& calibration, int32_t scale_max, const CurveSink& sink,
+// which already carries the test's date. scale_max follows the graph's axis
+// as the plot calls raise it.
+void MeasureDrive(int row, const DriveCalibration& calibration, int32_t& scale_max, const CurveSink& sink,
                   DriveResult& result) {
   settings::TestDrive& entry = settings::program.drives[static_cast<size_t>(row - 1)];
   const bool sequential = settings::program.read_mode == settings::ReadMode::Sequential;
@@ -155,7 +156,7 @@ void MeasureDrive(int row, const DriveCalibration& calibration, int32_t scale_ma
         return;
       }
       if (settings::program.live_pass_points)
-        sink.plot_pass_point(spb, RateKbS(spb, elapsed_ms), scale_max, colour);
+        scale_max = sink.plot_pass_point(spb, RateKbS(spb, elapsed_ms), scale_max, colour);
       pass_times_ms.push_back(elapsed_ms);
       pass_time_ms += elapsed_ms;
       pause_ms(kPassPauseMs);
@@ -164,7 +165,7 @@ void MeasureDrive(int row, const DriveCalibration& calibration, int32_t scale_ma
     result.curve.time_ms[static_cast<size_t>(spb - 1)] = pass_time_ms / passes;
     const double rate_kb_s = result.curve.Rate(spb);
     AddRate(sums, spb, rate_kb_s);
-    sink.plot_curve_point(spb, rate_kb_s, scale_max);
+    scale_max = sink.plot_curve_point(spb, rate_kb_s, scale_max);
   }
 
   result.total_time_ms = total_time_ms;

@@ -7,7 +7,21 @@
 #include <string>
 #include <vector>
 
+#include "app/command_line.h"
+#include "app/run_sequence.h"
+#include "frontend/frontend.h"
+#include "frontend/snap.h"
+#include "graph/graph_screen.h"
+#include "graph/palette.h"
+#include "host/clock.h"
+#include "host/options.h"
+#include "measure/drive_measurement.h"
+#include "pc/text_console.h"
+#include "pc/virtual_pc.h"
+#include "settings/run_settings.h"
+#include "tests/measure/measure_fixture.h"
 #include "tests/support/run_program.h"
+#include "tests/support/virtual_pause_clock.h"
 
 namespace {
 
@@ -70,6 +84,76 @@ TEST(GraphEndToEnd, AnUnattendedRunLeavesTheFinishedGraph) {
   EXPECT_EQ(image.At(95, 410), light_green);
   EXPECT_GT(CountColour(image, 96, 26, 629, 409, light_green), 60);
   EXPECT_GT(CountColour(image, 135, 388, 400, 400, light_green), 60);
+}
+
+std::string LastPng(const std::string& directory) {
+  std::string last_png;
+  for (const std::string& snap : testsupport::SnapFiles(directory))
+    if (snap.size() > 4 && snap.substr(snap.size() - 4) == ".png") last_png = snap;
+  return last_png;
+}
+
+// The program's own test run, in this process, on a drive whose first
+// sectors (where the calibration probes) read at about 2,500 KB/s and whose
+// later ones (where the Sequential walk from sector 381 reads) at up to
+// about 49,000 KB/s, with the per-pass dots on: "m * +". The graph opens on
+// an axis of 3,500 and must rise to 50,000 as the curve climbs.
+TEST(GraphEndToEnd, ADriveFasterThanItsProbeEndsWithItsWholeCurveOnTheRaisedAxis) {
+  testsupport::TempDir dir;
+  const testsupport::VirtualPauseClock no_waits;
+  std::string why;
+  ASSERT_TRUE(frontend::Start(frontend::Kind::Headless, why)) << why;
+  pc::con::SetTextMode();
+  graph::ReadPalette(graph::StartupPalette);   // as the program keeps it at start-up
+  frontend::snap::SetDirectory(dir / "snaps");
+  host::PlatformOptions options;
+  options.command_tail = "m * +";
+  options.pause_clock = host::clock::PauseClock::Virtual;
+  host::SetRunOptions(options);
+  app::SplitCommandLine(options.command_tail);
+  settings::program.first_menu_entry = true;
+  auto drives = measuretest::InstallTimedDrives({{'C', 20000}});
+  drives[0]->cost_ms = [](uint64_t start, uint32_t count) {
+    return start < measure::kSequentialStartSector ? 0.3 + 0.2 * count : 0.05 + 0.01 * count;
+  };
+  measuretest::test_counts = 0;
+  host::clock::SetCountSource(measuretest::ReadTestCounts);
+  app::TestRun();
+  host::clock::SetCountSource(nullptr);
+  frontend::snap::SetDirectory("");
+  host::SetRunOptions(host::PlatformOptions{});
+  host::disk::SetDriveTable({});
+
+  const std::string last_png = LastPng(dir / "snaps");
+  ASSERT_FALSE(last_png.empty());
+  Image image;
+  ASSERT_TRUE(ReadPng(last_png, dir / "graph.ppm", image));
+  ASSERT_EQ(image.width, 640);
+  ASSERT_EQ(image.height, 480);
+  const std::array<uint8_t, 3> white{255, 255, 255}, black{0, 0, 0}, light_green{85, 255, 85};
+
+  // The whole curve, its dots, label, mark and legend lie inside the plot
+  // area; the curve climbs to near its top without running into it.
+  EXPECT_EQ(CountColour(image, 0, 0, 639, 479, light_green), CountColour(image, 95, 25, 630, 410, light_green));
+  EXPECT_EQ(CountColour(image, 96, 25, 629, 25, light_green), 0);
+  EXPECT_GT(CountColour(image, 96, 26, 629, 40, light_green), 0);
+  EXPECT_EQ(image.At(95, 410), light_green);
+
+  // Left of the plot area stand the labels of the axis of 50,000, as a graph
+  // opened on that axis draws them.
+  bool ok = false;
+  int32_t scale_max = 0;
+  graph::OpenGraph(45000.0, scale_max, ok);
+  ASSERT_TRUE(ok);
+  ASSERT_EQ(scale_max, 50000);
+  int differing = 0;
+  for (int y = 14; y <= 414; ++y)
+    for (int x = 30; x <= 94; ++x) {
+      const bool lit = pc::machine.frame[static_cast<size_t>(y * 640 + x)] == 15;
+      differing += image.At(x, y) != (lit ? white : black);
+    }
+  graph::LeaveGraphics();
+  EXPECT_EQ(differing, 0);
 }
 
 }  // namespace

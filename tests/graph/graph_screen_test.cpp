@@ -136,12 +136,99 @@ TEST_F(GraphScreen, CurvePointsMapBlockSizeAndRateWithHalvesRoundedUp) {
   EXPECT_EQ(At(603, 217), 10);
   EXPECT_EQ(At(95, 410), 10);       // from the origin
   EXPECT_EQ(At(349, 313), 10);      // through the middle
-  graph::PlotPassPoint(64, 1500.0, scale_max, 12);
-  EXPECT_EQ(At(351, 25), 12);       // a rate of ScaleMax on the top edge
-  graph::PlotPassPoint(10, 3000.0, scale_max, 12);   // above the axis: clipped away
-  EXPECT_TRUE(Ink(95, 0, 639, 24, 12).Empty());
-  graph::PlotCurvePoint(127, 0.0, scale_max);        // the pen stayed on the last point
+  // A rate of exactly ScaleMax lies on the top edge and keeps the axis.
+  EXPECT_EQ(graph::PlotPassPoint(64, 1500.0, scale_max, 12), 1500);
+  EXPECT_EQ(At(351, 25), 12);
+  EXPECT_EQ(graph::PlotCurvePoint(127, 0.0, scale_max), 1500);   // the pen stayed on the last point
   EXPECT_EQ(At(603, 300), 10);
+  EXPECT_EQ(graph::PlotCurvePoint(100, 1500.0, scale_max), 1500);
+  EXPECT_EQ(At(495, 25), 10);
+  EXPECT_TRUE(ShowsText(50, 21, "1,500", 15, 40, 19, 89, 30));
+}
+
+// Two drives' calls, as the test run makes them: the first drive's curve at
+// `low` finished with its label, average and legend, then the second's curve
+// at 1.2 low up to SPB 40, a pass point at `high` at SPB 41 and the rest of
+// its curve at 0.9 high. Every call gets the scale_max the last one gave back.
+int32_t DrawTwoDrives(int32_t scale_max, double low, double high) {
+  graph::BeginCurve(10);
+  for (int s = 1; s <= 127; ++s) scale_max = graph::PlotCurvePoint(s, low, scale_max);
+  graph::LabelCurveEnd('C');
+  graph::BeginCurve(10);
+  graph::DrawAverageMark(1, low, scale_max);
+  graph::DrawLegendText(1, 'C', "(R) first_drive");
+  graph::BeginCurve(11);
+  for (int s = 1; s <= 40; ++s) scale_max = graph::PlotCurvePoint(s, 1.2 * low, scale_max);
+  scale_max = graph::PlotPassPoint(41, high, scale_max, 11);
+  for (int s = 41; s <= 127; ++s) scale_max = graph::PlotCurvePoint(s, 0.9 * high, scale_max);
+  return scale_max;
+}
+
+TEST_F(GraphScreen, APointAboveTheAxisRedrawsTheGraphSoFarOnTheAxisItsRateChooses) {
+  EXPECT_EQ(DrawTwoDrives(Open(1234.0), 750.0, 2600.0), 3000);
+
+  // The axis of 3,000: labels every 500, 64 pixels apart.
+  const std::pair<const char*, int> labels[] = {{"3,000", 25}, {"2,500", 89}, {"2,000", 153},
+                                                {"1,500", 217}, {"1,000", 281}, {"500", 345}};
+  for (const auto& [text, y] : labels) {
+    const int width = 8 * static_cast<int>(std::string(text).size());
+    EXPECT_TRUE(ShowsText(90 - width, y - 4, text, 15, 40, y - 6, 89, y + 5)) << text;
+  }
+  std::vector<int> dotted;
+  for (int y = 57; y <= 377; y += 32) dotted.push_back(y);
+  EXPECT_EQ(DottedRows(), dotted);
+  EXPECT_TRUE(ShowsText(17, 75, kRateCaption, 15, 1, 14, 30, 445, true));
+
+  // The first drive at its new height: 750 x 385 / 3000 = 96.25, y = 314,
+  // and nothing left where it stood on the axis of 1,500 (y = 217).
+  EXPECT_EQ(At(351, 314), 10);
+  EXPECT_EQ(At(351, 217), 0);
+  EXPECT_TRUE(ShowsText(608, 314, "C:", 10, 607, 314, 625, 322));
+  for (const int y : {313, 315}) {   // the average's mark, 11 long and 3 thick
+    EXPECT_EQ(At(105, y), 10);
+    EXPECT_EQ(At(107, y), 0);
+  }
+  EXPECT_TRUE(ShowsText(135, 391, "750", 10, 134, 388, 164, 400));
+  EXPECT_TRUE(ShowsText(190, 391, "C: (R) first drive", 10, 181, 388, 191 + 8 * 18, 400));
+  // The second drive below SPB 41 at 900 (y = 294), its pass point at 2,600
+  // (y = 76) and its curve on at 2,340 (y = 110).
+  EXPECT_EQ(At(255, 294), 11);
+  EXPECT_EQ(At(259, 76), 11);
+  EXPECT_EQ(At(603, 110), 11);
+  // Nothing stands above the plot area.
+  EXPECT_TRUE(Ink(95, 14, 638, 24).Empty());
+}
+
+// However the axis rose, the screen is the one a graph opened on that axis
+// shows after the same calls, for the classic axis and the fast one (whose
+// wide labels move the rate caption and the legend's text).
+TEST_F(GraphScreen, ARaisedAxisShowsWhatAGraphOpenedOnItShows) {
+  struct Case {
+    double peak, low, high;
+    int32_t raised;
+  };
+  for (const Case& c : {Case{1234.0, 750.0, 2600.0, 3000}, Case{765000.0, 600000.0, 3100000.0, 3500000},
+                        Case{20000.0, 15000.0, 40000.0, 45000}}) {
+    SCOPED_TRACE(c.high);
+    EXPECT_EQ(DrawTwoDrives(Open(c.peak), c.low, c.high), c.raised);
+    const auto raised = pc::machine.frame;
+    graph::LeaveGraphics();
+    EXPECT_EQ(DrawTwoDrives(Open(c.high), c.low, c.high), c.raised);
+    EXPECT_TRUE(raised == pc::machine.frame);
+    graph::LeaveGraphics();
+  }
+}
+
+TEST_F(GraphScreen, RatesBeyondTheLargestAxisStayClipped) {
+  const int32_t scale_max = Open(49000000.0);
+  ASSERT_EQ(scale_max, 50000000);
+  const auto before = pc::machine.frame;
+  graph::BeginCurve(12);
+  EXPECT_EQ(graph::PlotPassPoint(10, 6e7, scale_max, 12), scale_max);
+  EXPECT_TRUE(before == pc::machine.frame);
+  EXPECT_EQ(graph::PlotCurvePoint(10, 6e7, scale_max), scale_max);
+  EXPECT_TRUE(Ink(95, 14, 638, 24).Empty());
+  EXPECT_FALSE(Ink(96, 25, 629, 25, 12).Empty());   // the line runs into the top edge
 }
 
 TEST_F(GraphScreen, TheDriveLabelClearsItsBoxRightOfTheLastPoint) {

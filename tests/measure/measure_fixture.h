@@ -104,6 +104,9 @@ struct Recorder {
   TimedDrive* watched = nullptr;   // whose request count each event notes
   bool graph_opens = true;
   int32_t scale_max = 800;
+  // What a point above the axis raises it to, as the graph would; 0 keeps
+  // the axis whatever the point.
+  int32_t raised_scale_max = 0;
 
   std::vector<Event> Only(const std::string& what) const {
     std::vector<Event> out;
@@ -124,6 +127,10 @@ inline Event Named(const char* what) {
   Event event;
   event.what = what;
   return event;
+}
+
+inline int32_t ScaleMaxAfter(double rate_kb_s, int32_t scale_max) {
+  return recorder.raised_scale_max != 0 && rate_kb_s > scale_max ? recorder.raised_scale_max : scale_max;
 }
 
 // The date line texts the recording graph shows.
@@ -157,6 +164,7 @@ inline measure::MeasureOutputs RecordingOutputs() {
         e.scale_max = scale_max;
         e.colour = colour;
         Note(e);
+        return ScaleMaxAfter(rate, scale_max);
       },
       [](int spb, double rate, int32_t scale_max) {
         Event e = Named("curve");
@@ -164,6 +172,7 @@ inline measure::MeasureOutputs RecordingOutputs() {
         e.value = rate;
         e.scale_max = scale_max;
         Note(e);
+        return ScaleMaxAfter(rate, scale_max);
       },
       [](char letter) {
         Event e = Named("label");

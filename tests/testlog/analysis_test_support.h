@@ -94,6 +94,7 @@ struct GraphRecord {
   char actions_letter = 0;
   std::string actions_comment;
   int32_t scale_max = 0;
+  bool axis_raised = false;                     // a point gave back another scale_max
   std::array<std::array<pc::TextCell, 80>, 25> screen_at_open{};
   bool graphics_at_actions = false;             // the graph screen had switched into graphics
   std::vector<uint8_t> frame_at_actions;        // the frame as the graph actions got it
@@ -122,10 +123,12 @@ inline void RecordBegin(int colour) {
   Note('B');
   graph::BeginCurve(colour);
 }
-inline void RecordPoint(int spb, double rate_kb_s, int32_t scale_max) {
+inline int32_t RecordPoint(int spb, double rate_kb_s, int32_t scale_max) {
   Note('P');
   record.curves.back().points.emplace_back(spb, rate_kb_s);
-  graph::PlotCurvePoint(spb, rate_kb_s, scale_max);
+  const int32_t after = graph::PlotCurvePoint(spb, rate_kb_s, scale_max);
+  if (after != scale_max) record.axis_raised = true;
+  return after;
 }
 inline void RecordLabel(char letter) {
   Note('L');
@@ -146,7 +149,10 @@ inline void RecordLegend(int row, char letter, const std::string& comment) {
   graph::DrawLegendText(row, letter, comment);
 }
 // The analysis draws no pass points: one would show as a failure.
-inline void NoPassPoint(int spb, double, int32_t, int) { ADD_FAILURE() << "a pass point at SPB " << spb; }
+inline int32_t NoPassPoint(int spb, double, int32_t scale_max, int) {
+  ADD_FAILURE() << "a pass point at SPB " << spb;
+  return scale_max;
+}
 inline exporter::ExportFailure RecordActions(bool immediate, char letter, const std::string& comment) {
   Note('A');
   ++record.actions;

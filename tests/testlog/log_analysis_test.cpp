@@ -130,6 +130,8 @@ TEST_F(LogAnalysis, FrameShowsTheRunsCurvesInTheirColoursAndLegendRows) {
   WriteLog(Work("three.log"), 3);
   Analyze("<Enter>G21<Enter><Esc><Esc>");   // test 2 (the fastest) first, then test 1
   if (!record.graphics_at_actions) GTEST_SKIP() << "the graph screen draws nothing yet";
+  // The axis opened on the fastest point holds every point: it never rises.
+  EXPECT_FALSE(record.axis_raised);
   const std::vector<uint8_t>& frame = record.frame_at_actions;
   auto pixel = [&](int x, int y) { return frame[size_t(y * 640 + x)]; };
   const struct {

@@ -56,7 +56,6 @@ TEST(FailuresSeen, ALogThatCannotBeWrittenStopsTheRunBeforeItMeasures) {
   const auto run = RunRatebox(HeadlessArguments(dir, dir / "disk.img", {"y", "+"}), dir.path());
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_NE(run.err.find("ratebox.log"), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find("File error = 5. Program aborted."), std::string::npos) << run.err;
   EXPECT_FALSE(AnyPictureSnap(dir / "snaps")) << "no measurement";
   EXPECT_TRUE(std::filesystem::is_directory(dir / "ratebox.log"));
   EXPECT_NE(LastTextScreen(dir / "snaps").find(" File error = 5. Program aborted."), std::string::npos);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/program.h"
+#include "app/startup_checks.h"
 #include "host/disk.h"
 #include "pc/keyboard.h"
 #include "host/options.h"
@@ -42,6 +43,10 @@ int main(int argc, char** argv) {
   if (options.list_drives) {
     std::fputs(host::disk::DescribeDriveTable().c_str(), stdout);
     return 0;
+  }
+  if (const std::string refusal = app::StartUpRefusal(options); !refusal.empty()) {
+    std::fprintf(stderr, "ratebox: %s\n", refusal.c_str());
+    return 1;
   }
 
   host::SetRunOptions(options);

@@ -32,8 +32,10 @@ void LogResult(const measure::DriveResult& result) {
     case testlog::LogWriteStep::Done:
       return;
     case testlog::LogWriteStep::Open:
-      StopOnLogOpenFailure(written.code);
+      StopOnLogOpenFailure(settings::program.log_file_name, written.code);
     case testlog::LogWriteStep::Write:
+      TextScreenForStop();
+      host::SetStopReason(FileStopReason(settings::program.log_file_name, "the test record cannot be added", written.code));
       host::RuntimeError(written.code);
   }
 }

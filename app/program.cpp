@@ -30,6 +30,7 @@ void StopFrontEnd() { frontend::Stop(); }
 // The stop line stays on the text screen; headless runs show no screen, so
 // it goes to standard error too.
 void ShowStopLine(const char* line) {
+  TextScreenForStop();
   con::WriteLn(line);
   if (frontend::IsHeadless()) std::fprintf(stderr, "%s\n", line);
 }
@@ -71,7 +72,7 @@ void NormalEnd() {
   con::GotoXY(1, 21);
   console::FlushKeyboard();
   graph::FadePalette(graph::StartupPalette, 10);
-  host::EndProgram(0);
+  host::EndProgram(unattended_exit_code);
 }
 
 void RunProgram(const host::PlatformOptions& options) {

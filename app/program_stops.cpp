@@ -3,16 +3,47 @@
 #include <cstdio>
 
 #include "graph/graph_screen.h"
+#include "graph/palette.h"
+#include "host/files.h"
 #include "host/shutdown.h"
 #include "pc/text_console.h"
+#include "pc/virtual_pc.h"
 
 namespace app {
 
 namespace con = pc::con;
 
+void TextScreenForStop() {
+  if (pc::machine.mode != pc::VideoMode::Graphics640x480) return;
+  graph::RestoreTextScreen();
+  graph::GraphActive = false;
+}
+
+namespace {
+const char* DosErrorText(int dos_code) {
+  namespace files = host::files;
+  switch (dos_code) {
+    case files::kFileNotFound: return "file not found";
+    case files::kPathNotFound: return "path not found";
+    case files::kTooManyOpenFiles: return "too many open files";
+    case files::kAccessDenied: return "access denied";
+    case files::kWriteFault: return "write fault";
+    case files::kReadFault: return "read fault";
+    case files::kDiskFull: return "disk full or file too large";
+    default: return "file error";
+  }
+}
+}  // namespace
+
+std::string FileStopReason(const std::string& path, const char* doing, int dos_code) {
+  return path + ": " + doing + " (" + DosErrorText(dos_code) + ", DOS error " +
+         std::to_string(dos_code) + ")";
+}
+
 void PcxFatal(const std::string& message) {
   con::SetTextMode();
   graph::GraphActive = false;
+  host::SetStopReason(message);
   con::WriteLn("ERROR");
   con::WriteLn(message);
   host::EndProgram(0);
@@ -36,19 +67,22 @@ void StopOnExportFailure(const exporter::ExportFailure& failure) {
     case exporter::ExportFailureKind::Pcx:
       PcxFatal(failure.message);
     case exporter::ExportFailureKind::File:
+      host::SetStopReason(FileStopReason(failure.message, "cannot be written", failure.code));
       host::RuntimeError(failure.code);
     case exporter::ExportFailureKind::Printer:
       PrinterTimeOut(failure.message);
   }
 }
 
-void StopOnLogOpenFailure(int dos_code) {
+void StopOnLogOpenFailure(const std::string& log_name, int dos_code) {
+  TextScreenForStop();
+  host::SetStopReason(FileStopReason(log_name, "the test log cannot be opened", dos_code));
   con::WriteLn(" File error = " + std::to_string(dos_code) + ". Program aborted.");
   host::EndProgram(1);
 }
 
 void StopOnAnalysisStop(const testlog::AnalysisStop& stop) {
-  if (stop.log_open_error != 0) StopOnLogOpenFailure(stop.log_open_error);
+  if (stop.log_open_error != 0) StopOnLogOpenFailure(stop.log_name, stop.log_open_error);
   StopOnExportFailure(stop.graph_failure);
 }
 

@@ -9,6 +9,14 @@
 
 namespace app {
 
+// A stop's lines go on the text screen: a graph on screen gives way to it
+// first, so that they are seen (and caught by the last snap).
+void TextScreenForStop();
+
+// What standard error says of a file the program stops on: its name and
+// the DOS code's meaning.
+std::string FileStopReason(const std::string& path, const char* doing, int dos_code);
+
 // Text mode, "ERROR", the message, exit code 0.
 [[noreturn]] void PcxFatal(const std::string& message);
 
@@ -19,7 +27,7 @@ void StopOnExportFailure(const exporter::ExportFailure& failure);
 
 // A test log that cannot be opened: " File error = N. Program aborted." and
 // exit code 1.
-[[noreturn]] void StopOnLogOpenFailure(int dos_code);
+[[noreturn]] void StopOnLogOpenFailure(const std::string& log_name, int dos_code);
 
 // Stops on what ended the log analysis; returns when nothing did. A log
 // that cannot be opened ends with " File error = N. Program aborted." and

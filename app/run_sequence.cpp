@@ -6,6 +6,7 @@
 #include "settings/run_settings.h"
 #include "app/output_wiring.h"
 #include "app/program_stops.h"
+#include "app/run_checks.h"
 #include "app/setup_dispatcher.h"
 #include "graph/graph_actions.h"
 #include "measure/calibration.h"
@@ -62,12 +63,30 @@ void TakeBufferOrStop() {
 std::vector<measure::DriveCalibration> CalibrateDrives() {
   std::vector<measure::DriveCalibration> calibrations(settings::program.drive_list.size());
   for (size_t j = 0; j < calibrations.size(); ++j) {
-    if (!measure::CalibrateDrive(settings::program.drives[j], static_cast<int>(j + 1), calibrations[j]))
+    const settings::TestDrive& drive = settings::program.drives[j];
+    if (!measure::CalibrateDrive(settings::program.drives[j], static_cast<int>(j + 1), calibrations[j])) {
+      const host::disk::DriveEntry* entry = host::disk::FindDrive(drive.letter);
+      if (entry != nullptr && !entry->drive)
+        host::SetStopReason(std::string("drive ") + drive.letter + ": " + entry->path + " cannot be opened (" +
+                            entry->open_error + ")");
       host::RuntimeError(host::kProgramFatalCode);
+    }
   }
   return calibrations;
 }
+// An unattended run is judged by its exit code: a drive given up makes the
+// normal end say so and end with 1.
+void NoteDrivesWithoutResult(const std::vector<measure::DriveResult>& results) {
+  std::string letters;
+  for (size_t j = 0; j < results.size() && j < settings::program.drive_list.size(); ++j)
+    if (!results[j].completed) letters += std::string(letters.empty() ? "" : ", ") + settings::program.drives[j].letter + ":";
+  if (letters.empty()) return;
+  host::SetStopReason("drive " + letters + " gave no result: nothing logged for it");
+  unattended_exit_code = 1;
+}
 }  // namespace
+
+int unattended_exit_code = 0;
 
 void TestRun() {
   ResetRun();
@@ -78,6 +97,7 @@ void TestRun() {
   TestSetup();
   if (settings::program.quit) return;
 
+  CheckRunOutputs();
   TakeBufferOrStop();
   con::WriteLn("Drives to test = " + settings::program.drive_list + "   (" +
                std::to_string(settings::program.drive_list.size()) + ")");
@@ -87,6 +107,7 @@ void TestRun() {
   const bool graph_open = measure::MeasureDrives(calibrations, TestRunOutputs(), results);
   measure::ReleaseReadBuffer();
   if (!graph_open) return;
+  if (settings::program.unattended) NoteDrivesWithoutResult(results);
   if (settings::program.unattended) con::CosmeticDelay(5000);
   settings::program.log_on = false;
   const settings::TestDrive& first = settings::program.drives[0];

@@ -151,7 +151,7 @@ bool SaveEps(const std::string& name, ExportFailure& failure) {
     const int close_error = files::Close(file);
     if (error == files::kOk) error = close_error;
   }
-  if (error != files::kOk) failure = {ExportFailureKind::File, "", error};
+  if (error != files::kOk) failure = {ExportFailureKind::File, name, error};
   return true;
 }
 

@@ -15,7 +15,7 @@ enum class ExportFailureKind : uint8_t {
 
 struct ExportFailure {
   ExportFailureKind kind = ExportFailureKind::None;
-  std::string message;   // Pcx: the line under "ERROR"; Printer: why it failed
+  std::string message;   // Pcx: the line under "ERROR"; File: its name; Printer: why it failed
   int code = 0;          // File: the DOS error code
 };
 

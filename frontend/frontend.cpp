@@ -37,6 +37,7 @@ bool TryOpen(const FrontEnd& candidate, std::string& why_not) {
   link.wait_retrace = candidate.wait_retrace;
   link.tone = candidate.tone;
   link.before_key_wait = snap::Take;
+  link.before_graphics = snap::Take;
   link.real_time = candidate.real_time;
   link.headless = &candidate == &Headless();
   pc::display::Attach(link);

@@ -6,6 +6,7 @@
 
 #include "export/pcx_file.h"
 #include "graph/graph_screen.h"
+#include "graph/palette.h"
 #include "pc/text_console.h"
 #include "pc/virtual_pc.h"
 
@@ -43,6 +44,9 @@ exporter::ExportFailure ShowPcx(const std::string& name) {
     exporter::ExportFailure failure = exporter::DrawPcxToShow(picture, pc::machine.frame.data());
     if (exporter::Failed(failure)) return failure;
   } else {
+    // Nothing of this kind is drawn: the line that says so is shown on the
+    // text screen, in sight while the program waits for Enter.
+    RestoreTextScreen();
     pc::con::WriteLn("Sorry... VGA only.");
   }
   return exporter::ClosePcxToShow(picture);

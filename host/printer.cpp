@@ -18,6 +18,7 @@
 #include <cstring>
 
 #include "host/options.h"
+#include "host/stop_signals.h"
 
 namespace host::printer {
 
@@ -91,6 +92,7 @@ bool StartCommand(const std::string& destination, Printer& printer, std::string&
     return false;
   }
   if (pid == 0) {
+    stop_signals::DefaultsForChild();
     dup2(ends[0], STDIN_FILENO);
     const int null_fd = open("/dev/null", O_WRONLY);
     if (null_fd >= 0) dup2(null_fd, STDOUT_FILENO);

@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -19,6 +20,7 @@ volatile sig_atomic_t chain_ran = 0;  // read by the signal handlers
 void WriteToStandardError(const char* line) { std::fprintf(stderr, "%s\n", line); }
 StopLineWriter stop_line_writer = WriteToStandardError;
 LastWord last_word = nullptr;
+std::string stop_reason;
 
 // A 16-bit mark of the source file that stopped: the "segment" of the
 // location in the stop line; the line number is its "offset".
@@ -32,6 +34,8 @@ uint16_t FileMark(std::string_view file) {
 void RegisterShutdownStep(ShutdownStep step) { Steps().push_back(step); }
 
 void SetLastWord(LastWord word) { last_word = word; }
+
+void SetStopReason(const std::string& reason) { stop_reason = reason; }
 
 void SetStopLineWriter(StopLineWriter writer) {
   stop_line_writer = writer != nullptr ? writer : WriteToStandardError;
@@ -49,6 +53,10 @@ bool ShutdownChainStarted() { return chain_ran != 0; }
 void EndProgram(int exit_code) {
   RunShutdownChain();
   std::fflush(stdout);
+  if (!stop_reason.empty()) {
+    std::fprintf(stderr, "ratebox: %s\n", stop_reason.c_str());
+    std::fflush(stderr);
+  }
   if (last_word != nullptr) last_word();
   std::exit(exit_code);
 }

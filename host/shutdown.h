@@ -2,6 +2,7 @@
 // Every end of the program runs the shutdown chain: the steps registered,
 // newest first (the timer's restore, the front-end's restore, ...).
 #include <source_location>
+#include <string>
 
 namespace host {
 
@@ -27,6 +28,11 @@ constexpr int kProgramFatalCode = 255;
 // standard error where nobody sees the screen); until then, standard error.
 using StopLineWriter = void (*)(const char* line);
 void SetStopLineWriter(StopLineWriter writer);
+
+// The file and the reason of the stop to come, one line on standard error
+// ("ratebox: " before it). It is written after the chain, once the screen
+// is given back, so that it stays in sight in every front-end.
+void SetStopReason(const std::string& reason);
 
 // A headless run whose key script is used up can never go on: "keys
 // exhausted" on standard error and the end with kProgramFatalCode.

@@ -17,7 +17,27 @@ namespace host::stop_signals {
 
 namespace {
 
-constexpr std::array<int, 4> kEndSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// Every signal whose default action ends the process without a core (the
+// crash signals keep theirs). SIGPIPE among them: the printer ignores it
+// while it writes to its command, and answers EPIPE. SIGXFSZ is ignored
+// instead, so that a write past the file size limit fails with EFBIG and the
+// log writer undoes its append.
+constexpr std::array<int, 13> kFixedEndSignals = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2,  SIGALRM,
+                                                  SIGPIPE, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSTKFLT};
+constexpr size_t kMaxEndSignals = kFixedEndSignals.size() + 33;  // and the real-time ones
+
+struct EndSignals {
+  std::array<int, kMaxEndSignals> numbers{};
+  size_t count = 0;
+};
+// SIGRTMIN is known only at run time.
+EndSignals ListEndSignals() {
+  EndSignals list;
+  for (int s : kFixedEndSignals) list.numbers[list.count++] = s;
+  for (int s = SIGRTMIN; s <= SIGRTMAX && list.count < kMaxEndSignals; ++s) list.numbers[list.count++] = s;
+  return list;
+}
+EndSignals end_signals;
 
 // What the handler touches, reachable without a lock or an allocation.
 volatile sig_atomic_t pending_signal = 0;
@@ -31,7 +51,8 @@ struct SavedAction {
   bool saved = false;
   struct sigaction action {};
 };
-std::array<SavedAction, kEndSignals.size()> saved_actions;
+std::array<SavedAction, kMaxEndSignals> saved_actions;
+SavedAction saved_file_size_action;
 
 void OnEndSignal(int signal_number) {
   const int saved_errno = errno;
@@ -70,30 +91,44 @@ void Install() {
   if (installed) return;
   SetLastWord(EndAsPendingSignal);
   OpenSelfPipe();
+  end_signals = ListEndSignals();
   sigset_t ending;
   sigemptyset(&ending);
-  for (int s : kEndSignals) sigaddset(&ending, s);
-  for (size_t i = 0; i < kEndSignals.size(); ++i) {
+  for (size_t i = 0; i < end_signals.count; ++i) sigaddset(&ending, end_signals.numbers[i]);
+  for (size_t i = 0; i < end_signals.count; ++i) {
     SavedAction& saved = saved_actions[i];
     saved.saved = false;
-    if (sigaction(kEndSignals[i], nullptr, &saved.action) != 0) continue;
+    if (sigaction(end_signals.numbers[i], nullptr, &saved.action) != 0) continue;
     if (saved.action.sa_handler == SIG_IGN) continue;
     struct sigaction action {};
     action.sa_handler = OnEndSignal;
     action.sa_mask = ending;  // one handler at a time decides between note and end
     action.sa_flags = 0;      // interrupts the waits, so that they look at once
-    saved.saved = sigaction(kEndSignals[i], &action, nullptr) == 0;
+    saved.saved = sigaction(end_signals.numbers[i], &action, nullptr) == 0;
   }
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  saved_file_size_action.saved = sigaction(SIGXFSZ, &ignore, &saved_file_size_action.action) == 0;
   installed = true;
 }
 
 void Uninstall() {
   if (!installed) return;
-  for (size_t i = kEndSignals.size(); i-- > 0;) {
-    if (saved_actions[i].saved) sigaction(kEndSignals[i], &saved_actions[i].action, nullptr);
+  for (size_t i = end_signals.count; i-- > 0;) {
+    if (saved_actions[i].saved) sigaction(end_signals.numbers[i], &saved_actions[i].action, nullptr);
     saved_actions[i].saved = false;
   }
+  if (saved_file_size_action.saved) sigaction(SIGXFSZ, &saved_file_size_action.action, nullptr);
+  saved_file_size_action.saved = false;
   installed = false;
+}
+
+void DefaultsForChild() {
+  struct sigaction default_action {};
+  default_action.sa_handler = SIG_DFL;
+  sigemptyset(&default_action.sa_mask);
+  sigaction(SIGXFSZ, &default_action, nullptr);
 }
 
 void SetFallbackRestore(FallbackRestore restore) { fallback_restore = restore; }

@@ -1,6 +1,6 @@
 #pragma once
-// The signals that end the program (Ctrl-C, SIGTERM, a hang-up, Ctrl-\)
-// are only noted by their handler: a flag, and a byte down a self-pipe so
+// The signals that end the program (Ctrl-C, SIGTERM, a hang-up, Ctrl-\,
+// and every other whose default is to end it) are only noted by their handler: a flag, and a byte down a self-pipe so
 // that a poll() waiting for input wakes. The program's waits look at the
 // note and run the shutdown chain in the program's own flow, then end the
 // process as the signal would have. A second ending signal that comes
@@ -14,6 +14,10 @@ namespace host::stop_signals {
 void Install();
 // Puts back the actions that were there before Install.
 void Uninstall();
+// In a child about to run another program: the file size limit ends it as
+// it would by default (an ignored signal stays ignored across exec).
+// Async-signal-safe.
+void DefaultsForChild();
 
 // An async-signal-safe restore (of the terminal) for the ends that the
 // shutdown chain does not see through: run after the chain (in case the

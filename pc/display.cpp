@@ -9,7 +9,7 @@ namespace {
 void WaitUnseen(int timeout_ms) {
   if (timeout_ms > 0) host::clock::SleepMs(timeout_ms);
 }
-constexpr Link kUnseen{nullptr, WaitUnseen, nullptr, nullptr, nullptr, false, true};
+constexpr Link kUnseen{nullptr, WaitUnseen, nullptr, nullptr, nullptr, false, true, nullptr};
 Link attached = kUnseen;
 }  // namespace
 
@@ -31,6 +31,9 @@ void Tone(int frequency_hz, int duration_ms) {
 }
 void BeforeKeyWait() {
   if (attached.before_key_wait) attached.before_key_wait();
+}
+void BeforeGraphics() {
+  if (attached.before_graphics) attached.before_graphics();
 }
 
 }  // namespace pc::display

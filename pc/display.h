@@ -20,6 +20,9 @@ struct Link {
   void (*before_key_wait)() = nullptr;
   bool real_time = false;   // cosmetic waits (fades, pauses) take real time
   bool headless = true;     // nobody sees the screen
+  // Runs just before the PC leaves text mode for graphics (the snaps catch
+  // the text screen the graph is about to cover).
+  void (*before_graphics)() = nullptr;
 };
 
 void Attach(const Link& link);
@@ -32,5 +35,6 @@ void Poll(int timeout_ms);
 void WaitRetrace();
 void Tone(int frequency_hz, int duration_ms);
 void BeforeKeyWait();
+void BeforeGraphics();
 
 }  // namespace pc::display

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "pc/display.h"
 #include "pc/font8x8.h"
 #include "pc/virtual_pc.h"
 
@@ -120,6 +121,7 @@ int Start() {
   const int result = injected_start_failure;
   injected_start_failure = kOk;
   if (result != kOk) return result;
+  if (machine.mode != VideoMode::Graphics640x480) display::BeforeGraphics();
   state = State{};
   state.active = true;
   machine.mode = VideoMode::Graphics640x480;

@@ -145,6 +145,7 @@ bool PassDialogue(AnalysisState& state, LogReading& reading, std::string& select
       return false;
     case 'D':
       stop.log_open_error = DeleteLastTest(state.log_name, state.backup_name);
+      stop.log_name = state.log_name;
       return false;
     case 'G': break;
     default: return false;   // Esc
@@ -157,6 +158,7 @@ bool PassDialogue(AnalysisState& state, LogReading& reading, std::string& select
   con::TextBackground(con::Black);
   if (!ReadLogForAnalysis(state.log_name, LogReadPurpose::Listing, reading)) {
     stop.log_open_error = LogOpenFailure(reading);
+    stop.log_name = state.log_name;
     return false;
   }
   const uint8_t before = con::TextAttr();

@@ -19,6 +19,7 @@ namespace testlog {
 struct AnalysisStop {
   int log_open_error = 0;   // its DOS code; 0 for none
   exporter::ExportFailure graph_failure;
+  std::string log_name;     // the log it is about
 };
 
 // Started by the menu's Analyze item, with the text screen cleared and the

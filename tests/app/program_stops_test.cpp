@@ -139,7 +139,7 @@ TEST(ProgramStopsDeathTest, ALogThatCannotBeOpenedEndsWithCodeOne) {
   EXPECT_EXIT(
       {
         StartHeadless();
-        StopOnAnalysisStop({5, {}});
+        StopOnAnalysisStop({5, {}, "ratebox.log"});
         std::exit(3);
       },
       ::testing::ExitedWithCode(1), " File error = 5\\. Program aborted\\.");

@@ -356,7 +356,11 @@ TEST_F(GraphScreen, PictureScreensShowTheirPicturesAndEndInTextMode) {
   graph::ShowMakerPanel();
   EXPECT_FALSE(graph::GraphActive);
   EXPECT_EQ(pc::machine.mode, pc::VideoMode::Text80x25);
-  ASSERT_EQ(testsupport::SnapFiles(dir.path()).size(), 1u);   // caught as it went dark
+  // The text screen before the switch, then the panel as it went dark.
+  const auto panel_snaps = testsupport::SnapFiles(dir.path());
+  ASSERT_EQ(panel_snaps.size(), 2u);
+  EXPECT_NE(panel_snaps[0].find(".txt"), std::string::npos);
+  EXPECT_NE(panel_snaps[1].find(".png"), std::string::npos);
 
   pc::keyboard::SetScript(pc::keys::ParseKeyScript("<Enter>").keys);
   graph::ShowFormulaScreens();

@@ -6,10 +6,13 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -104,6 +107,42 @@ TEST_F(StopSignals, TheChainRunsInTheProgramsFlowAndTheEndIsTheSignals) {
   }
 }
 
+// Every signal whose default would end the process ends it the same way:
+// noted, the chain run in the program's flow, then the signal's own end.
+TEST_F(StopSignals, EverySignalThatWouldEndTheProgramRunsTheChain) {
+  for (int signal_number : {SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGRTMIN}) {
+    SCOPED_TRACE(strsignal(signal_number));
+    std::remove(mark_path.c_str());
+    EXPECT_EXIT(
+        {
+          host::stop_signals::Install();
+          host::RegisterShutdownStep(MarkChainStep);
+          raise(signal_number);
+          host::EndProgram(0);
+        },
+        ::testing::KilledBySignal(signal_number), "");
+    EXPECT_EQ(ReadFile(mark_path), "chain in the program's flow\n");
+  }
+}
+
+// Past the file size limit a write fails (EFBIG) instead of the process
+// being killed, so that the log writer can undo its append.
+TEST_F(StopSignals, AWritePastTheFileSizeLimitFailsInsteadOfEnding) {
+  EXPECT_EXIT(
+      {
+        host::stop_signals::Install();
+        struct rlimit limit {};
+        limit.rlim_cur = limit.rlim_max = 1024;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const int fd = open(mark_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const std::string bytes(4096, 'x');
+        const ssize_t first = write(fd, bytes.data(), bytes.size());
+        const ssize_t second = write(fd, bytes.data(), bytes.size());
+        std::exit(first == 1024 && second < 0 && errno == EFBIG ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 // A second ending signal before anything acted on the first (the program
 // is where no wait looks) ends it at once: the fallback restore only.
 TEST_F(StopSignals, ASecondSignalBeforeTheEndEndsAtOnce) {
@@ -170,28 +209,33 @@ class BackgroundProgram {
 };
 
 // The real program, headless, waiting for a key that is due in ten minutes:
-// SIGTERM ends it with the shutdown chain run, whose last step writes the
-// final snap of the screen as it stands.
-TEST(StopSignalsProgram, TermDuringAKeyWaitLeavesTheFinalSnap) {
-  testsupport::TempDir dir;
-  const std::string image = dir / "drive.img";
-  testsupport::MakeImage(image, 2048);
-  const std::string snaps = dir / "snaps", err_path = dir / "stderr.txt";
-  BackgroundProgram program(
-      {"--display=headless", "--drive=C:" + image, "--snap=" + snaps, "--keys=<Wait:600000>q"}, err_path);
-  ASSERT_GT(program.pid(), 0);
+// an ending signal (SIGTERM, or one nobody sends on purpose) ends it with
+// the shutdown chain run, whose last step writes the final snap of the
+// screen as it stands.
+TEST(StopSignalsProgram, AnEndingSignalDuringAKeyWaitLeavesTheFinalSnap) {
+  for (int signal_number : {SIGTERM, SIGUSR1, SIGALRM}) {
+    SCOPED_TRACE(strsignal(signal_number));
+    testsupport::TempDir dir;
+    const std::string image = dir / "drive.img";
+    testsupport::MakeImage(image, 2048);
+    const std::string snaps = dir / "snaps", err_path = dir / "stderr.txt";
+    BackgroundProgram program(
+        {"--display=headless", "--drive=C:" + image, "--snap=" + snaps, "--keys=<Wait:600000>q"}, err_path);
+    ASSERT_GT(program.pid(), 0);
 
-  // The menu's snap is taken as the key wait begins.
-  for (int i = 0; i < 500 && !testsupport::AnySnapShows(snaps, "Go!  Drive  Passes"); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  const auto before = testsupport::SnapFiles(snaps);
-  ASSERT_FALSE(before.empty()) << ReadFile(err_path);
-  kill(program.pid(), SIGTERM);
-  const int status = program.Wait();
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "status " << status << "\n" << ReadFile(err_path);
-  const auto after = testsupport::SnapFiles(snaps);
-  ASSERT_EQ(after.size(), before.size() + 1);
-  EXPECT_EQ(testsupport::SnapRows(after.back()), testsupport::SnapRows(before.back()));
+    // The menu's snap is taken as the key wait begins.
+    for (int i = 0; i < 500 && !testsupport::AnySnapShows(snaps, "Go!  Drive  Passes"); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const auto before = testsupport::SnapFiles(snaps);
+    ASSERT_FALSE(before.empty()) << ReadFile(err_path);
+    kill(program.pid(), signal_number);
+    const int status = program.Wait();
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number)
+        << "status " << status << "\n" << ReadFile(err_path);
+    const auto after = testsupport::SnapFiles(snaps);
+    ASSERT_EQ(after.size(), before.size() + 1);
+    EXPECT_EQ(testsupport::SnapRows(after.back()), testsupport::SnapRows(before.back()));
+  }
 }
 
 }  // namespace

@@ -1,0 +1,27 @@
+#include "app/run_checks.h"
+
+#include "app/program_stops.h"
+#include "host/files.h"
+#include "host/shutdown.h"
+#include "host/write_check.h"
+#include "settings/run_settings.h"
+
+namespace app {
+
+void CheckRunOutputs() {
+  namespace files = host::files;
+  if (settings::program.log_on) {
+    const int code = files::CheckAppendable(settings::program.log_file_name);
+    if (code != files::kOk) StopOnLogOpenFailure(settings::program.log_file_name, code);
+  }
+  // F2 and F4 save under fixed names in the current folder; an unattended
+  // run closes its graph at once and saves nothing.
+  if (settings::program.unattended) return;
+  const int code = files::CheckFolderTakesFiles(".");
+  if (code != files::kOk) {
+    host::SetStopReason(FileStopReason(files::CurrentDirectory(), "the graph's files cannot be saved here", code));
+    host::RuntimeError(code);
+  }
+}
+
+}  // namespace app

@@ -1,0 +1,11 @@
+#pragma once
+// What a run will need at its end, looked at before it starts, so that no
+// measurement is lost to a file that can never be written.
+namespace app {
+
+// The test log (when logging is on) opens for appending or can be created
+// in its folder, and the folder the graph's F2 and F4 save into takes new
+// files; otherwise the program stops before anything is measured.
+void CheckRunOutputs();
+
+}  // namespace app

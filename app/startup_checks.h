@@ -1,0 +1,14 @@
+#pragma once
+// What the command line names, looked at before anything is shown: a drive
+// that is not there or is neither a file nor a block device, a snap folder
+// that cannot take files. A script learns at once (exit code 1).
+#include <string>
+
+#include "host/options.h"
+
+namespace app {
+
+// Empty when all is well, else the line for standard error.
+std::string StartUpRefusal(const host::PlatformOptions& options);
+
+}  // namespace app

@@ -4,8 +4,9 @@
 namespace app {
 
 // The test log (when logging is on) opens for appending or can be created
-// in its folder, and the folder the graph's F2 and F4 save into takes new
-// files; otherwise the program stops before anything is measured.
+// in its folder, and, where the graph can be saved (not in an unattended
+// run), the folder F2 and F4 save into takes new files; otherwise the
+// program stops before anything is measured.
 void CheckRunOutputs();
 
 }  // namespace app

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "host/output_file.h"
+
 namespace host {
 
 namespace {
@@ -78,6 +80,11 @@ OptionsParse ParseOptions(const std::vector<std::string>& arguments) {
     } else if (TakeValue(a, "--printer", value)) {
       if (value.empty()) error = "--printer wants a device, a file or |COMMAND";
       o.printer = value;
+    } else if (TakeValue(a, "--json", value)) {
+      if (value.empty()) error = "--json wants a file, or - for standard output";
+      else if (const std::string problem = output_file::TargetProblem(value); !problem.empty())
+        error = "--json: " + problem;
+      o.json_file = value;
     } else if (a == "--help") {
       o.help = true;
     } else if (a == "--version") {
@@ -118,6 +125,8 @@ Options (taken off the front of the command line):
                      <PgUp> <PgDn> <Ins> <Del> <Wait:MS>; @FILE reads a file
   --snap=DIR         write every screen to DIR (NNNN.txt or NNNN.png)
   --printer=PATH     where printouts go: a device, a file, or |COMMAND
+  --json=FILE        append each tested drive's results to FILE as one line
+                     of JSON (- for standard output)
   --help, --version  this text / the version
   --                 ends the options
 

@@ -25,6 +25,7 @@ struct PlatformOptions {
   bool keys_given = false;
   std::string snap_directory;
   std::string printer;       // empty: the default printer device
+  std::string json_file;     // results as JSON Lines; empty: none, "-": standard output
   bool help = false;
   bool version = false;
   std::string command_tail;  // at most 127 characters

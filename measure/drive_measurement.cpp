@@ -115,8 +115,8 @@ void ReportGivenUp(const settings::TestDrive& entry, const DriveRun& run, int sp
 }
 
 // The entry's comment gets the mode tag in front, and the record the entry
-// as it is logged, with the calibration sector it was measured from.
-// The device's facts go with it, holes looked for where the reads went.
+// as it is logged, with the calibration sector it was measured from, and
+// the device's facts, holes looked for where the reads went.
 void KeepTaggedEntry(settings::TestDrive& entry, const std::string& tag, const DriveCalibration& calibration,
                      const DriveRun& run, DriveResult& result) {
   entry.comment = settings::Cut(tag + entry.comment, settings::kMaxComment);

@@ -3,7 +3,9 @@
 
 #include <string>
 
+#include "export/results_json_writer.h"
 #include "graph/graph_screen.h"
+#include "host/options.h"
 #include "host/shutdown.h"
 #include "settings/run_settings.h"
 #include "testlog/log_writer.h"
@@ -24,6 +26,7 @@ measure::MeasureOutputs TestRunOutputs() {
 void HandOverResult(const measure::DriveResult& result) {
   if (!result.completed) return;
   if (settings::program.log_on) LogResult(result);
+  if (!host::RunOptions().json_file.empty()) JsonResult(result);
 }
 
 void LogResult(const measure::DriveResult& result) {
@@ -38,6 +41,11 @@ void LogResult(const measure::DriveResult& result) {
       host::SetStopReason(FileStopReason(settings::program.log_file_name, "the test record cannot be added", written.code));
       host::RuntimeError(written.code);
   }
+}
+
+void JsonResult(const measure::DriveResult& result) {
+  const std::string failure = exporter::AppendResultsJson(host::RunOptions().json_file, result);
+  if (!failure.empty()) StopOnResultsFileFailure(failure);
 }
 
 }  // namespace app

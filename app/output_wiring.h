@@ -20,4 +20,8 @@ void HandOverResult(const measure::DriveResult& result);
 // run-time error whose exit code is the failure's code.
 void LogResult(const measure::DriveResult& result);
 
+// The results file of --json as an output: appends the record's line, or
+// ends the program with exit code 1 when the file cannot be written.
+void JsonResult(const measure::DriveResult& result);
+
 }  // namespace app

@@ -81,6 +81,14 @@ void StopOnLogOpenFailure(const std::string& log_name, int dos_code) {
   host::EndProgram(1);
 }
 
+void StopOnResultsFileFailure(const std::string& message) {
+  con::WriteLn(" " + message + ". Program aborted.");
+  host::RunShutdownChain();
+  std::fprintf(stderr, "ratebox: %s\n", message.c_str());
+  std::fflush(stderr);
+  host::EndProgram(1);
+}
+
 void StopOnAnalysisStop(const testlog::AnalysisStop& stop) {
   if (stop.log_open_error != 0) StopOnLogOpenFailure(stop.log_name, stop.log_open_error);
   StopOnExportFailure(stop.graph_failure);

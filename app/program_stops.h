@@ -1,7 +1,8 @@
 #pragma once
 // Where the program stops on the failures its parts answer: a picture that
 // cannot be saved or shown, an EPS file that cannot be written, a printer
-// time-out, a test log that cannot be opened.
+// time-out, a test log that cannot be opened, a results file that cannot
+// be written.
 #include <string>
 
 #include "export/export_failure.h"
@@ -28,6 +29,11 @@ void StopOnExportFailure(const exporter::ExportFailure& failure);
 // A test log that cannot be opened: " File error = N. Program aborted." and
 // exit code 1.
 [[noreturn]] void StopOnLogOpenFailure(const std::string& log_name, int dos_code);
+
+// A results file (--json) that cannot be written: the message on the screen
+// with " Program aborted.", then, the screen restored, "ratebox: " and the
+// message on standard error; exit code 1.
+[[noreturn]] void StopOnResultsFileFailure(const std::string& message);
 
 // Stops on what ended the log analysis; returns when nothing did. A log
 // that cannot be opened ends with " File error = N. Program aborted." and

@@ -38,6 +38,12 @@ class Drive {
   virtual bool Cached() const { return false; }
   // Opened for direct I/O below the cache.
   virtual bool Direct() const { return false; }
+  // The device's own logical sector in bytes (an image file's is 512).
+  virtual uint32_t LogicalSectorBytes() const { return kSectorBytes; }
+  // Whether count sectors from start hold holes of a sparse image file:
+  // those read as zeros at memory speed, whatever the drive. A device has
+  // none.
+  virtual bool Holes(uint64_t /*start*/, uint64_t /*count*/) const { return false; }
 };
 
 struct DriveEntry {

@@ -17,6 +17,7 @@
 #include <sys/vfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -42,13 +43,15 @@ uint64_t RoundUp(uint64_t value, uint64_t unit) { return (value + unit - 1) / un
 class LinuxDrive final : public Drive {
  public:
   LinuxDrive(int fd, uint64_t size_sectors, uint32_t block_bytes, uint32_t memory_align_bytes, bool direct,
-             bool cached)
+             bool cached, bool block_device)
       : fd_(fd),
         size_sectors_(size_sectors),
         block_bytes_(block_bytes),
         memory_align_bytes_(memory_align_bytes),
+        logical_sector_bytes_(block_device ? block_bytes : kSectorBytes),
         direct_(direct),
-        cached_(cached) {}
+        cached_(cached),
+        block_device_(block_device) {}
   ~LinuxDrive() override {
     ::close(fd_);
     Release(scratch_);
@@ -73,6 +76,22 @@ class LinuxDrive final : public Drive {
   uint64_t SizeSectors() const override { return size_sectors_; }
   bool Cached() const override { return cached_; }
   bool Direct() const override { return direct_; }
+  uint32_t LogicalSectorBytes() const override { return logical_sector_bytes_; }
+
+  bool Holes(uint64_t start, uint64_t count) const override {
+    if (block_device_) return false;
+    struct stat st{};
+    if (::fstat(fd_, &st) != 0) return false;
+    const uint64_t file_bytes = static_cast<uint64_t>(st.st_size);
+    const uint64_t first = start * kSectorBytes;
+    const uint64_t end = std::min((start + count) * kSectorBytes, file_bytes);
+    if (first >= end) return false;
+    // The reads go by pread, so moving the file offset disturbs nothing.
+    const off_t hole = ::lseek(fd_, static_cast<off_t>(first), SEEK_HOLE);
+    if (hole >= 0) return static_cast<uint64_t>(hole) < end;
+    // No word on the range: fewer blocks than the length means holes.
+    return static_cast<uint64_t>(st.st_blocks) * 512 < file_bytes;
+  }
 
  private:
   // A short read: the file ended before the request (it shrank under us).
@@ -130,8 +149,10 @@ class LinuxDrive final : public Drive {
   uint64_t size_sectors_;
   uint32_t block_bytes_;
   uint32_t memory_align_bytes_;
+  uint32_t logical_sector_bytes_;
   bool direct_;
   bool cached_;
+  bool block_device_;
   AlignedBuffer scratch_;
 };
 
@@ -254,7 +275,7 @@ DriveEntry OpenDrive(char letter, const std::string& path) {
   if (memory_align_bytes < block_bytes && block_device) memory_align_bytes = block_bytes;
 
   entry.drive = std::make_unique<LinuxDrive>(fd, size_bytes / kSectorBytes, block_bytes, memory_align_bytes,
-                                             direct, !direct);
+                                             direct, !direct, block_device);
   return entry;
 }
 

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "host/output_file.h"
+
 namespace host {
 
 namespace {
@@ -87,6 +89,11 @@ OptionsParse ParseOptions(const std::vector<std::string>& arguments) {
       o.printer = value;
     } else if (TakeValue(a, "--pause-clock", value)) {
       error = ParsePauseClock(value, o.pause_clock);
+    } else if (TakeValue(a, "--json", value)) {
+      if (value.empty()) error = "--json wants a file, or - for standard output";
+      else if (const std::string problem = output_file::TargetProblem(value); !problem.empty())
+        error = "--json: " + problem;
+      o.json_file = value;
     } else if (a == "--help") {
       o.help = true;
     } else if (a == "--version") {
@@ -130,6 +137,8 @@ Options (taken off the front of the command line):
   --pause-clock=CLK  real (default) or virtual: headless waits (the pauses
                      between timed reads, <Wait:MS>) take no time; the reads
                      themselves are still timed on the real clock
+  --json=FILE        append each tested drive's results to FILE as one line
+                     of JSON (- for standard output)
   --help, --version  this text / the version
   --                 ends the options
 

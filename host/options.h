@@ -28,6 +28,7 @@ struct PlatformOptions {
   std::string snap_directory;
   std::string printer;       // empty: the default printer device
   clock::PauseClock pause_clock = clock::PauseClock::Real;
+  std::string json_file;     // results as JSON Lines; empty: none, "-": standard output
   bool help = false;
   bool version = false;
   std::string command_tail;  // at most 127 characters

@@ -5,6 +5,8 @@
 
 #include "settings/run_settings.h"
 #include "console/text_utils.h"
+#include "host/clock.h"
+#include "host/utc_offset.h"
 #include "measure/calibration.h"
 #include "measure/interval_timer.h"
 #include "measure/measure_pause.h"
@@ -35,7 +37,14 @@ struct DriveRun {
   int failures_in_row = 0;
   bool at_drive_end = false;   // why the drive was given up
   uint16_t last_error = 0;
+  int64_t read_end = 0;        // one past the furthest sector read
 };
+
+// Every read of the measurement, noting how far the reads went.
+void ReadAt(DriveRun& run, int64_t start, uint16_t count) {
+  run.read_end = std::max(run.read_end, start + count);
+  ReadSectors(run.drive, start, count);
+}
 
 // After a failed read: clears DiskError and moves both positions on. False
 // when the drive is to be given up: the next reads of count sectors would
@@ -55,15 +64,15 @@ bool SkipAhead(DriveRun& run, int count) {
 // drive is given up.
 bool TimedPass(DriveRun& run, int spb, double& elapsed_ms) {
   const auto count = static_cast<uint16_t>(spb);
-  ReadSectors(run.drive, run.synch_sector, 1);
+  ReadAt(run, run.synch_sector, 1);
   while (DiskError != 0) {
     if (!SkipAhead(run, spb)) return false;
-    ReadSectors(run.drive, run.synch_sector, 1);
+    ReadAt(run, run.synch_sector, 1);
   }
   run.failures_in_row = 0;
 
   uint32_t t0 = ReadTimer();
-  ReadSectors(run.drive, run.read_position, count);
+  ReadAt(run, run.read_position, count);
   uint32_t t1 = ReadTimer();
   if (run.sequential) {
     run.synch_sector += spb;
@@ -72,7 +81,7 @@ bool TimedPass(DriveRun& run, int spb, double& elapsed_ms) {
   while (DiskError != 0) {
     if (!SkipAhead(run, spb)) return false;
     t0 = ReadTimer();
-    ReadSectors(run.drive, run.read_position, count);
+    ReadAt(run, run.read_position, count);
     t1 = ReadTimer();
   }
   run.failures_in_row = 0;
@@ -106,12 +115,17 @@ void ReportGivenUp(const settings::TestDrive& entry, const DriveRun& run, int sp
 }
 
 // The entry's comment gets the mode tag in front, and the record the entry
-// as it is logged, with the calibration sector it was measured from.
+// as it is logged, with the calibration sector it was measured from, and
+// the device's facts, holes looked for where the reads went.
 void KeepTaggedEntry(settings::TestDrive& entry, const std::string& tag, const DriveCalibration& calibration,
-                     DriveResult& result) {
+                     const DriveRun& run, DriveResult& result) {
   entry.comment = settings::Cut(tag + entry.comment, settings::kMaxComment);
   result.drive = entry;
   result.drive.calibration_sector = calibration.calibration_sector;
+  const DeviceFacts facts = FactsOfDevice(entry.letter, run.read_end);
+  result.path = facts.path;
+  result.logical_sector_bytes = facts.logical_sector_bytes;
+  result.holes = facts.holes;
 }
 
 // Measures entry row (1-based) of the list on the open graph into result,
@@ -132,8 +146,11 @@ void MeasureDrive(int row, const DriveCalibration& calibration, int32_t& scale_m
   run.synch_sector = calibration.calibration_sector;
   run.read_position = sequential ? kSequentialStartSector : 0;
 
+  result.started = host::clock::Now();
+  result.started_utc_offset_minutes = host::clock::UtcOffsetMinutes(result.started);
   result.read_mode = settings::program.read_mode;
   result.cached = ReadThroughCache(entry.letter);
+  result.size_sectors = size_sectors;
   sink.begin_curve(colour);
   RateSums sums;
   LimitPasses(entry, size_sectors);
@@ -151,7 +168,7 @@ void MeasureDrive(int row, const DriveCalibration& calibration, int32_t& scale_m
       }
       double elapsed_ms = 0;
       if (!TimedPass(run, spb, elapsed_ms)) {
-        KeepTaggedEntry(entry, tag, calibration, result);
+        KeepTaggedEntry(entry, tag, calibration, run, result);
         ReportGivenUp(entry, run, spb, tag, row, sink);
         return;
       }
@@ -174,7 +191,7 @@ void MeasureDrive(int row, const DriveCalibration& calibration, int32_t& scale_m
   sink.label_curve_end(entry.letter);
   sink.begin_curve(colour);
   sink.draw_average_mark(row, result.averages.linear_kb_s, scale_max);
-  KeepTaggedEntry(entry, tag, calibration, result);
+  KeepTaggedEntry(entry, tag, calibration, run, result);
   sink.draw_legend_text(row, entry.letter, entry.comment);
   result.completed = true;
 }

@@ -7,10 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "host/clock.h"
 #include "measure/rate_curve.h"
 #include "settings/run_settings.h"
 
 namespace measure {
+
+// How the passes at one SPB make its time: their mean.
+enum class Statistic : uint8_t { Mean };
 
 struct DriveResult {
   // The entry as logged: its passes as made, its calibration sector, and
@@ -27,7 +31,20 @@ struct DriveResult {
   std::string date_text;
   std::string time_text;
   settings::ReadMode read_mode = settings::ReadMode::Repeat;
+  Statistic statistic = Statistic::Mean;
   bool cached = false;        // the reads came through the system's cache
+  // The device or image file behind the letter, its size as the calibration
+  // found it, and its own logical sector (an image file's is 512).
+  std::string path;
+  int64_t size_sectors = 0;
+  uint32_t logical_sector_bytes = 512;
+  // The image has holes where the measurement read: they read as zeros at
+  // memory speed, so the figures are not the drive's.
+  bool holes = false;
+  // The local date and time the drive's measurement began, and its offset
+  // from UTC in minutes.
+  host::clock::DateTime started{};
+  int started_utc_offset_minutes = 0;
   // False for a drive given up part-way: its curve stands as far as it got,
   // and it has no totals, no averages and no outputs.
   bool completed = false;

@@ -127,6 +127,17 @@ bool ReadThroughCache(char letter) {
   return entry != nullptr && entry->drive && entry->drive->Cached();
 }
 
+DeviceFacts FactsOfDevice(char letter, int64_t read_end_sectors) {
+  DeviceFacts facts;
+  const disk::DriveEntry* entry = disk::FindDrive(letter);
+  if (entry == nullptr) return facts;
+  facts.path = entry->path;
+  if (!entry->drive) return facts;
+  facts.logical_sector_bytes = entry->drive->LogicalSectorBytes();
+  if (read_end_sectors > 0) facts.holes = entry->drive->Holes(0, static_cast<uint64_t>(read_end_sectors));
+  return facts;
+}
+
 std::string CachedNoticeText(char letter) {
   return std::string("Drive ") + letter + ": is read through the system's cache: its figures are not the drive's.";
 }

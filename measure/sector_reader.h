@@ -36,6 +36,16 @@ std::string SizeFieldText(int64_t size_sectors);
 // than the drive (false for a letter with no open drive).
 bool ReadThroughCache(char letter);
 
+// What a drive's record tells of the device behind its letter: its path,
+// its logical sector, and whether sectors 0 to read_end_sectors - 1 hold
+// holes of an image file. The defaults for a letter with no open drive.
+struct DeviceFacts {
+  std::string path;
+  uint32_t logical_sector_bytes = 512;
+  bool holes = false;
+};
+DeviceFacts FactsOfDevice(char letter, int64_t read_end_sectors);
+
 // The word shown once on the progress row of a drive whose reads come from
 // the system's cache rather than the drive.
 std::string CachedNoticeText(char letter);

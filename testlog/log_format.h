@@ -38,6 +38,7 @@
 
 #include "measure/drive_result.h"
 #include "measure/rate_curve.h"
+#include "measure/reported_figures.h"
 #include "host/files.h"
 
 namespace testlog {
@@ -75,9 +76,9 @@ constexpr std::string_view kTableHeading = "drive  SPB       ms      Kb/sec";
 constexpr int kDriveNumberWidth = 4;
 constexpr int kSpbWidth = 5;
 constexpr int kTimeWidth = 12;
-constexpr int kTimeDecimals = 6;
+constexpr int kTimeDecimals = measure::kReportedMsDecimals;
 constexpr int kRateWidth = 12;
-constexpr int kRateDecimals = 3;
+constexpr int kRateDecimals = measure::kReportedKbSDecimals;
 constexpr size_t kTimeColumn = 10;
 constexpr size_t kRateColumn = 22;
 constexpr size_t kRowLength = 33;
@@ -95,9 +96,9 @@ constexpr std::string_view kAreaLabel =
 constexpr std::string_view kLinearLabel =
     " Average based on Linear Regression \"line of best fit\" = ";
 constexpr int kTotalTimeWidth = 12;
-constexpr int kTotalTimeDecimals = 6;
+constexpr int kTotalTimeDecimals = measure::kReportedMsDecimals;
 constexpr int kAverageWidth = 9;
-constexpr int kAverageDecimals = 3;
+constexpr int kAverageDecimals = measure::kReportedKbSDecimals;
 constexpr size_t kSeparatorLength = 48;
 
 // ---- Writing ---------------------------------------------------------------

@@ -6,8 +6,11 @@
 
 #include <cstdio>
 
+#include <nlohmann/json.hpp>
+
 #include "frontend/snap.h"
 #include "host/files.h"
+#include "host/options.h"
 #include "host/shutdown.h"
 #include "testlog/log_format.h"
 #include "testlog/log_writer.h"
@@ -32,6 +35,7 @@ class OutputWiringTest : public measuretest::MeasureTest {
   }
   void TearDown() override {
     testlog::log_file_ops = testlog::DefaultLogFileOps();
+    host::SetRunOptions({});
     MeasureTest::TearDown();
   }
   testsupport::TempDir dir_;
@@ -107,6 +111,28 @@ TEST_F(OutputWiringTest, OnlyACompletedDriveWithLoggingOnReachesTheLog) {
   }
 }
 
+TEST_F(OutputWiringTest, TheResultsFileGetsOneLineForEachCompletedDrive) {
+  host::PlatformOptions options;
+  options.json_file = dir_ / "results.json";
+  host::SetRunOptions(options);
+  measure::DriveResult given_up = KnownResult();
+  given_up.completed = false;
+  measure::DriveResult second = KnownResult();
+  second.drive.letter = 'D';
+  for (const measure::DriveResult& result : {KnownResult(), given_up, second}) app::HandOverResult(result);
+
+  const std::string text = ReadFile(options.json_file);
+  std::vector<std::string> drives;
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = text.find('\n', at);
+    ASSERT_NE(end, std::string::npos);
+    drives.push_back(nlohmann::json::parse(text.substr(at, end - at))["drive"]);
+    at = end + 1;
+  }
+  EXPECT_EQ(drives, (std::vector<std::string>{"C", "D"}));
+  EXPECT_FALSE(files::Exists(settings::program.log_file_name));   // the log is off
+}
+
 // The stops: the screen's rows go to standard error as the program ends, so
 // the message on it can be checked.
 void ShowScreenOnStderr() {
@@ -154,6 +180,22 @@ TEST_F(OutputWiringDeathTest, FullDiskIsARunTimeError) {
       },
       ::testing::ExitedWithCode(files::kDiskFull), "Runtime error 101 at [0-9A-F]{4}:[0-9A-F]{4}\\.");
   EXPECT_EQ(ReadFile(settings::program.log_file_name), "kept\r\n");
+}
+
+TEST_F(OutputWiringDeathTest, AResultsFileThatCannotBeWrittenEndsWithExitCode1) {
+  host::PlatformOptions options;
+  options.json_file = "/dev/full";
+  host::SetRunOptions(options);
+  const std::string message = "cannot write the results file /dev/full: No space left on device";
+  EXPECT_EXIT(
+      {
+        host::RegisterShutdownStep(ShowScreenOnStderr);
+        app::HandOverResult(KnownResult());
+      },
+      ::testing::ExitedWithCode(1),
+      // The screen's line runs on to its next row: " Program aborted." goes with it.
+      "^ cannot write the results file /dev/full: No space left on device\\. Program abort(.|\n)*\nratebox: " +
+          message + "\n");
 }
 
 }  // namespace

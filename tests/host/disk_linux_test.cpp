@@ -210,6 +210,34 @@ TEST(DiskLinux, AlignedBuffersAreAlignedForDirectReads) {
   }
 }
 
+// Holes are looked for only in the range asked about: an image with data in
+// its first 64 sectors and a hole from sector 1024 on.
+TEST(DiskLinux, ImageFilesHaveSectorsOf512BytesAndSayWhereTheirHolesAre) {
+  ImageDir dir;
+  const std::string dense = dir.File("dense.img");
+  testsupport::WritePatternImage(dense, 256);
+  const std::string partly = dir.File("partly.img");
+  testsupport::WritePatternImage(partly, 1024);
+  std::filesystem::resize_file(partly, 4096 * kSectorBytes);
+  struct Case {
+    const std::string& image;
+    uint64_t start, count;
+    bool holes;
+  };
+  const Case cases[] = {
+      {dense, 0, 256, false},  {dense, 0, 100000, false},   // past the end: only the file counts
+      {partly, 0, 127, false}, {partly, 1000, 24, false},
+      {partly, 0, 4096, true}, {partly, 1000, 25, true}, {partly, 3000, 1, true},
+      {partly, 5000, 10, false},                              // wholly past the end
+  };
+  for (const Case& c : cases) {
+    DriveEntry entry = OpenDrive('C', c.image);
+    ASSERT_NE(entry.drive, nullptr) << entry.open_error;
+    EXPECT_EQ(entry.drive->LogicalSectorBytes(), kSectorBytes);
+    EXPECT_EQ(entry.drive->Holes(c.start, c.count), c.holes) << c.image << " " << c.start << "+" << c.count;
+  }
+}
+
 // A loop device with 4096-byte logical blocks: 512-byte sectors are read
 // through the smallest aligned span. Needs the rights to set up a loop
 // device; elsewhere the test is skipped.
@@ -231,6 +259,8 @@ TEST(DiskLinux, DeviceWithLargeBlocksReadsWholeSectorsAnyway) {
     if (entry.drive != nullptr) {
       EXPECT_EQ(entry.drive->SizeSectors(), 256u);
       EXPECT_TRUE(entry.drive->Direct());
+      EXPECT_EQ(entry.drive->LogicalSectorBytes(), 4096u);
+      EXPECT_FALSE(entry.drive->Holes(0, 256));   // a device has none, whatever its file holds
       Buffer buffer(127 * kSectorBytes);
       for (const Span c : {Span{0, 1}, Span{1, 1}, Span{7, 2}, Span{3, 127}, Span{255, 1}, Span{129, 127}}) {
         std::memset(buffer.aligned.data, 0xEE, 127 * kSectorBytes);

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "tests/support/run_program.h"
+
 namespace {
 
 using host::ParseOptions;
@@ -39,6 +44,37 @@ TEST(PlatformOptions, BadOptionsAreClearErrors) {
                           "--pause-clock=fast", "--pause-clock="})
     EXPECT_NE(ParseOptions({bad}).error, "") << bad;
   EXPECT_NE(ParseOptions({"--drive=C:a", "--drive=c:b"}).error, "");
+}
+
+// The results file is checked as the options are read: a file that could
+// not be created or written is refused before anything runs.
+TEST(PlatformOptions, JsonTargetsAreCheckedBeforeAnythingRuns) {
+  testsupport::TempDir dir;
+  std::ofstream(dir / "old.json") << "{}\n";
+  struct Case {
+    std::string target;
+    std::string error_part;   // empty: taken
+  };
+  const Case cases[] = {
+      {"-", ""},
+      {dir / "new.json", ""},
+      {dir / "old.json", ""},
+      {"", "--json wants a file"},
+      {dir / "missing/out.json", "the folder " + (dir / "missing") + " does not exist"},
+      {dir / "old.json/out.json", "does not exist"},
+      {dir.path(), dir.path() + " is a folder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    const auto parse = ParseOptions({"--json=" + c.target, "/c1"});
+    if (c.error_part.empty()) {
+      EXPECT_EQ(parse.error, "");
+      EXPECT_EQ(parse.options.json_file, c.target);
+    } else {
+      EXPECT_NE(parse.error.find(c.error_part), std::string::npos) << parse.error;
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "new.json"));   // checked, not made
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
+#include "host/utc_offset.h"
 #include "measure/rate_statistics.h"
 #include "tests/measure/measure_fixture.h"
 
@@ -438,6 +440,54 @@ TEST_F(DriveMeasurementTest, TwoDrivesGiveTwoRecordsEachWithItsOwnSizeAndCurve) 
       EXPECT_EQ(recorder.finished[k].total_time_ms, result.total_time_ms);
     }
   }
+}
+
+// Besides its figures, the record tells what the outputs say of the device:
+// its path, size and logical sector, whether the range the measurement read
+// holds holes, and when the measurement began.
+TEST_F(DriveMeasurementTest, TheRecordTellsOfTheDeviceAndWhenItsMeasurementBegan) {
+  const host::clock::DateTime started = {2026, 12, 21, 1, 4, 5, 6, 0};
+  host::clock::SetFixedNow(&started);
+  for (ReadMode mode : {ReadMode::Repeat, ReadMode::Sequential}) {
+    SCOPED_TRACE(mode == ReadMode::Repeat ? "Repeat" : "Sequential");
+    Reset();
+    // E: holds one pass only, and the sequential walk goes round it.
+    auto drives = InstallTimedDrives({{'C', 40000}, {'E', 8200}});
+    drives[0]->holes = true;
+    drives[1]->logical_sector_bytes = 4096;
+    settings::program.read_mode = mode;
+    AddDrive('C', 2, 3);
+    AddDrive('E', 2, 5);
+    ASSERT_TRUE(Measure(100.0, {40000, 8200}));
+    ASSERT_EQ(results.size(), 2u);
+    const struct {
+      const char* path;
+      int64_t size_sectors;
+      uint32_t logical_sector_bytes;
+      bool holes;
+    } expected[] = {{"test:C", 40000, 512, true}, {"test:E", 8200, 4096, false}};
+    for (size_t k = 0; k < 2; ++k) {
+      SCOPED_TRACE(expected[k].path);
+      const measure::DriveResult& result = results[k];
+      EXPECT_EQ(result.path, expected[k].path);
+      EXPECT_EQ(result.size_sectors, expected[k].size_sectors);
+      EXPECT_EQ(result.logical_sector_bytes, expected[k].logical_sector_bytes);
+      EXPECT_EQ(result.holes, expected[k].holes);
+      EXPECT_EQ(result.statistic, measure::Statistic::Mean);
+      EXPECT_EQ(result.started.year, 2026);
+      EXPECT_EQ(result.started.hour, 4);
+      EXPECT_EQ(result.started.second, 6);
+      EXPECT_EQ(result.started_utc_offset_minutes, host::clock::UtcOffsetMinutes(started));
+      // Holes are looked for once, from sector 0 to the furthest sector read.
+      uint64_t read_end = 0;
+      for (const ReadRequest& request : drives[k]->requests) read_end = std::max(read_end, request.start + request.count);
+      EXPECT_LE(read_end, static_cast<uint64_t>(expected[k].size_sectors));
+      ASSERT_EQ(drives[k]->holes_asked.size(), 1u);
+      EXPECT_EQ(drives[k]->holes_asked[0].start, 0u);
+      EXPECT_EQ(drives[k]->holes_asked[0].count, read_end);
+    }
+  }
+  host::clock::SetFixedNow(nullptr);
 }
 
 }  // namespace

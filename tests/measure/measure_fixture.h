@@ -58,6 +58,11 @@ class TimedDrive : public host::disk::Drive {
   }
   uint64_t SizeSectors() const override { return size_sectors_; }
   bool Cached() const override { return cached; }
+  uint32_t LogicalSectorBytes() const override { return logical_sector_bytes; }
+  bool Holes(uint64_t start, uint64_t count) const override {
+    holes_asked.push_back({start, static_cast<uint32_t>(count)});
+    return holes;
+  }
 
   std::vector<ReadRequest> requests;
   std::function<double(uint64_t start, uint32_t count)> cost_ms;  // none: reads take no time
@@ -65,6 +70,9 @@ class TimedDrive : public host::disk::Drive {
   std::set<size_t> failing_requests;   // by the request's index in requests
   bool fail_all = false;
   bool cached = false;                 // as if read through the system's cache
+  bool holes = false;                  // the answer to every question about holes
+  uint32_t logical_sector_bytes = 512;
+  mutable std::vector<ReadRequest> holes_asked;
 
  private:
   uint64_t size_sectors_;

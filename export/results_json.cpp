@@ -1,0 +1,90 @@
+#include "export/results_json.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <nlohmann/json.hpp>
+
+#include "cp437/cp437.h"
+#include "measure/reported_figures.h"
+
+namespace exporter {
+
+namespace {
+
+using Json = nlohmann::ordered_json;   // the fields in the documented order
+
+// The comment is in the PC character set, JSON text in UTF-8.
+std::string Utf8OfPcText(const std::string& text) {
+  std::string utf8;
+  for (const char c : text) {
+    const auto code = static_cast<uint8_t>(c);
+    if (code < 128) utf8 += c;
+    else utf8 += cp437::Utf8(code, false);
+  }
+  return utf8;
+}
+
+const char* StatisticName(measure::Statistic statistic) {
+  switch (statistic) {
+    case measure::Statistic::Mean:
+      break;
+  }
+  return "mean";
+}
+
+double ReportedMs(double ms) { return measure::Reported(ms, measure::kReportedMsDecimals); }
+double ReportedKbS(double kb_s) { return measure::Reported(kb_s, measure::kReportedKbSDecimals); }
+
+Json Blocks(const measure::DriveResult& result) {
+  Json blocks = Json::array();
+  for (int spb = 1; spb <= measure::MaxSec; ++spb) {
+    const auto i = static_cast<size_t>(spb - 1);
+    blocks.push_back({{"spb", spb},
+                      {"ms", ReportedMs(result.curve.time_ms[i])},
+                      {"kb_s", ReportedKbS(result.curve.Rate(spb))},
+                      {"pass_ms", result.pass_times_ms[i]}});
+  }
+  return blocks;
+}
+
+}  // namespace
+
+std::string IsoDateTimeText(const host::clock::DateTime& local, int utc_offset_minutes) {
+  const int offset = std::abs(utc_offset_minutes);
+  char text[64];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d%c%02d:%02d", local.year, local.month, local.day,
+                local.hour, local.minute, local.second, utc_offset_minutes < 0 ? '-' : '+', offset / 60,
+                offset % 60);
+  return text;
+}
+
+std::string ResultsJsonLine(const measure::DriveResult& result) {
+  const settings::TestDrive& drive = result.drive;
+  const bool sequential = result.read_mode == settings::ReadMode::Sequential;
+  Json line = {
+      {"drive", std::string(1, drive.letter)},
+      {"path", result.path},
+      {"size_sectors", result.size_sectors},
+      {"logical_sector_bytes", result.logical_sector_bytes},
+      {"cached", result.cached},
+      {"holes", result.holes},
+      {"mode", sequential ? "sequential" : "repeat"},
+      {"passes", drive.passes},
+      {"statistic", StatisticName(result.statistic)},
+      {"calibration_sector", drive.calibration_sector},
+      {"started", IsoDateTimeText(result.started, result.started_utc_offset_minutes)},
+      {"comment", Utf8OfPcText(drive.comment)},
+      {"averages",
+       {{"life_kb_s", ReportedKbS(result.averages.life_kb_s)},
+        {"area_kb_s", ReportedKbS(result.averages.area_kb_s)},
+        {"line_kb_s", ReportedKbS(result.averages.linear_kb_s)}}},
+      {"total_bytes", result.total_bytes},
+      {"total_ms", ReportedMs(result.total_time_ms)},
+      {"blocks", Blocks(result)},
+  };
+  // A path need not be UTF-8: what is not is shown as U+FFFD, never thrown.
+  return line.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+}  // namespace exporter

@@ -1,0 +1,20 @@
+#pragma once
+// A measured drive's results as one line of JSON, for programs that read
+// them (JSON Lines: one object a line, one line a drive). Its times and
+// rates are the figures the test log holds, to the log's decimals; the time
+// of every single pass is there as measured. docs/results-json.md describes
+// every field.
+#include <string>
+
+#include "host/clock.h"
+#include "measure/drive_result.h"
+
+namespace exporter {
+
+// The object of one completed drive: no line break inside, "\n" at the end.
+std::string ResultsJsonLine(const measure::DriveResult& result);
+
+// ISO 8601 with the offset from UTC: "2026-12-21T04:05:06+01:00".
+std::string IsoDateTimeText(const host::clock::DateTime& local, int utc_offset_minutes);
+
+}  // namespace exporter

@@ -1,0 +1,140 @@
+// A measured drive's line of JSON: read back with a JSON parser, field by
+// field, and its figures against the log's row for the same record.
+#include "export/results_json.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "testlog/log_format.h"
+
+namespace {
+
+using nlohmann::json;
+
+// A drive of three passes whose times carry more digits than any output
+// shows, so that the rounding to the log's decimals shows.
+measure::DriveResult KnownRecord() {
+  measure::DriveResult result;
+  result.drive.letter = 'D';
+  result.drive.drive_number = 3;
+  result.drive.passes = 3;
+  result.drive.calibration_sector = 42;
+  result.drive.comment = "(S) caf\x82 disk";   // 0x82 is e acute in the PC character set
+  result.read_mode = settings::ReadMode::Sequential;
+  result.cached = true;
+  result.holes = true;
+  result.path = "/images/d.img";
+  result.size_sectors = 40000;
+  result.logical_sector_bytes = 512;
+  result.started = {2026, 12, 21, 1, 4, 5, 6, 78};
+  result.started_utc_offset_minutes = 90;
+  for (int spb = 1; spb <= measure::MaxSec; ++spb) {
+    const auto i = static_cast<size_t>(spb - 1);
+    double sum_ms = 0;
+    for (int pass = 1; pass <= 3; ++pass) {
+      const double pass_ms = 0.6 + 0.0123456789 * spb + 0.000000333 * pass * spb;
+      result.pass_times_ms[i].push_back(pass_ms);
+      sum_ms += pass_ms;
+    }
+    result.curve.time_ms[i] = sum_ms / 3;
+  }
+  result.total_time_ms = 6543.2109876543;
+  result.averages = {1234.56789, 1111.11149, 987.65459};
+  result.total_bytes = 3ull * 4161536;
+  result.completed = true;
+  return result;
+}
+
+TEST(ResultsJson, OneLineThatEndsInALineEnd) {
+  const std::string line = exporter::ResultsJsonLine(KnownRecord());
+  ASSERT_FALSE(line.empty());
+  EXPECT_EQ(line.back(), '\n');
+  EXPECT_EQ(line.find('\n'), line.size() - 1);
+  EXPECT_EQ(line.find('\r'), std::string::npos);
+}
+
+TEST(ResultsJson, EveryFieldOfTheRecord) {
+  const json object = json::parse(exporter::ResultsJsonLine(KnownRecord()));
+  EXPECT_EQ(object["drive"], "D");
+  EXPECT_EQ(object["path"], "/images/d.img");
+  EXPECT_EQ(object["size_sectors"], 40000);
+  EXPECT_EQ(object["logical_sector_bytes"], 512);
+  EXPECT_EQ(object["cached"], true);
+  EXPECT_EQ(object["holes"], true);
+  EXPECT_EQ(object["mode"], "sequential");
+  EXPECT_EQ(object["passes"], 3);
+  EXPECT_EQ(object["statistic"], "mean");
+  EXPECT_EQ(object["calibration_sector"], 42);
+  EXPECT_EQ(object["started"], "2026-12-21T04:05:06+01:30");
+  EXPECT_EQ(object["comment"], "(S) caf\u00e9 disk");
+  EXPECT_EQ(object["averages"]["life_kb_s"], 1234.568);
+  EXPECT_EQ(object["averages"]["area_kb_s"], 1111.111);
+  EXPECT_EQ(object["averages"]["line_kb_s"], 987.655);
+  EXPECT_EQ(object["total_bytes"], 12484608);
+  EXPECT_EQ(object["total_ms"], 6543.210988);
+}
+
+TEST(ResultsJson, TheDocumentedFieldsInTheirOrderAndNoOthers) {
+  const nlohmann::ordered_json object = nlohmann::ordered_json::parse(exporter::ResultsJsonLine(KnownRecord()));
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : object.items()) keys.push_back(key);
+  const std::vector<std::string> documented = {
+      "drive",   "path",    "size_sectors", "logical_sector_bytes", "cached",      "holes",    "mode",
+      "passes",  "statistic", "calibration_sector", "started",       "comment",     "averages", "total_bytes",
+      "total_ms", "blocks"};
+  EXPECT_EQ(keys, documented);
+}
+
+TEST(ResultsJson, BlocksHoldTheLogRowsFiguresAndEveryPass) {
+  const measure::DriveResult record = KnownRecord();
+  const json object = json::parse(exporter::ResultsJsonLine(record));
+  const json& blocks = object["blocks"];
+  ASSERT_EQ(blocks.size(), size_t(measure::MaxSec));
+  for (int spb = 1; spb <= measure::MaxSec; ++spb) {
+    SCOPED_TRACE(spb);
+    const auto i = static_cast<size_t>(spb - 1);
+    const json& block = blocks[i];
+    EXPECT_EQ(block["spb"], spb);
+    // The row as the log writes it, read back: the same numbers.
+    const testlog::TableRow row =
+        testlog::ReadTableRow(testlog::TableRowText(record.drive.drive_number, spb, record.curve.time_ms[i]));
+    EXPECT_EQ(block["ms"].get<double>(), row.time_ms);
+    EXPECT_EQ(block["kb_s"].get<double>(), row.rate_kb_s);
+    EXPECT_EQ(block["pass_ms"].get<std::vector<double>>(), record.pass_times_ms[i]);
+  }
+}
+
+TEST(ResultsJson, ARepeatTestOfADeviceWithAPlainComment) {
+  measure::DriveResult record = KnownRecord();
+  record.read_mode = settings::ReadMode::Repeat;
+  record.cached = false;
+  record.holes = false;
+  record.logical_sector_bytes = 4096;
+  record.path = "/dev/sdb\xff";   // not UTF-8: shown as U+FFFD, not refused
+  record.drive.comment = "(R) \"quoted\"\\";
+  const json object = json::parse(exporter::ResultsJsonLine(record));
+  EXPECT_EQ(object["mode"], "repeat");
+  EXPECT_EQ(object["cached"], false);
+  EXPECT_EQ(object["holes"], false);
+  EXPECT_EQ(object["logical_sector_bytes"], 4096);
+  EXPECT_EQ(object["path"], "/dev/sdb\uFFFD");
+  EXPECT_EQ(object["comment"], "(R) \"quoted\"\\");
+}
+
+TEST(ResultsJson, StartTimesWithTheirOffsets) {
+  struct Case {
+    host::clock::DateTime local;
+    int offset_minutes;
+    const char* text;
+  };
+  const Case cases[] = {
+      {{2026, 12, 21, 1, 4, 5, 6, 0}, 0, "2026-12-21T04:05:06+00:00"},
+      {{1993, 2, 3, 3, 9, 5, 3, 0}, 60, "1993-02-03T09:05:03+01:00"},
+      {{2024, 7, 1, 1, 23, 59, 59, 99}, -270, "2024-07-01T23:59:59-04:30"},
+      {{2000, 1, 1, 6, 0, 0, 0, 0}, 345, "2000-01-01T00:00:00+05:45"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(exporter::IsoDateTimeText(c.local, c.offset_minutes), c.text);
+}
+
+}  // namespace

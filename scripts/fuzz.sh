@@ -38,8 +38,6 @@ for target in "${targets[@]}"; do
     grep -E '^stat::number_of_executed_units|^Done ' "$build/$target.out" || true
   fi
 done
-if [ ${#failed[@]} -ne 0 ]; then
-  echo "fuzzing found crashes in: ${failed[*]} (inputs in $build/crashes/)"
-  exit 1
-fi
-echo "fuzzing: ${#targets[@]} targets ran ${seconds} s each without a crash"
+[ ${#failed[@]} -eq 0 ] || echo "crashes in: ${failed[*]} (the inputs are in $build/crashes/)"
+echo "fuzzing: $((${#targets[@]} - ${#failed[@]})) passed, ${#failed[@]} failed"
+[ ${#failed[@]} -eq 0 ]

@@ -76,12 +76,16 @@ std::vector<measure::DriveCalibration> CalibrateDrives() {
 }
 // An unattended run is judged by its exit code: a drive given up makes the
 // normal end say so and end with 1.
+// The text screen's reason lies behind the graph: standard error repeats it.
 void NoteDrivesWithoutResult(const std::vector<measure::DriveResult>& results) {
-  std::string letters;
-  for (size_t j = 0; j < results.size() && j < settings::program.drive_list.size(); ++j)
-    if (!results[j].completed) letters += std::string(letters.empty() ? "" : ", ") + settings::program.drives[j].letter + ":";
+  std::string letters, why;
+  for (size_t j = 0; j < results.size() && j < settings::program.drive_list.size(); ++j) {
+    if (results[j].completed) continue;
+    letters += std::string(letters.empty() ? "" : ", ") + settings::program.drives[j].letter + ":";
+    for (const std::string& line : results[j].given_up_lines) why += "\nratebox: " + line;
+  }
   if (letters.empty()) return;
-  host::SetStopReason("drive " + letters + " gave no result: nothing logged for it");
+  host::SetStopReason("drive " + letters + " gave no result: nothing logged for it" + why);
   unattended_exit_code = 1;
 }
 }  // namespace

@@ -102,12 +102,14 @@ void LimitPasses(settings::TestDrive& entry, int64_t size_sectors) {
 // The drive's curve stays as far as it got; it gets no averages and no log
 // record, since a test of fewer than all block sizes is no result.
 void ReportGivenUp(const settings::TestDrive& entry, const DriveRun& run, int spb, const std::string& tag, int row,
-                   const CurveSink& sink) {
+                   const CurveSink& sink, DriveResult& result) {
   const std::string why = run.at_drive_end ? "reads failed up to the drive's end"
                                            : console::NumberText(kMaxFailuresInRow) + " reads failed in a row";
-  con::WriteLn(std::string("Drive ") + entry.letter + ": measurement stopped at " + std::to_string(spb) +
-               " sectors per block, near sector " + console::NumberText(run.read_position) + ".");
-  con::WriteLn("  " + why + " (DiskError = " + HexWord(run.last_error) + "); no result for this drive.");
+  result.given_up_lines = {
+      std::string("Drive ") + entry.letter + ": measurement stopped at " + std::to_string(spb) +
+          " sectors per block, near sector " + console::NumberText(run.read_position) + ".",
+      "  " + why + " (DiskError = " + HexWord(run.last_error) + "); no result for this drive."};
+  for (const std::string& line : result.given_up_lines) con::WriteLn(line);
   sink.begin_curve(CurveColour(row));
   sink.draw_legend_text(row, entry.letter,
                         settings::Cut(tag + "no result: reads failed at " + std::to_string(spb) + " SPB",
@@ -169,7 +171,7 @@ void MeasureDrive(int row, const DriveCalibration& calibration, int32_t& scale_m
       double elapsed_ms = 0;
       if (!TimedPass(run, spb, elapsed_ms)) {
         KeepTaggedEntry(entry, tag, calibration, run, result);
-        ReportGivenUp(entry, run, spb, tag, row, sink);
+        ReportGivenUp(entry, run, spb, tag, row, sink, result);
         return;
       }
       if (settings::program.live_pass_points)

@@ -48,6 +48,8 @@ struct DriveResult {
   // False for a drive given up part-way: its curve stands as far as it got,
   // and it has no totals, no averages and no outputs.
   bool completed = false;
+  // Why it was given up, as the text screen says it (one line per entry).
+  std::vector<std::string> given_up_lines;
 };
 
 }  // namespace measure

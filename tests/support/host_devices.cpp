@@ -1,0 +1,74 @@
+#include "tests/support/host_devices.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "tests/support/run_program.h"
+
+namespace testsupport {
+
+namespace {
+std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+}  // namespace
+
+std::string FindTool(const std::vector<std::string>& candidates) {
+  for (const std::string& path : candidates)
+    if (::access(path.c_str(), X_OK) == 0) return path;
+  return {};
+}
+
+LoopDevice::LoopDevice(const std::string& image, unsigned sector_bytes) {
+  if (::geteuid() != 0) {
+    why_ = "loop devices need root";
+    return;
+  }
+  losetup_ = FindTool({"/usr/sbin/losetup", "/sbin/losetup", "/usr/bin/losetup"});
+  if (losetup_.empty()) {
+    why_ = "losetup is not installed (Debian package mount)";
+    return;
+  }
+  const ProgramRun run = RunProgram(
+      losetup_, {"--find", "--show", "--read-only", "--direct-io=on", "--sector-size", std::to_string(sector_bytes), image});
+  path_ = FirstLine(run.out);
+  if (run.exit_code != 0 || path_.rfind("/dev/loop", 0) != 0) {
+    why_ = "losetup could not set up a loop device: " + FirstLine(run.err);
+    path_.clear();
+  }
+}
+
+LoopDevice::~LoopDevice() {
+  if (!path_.empty()) RunProgram(losetup_, {"--detach", path_});
+}
+
+FaultyMount::FaultyMount(const std::string& image, const std::string& mount_point,
+                         const std::string& failed_reads_file, const FaultOptions& options)
+    : mount_point_(mount_point) {
+  const std::string file_system = FAULTY_IMAGE_FS_BINARY;
+  fusermount_ = FindTool({"/usr/bin/fusermount3", "/bin/fusermount3"});
+  if (file_system.empty()) {
+    why_ = "the fault-injecting file system was not built (no libfuse3: Debian package libfuse3-dev)";
+  } else if (::access("/dev/fuse", R_OK | W_OK) != 0) {
+    why_ = "/dev/fuse cannot be opened here";
+  } else if (fusermount_.empty()) {
+    why_ = "fusermount3 is not installed (Debian package fuse3)";
+  }
+  if (!why_.empty()) return;
+  std::filesystem::create_directories(mount_point_);
+  std::vector<std::string> arguments{std::filesystem::absolute(image).string(), mount_point_,
+                                     "--name=disk.img",
+                                     "--failed-reads=" + std::filesystem::absolute(failed_reads_file).string(),
+                                     "--delay-us=" + std::to_string(options.delay_us)};
+  for (const std::string& range : options.failing_ranges) arguments.push_back("--fail=" + range);
+  // Without -f it goes to the background once the mount stands.
+  const ProgramRun run = RunProgram(file_system, arguments);
+  if (run.exit_code != 0) why_ = "the FUSE file system could not be mounted: " + FirstLine(run.err);
+}
+
+FaultyMount::~FaultyMount() {
+  if (!why_.empty() || fusermount_.empty()) return;
+  // A lazy unmount as well, should the plain one find the mount busy.
+  if (RunProgram(fusermount_, {"-u", mount_point_}).exit_code != 0) RunProgram(fusermount_, {"-u", "-z", mount_point_});
+}
+
+}  // namespace testsupport

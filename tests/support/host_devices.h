@@ -1,0 +1,55 @@
+#pragma once
+// Real devices for end-to-end tests, each set up by its constructor and
+// always taken down by its destructor, also when the test fails: a loop
+// device over an image file (with direct I/O and a chosen logical sector
+// size) and a fault-injecting drive, a FUSE file system serving an image
+// whose chosen sectors fail. Where one cannot be had, why() says so, for
+// the test's skip.
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// The first of the paths that exists and can be run, or empty.
+std::string FindTool(const std::vector<std::string>& candidates);
+
+class LoopDevice {
+ public:
+  LoopDevice(const std::string& image, unsigned sector_bytes);
+  ~LoopDevice();
+  LoopDevice(const LoopDevice&) = delete;
+  LoopDevice& operator=(const LoopDevice&) = delete;
+  const std::string& path() const { return path_; }   // /dev/loopN, empty when none
+  const std::string& why() const { return why_; }
+
+ private:
+  std::string losetup_;
+  std::string path_;
+  std::string why_;
+};
+
+struct FaultOptions {
+  std::vector<std::string> failing_ranges;   // "FIRST-LAST" in 512-byte sectors
+  unsigned delay_us = 0;
+};
+
+class FaultyMount {
+ public:
+  // Serves image as mount_point/disk.img; failed reads are noted in
+  // failed_reads_file.
+  FaultyMount(const std::string& image, const std::string& mount_point, const std::string& failed_reads_file,
+              const FaultOptions& options);
+  ~FaultyMount();
+  FaultyMount(const FaultyMount&) = delete;
+  FaultyMount& operator=(const FaultyMount&) = delete;
+  bool mounted() const { return why_.empty(); }
+  const std::string& why() const { return why_; }
+  std::string served_file() const { return mount_point_ + "/disk.img"; }
+
+ private:
+  std::string mount_point_;
+  std::string fusermount_;
+  std::string why_;
+};
+
+}  // namespace testsupport

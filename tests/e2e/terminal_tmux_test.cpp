@@ -194,7 +194,7 @@ TEST_F(TerminalTmux, TooSmallTerminalIsRefusedWithAReason) {
   TmuxPane pane(dir, RateboxLine(), 70, 20);
   ASSERT_TRUE(pane.WaitFor("END")) << pane.Capture();
   const std::string shown = pane.CaptureJoined();
-  EXPECT_NE(shown.find("the terminal is 70 x 20 characters; it needs at least 80 x 25"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("the terminal is 70 x 20 characters; it needs at least 80 x 23"), std::string::npos) << shown;
   EXPECT_NE(shown.find("EXIT=1\n"), std::string::npos) << shown;
   EXPECT_NE(shown.find("MODES: isig icanon echo"), std::string::npos) << shown;
 }

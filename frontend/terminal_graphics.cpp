@@ -86,15 +86,28 @@ void ReadFrame(const pc::VirtualPc& machine, Reading& reading) {
 }
 
 // The colours seen in a dot's rectangle, as a bit for each colour number.
+// A pixel of the dim colour counts only in the middle of the rectangle
+// along its line: an upright stroke's pixels in the middle row, any other's
+// in the middle half of the columns (wide enough that a line of one pixel in
+// eight is not missed by every dot). So a dotted or dashed line keeps its
+// gaps wherever they fall on a dot's middle, and a solid line stays whole.
 uint16_t DotColours(const Reading& reading, int x0, int x1, int y0, int y1) {
-  const int xc = (x0 + x1 - 1) / 2, yc = (y0 + y1 - 1) / 2;
+  const int quarter_x = (x1 - x0) / 4;
+  const int middle_x0 = x0 + quarter_x, middle_x1 = x1 - quarter_x;
+  const int middle_y = (y0 + y1 - 1) / 2;
+  const uint8_t* pixels = reading.pixels.data();
   uint16_t seen = 0;
   for (int y = y0; y < y1; ++y) {
-    const uint8_t* line = reading.pixels.data() + static_cast<size_t>(y) * pc::kGraphicsWidth;
+    const uint8_t* line = pixels + static_cast<size_t>(y) * pc::kGraphicsWidth;
     for (int x = x0; x < x1; ++x) {
       const uint8_t c = line[x];
       if (c == reading.background) continue;
-      if (c == reading.dim && x != xc && y != yc) continue;
+      if (c == reading.dim) {
+        const bool upright = (y > 0 && line[x - pc::kGraphicsWidth] == c) ||
+                             (y + 1 < pc::kGraphicsHeight && line[x + pc::kGraphicsWidth] == c);
+        const bool middle = upright ? y == middle_y : (x >= middle_x0 && x < middle_x1);
+        if (!middle) continue;
+      }
       seen = static_cast<uint16_t>(seen | (1u << c));
     }
   }

@@ -146,9 +146,9 @@ void ExpectTerminalGivenBack(const TmuxPane& pane, int exit_code, int screen_row
   }
 }
 
-int CountBlocks(const std::string& line) {
+int CountOf(const std::string& line, const std::string& glyph) {
   int count = 0;
-  for (size_t at = line.find("\u2580"); at != std::string::npos; at = line.find("\u2580", at + 1)) ++count;
+  for (size_t at = line.find(glyph); at != std::string::npos; at = line.find(glyph, at + 1)) ++count;
   return count;
 }
 
@@ -271,22 +271,24 @@ TEST_F(TerminalTmux, TextColoursAreShownInBothDepths) {
   }
 }
 
-TEST_F(TerminalTmux, GraphicsFrameIsDrawnInBlocksAndFollowsAResize) {
+TEST_F(TerminalTmux, GraphicsFrameIsDrawnInDotsAndFollowsAResize) {
+  // The frame's white top and bottom edges are the top and bottom dots of
+  // the first and last rows (Braille 1-4 and 7-8); the rows between are blue.
+  const std::string top_edge = "\u2809", bottom_edge = "\u28C0";
   TmuxPane pane(dir, ChildLine("graphics"), 80, 25, "export COLORTERM=truecolor");
-  ASSERT_TRUE(pane.WaitFor("\u2580")) << pane.Capture();
+  ASSERT_TRUE(pane.WaitFor(top_edge)) << pane.Capture();
   auto coloured = pane.Lines(true);
   ASSERT_GE(coloured.size(), 25u);
-  // The frame's white top edge is the upper dot of the first row; the
-  // middle rows are blue through and through.
   EXPECT_NE(coloured[0].find("38;2;255;255;255"), std::string::npos) << coloured[0];
   EXPECT_EQ(coloured[12].find("255;255;255"), std::string::npos) << coloured[12];
   EXPECT_NE(coloured[12].find("0;0;170"), std::string::npos) << coloured[12];
-  EXPECT_EQ(CountBlocks(pane.Lines()[0]), 66);
+  EXPECT_EQ(CountOf(pane.Lines()[0], top_edge), 80);
+  EXPECT_EQ(CountOf(pane.Lines()[24], bottom_edge), 80);
 
   pane.Tmux("resize-window -t 0 -x 120 -y 40");
   const bool redrawn = pane.WaitUntil([&] {  // the frame fitted anew to 40 rows, 106 columns wide
     const auto lines = pane.Lines();
-    return lines.size() >= 40 && lines[39].find("\u2580") != std::string::npos && CountBlocks(lines[0]) == 106;
+    return lines.size() >= 40 && CountOf(lines[39], bottom_edge) == 106 && CountOf(lines[0], top_edge) == 106;
   });
   EXPECT_TRUE(redrawn) << pane.Capture();
   pane.SendKeys("q");
@@ -295,7 +297,7 @@ TEST_F(TerminalTmux, GraphicsFrameIsDrawnInBlocksAndFollowsAResize) {
   ExpectTerminalGivenBack(pane, 0, 0);
   const int exit_line = pane.LineOf("EXIT=");
   ASSERT_GE(exit_line, 1);
-  EXPECT_NE(pane.Lines()[exit_line - 1].find("\u2580"), std::string::npos) << pane.Capture();
+  EXPECT_NE(pane.Lines()[exit_line - 1].find(bottom_edge), std::string::npos) << pane.Capture();
 }
 
 }  // namespace

@@ -86,7 +86,8 @@ TEST_F(TerminalPictureGrid, ThinLinesStayUnbroken) {
     EXPECT_TRUE(Same(CellAt(grid, column, line_row).foreground, pc::DisplayedColour(14))) << column;
   }
   for (int row = 0; row < grid.rows; ++row) {
-    if (row != line_row) EXPECT_EQ(Dots(CellAt(grid, line_column, row)), 4) << row;
+    if (row == line_row) continue;  // the crossing
+    EXPECT_EQ(Dots(CellAt(grid, line_column, row)), 4) << row;
   }
   for (const Cell& cell : grid.cells) dots += Dots(cell);
   EXPECT_EQ(dots, 160 + 100 - 1);  // a dot row across, a dot column down, crossing once

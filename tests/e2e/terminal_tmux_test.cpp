@@ -273,7 +273,7 @@ TEST_F(TerminalTmux, TextColoursAreShownInBothDepths) {
 
 TEST_F(TerminalTmux, GraphicsFrameIsDrawnInDotsAndFollowsAResize) {
   // The frame's white top and bottom edges are the top and bottom dots of
-  // the first and last rows (Braille 1-4 and 7-8); the rows between are blue.
+  // the first and last rows (Braille 1-4 and 7-8); the rows between are empty.
   const std::string top_edge = "\u2809", bottom_edge = "\u28C0";
   TmuxPane pane(dir, ChildLine("graphics"), 80, 25, "export COLORTERM=truecolor");
   ASSERT_TRUE(pane.WaitFor(top_edge)) << pane.Capture();
@@ -281,7 +281,7 @@ TEST_F(TerminalTmux, GraphicsFrameIsDrawnInDotsAndFollowsAResize) {
   ASSERT_GE(coloured.size(), 25u);
   EXPECT_NE(coloured[0].find("38;2;255;255;255"), std::string::npos) << coloured[0];
   EXPECT_EQ(coloured[12].find("255;255;255"), std::string::npos) << coloured[12];
-  EXPECT_NE(coloured[12].find("0;0;170"), std::string::npos) << coloured[12];
+  EXPECT_EQ(pane.Lines()[12].find_first_not_of(' '), std::string::npos) << pane.Lines()[12];
   EXPECT_EQ(CountOf(pane.Lines()[0], top_edge), 80);
   EXPECT_EQ(CountOf(pane.Lines()[24], bottom_edge), 80);
 

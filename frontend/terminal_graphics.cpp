@@ -12,7 +12,7 @@ namespace frontend::terminal {
 
 namespace {
 
-constexpr const char* kFullBlock = "\xE2\x96\x88";  // U+2588: a filled cell reads as a fill, not as dots
+constexpr const char* kFullBlock = "\xE2\x96\x88";  // U+2588: a cell of a fill reads as a fill, not as dots
 constexpr int kDotsAcross = 2;  // in a Braille cell
 constexpr int kDotsDown = 4;
 // A colour covering more of the frame than this is a fill, not a line: it is
@@ -62,18 +62,20 @@ struct Reading {
 
 void ReadFrame(const pc::VirtualPc& machine, Reading& reading) {
   reading.pixels.assign(machine.frame.begin(), machine.frame.end());
-  std::array<int, 16> all{};
-  for (uint8_t pixel : reading.pixels) ++all[pixel & 15];
-  reading.background = static_cast<uint8_t>(std::max_element(all.begin(), all.end()) - all.begin());
+  reading.counts.fill(0);
+  for (uint8_t& pixel : reading.pixels) ++reading.counts[pixel &= 15];
+  reading.background = static_cast<uint8_t>(std::max_element(reading.counts.begin(), reading.counts.end()) -
+                                            reading.counts.begin());
   for (const pc::DrawnText& text : machine.texts) {
     for (int y = text.top; y <= text.bottom; ++y) {
       uint8_t* line = reading.pixels.data() + static_cast<size_t>(y) * pc::kGraphicsWidth;
-      for (int x = text.left; x <= text.right; ++x)
-        if ((line[x] & 15) == text.colour) line[x] = reading.background;
+      for (int x = text.left; x <= text.right; ++x) {
+        if (line[x] != text.colour || line[x] == reading.background) continue;
+        --reading.counts[line[x]];
+        line[x] = reading.background;
+      }
     }
   }
-  reading.counts.fill(0);
-  for (uint8_t& pixel : reading.pixels) ++reading.counts[pixel &= 15];
   reading.counts[reading.background] = 0;
   int commonest = -1, others = 0;
   for (int c = 0; c < 16; ++c) {
@@ -273,7 +275,8 @@ void BuildCharacterPicture(const pc::VirtualPc& machine, int terminal_columns, i
       for (int dy = 0; dy < kDotsDown; ++dy)
         for (int dx = 0; dx < kDotsAcross; ++dx)
           if (dots[static_cast<size_t>(dy * kDotsAcross + dx)] & (1u << colour)) bits = static_cast<uint8_t>(bits | kDotBit[dy][dx]);
-      cell.glyph = bits == 0xFF ? kFullBlock : BrailleGlyph(bits);
+      const bool fill = reading.counts[colour] > kLinePixelsAtMost;
+      cell.glyph = bits == 0xFF && fill ? kFullBlock : BrailleGlyph(bits);
       cell.foreground = colour == reading.dim ? Dimmed(colours[colour]) : colours[colour];
     }
   }

@@ -7,8 +7,8 @@
 // its dots wins, so a curve shows over the grid it crosses. The commonest
 // line colour (the grid, the axes, the frames) is drawn dim and thinned: its
 // dots are taken only where its pixels cross a dot's middle row or column,
-// so a dotted line stays dotted. A cell whose eight dots are all on, as in
-// a filled area, is a full block.
+// so a dotted line stays dotted. A cell of a filled area (a colour that
+// covers much of the frame) whose eight dots are all on is a full block.
 #include <cstdint>
 
 #include "frontend/terminal_screen.h"

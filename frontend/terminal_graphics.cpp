@@ -154,26 +154,68 @@ struct Placer {
 // The cell nearest to a pixel's place along a side of size pixels.
 double CellOf(double pixel, int cells, int size) { return pixel * cells / size; }
 
-// A line of text at the row nearest its middle; on the nearest free row
-// above or below where another text holds those cells already.
-void PlaceHorizontal(const pc::DrawnText& text, pc::Rgb8 colour, Placer& placer) {
-  const int n = std::min(static_cast<int>(text.text.size()), placer.grid.columns);
+// Where a line of text goes: the first column, and the row nearest its
+// middle.
+struct LinePlace {
+  const pc::DrawnText* text = nullptr;
+  int column = 0, row = 0, length = 0;
+};
+
+LinePlace PlaceOf(const pc::DrawnText& text, int columns, int rows) {
+  LinePlace place;
+  place.text = &text;
+  place.length = std::min(static_cast<int>(text.text.size()), columns);
   const double middle_x = (text.left + text.right + 1) / 2.0, middle_y = (text.top + text.bottom + 1) / 2.0;
-  const int column = std::clamp(static_cast<int>(std::lround(CellOf(middle_x, placer.grid.columns, pc::kGraphicsWidth) - n / 2.0)),
-                                0, placer.grid.columns - n);
-  const int row = std::clamp(static_cast<int>(CellOf(middle_y, placer.grid.rows, pc::kGraphicsHeight)), 0,
-                             placer.grid.rows - 1);
-  auto row_free = [&](int r) {
-    for (int i = 0; i < n; ++i)
-      if (!placer.Free(column + i, r)) return false;
+  place.column = std::clamp(static_cast<int>(std::lround(CellOf(middle_x, columns, pc::kGraphicsWidth) - place.length / 2.0)),
+                            0, columns - place.length);
+  place.row = std::clamp(static_cast<int>(CellOf(middle_y, rows, pc::kGraphicsHeight)), 0, rows - 1);
+  return place;
+}
+
+// Puts the lines on the row nearest to theirs where all of them fit.
+void PlaceTogether(const std::vector<const LinePlace*>& group, const std::array<pc::Rgb8, 16>& colours, Placer& placer) {
+  auto fits = [&](int row) {
+    for (const LinePlace* place : group)
+      for (int k = 0; k < place->length; ++k)
+        if (!placer.Free(place->column + k, row)) return false;
     return true;
   };
+  const int row = group.front()->row;
   int chosen = row;
-  for (int step = 0; step <= 2; ++step) {
-    if (row_free(row + step)) { chosen = row + step; break; }
-    if (row_free(row - step)) { chosen = row - step; break; }
+  for (int step = 0; step <= 3; ++step) {
+    if (fits(row - step)) { chosen = row - step; break; }
+    if (fits(row + step)) { chosen = row + step; break; }
   }
-  for (int i = 0; i < n; ++i) placer.Put(column + i, chosen, text.text[static_cast<size_t>(i)], colour);
+  for (const LinePlace* place : group) {
+    const pc::DrawnText& text = *place->text;
+    for (int k = 0; k < place->length; ++k)
+      placer.Put(place->column + k, chosen, text.text[static_cast<size_t>(k)], colours[text.colour & 15]);
+  }
+}
+
+// The lines of text that fall on one row are kept together (the numbers
+// along an axis are one line): from the bottom up, each row of them goes to
+// its own row or, where other texts hold those cells already, to the
+// nearest row above or below where all of them fit. A line that would
+// cover another of its row is placed on its own after them.
+void PlaceLines(std::vector<LinePlace>& places, const std::array<pc::Rgb8, 16>& colours, Placer& placer) {
+  std::stable_sort(places.begin(), places.end(), [](const LinePlace& a, const LinePlace& b) { return a.row > b.row; });
+  std::vector<const LinePlace*> group, alone;
+  for (size_t first = 0; first < places.size();) {
+    group.clear();
+    alone.clear();
+    size_t end = first;
+    for (; end < places.size() && places[end].row == places[first].row; ++end) {
+      const LinePlace& place = places[end];
+      const bool covers = std::any_of(group.begin(), group.end(), [&](const LinePlace* other) {
+        return place.column < other->column + other->length && other->column < place.column + place.length;
+      });
+      (covers ? alone : group).push_back(&place);
+    }
+    PlaceTogether(group, colours, placer);
+    for (const LinePlace* place : alone) PlaceTogether({place}, colours, placer);
+    first = end;
+  }
 }
 
 // Pieces of at most length characters, broken at spaces where one is near.
@@ -284,8 +326,11 @@ void BuildCharacterPicture(const pc::VirtualPc& machine, int terminal_columns, i
   // The lines of text first, so that an upward caption moves aside for them.
   taken.assign(static_cast<size_t>(layout.columns) * layout.rows, false);
   Placer placer{grid, taken, background};
+  static std::vector<LinePlace> places;
+  places.clear();
   for (const pc::DrawnText& text : machine.texts)
-    if (!text.upward) PlaceHorizontal(text, colours[text.colour & 15], placer);
+    if (!text.upward && !text.text.empty()) places.push_back(PlaceOf(text, layout.columns, layout.rows));
+  PlaceLines(places, colours, placer);
   for (const pc::DrawnText& text : machine.texts)
     if (text.upward) PlaceUpward(text, colours[text.colour & 15], placer);
 }

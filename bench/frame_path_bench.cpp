@@ -132,23 +132,29 @@ BENCHMARK(BM_TerminalPicture)
     ->Args({kKitty, 10})
     ->ArgNames({"protocol", "cell_width_px"});
 
-// The block drawing of a whole frame (as after a change of screen) for a
-// terminal of 80 x 25 and one of 200 x 60, in 24-bit colour.
-void BM_BlockDrawing(benchmark::State& state) {
-  pc::machine = GraphMachine();  // the block drawing reads the machine itself
+// The character picture of a whole frame (as after a change of screen) for
+// a terminal of 80 x 25 and one of 200 x 60, in 24-bit colour: the frame's
+// dots and its texts, the x labels and four rows of legend.
+void BM_CharacterPicture(benchmark::State& state) {
+  pc::machine = GraphMachine();  // the picture reads the displayed colours from the machine
+  for (int i = 0; i < 14; ++i)
+    pc::machine.texts.push_back(pc::DrawnText{60 + 40 * i, 424, 60 + 40 * i + 23, 431, 15, false, std::to_string(10 * i)});
+  for (int row = 0; row < 4; ++row)
+    pc::machine.texts.push_back(pc::DrawnText{70, 440 + row * 9, 70 + 8 * 40 - 1, 447 + row * 9, 7, false,
+                                              "C: (R) a comment of forty characters ..."});
   const int columns = static_cast<int>(state.range(0)), rows = static_cast<int>(state.range(1));
   frontend::terminal::Grid next, shadow;
   std::string out;
   for (auto _ : state) {
     shadow = frontend::terminal::Grid{};
     out.clear();
-    frontend::terminal::BuildBlockGrid(columns, rows, next);
+    frontend::terminal::BuildCharacterPicture(pc::machine, columns, rows, next);
     frontend::terminal::AppendChanges(next, shadow, frontend::terminal::ColourDepth::TrueColour, out);
     benchmark::DoNotOptimize(out.data());
   }
   state.counters["bytes_sent"] = static_cast<double>(out.size());
 }
-BENCHMARK(BM_BlockDrawing)->Args({80, 25})->Args({200, 60})->ArgNames({"columns", "rows"});
+BENCHMARK(BM_CharacterPicture)->Args({80, 25})->Args({200, 60})->ArgNames({"columns", "rows"});
 
 void BM_SixelEncodeOnly(benchmark::State& state) {
   const VirtualPc& m = GraphMachine();

@@ -27,7 +27,8 @@ namespace {
 using namespace frontend::terminal;
 
 constexpr int kMinColumns = pc::kTextColumns;
-constexpr int kMinRows = pc::kTextRows;
+// 80 x 23 is tmux's pane in a default terminal of 80 x 24.
+constexpr int kMinRows = 23;
 // At most about 30 frames a second unless a frame is asked for now, so a
 // growing curve does not flood a slow link.
 constexpr int64_t kFrameIntervalMs = 33;
@@ -87,7 +88,7 @@ bool DrawGraphics(std::string& out, bool force) {
                        term.frame_generation != pc::machine.frame_generation ||
                        term.palette_generation != pc::machine.palette_generation;
   if (!changed) return false;
-  BuildBlockGrid(term.columns, term.rows, term.next);
+  BuildCharacterPicture(pc::machine, term.columns, term.rows, term.next);
   AppendChanges(term.next, term.shadow, term.depth, out);
   return false;
 }
@@ -128,10 +129,14 @@ void Present(bool force) {
   else DrawText(out);
   const bool cells_changed = out.size() != cells_start;
 
+  const RowMap shown_rows = MapTextRows(pc::machine, term.rows);
+  const int cursor_row = pc::machine.cursor.row >= 0 && pc::machine.cursor.row < pc::kTextRows
+                             ? shown_rows[static_cast<size_t>(pc::machine.cursor.row)]
+                             : -1;
   const bool cursor_shown = !graphics && pc::machine.cursor.Visible() && pc::machine.cursor.column < term.columns &&
-                            pc::machine.cursor.row < term.rows;
+                            cursor_row >= 0;
   const bool cursor_moved = cursor_shown != term.cursor_shown ||
-                            (cursor_shown && (pc::machine.cursor.column != term.cursor_column || pc::machine.cursor.row != term.cursor_row));
+                            (cursor_shown && (pc::machine.cursor.column != term.cursor_column || cursor_row != term.cursor_row));
   const CursorShape shape = term.shape_settable && cursor_shown ? ShapeOfCursor(pc::machine.cursor) : term.cursor_shape;
   const bool reshaped = shape != term.cursor_shape;
   if (cells_changed || cursor_moved || reshaped) {
@@ -140,7 +145,7 @@ void Present(bool force) {
       NoteCursorShapeSet();
       term.cursor_shape = shape;
     }
-    EndFrame(cursor_shown, pc::machine.cursor.column, pc::machine.cursor.row, out);
+    EndFrame(cursor_shown, pc::machine.cursor.column, cursor_row, out);
     // An end that came while the terminal was slow to take the frame wins.
     if (!WriteAll(STDOUT_FILENO, out)) host::stop_signals::EndIfPending();
   }
@@ -149,7 +154,7 @@ void Present(bool force) {
   term.palette_generation = pc::machine.palette_generation;
   term.cursor_shown = cursor_shown;
   term.cursor_column = pc::machine.cursor.column;
-  term.cursor_row = pc::machine.cursor.row;
+  term.cursor_row = cursor_row;
   if (!term.shadow.cells.empty()) SetBottomRow(term.shadow.origin_row + term.shadow.rows - 1);
   term.last_frame_ms = now_ms;
   term.frame_owed = picture_owed;
@@ -248,7 +253,8 @@ bool Open(std::string& why_not) {
   }
   if (columns < kMinColumns || rows < kMinRows) {
     why_not = "the terminal is " + std::to_string(columns) + " x " + std::to_string(rows) +
-              " characters; it needs at least 80 x 25 (make it larger, or use --display=headless)";
+              " characters; it needs at least " + std::to_string(kMinColumns) + " x " + std::to_string(kMinRows) +
+              " (make the window larger, or the font smaller, or use --display=headless)";
     return false;
   }
   term = TerminalState{};

@@ -2,81 +2,337 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <string>
 #include <vector>
+
+#include "cp437/cp437.h"
 
 namespace frontend::terminal {
 
 namespace {
 
-constexpr const char* kUpperHalfBlock = "\xE2\x96\x80";  // U+2580
+constexpr const char* kFullBlock = "\xE2\x96\x88";  // U+2588: a cell of a fill reads as a fill, not as dots
+constexpr int kDotsAcross = 2;  // in a Braille cell
+constexpr int kDotsDown = 4;
+// A colour covering more of the frame than this is a fill, not a line: it is
+// neither dimmed nor thinned.
+constexpr int kLinePixelsAtMost = pc::kGraphicsWidth * pc::kGraphicsHeight / 10;
 
-uint8_t MostFrequentColour(const uint8_t* frame, size_t count) {
-  std::array<size_t, 16> seen{};
-  for (size_t i = 0; i < count; ++i) ++seen[frame[i] & 15];
-  return static_cast<uint8_t>(std::max_element(seen.begin(), seen.end()) - seen.begin());
+std::array<std::array<char, 4>, 256> MakeBrailleGlyphs() {
+  std::array<std::array<char, 4>, 256> glyphs{};
+  for (int bits = 0; bits < 256; ++bits) {
+    const int code = 0x2800 + bits;  // three bytes of UTF-8
+    glyphs[bits] = {static_cast<char>(0xE0 | (code >> 12)), static_cast<char>(0x80 | ((code >> 6) & 0x3F)),
+                    static_cast<char>(0x80 | (code & 0x3F)), '\0'};
+  }
+  return glyphs;
+}
+const std::array<std::array<char, 4>, 256> kBrailleGlyphs = MakeBrailleGlyphs();
+
+constexpr std::array<std::array<uint8_t, kDotsAcross>, kDotsDown> kDotBit = {{{0x01, 0x08},
+                                                                               {0x02, 0x10},
+                                                                               {0x04, 0x20},
+                                                                               {0x40, 0x80}}};
+
+pc::Rgb8 Dimmed(pc::Rgb8 colour) {
+  return pc::Rgb8{static_cast<uint8_t>(colour.red / 2), static_cast<uint8_t>(colour.green / 2),
+                  static_cast<uint8_t>(colour.blue / 2)};
+}
+
+// The pixel span [from, to) of each of count dots along a side of size pixels.
+void Spans(int count, int size, std::vector<int>& from, std::vector<int>& to) {
+  from.resize(static_cast<size_t>(count));
+  to.resize(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    const int a = std::min(size - 1, i * size / count);
+    from[static_cast<size_t>(i)] = a;
+    to[static_cast<size_t>(i)] = std::max(a + 1, (i + 1) * size / count);
+  }
+}
+
+// What the frame is read as: its pixels with the texts' own pixels taken
+// out, and how many pixels each colour has then.
+struct Reading {
+  std::vector<uint8_t> pixels;
+  std::array<int, 16> counts{};
+  uint8_t background = 0;
+  int dim = -1;  // the thinned line colour; -1: none
+};
+
+void ReadFrame(const pc::VirtualPc& machine, Reading& reading) {
+  reading.pixels.assign(machine.frame.begin(), machine.frame.end());
+  reading.counts.fill(0);
+  for (uint8_t& pixel : reading.pixels) ++reading.counts[pixel &= 15];
+  reading.background = static_cast<uint8_t>(std::max_element(reading.counts.begin(), reading.counts.end()) -
+                                            reading.counts.begin());
+  for (const pc::DrawnText& text : machine.texts) {
+    for (int y = text.top; y <= text.bottom; ++y) {
+      uint8_t* line = reading.pixels.data() + static_cast<size_t>(y) * pc::kGraphicsWidth;
+      for (int x = text.left; x <= text.right; ++x) {
+        if (line[x] != text.colour || line[x] == reading.background) continue;
+        --reading.counts[line[x]];
+        line[x] = reading.background;
+      }
+    }
+  }
+  reading.counts[reading.background] = 0;
+  int commonest = -1, others = 0;
+  for (int c = 0; c < 16; ++c) {
+    if (reading.counts[c] == 0) continue;
+    ++others;
+    if (commonest < 0 || reading.counts[c] > reading.counts[commonest]) commonest = c;
+  }
+  // Dimmed only where it stands behind something else.
+  reading.dim = (others >= 2 && reading.counts[commonest] <= kLinePixelsAtMost) ? commonest : -1;
+}
+
+// The colours seen in a dot's rectangle, as a bit for each colour number.
+// A pixel of the dim colour counts only in the middle of the rectangle
+// along its line: an upright stroke's pixels in the middle row, any other's
+// in the middle half of the columns (wide enough that a line of one pixel in
+// eight is not missed by every dot). So a dotted or dashed line keeps its
+// gaps wherever they fall on a dot's middle, and a solid line stays whole.
+uint16_t DotColours(const Reading& reading, int x0, int x1, int y0, int y1) {
+  const int quarter_x = (x1 - x0) / 4;
+  const int middle_x0 = x0 + quarter_x, middle_x1 = x1 - quarter_x;
+  const int middle_y = (y0 + y1 - 1) / 2;
+  const uint8_t* pixels = reading.pixels.data();
+  uint16_t seen = 0;
+  for (int y = y0; y < y1; ++y) {
+    const uint8_t* line = pixels + static_cast<size_t>(y) * pc::kGraphicsWidth;
+    for (int x = x0; x < x1; ++x) {
+      const uint8_t c = line[x];
+      if (c == reading.background) continue;
+      if (c == reading.dim) {
+        const bool upright = (y > 0 && line[x - pc::kGraphicsWidth] == c) ||
+                             (y + 1 < pc::kGraphicsHeight && line[x + pc::kGraphicsWidth] == c);
+        const bool middle = upright ? y == middle_y : (x >= middle_x0 && x < middle_x1);
+        if (!middle) continue;
+      }
+      seen = static_cast<uint16_t>(seen | (1u << c));
+    }
+  }
+  return seen;
+}
+
+// The colour a cell is drawn in: any colour before the dim one, the rarer
+// before the commoner.
+int CellColour(const Reading& reading, uint16_t seen) {
+  int best = -1;
+  for (int c = 0; c < 16; ++c) {
+    if ((seen & (1u << c)) == 0) continue;
+    if (best < 0) {
+      best = c;
+      continue;
+    }
+    const bool c_dim = c == reading.dim, best_dim = best == reading.dim;
+    if (c_dim != best_dim ? best_dim : reading.counts[c] < reading.counts[best]) best = c;
+  }
+  return best;
+}
+
+struct Placer {
+  Grid& grid;
+  std::vector<bool>& taken;
+  pc::Rgb8 background;
+
+  bool Free(int column, int row) const {
+    return column >= 0 && row >= 0 && column < grid.columns && row < grid.rows &&
+           !taken[static_cast<size_t>(row * grid.columns + column)];
+  }
+  void Put(int column, int row, char character, pc::Rgb8 colour) {
+    if (column < 0 || row < 0 || column >= grid.columns || row >= grid.rows) return;
+    taken[static_cast<size_t>(row * grid.columns + column)] = true;
+    Cell& cell = CellAt(grid, column, row);
+    cell.glyph = cp437::Utf8(static_cast<uint8_t>(character), false);
+    cell.foreground = colour;
+    cell.background = background;
+  }
+};
+
+// The cell nearest to a pixel's place along a side of size pixels.
+double CellOf(double pixel, int cells, int size) { return pixel * cells / size; }
+
+// Where a line of text goes: the first column, and the row nearest its
+// middle.
+struct LinePlace {
+  const pc::DrawnText* text = nullptr;
+  int column = 0, row = 0, length = 0;
+};
+
+LinePlace PlaceOf(const pc::DrawnText& text, int columns, int rows) {
+  LinePlace place;
+  place.text = &text;
+  place.length = std::min(static_cast<int>(text.text.size()), columns);
+  const double middle_x = (text.left + text.right + 1) / 2.0, middle_y = (text.top + text.bottom + 1) / 2.0;
+  place.column = std::clamp(static_cast<int>(std::lround(CellOf(middle_x, columns, pc::kGraphicsWidth) - place.length / 2.0)),
+                            0, columns - place.length);
+  place.row = std::clamp(static_cast<int>(CellOf(middle_y, rows, pc::kGraphicsHeight)), 0, rows - 1);
+  return place;
+}
+
+// Puts the lines on the row nearest to theirs where all of them fit.
+void PlaceTogether(const std::vector<const LinePlace*>& group, const std::array<pc::Rgb8, 16>& colours, Placer& placer) {
+  auto fits = [&](int row) {
+    for (const LinePlace* place : group)
+      for (int k = 0; k < place->length; ++k)
+        if (!placer.Free(place->column + k, row)) return false;
+    return true;
+  };
+  const int row = group.front()->row;
+  int chosen = row;
+  for (int step = 0; step <= 3; ++step) {
+    if (fits(row - step)) { chosen = row - step; break; }
+    if (fits(row + step)) { chosen = row + step; break; }
+  }
+  for (const LinePlace* place : group) {
+    const pc::DrawnText& text = *place->text;
+    for (int k = 0; k < place->length; ++k)
+      placer.Put(place->column + k, chosen, text.text[static_cast<size_t>(k)], colours[text.colour & 15]);
+  }
+}
+
+// The lines of text that fall on one row are kept together (the numbers
+// along an axis are one line): from the bottom up, each row of them goes to
+// its own row or, where other texts hold those cells already, to the
+// nearest row above or below where all of them fit. A line that would
+// cover another of its row is placed on its own after them.
+void PlaceLines(std::vector<LinePlace>& places, const std::array<pc::Rgb8, 16>& colours, Placer& placer) {
+  std::stable_sort(places.begin(), places.end(), [](const LinePlace& a, const LinePlace& b) { return a.row > b.row; });
+  std::vector<const LinePlace*> group, alone;
+  for (size_t first = 0; first < places.size();) {
+    group.clear();
+    alone.clear();
+    size_t end = first;
+    for (; end < places.size() && places[end].row == places[first].row; ++end) {
+      const LinePlace& place = places[end];
+      const bool covers = std::any_of(group.begin(), group.end(), [&](const LinePlace* other) {
+        return place.column < other->column + other->length && other->column < place.column + place.length;
+      });
+      (covers ? alone : group).push_back(&place);
+    }
+    PlaceTogether(group, colours, placer);
+    for (const LinePlace* place : alone) PlaceTogether({place}, colours, placer);
+    first = end;
+  }
+}
+
+// Pieces of at most length characters, broken at spaces where one is near.
+std::vector<std::string> Wrap(const std::string& text, int length) {
+  std::vector<std::string> pieces;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = std::min(text.size(), at + static_cast<size_t>(length));
+    if (end < text.size()) {
+      const size_t space = text.rfind(' ', end);
+      if (space != std::string::npos && space > at) end = space;
+    }
+    pieces.push_back(text.substr(at, end - at));
+    at = end;
+    while (at < text.size() && text[at] == ' ') ++at;
+  }
+  return pieces;
+}
+
+// An upward text as letters down a column, read from the top; where the
+// picture has too few rows, in columns side by side, two cells apart, moved
+// left past what other texts hold.
+void PlaceUpward(const pc::DrawnText& text, pc::Rgb8 colour, Placer& placer) {
+  const int rows = placer.grid.rows;
+  const std::vector<std::string> pieces = Wrap(text.text, rows);
+  const double middle_x = (text.left + text.right + 1) / 2.0, middle_y = (text.top + text.bottom + 1) / 2.0;
+  const int last_column = static_cast<int>(CellOf(middle_x, placer.grid.columns, pc::kGraphicsWidth));
+  const int middle_row = static_cast<int>(CellOf(middle_y, rows, pc::kGraphicsHeight));
+  const int count = static_cast<int>(pieces.size());
+  for (int p = 0; p < count; ++p) {
+    const std::string& piece = pieces[static_cast<size_t>(p)];
+    const int n = static_cast<int>(piece.size());
+    const int top = std::clamp(middle_row - n / 2, 0, std::max(0, rows - n));
+    auto column_free = [&](int column) {
+      for (int i = 0; i < n; ++i)
+        if (!placer.Free(column, top + i)) return false;
+      return true;
+    };
+    int column = std::max(0, last_column - 2 * (count - 1 - p));
+    while (column > 0 && !column_free(column)) --column;
+    for (int i = 0; i < n; ++i) placer.Put(column, top + i, piece[static_cast<size_t>(i)], colour);
+  }
 }
 
 }  // namespace
 
-BlockLayout FitBlocks(int terminal_columns, int terminal_rows) {
-  BlockLayout layout;
-  // A cell is about twice as tall as wide, so its two dots are square.
-  int across = std::min(terminal_columns, terminal_rows * 2 * 4 / 3);
-  across = std::clamp(across, 1, pc::kGraphicsWidth);
-  int down = std::clamp((across * 3 + 2) / 4, 1, std::min(pc::kGraphicsHeight, terminal_rows * 2));
-  layout.dots_across = across;
-  layout.dots_down = down;
-  layout.columns = across;
-  layout.rows = (down + 1) / 2;
-  layout.origin_column = std::max(0, (terminal_columns - across) / 2);
-  layout.origin_row = 0;
+PictureLayout FitPicture(int terminal_columns, int terminal_rows) {
+  PictureLayout layout;
+  layout.rows = std::max(1, terminal_rows);
+  // A cell is about twice as tall as it is wide.
+  const int shaped = layout.rows * 2 * 4 / 3;
+  layout.columns = std::max(1, std::min(terminal_columns, std::max(pc::kTextColumns, shaped)));
+  layout.origin_column = std::max(0, (terminal_columns - layout.columns) / 2);
   return layout;
 }
 
-uint8_t RepresentativeColour(const uint8_t* frame, int x0, int x1, int y0, int y1, uint8_t background) {
-  std::array<int, 16> seen{};
-  for (int y = y0; y < y1; ++y) {
-    const uint8_t* line = frame + static_cast<size_t>(y) * pc::kGraphicsWidth;
-    for (int x = x0; x < x1; ++x) ++seen[line[x] & 15];
-  }
-  seen[background & 15] = 0;
-  const auto most = std::max_element(seen.begin(), seen.end());
-  return *most == 0 ? background : static_cast<uint8_t>(most - seen.begin());
-}
+const char* BrailleGlyph(uint8_t bits) { return kBrailleGlyphs[bits].data(); }
 
-void BuildBlockGrid(int terminal_columns, int terminal_rows, Grid& grid) {
-  const BlockLayout layout = FitBlocks(terminal_columns, terminal_rows);
+void BuildCharacterPicture(const pc::VirtualPc& machine, int terminal_columns, int terminal_rows, Grid& grid) {
+  const PictureLayout layout = FitPicture(terminal_columns, terminal_rows);
   if (grid.columns != layout.columns || grid.rows != layout.rows || grid.origin_column != layout.origin_column ||
       grid.origin_row != layout.origin_row) {
     ShapeGrid(grid, layout.origin_column, layout.origin_row, layout.columns, layout.rows);
   }
-  const uint8_t* frame = pc::machine.frame.data();
-  const uint8_t background = MostFrequentColour(frame, pc::machine.frame.size());
+  // Kept from frame to frame: a frame is drawn without taking memory.
+  static Reading reading;
+  static std::vector<int> x_from, x_to, y_from, y_to;
+  static std::vector<bool> taken;
+  ReadFrame(machine, reading);
+  Spans(layout.columns * kDotsAcross, pc::kGraphicsWidth, x_from, x_to);
+  Spans(layout.rows * kDotsDown, pc::kGraphicsHeight, y_from, y_to);
   std::array<pc::Rgb8, 16> colours;
   for (int i = 0; i < 16; ++i) colours[i] = pc::DisplayedColour(i);
+  const pc::Rgb8 background = colours[reading.background];
 
-  // An odd last dot row is filled with the background. Kept from frame to
-  // frame: a frame is drawn without taking memory.
-  static std::vector<uint8_t> dots;
-  dots.assign(static_cast<size_t>(layout.dots_across) * layout.rows * 2, background);
-  for (int dy = 0; dy < layout.dots_down; ++dy) {
-    const int y0 = dy * pc::kGraphicsHeight / layout.dots_down;
-    const int y1 = std::max(y0 + 1, (dy + 1) * pc::kGraphicsHeight / layout.dots_down);
-    for (int dx = 0; dx < layout.dots_across; ++dx) {
-      const int x0 = dx * pc::kGraphicsWidth / layout.dots_across;
-      const int x1 = std::max(x0 + 1, (dx + 1) * pc::kGraphicsWidth / layout.dots_across);
-      dots[static_cast<size_t>(dy) * layout.dots_across + dx] = RepresentativeColour(frame, x0, x1, y0, y1, background);
-    }
-  }
   for (int row = 0; row < layout.rows; ++row) {
     for (int column = 0; column < layout.columns; ++column) {
+      std::array<uint16_t, kDotsAcross * kDotsDown> dots{};
+      uint16_t seen = 0;
+      for (int dy = 0; dy < kDotsDown; ++dy) {
+        const size_t y = static_cast<size_t>(row * kDotsDown + dy);
+        for (int dx = 0; dx < kDotsAcross; ++dx) {
+          const size_t x = static_cast<size_t>(column * kDotsAcross + dx);
+          const uint16_t colours_here = DotColours(reading, x_from[x], x_to[x], y_from[y], y_to[y]);
+          dots[static_cast<size_t>(dy * kDotsAcross + dx)] = colours_here;
+          seen = static_cast<uint16_t>(seen | colours_here);
+        }
+      }
       Cell& cell = CellAt(grid, column, row);
-      cell.glyph = kUpperHalfBlock;
-      cell.foreground = colours[dots[static_cast<size_t>(2 * row) * layout.dots_across + column]];
-      cell.background = colours[dots[static_cast<size_t>(2 * row + 1) * layout.dots_across + column]];
+      cell.background = background;
       cell.blink = false;
+      const int colour = CellColour(reading, seen);
+      if (colour < 0) {
+        cell.glyph = " ";
+        cell.foreground = background;
+        continue;
+      }
+      uint8_t bits = 0;
+      for (int dy = 0; dy < kDotsDown; ++dy)
+        for (int dx = 0; dx < kDotsAcross; ++dx)
+          if (dots[static_cast<size_t>(dy * kDotsAcross + dx)] & (1u << colour)) bits = static_cast<uint8_t>(bits | kDotBit[dy][dx]);
+      const bool fill = reading.counts[colour] > kLinePixelsAtMost;
+      cell.glyph = bits == 0xFF && fill ? kFullBlock : BrailleGlyph(bits);
+      cell.foreground = colour == reading.dim ? Dimmed(colours[colour]) : colours[colour];
     }
   }
+
+  // The lines of text first, so that an upward caption moves aside for them.
+  taken.assign(static_cast<size_t>(layout.columns) * layout.rows, false);
+  Placer placer{grid, taken, background};
+  static std::vector<LinePlace> places;
+  places.clear();
+  for (const pc::DrawnText& text : machine.texts)
+    if (!text.upward && !text.text.empty()) places.push_back(PlaceOf(text, layout.columns, layout.rows));
+  PlaceLines(places, colours, placer);
+  for (const pc::DrawnText& text : machine.texts)
+    if (text.upward) PlaceUpward(text, colours[text.colour & 15], placer);
 }
 
 }  // namespace frontend::terminal

@@ -1,29 +1,36 @@
 #pragma once
-// The 640 x 480 graphics frame drawn with character cells: each cell an
-// upper-half block whose foreground is the upper and background the lower
-// of two square dots, the dots fitted to the terminal's size at the frame's
-// 4:3 shape. Each dot stands for a rectangle of pixels; it takes the colour
-// seen most there apart from the frame's background, so a one-pixel line
-// or the strokes of a letter still show at a tenth of the size.
+// The 640 x 480 graphics frame drawn with character cells, made for line
+// drawings: every cell holds a Braille character of 2 x 4 dots, each dot on
+// when a pixel of its rectangle differs from the frame's background; the
+// texts the graphics layer drew are written as characters at their nearest
+// cells instead of as dots. A cell has one colour: the rarest colour among
+// its dots wins, so a curve shows over the grid it crosses. The commonest
+// line colour (the grid, the axes, the frames) is drawn dim and thinned: its
+// dots are taken only where its pixels cross a dot's middle row or column,
+// so a dotted line stays dotted. A cell of a filled area (a colour that
+// covers much of the frame) whose eight dots are all on is a full block.
+#include <cstdint>
+
 #include "frontend/terminal_screen.h"
 
 namespace frontend::terminal {
 
-struct BlockLayout {
-  int origin_column = 0;   // 0-based place on the terminal
+// The cells the picture covers: every row, and as many columns as keep its
+// shape near 4:3, never fewer than the text screen's 80 (so that a line of
+// text of the frame fits its width), centred.
+struct PictureLayout {
+  int origin_column = 0;
   int origin_row = 0;
-  int columns = 0;         // cells
+  int columns = 0;
   int rows = 0;
-  int dots_across = 0;     // columns, one dot a cell
-  int dots_down = 0;       // at most 2 x rows, two dots a cell
 };
-BlockLayout FitBlocks(int terminal_columns, int terminal_rows);
+PictureLayout FitPicture(int terminal_columns, int terminal_rows);
 
-// The virtual PC's frame as cells, through the displayed colours.
-void BuildBlockGrid(int terminal_columns, int terminal_rows, Grid& grid);
+// The Braille character with the dots of bits (bit 0 the top left dot, bits
+// 0-2 and 6 the left column downward, 3-5 and 7 the right column).
+const char* BrailleGlyph(uint8_t bits);
 
-// The colour number standing for the pixels [x0, x1) x [y0, y1) of the
-// frame, against the frame's background colour number.
-uint8_t RepresentativeColour(const uint8_t* frame, int x0, int x1, int y0, int y1, uint8_t background);
+// The machine's frame and texts as cells, through the displayed colours.
+void BuildCharacterPicture(const pc::VirtualPc& machine, int terminal_columns, int terminal_rows, Grid& grid);
 
 }  // namespace frontend::terminal

@@ -1,5 +1,6 @@
 #include "frontend/terminal_screen.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -107,23 +108,87 @@ int NearestAnsiColour(pc::Rgb8 colour) {
   return best;
 }
 
+namespace {
+
+int BackgroundOf(const pc::VirtualPc& machine, uint8_t attribute) {
+  return (attribute >> 4) & (machine.blink_enabled ? 0x07 : 0x0F);
+}
+
+bool Blank(uint8_t character) { return character == ' ' || character == 0 || character == 255; }
+
+}  // namespace
+
+RowMap MapTextRows(const pc::VirtualPc& machine, int terminal_rows) {
+  RowMap map;
+  for (int row = 0; row < pc::kTextRows; ++row) map[row] = row < terminal_rows ? row : -1;
+  if (terminal_rows >= pc::kTextRows || terminal_rows <= 0) return map;
+
+  std::array<int, 16> backgrounds{};
+  for (const auto& line : machine.text)
+    for (const pc::TextCell& cell : line) ++backgrounds[BackgroundOf(machine, cell.attribute)];
+  const int usual = static_cast<int>(std::max_element(backgrounds.begin(), backgrounds.end()) - backgrounds.begin());
+  std::array<bool, pc::kTextRows> empty{};
+  for (int row = 0; row < pc::kTextRows; ++row) {
+    empty[row] = std::all_of(machine.text[row].begin(), machine.text[row].end(), [&](const pc::TextCell& cell) {
+      return Blank(cell.character) && BackgroundOf(machine, cell.attribute) == usual;
+    });
+  }
+  const int cursor_row = std::clamp(machine.cursor.row, 0, pc::kTextRows - 1);
+  empty[cursor_row] = false;
+
+  std::array<bool, pc::kTextRows> kept;
+  kept.fill(true);
+  int surplus = pc::kTextRows - terminal_rows;
+  for (int row = pc::kTextRows - 1; row >= 0 && surplus > 0; --row) {
+    if (empty[row]) {
+      kept[row] = false;
+      --surplus;
+    }
+  }
+  std::vector<int> rows;  // the kept ones, in order
+  for (int row = 0; row < pc::kTextRows; ++row)
+    if (kept[row]) rows.push_back(row);
+  size_t first = 0;
+  if (surplus > 0) {
+    // A window of the terminal's rows over the kept ones, holding the cursor.
+    const size_t length = static_cast<size_t>(terminal_rows);
+    const size_t at = static_cast<size_t>(std::find(rows.begin(), rows.end(), cursor_row) - rows.begin());
+    int best_used = -1;
+    for (size_t start = 0; start + length <= rows.size(); ++start) {
+      if (at < start || at >= start + length) continue;
+      int used = 0;
+      for (size_t i = start; i < start + length; ++i) used += empty[rows[i]] ? 0 : 1;
+      if (used >= best_used) {
+        best_used = used;
+        first = start;
+      }
+    }
+  }
+  map.fill(-1);
+  for (size_t i = first; i < rows.size() && i - first < static_cast<size_t>(terminal_rows); ++i)
+    map[rows[i]] = static_cast<int>(i - first);
+  return map;
+}
+
 void BuildTextGrid(int terminal_columns, int terminal_rows, Grid& grid) {
   const int columns = terminal_columns < pc::kTextColumns ? terminal_columns : pc::kTextColumns;
   const int rows = terminal_rows < pc::kTextRows ? terminal_rows : pc::kTextRows;
   if (grid.columns != columns || grid.rows != rows || grid.origin_column != 0 || grid.origin_row != 0) {
     ShapeGrid(grid, 0, 0, columns, rows);
   }
+  const RowMap map = MapTextRows(pc::machine, terminal_rows);
   std::array<pc::Rgb8, 16> colours;
   for (int i = 0; i < 16; ++i) colours[i] = pc::DisplayedColour(i);
-  for (int row = 0; row < rows; ++row) {
+  for (int row = 0; row < pc::kTextRows; ++row) {
+    if (map[row] < 0) continue;
     for (int column = 0; column < columns; ++column) {
       const pc::TextCell& source = pc::machine.text[row][column];
-      Cell& cell = CellAt(grid, column, row);
+      Cell& cell = CellAt(grid, column, map[row]);
       const bool blink_bit = (source.attribute & 0x80) != 0;
       cell.glyph = cp437::Utf8(source.character, pc::machine.glyphs_loaded);
       cell.foreground = colours[source.attribute & 0x0F];
       cell.blink = pc::machine.blink_enabled && blink_bit;
-      cell.background = colours[(source.attribute >> 4) & (pc::machine.blink_enabled ? 0x07 : 0x0F)];
+      cell.background = colours[BackgroundOf(pc::machine, source.attribute)];
     }
   }
 }

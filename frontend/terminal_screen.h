@@ -4,6 +4,7 @@
 // it shows already (the shadow grid) are written, as one string of escape
 // codes inside the synchronised-update marks, so a slow link carries only
 // what changed and the terminal never shows half a frame.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -37,9 +38,18 @@ void ShapeGrid(Grid& grid, int origin_column, int origin_row, int columns, int r
 inline Cell& CellAt(Grid& grid, int column, int row) { return grid.cells[row * grid.columns + column]; }
 inline const Cell& CellAt(const Grid& grid, int column, int row) { return grid.cells[row * grid.columns + column]; }
 
+// Where each of the text screen's rows shows on a terminal of the rows (-1:
+// not shown). With fewer than 25 rows, rows that hold nothing (blank in the
+// screen's usual background) other than the cursor's are left out, the lowest
+// first; where that is not enough the rows shown are those around the cursor
+// that hold the most, the lower ones when it is a tie.
+using RowMap = std::array<int, pc::kTextRows>;
+RowMap MapTextRows(const pc::VirtualPc& machine, int terminal_rows);
+
 // The virtual PC's text screen as shown, clipped to the terminal's size: characters
 // through code page 437, colours through the palette registers and DAC,
-// attribute bit 7 as blink (or as bright background when blinking is off).
+// attribute bit 7 as blink (or as bright background when blinking is off),
+// the rows as MapTextRows places them.
 void BuildTextGrid(int terminal_columns, int terminal_rows, Grid& grid);
 
 // Appends the escape codes that take the terminal from shadow to next and

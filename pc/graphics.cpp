@@ -74,9 +74,46 @@ void DrawLine(int x1, int y1, int x2, int y2) {
   }
 }
 
+bool Overlaps(const DrawnText& text, int left, int top, int right, int bottom) {
+  return text.left <= right && left <= text.right && text.top <= bottom && top <= text.bottom;
+}
+
+// What is drawn over a box in absolute pixels takes away the texts under it.
+void ForgetTextsUnder(int left, int top, int right, int bottom) {
+  std::erase_if(machine.texts, [&](const DrawnText& text) { return Overlaps(text, left, top, right, bottom); });
+}
+
+// The same for a box in window coordinates, as far as the window shows it.
+void ForgetTextsUnderWindowBox(int left, int top, int right, int bottom) {
+  const Window& w = state.window;
+  ForgetTextsUnder(std::max(w.left, left + w.left), std::max(w.top, top + w.top), std::min(w.right, right + w.left),
+                   std::min(w.bottom, bottom + w.top));
+}
+
+// Notes a text drawn with its top-left corner at (left, top) of the window,
+// clipped as its pixels are.
+void RecordText(int left, int top, std::string_view text) {
+  const int n = static_cast<int>(text.size());
+  if (n == 0) return;
+  const bool upward = state.direction == TextDirection::Upward;
+  const Window& w = state.window;
+  DrawnText drawn;
+  drawn.left = std::max(w.left, left + w.left);
+  drawn.top = std::max(w.top, top + w.top);
+  drawn.right = std::min(w.right, left + w.left + (upward ? kCell : kCell * n) - 1);
+  drawn.bottom = std::min(w.bottom, top + w.top + (upward ? kCell * n : kCell) - 1);
+  if (drawn.left > drawn.right || drawn.top > drawn.bottom) return;
+  drawn.colour = static_cast<uint8_t>(state.colour);
+  drawn.upward = upward;
+  drawn.text = std::string(text);
+  ForgetTextsUnder(drawn.left, drawn.top, drawn.right, drawn.bottom);
+  machine.texts.push_back(std::move(drawn));
+}
+
 // Draws the text with its top-left corner at (left, top) in window
 // coordinates.
 void DrawText(int left, int top, std::string_view text) {
+  RecordText(left, top, text);
   const int n = static_cast<int>(text.size());
   for (int i = 0; i < n; ++i) {
     const auto& glyph = FontGlyph(static_cast<uint8_t>(text[static_cast<size_t>(i)]));
@@ -126,6 +163,7 @@ int Start() {
   state.active = true;
   machine.mode = VideoMode::Graphics640x480;
   machine.frame.fill(0);
+  machine.texts.clear();
   ResetDacToDefaults();   // setting a mode loads the mode's own colours
   Changed();
   ++machine.text_generation;
@@ -156,12 +194,14 @@ void ClearWindow() {
   const Window& w = state.window;
   for (int y = w.top; y <= w.bottom; ++y)
     std::fill_n(machine.frame.begin() + y * kGraphicsWidth + w.left, w.right - w.left + 1, uint8_t{0});
+  ForgetTextsUnder(w.left, w.top, w.right, w.bottom);
   state.pen_x = state.pen_y = 0;
   Changed();
 }
 
 void ClearScreen() {
   machine.frame.fill(0);
+  machine.texts.clear();
   state.pen_x = state.pen_y = 0;
   Changed();
 }
@@ -206,6 +246,7 @@ void EmptyBar(int left, int top, int right, int bottom) {
   if (top > bottom) std::swap(top, bottom);
   for (int y = top; y <= bottom; ++y)
     for (int x = left; x <= right; ++x) Plot(x, y, 0);
+  ForgetTextsUnderWindowBox(left, top, right, bottom);
   Changed();
 }
 
@@ -266,6 +307,8 @@ void PutPicture(int x, int y, const Picture& picture) {
   for (int py = 0; py < picture.height; ++py)
     for (int px = 0; px < picture.width; ++px)
       Plot(x + px, y + py, picture.pixels[static_cast<size_t>(py * picture.width + px)]);
+  if (picture.width > 0 && picture.height > 0)
+    ForgetTextsUnderWindowBox(x, y, x + picture.width - 1, y + picture.height - 1);
   Changed();
 }
 

@@ -44,6 +44,7 @@ void ResetVideoToTextMode() {
   machine.blink_enabled = true;
   machine.glyphs_loaded = false;
   ResetDacToDefaults();
+  machine.texts.clear();
   ++machine.text_generation;
 }
 
@@ -65,6 +66,7 @@ void LoadGlyphs(const std::array<uint8_t, kGlyphCount * kGlyphBytes>& shapes) {
 
 void ClearFrame() {
   machine.frame.fill(0);
+  machine.texts.clear();
   ++machine.frame_generation;
 }
 

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -146,9 +148,9 @@ void ExpectTerminalGivenBack(const TmuxPane& pane, int exit_code, int screen_row
   }
 }
 
-int CountBlocks(const std::string& line) {
+int CountOf(const std::string& line, const std::string& glyph) {
   int count = 0;
-  for (size_t at = line.find("\u2580"); at != std::string::npos; at = line.find("\u2580", at + 1)) ++count;
+  for (size_t at = line.find(glyph); at != std::string::npos; at = line.find(glyph, at + 1)) ++count;
   return count;
 }
 
@@ -194,7 +196,7 @@ TEST_F(TerminalTmux, TooSmallTerminalIsRefusedWithAReason) {
   TmuxPane pane(dir, RateboxLine(), 70, 20);
   ASSERT_TRUE(pane.WaitFor("END")) << pane.Capture();
   const std::string shown = pane.CaptureJoined();
-  EXPECT_NE(shown.find("the terminal is 70 x 20 characters; it needs at least 80 x 25"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("the terminal is 70 x 20 characters; it needs at least 80 x 23"), std::string::npos) << shown;
   EXPECT_NE(shown.find("EXIT=1\n"), std::string::npos) << shown;
   EXPECT_NE(shown.find("MODES: isig icanon echo"), std::string::npos) << shown;
 }
@@ -271,22 +273,24 @@ TEST_F(TerminalTmux, TextColoursAreShownInBothDepths) {
   }
 }
 
-TEST_F(TerminalTmux, GraphicsFrameIsDrawnInBlocksAndFollowsAResize) {
+TEST_F(TerminalTmux, GraphicsFrameIsDrawnInDotsAndFollowsAResize) {
+  // The frame's white top and bottom edges are the top and bottom dots of
+  // the first and last rows (Braille 1-4 and 7-8); the rows between are empty.
+  const std::string top_edge = "\u2809", bottom_edge = "\u28C0";
   TmuxPane pane(dir, ChildLine("graphics"), 80, 25, "export COLORTERM=truecolor");
-  ASSERT_TRUE(pane.WaitFor("\u2580")) << pane.Capture();
+  ASSERT_TRUE(pane.WaitFor(top_edge)) << pane.Capture();
   auto coloured = pane.Lines(true);
   ASSERT_GE(coloured.size(), 25u);
-  // The frame's white top edge is the upper dot of the first row; the
-  // middle rows are blue through and through.
   EXPECT_NE(coloured[0].find("38;2;255;255;255"), std::string::npos) << coloured[0];
   EXPECT_EQ(coloured[12].find("255;255;255"), std::string::npos) << coloured[12];
-  EXPECT_NE(coloured[12].find("0;0;170"), std::string::npos) << coloured[12];
-  EXPECT_EQ(CountBlocks(pane.Lines()[0]), 66);
+  EXPECT_EQ(pane.Lines()[12].find_first_not_of(' '), std::string::npos) << pane.Lines()[12];
+  EXPECT_EQ(CountOf(pane.Lines()[0], top_edge), 80);
+  EXPECT_EQ(CountOf(pane.Lines()[24], bottom_edge), 80);
 
   pane.Tmux("resize-window -t 0 -x 120 -y 40");
   const bool redrawn = pane.WaitUntil([&] {  // the frame fitted anew to 40 rows, 106 columns wide
     const auto lines = pane.Lines();
-    return lines.size() >= 40 && lines[39].find("\u2580") != std::string::npos && CountBlocks(lines[0]) == 106;
+    return lines.size() >= 40 && CountOf(lines[39], bottom_edge) == 106 && CountOf(lines[0], top_edge) == 106;
   });
   EXPECT_TRUE(redrawn) << pane.Capture();
   pane.SendKeys("q");
@@ -295,7 +299,75 @@ TEST_F(TerminalTmux, GraphicsFrameIsDrawnInBlocksAndFollowsAResize) {
   ExpectTerminalGivenBack(pane, 0, 0);
   const int exit_line = pane.LineOf("EXIT=");
   ASSERT_GE(exit_line, 1);
-  EXPECT_NE(pane.Lines()[exit_line - 1].find("\u2580"), std::string::npos) << pane.Capture();
+  EXPECT_NE(pane.Lines()[exit_line - 1].find(bottom_edge), std::string::npos) << pane.Capture();
+}
+
+// The columns where a line of a colour capture shows a Braille character
+// in the foreground colour (as "R;G;B").
+std::set<int> BrailleColumnsIn(const std::string& line, const std::string& colour) {
+  std::set<int> columns;
+  std::string foreground;
+  int column = 0;
+  for (size_t at = 0; at < line.size();) {
+    if (line[at] == '\x1b') {
+      const size_t end = line.find('m', at);
+      if (end == std::string::npos) break;
+      const std::string code = line.substr(at, end - at);
+      const size_t rgb = code.find("38;2;");
+      if (rgb != std::string::npos) foreground = code.substr(rgb + 5, code.find_first_of(";m", rgb + 5 + 8) - rgb - 5);
+      if (code == "\x1b[0" || code == "\x1b[39") foreground.clear();
+      at = end + 1;
+      continue;
+    }
+    const unsigned char lead = static_cast<unsigned char>(line[at]);
+    const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    if (length == 3 && lead == 0xE2 && (static_cast<unsigned char>(line[at + 1]) & 0xFC) == 0xA0 &&
+        foreground.rfind(colour, 0) == 0)
+      columns.insert(column);
+    at += length;
+    ++column;
+  }
+  return columns;
+}
+
+// A finished one-pass graph read back as a person sees it: every text of
+// the graph as characters, the curve in its colour's dots across the plot,
+// the grid in a dim colour; a larger terminal, finer dots.
+TEST_F(TerminalTmux, AFinishedGraphReadsAsTextAndDots) {
+  struct Case {
+    int columns, rows;
+  } cases[] = {{80, 25}, {200, 60}};
+  testsupport::MakeImage(dir / "disk.img", 20000);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.columns) + " x " + std::to_string(c.rows));
+    testsupport::TempDir case_dir;
+    TmuxPane pane(case_dir, RateboxLine("--drive=C:" + (dir / "disk.img") + " /c1:MyDisk"), c.columns, c.rows,
+                  "export COLORTERM=truecolor");
+    ASSERT_TRUE(pane.WaitFor("Esc to Exit")) << pane.Capture();
+    const std::string shown = pane.Capture();
+    for (const char* text : {"Data Transfer Rate Test", "Block Size in Sectors ( 2 Sectors = 1 KByte )", "C: (R) MyDisk",
+                             "Test Date: ", "F2-Save to PCX", "F3-Print (Epson only)", "F4-Save to EPS"})
+      EXPECT_NE(shown.find(text), std::string::npos) << text << "\n" << shown;
+    const int labels_line = pane.LineOf("120");
+    ASSERT_GE(labels_line, 0) << shown;
+    const std::string labels = pane.Lines()[static_cast<size_t>(labels_line)];
+    size_t at = 0;
+    for (int label = 10; label <= 120; label += 10) {
+      at = labels.find(std::to_string(label), at);
+      ASSERT_NE(at, std::string::npos) << label << "\n" << labels;
+    }
+    std::set<int> curve, grid;
+    for (const std::string& line : pane.Lines(true)) {
+      for (int column : BrailleColumnsIn(line, "85;255;85")) curve.insert(column);  // the first curve's light green
+      for (int column : BrailleColumnsIn(line, "127;127;127")) grid.insert(column);  // white, dimmed
+    }
+    const int picture_columns = std::min(c.columns, std::max(80, c.rows * 8 / 3));
+    // How much of the curve lies inside the plot depends on the image's speed
+    // against its probed peak (a cached image outruns it and is clipped at
+    // the top), so only its showing in its colour's dots is asked for here.
+    EXPECT_FALSE(curve.empty()) << pane.Capture();
+    EXPECT_GE(static_cast<int>(grid.size()), picture_columns / 2) << pane.Capture();
+  }
 }
 
 }  // namespace

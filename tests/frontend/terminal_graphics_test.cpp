@@ -3,107 +3,187 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
+#include "pc/graphics.h"
 #include "pc/virtual_pc.h"
 
 namespace frontend::terminal {
 namespace {
 
-struct FitCase {
-  int columns, rows;
-  BlockLayout expected;
-};
-
-TEST(TerminalBlocks, FrameIsFittedAtItsShapeAndCentred) {
-  const FitCase cases[] = {
-      // 80 x 25: 50 dots down, so 66 across; centred in the 80 columns
-      {80, 25, {7, 0, 66, 25, 66, 50}},
-      // a wide terminal: the height decides
-      {200, 60, {20, 0, 160, 60, 160, 120}},
-      // a tall terminal: the width decides, the rows below stay unused
-      {80, 100, {0, 0, 80, 30, 80, 60}},
-      // a huge one: never more dots than pixels
-      {1000, 500, {180, 0, 640, 240, 640, 480}},
+TEST(TerminalPicture, FillsTheRowsAtNearItsShapeButNeverNarrowerThanTheTextScreen) {
+  struct Case {
+    int columns, rows;
+    PictureLayout expected;
   };
-  for (const FitCase& c : cases) {
-    const BlockLayout got = FitBlocks(c.columns, c.rows);
+  const Case cases[] = {
+      {80, 25, {0, 0, 80, 25}},     // 4:3 would want 66 columns: the texts need 80
+      {80, 23, {0, 0, 80, 23}},     // tmux's pane in a default terminal
+      {100, 25, {10, 0, 80, 25}},   // centred
+      {200, 60, {20, 0, 160, 60}},  // the height decides
+      {120, 60, {0, 0, 120, 60}},   // the width decides
+  };
+  for (const Case& c : cases) {
+    const PictureLayout got = FitPicture(c.columns, c.rows);
     EXPECT_EQ(got.origin_column, c.expected.origin_column) << c.columns << "x" << c.rows;
     EXPECT_EQ(got.origin_row, c.expected.origin_row) << c.columns << "x" << c.rows;
     EXPECT_EQ(got.columns, c.expected.columns) << c.columns << "x" << c.rows;
     EXPECT_EQ(got.rows, c.expected.rows) << c.columns << "x" << c.rows;
-    EXPECT_EQ(got.dots_across, c.expected.dots_across) << c.columns << "x" << c.rows;
-    EXPECT_EQ(got.dots_down, c.expected.dots_down) << c.columns << "x" << c.rows;
-    EXPECT_LE(got.origin_column + got.columns, c.columns);
-    EXPECT_LE(got.rows, c.rows);
   }
 }
 
-TEST(TerminalBlocks, RepresentativeColourFavoursWhatIsNotBackground) {
-  std::vector<uint8_t> frame(pc::kGraphicsWidth * pc::kGraphicsHeight, 1);
-  EXPECT_EQ(RepresentativeColour(frame.data(), 0, 10, 0, 10, 1), 1);  // all background
-  frame[5 * pc::kGraphicsWidth + 5] = 15;                                   // one white pixel of 100
-  EXPECT_EQ(RepresentativeColour(frame.data(), 0, 10, 0, 10, 1), 15);
-  frame[1] = frame[2] = frame[3] = 4;                                   // three red beat one white
-  EXPECT_EQ(RepresentativeColour(frame.data(), 0, 10, 0, 10, 1), 4);
-  EXPECT_EQ(RepresentativeColour(frame.data(), 20, 30, 20, 30, 1), 1);  // elsewhere unchanged
+TEST(TerminalPicture, BrailleGlyphsCoverTheWholeBlock) {
+  EXPECT_EQ(std::string(BrailleGlyph(0x00)), "\u2800");
+  EXPECT_EQ(std::string(BrailleGlyph(0x01)), "\u2801");  // the top left dot
+  EXPECT_EQ(std::string(BrailleGlyph(0x80)), "\u2880");  // the bottom right dot
+  EXPECT_EQ(std::string(BrailleGlyph(0xFF)), "\u28FF");
 }
 
-class TerminalBlockGrid : public ::testing::Test {
+class TerminalPictureGrid : public ::testing::Test {
  protected:
   void SetUp() override {
     pc::ResetVideoToTextMode();
     pc::machine.mode = pc::VideoMode::Graphics640x480;
-    pc::machine.frame.fill(1);  // blue background
+    pc::machine.frame.fill(0);
   }
-  static bool IsWhite(pc::Rgb8 c) { return c.red == 255 && c.green == 255 && c.blue == 255; }
+  void TearDown() override { pc::ResetVideoToTextMode(); }
+  static void Plot(int x, int y, uint8_t colour) { pc::machine.frame[static_cast<size_t>(y * pc::kGraphicsWidth + x)] = colour; }
+  static bool Same(pc::Rgb8 a, pc::Rgb8 b) { return a.red == b.red && a.green == b.green && a.blue == b.blue; }
+  // The dots set in a cell, or 0 when it holds no Braille character.
+  static int Dots(const Cell& cell) {
+    const std::string glyph = cell.glyph;
+    if (glyph.size() != 3 || static_cast<uint8_t>(glyph[0]) != 0xE2) return 0;
+    const int code = ((glyph[1] & 0x3F) << 6) | (glyph[2] & 0x3F);
+    return __builtin_popcount(static_cast<unsigned>(code - 0x800));
+  }
+  // The dots of one dot row (0 to 3) of a cell.
+  static int DotsInRow(const Cell& cell, int dot_row) {
+    const std::string glyph = cell.glyph;
+    if (glyph.size() != 3 || static_cast<uint8_t>(glyph[0]) != 0xE2 || static_cast<uint8_t>(glyph[1]) < 0xA0) return 0;
+    const int bits = (((glyph[1] & 0x3F) << 6) | (glyph[2] & 0x3F)) - 0x800;
+    const int masks[] = {0x09, 0x12, 0x24, 0xC0};
+    return __builtin_popcount(static_cast<unsigned>(bits & masks[dot_row]));
+  }
+  static std::string RowText(const Grid& grid, int row) {
+    std::string text;
+    for (int column = 0; column < grid.columns; ++column) text += CellAt(grid, column, row).glyph;
+    return text;
+  }
 };
 
-// One-pixel lines, as the graph's axes and curve are, stay unbroken at the
-// terminal's much coarser size.
-TEST_F(TerminalBlockGrid, ThinLinesStayVisibleAndUnbroken) {
-  for (int x = 0; x < pc::kGraphicsWidth; ++x) pc::machine.frame[237 * pc::kGraphicsWidth + x] = 15;  // a horizontal line
-  for (int y = 0; y < pc::kGraphicsHeight; ++y) pc::machine.frame[y * pc::kGraphicsWidth + 333] = 15;  // a vertical one
+// One-pixel lines, as the graph's axes are, stay unbroken at the
+// terminal's coarse size; nothing else gets a dot.
+TEST_F(TerminalPictureGrid, ThinLinesStayUnbroken) {
+  for (int x = 0; x < pc::kGraphicsWidth; ++x) Plot(x, 237, 14);
+  for (int y = 0; y < pc::kGraphicsHeight; ++y) Plot(333, y, 14);
   Grid grid;
-  BuildBlockGrid(80, 25, grid);
-  const BlockLayout layout = FitBlocks(80, 25);
-  const int line_dot = 237 * layout.dots_down / pc::kGraphicsHeight;
-  const int line_column = 333 * layout.dots_across / pc::kGraphicsWidth;
+  BuildCharacterPicture(pc::machine, 80, 25, grid);
+  const int line_row = 237 * 25 / pc::kGraphicsHeight;
+  const int line_column = 333 * 80 / pc::kGraphicsWidth;
+  int dots = 0;
   for (int column = 0; column < grid.columns; ++column) {
-    const Cell& cell = CellAt(grid, column, line_dot / 2);
-    EXPECT_TRUE(IsWhite(line_dot % 2 == 0 ? cell.foreground : cell.background)) << column;
+    EXPECT_GE(Dots(CellAt(grid, column, line_row)), 1) << column;
+    EXPECT_TRUE(Same(CellAt(grid, column, line_row).foreground, pc::DisplayedColour(14))) << column;
   }
   for (int row = 0; row < grid.rows; ++row) {
-    const Cell& cell = CellAt(grid, line_column, row);
-    EXPECT_TRUE(IsWhite(cell.foreground) && IsWhite(cell.background)) << row;
+    if (row == line_row) continue;  // the crossing
+    EXPECT_EQ(Dots(CellAt(grid, line_column, row)), 4) << row;
   }
-  int white_dots = 0;
-  for (const Cell& cell : grid.cells) white_dots += IsWhite(cell.foreground) + IsWhite(cell.background);
-  EXPECT_EQ(white_dots, layout.dots_across + layout.dots_down - 1);  // nothing else turned white
-  EXPECT_EQ(CellAt(grid, 0, 0).glyph, std::string_view("\u2580"));
+  for (const Cell& cell : grid.cells) dots += Dots(cell);
+  EXPECT_EQ(dots, 160 + 100 - 1);  // a dot row across, a dot column down, crossing once
+  EXPECT_EQ(std::string(CellAt(grid, 0, 0).glyph), " ");
 }
 
-TEST_F(TerminalBlockGrid, ColoursAreTheDisplayedOnes) {
+// The graph's grid: dotted lines in the commonest line colour. They are
+// thinned and dimmed, and where the curve crosses them its colour wins.
+TEST_F(TerminalPictureGrid, DottedGridIsThinnedAndDimmedAndTheCurveWins) {
+  for (int x = 0; x < pc::kGraphicsWidth; x += 8) Plot(x, 101, 15);  // dotted: one pixel in eight
+  for (int x = 0; x < pc::kGraphicsWidth; ++x) Plot(x, 300, 15);     // solid, same colour
+  for (int gx = 20; gx < pc::kGraphicsWidth; gx += 20)
+    for (int y = 0; y < pc::kGraphicsHeight; ++y)
+      if (y % 8 < 5) Plot(gx, y, 15);                                // dashed, upright
+  for (int y = 0; y < pc::kGraphicsHeight; ++y) Plot(200, y, 10);    // the curve, crossing everything
   Grid grid;
+  BuildCharacterPicture(pc::machine, 200, 60, grid);
+  const PictureLayout layout = FitPicture(200, 60);
+  const int dotted_dot = 101 * layout.rows * 4 / pc::kGraphicsHeight, solid_dot = 300 * layout.rows * 4 / pc::kGraphicsHeight;
+  const int solid_row = solid_dot / 4;
+  int dotted = 0, solid = 0;
+  for (int column = 0; column < grid.columns; ++column) {
+    dotted += DotsInRow(CellAt(grid, column, dotted_dot / 4), dotted_dot % 4);
+    solid += DotsInRow(CellAt(grid, column, solid_row), solid_dot % 4);
+  }
+  EXPECT_GE(solid, layout.columns * 2 - 2);  // a solid line stays whole
+  EXPECT_LE(dotted, solid / 3);              // a dotted one stays dotted
+  EXPECT_GT(dotted, 0);
+  const pc::Rgb8 white = pc::DisplayedColour(15);
+  const Cell& grid_cell = CellAt(grid, 0, solid_row);
+  EXPECT_LT(grid_cell.foreground.red, white.red);  // dim
+  const int curve_column = 200 * layout.columns / pc::kGraphicsWidth;
+  for (int row = 0; row < grid.rows; ++row) {
+    const Cell& cell = CellAt(grid, curve_column, row);
+    EXPECT_TRUE(Same(cell.foreground, pc::DisplayedColour(10))) << row;
+    EXPECT_EQ(Dots(cell), 4) << row;  // its own dots only, not the grid's beside them
+  }
+}
+
+TEST_F(TerminalPictureGrid, ColoursAreTheDisplayedOnes) {
+  for (int x = 0; x < pc::kGraphicsWidth; ++x) Plot(x, 10, 1);
   pc::machine.palette_registers[1] = 4;  // colour 1 now shows the DAC's red
-  BuildBlockGrid(80, 25, grid);
-  EXPECT_EQ(CellAt(grid, 3, 3).foreground.red, 170);
-  EXPECT_EQ(CellAt(grid, 3, 3).background.blue, 0);
+  Grid grid;
+  BuildCharacterPicture(pc::machine, 80, 25, grid);
+  EXPECT_EQ(CellAt(grid, 3, 0).foreground.red, 170);
   pc::machine.dac[4] = pc::DacEntry{0, 63, 0};
-  BuildBlockGrid(80, 25, grid);
-  EXPECT_EQ(CellAt(grid, 3, 3).foreground.green, 255);
+  BuildCharacterPicture(pc::machine, 80, 25, grid);
+  EXPECT_EQ(CellAt(grid, 3, 0).foreground.green, 255);
+  EXPECT_EQ(CellAt(grid, 3, 0).background.red, 0);
 }
 
-TEST_F(TerminalBlockGrid, MostCommonColourIsTheBackgroundWhateverItsNumber) {
-  pc::machine.frame.fill(7);  // light grey background, a blue block in the corner
-  for (int y = 0; y < 100; ++y) std::fill_n(pc::machine.frame.begin() + y * pc::kGraphicsWidth, 100, 1);
+// Texts drawn by the graphics layer come out as characters at their
+// nearest cells, in their colours, and their pixels leave no dots; a text
+// filled over is gone; two texts meeting on a row are kept apart.
+TEST_F(TerminalPictureGrid, TextsAreCharactersAtTheirNearestCells) {
+  ASSERT_EQ(pc::gfx::Start(), pc::gfx::kOk);
+  pc::gfx::SetColour(14);
+  pc::gfx::WriteTextAt(80, 424, "Block Size");
+  pc::gfx::SetColour(15);
+  pc::gfx::WriteTextAt(80, 400, "gone");
+  pc::gfx::EmptyBar(70, 398, 120, 410);
+  pc::gfx::WriteTextAt(400, 440, "upper");
+  pc::gfx::WriteTextAt(400, 448, "lower");  // 8 pixels lower: the same row at 80 x 25
+  pc::gfx::SetTextDirection(pc::gfx::TextDirection::Upward);
+  pc::gfx::WriteTextAt(20, 200, "Rate");
   Grid grid;
-  BuildBlockGrid(80, 25, grid);
-  const Cell& corner = CellAt(grid, 0, 0);
-  const Cell& middle = CellAt(grid, 40, 12);
-  EXPECT_EQ(corner.foreground.blue, 170);
-  EXPECT_EQ(corner.foreground.red, 0);
-  EXPECT_EQ(middle.foreground.red, 170);  // grey
-  EXPECT_EQ(middle.background.red, 170);
+  BuildCharacterPicture(pc::machine, 80, 25, grid);
+  const int row = 428 * 25 / 480;
+  EXPECT_NE(RowText(grid, row).find("Block Size"), std::string::npos) << RowText(grid, row);
+  const Cell& letter = CellAt(grid, 10, row);
+  EXPECT_EQ(std::string(letter.glyph), "B");
+  EXPECT_TRUE(Same(letter.foreground, pc::DisplayedColour(14)));
+  for (int r = 0; r < grid.rows; ++r) EXPECT_EQ(RowText(grid, r).find("gone"), std::string::npos) << r;
+  int dots = 0;
+  for (const Cell& cell : grid.cells) dots += Dots(cell);
+  EXPECT_EQ(dots, 0);  // every pixel drawn was a text's
+  const int upper_row = 444 * 25 / 480;  // the first drawn keeps its row
+  EXPECT_NE(RowText(grid, upper_row).find("upper"), std::string::npos);
+  EXPECT_TRUE(RowText(grid, upper_row - 1).find("lower") != std::string::npos ||
+              RowText(grid, upper_row + 1).find("lower") != std::string::npos);
+  std::string down;  // the upward text read from the top
+  for (int r = 0; r < grid.rows; ++r) {
+    const std::string glyph = CellAt(grid, 16 * 80 / 640, r).glyph;  // its middle is at x = 16
+    if (glyph != " ") down += glyph;
+  }
+  EXPECT_EQ(down, "Rate");
+}
+
+TEST_F(TerminalPictureGrid, ClearingTheScreenForgetsItsTexts) {
+  ASSERT_EQ(pc::gfx::Start(), pc::gfx::kOk);
+  pc::gfx::WriteTextAt(80, 100, "one");
+  pc::gfx::WriteTextAt(80, 100, "two");  // drawn over the first
+  ASSERT_EQ(pc::machine.texts.size(), 1u);
+  EXPECT_EQ(pc::machine.texts[0].text, "two");
+  pc::gfx::ClearScreen();
+  EXPECT_TRUE(pc::machine.texts.empty());
 }
 
 }  // namespace

@@ -138,7 +138,7 @@ TEST(TerminalPictures, TheTerminalsOwnAnswerChoosesHowGraphicsAreShown) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_EQ(sent.find("\x1b_G"), std::string::npos);  // not even asked
   EXPECT_EQ(sent.find("\x1bP0;1;0q"), std::string::npos);
-  EXPECT_NE(sent.find("\u2580"), std::string::npos);  // the block drawing
+  EXPECT_NE(sent.find("\u2588"), std::string::npos);  // the character picture: the yellow half filled
 }
 
 }  // namespace

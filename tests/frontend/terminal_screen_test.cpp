@@ -226,6 +226,52 @@ TEST_F(TerminalScreen, SmallerTerminalIsDrawnClipped) {
   EXPECT_EQ(next.rows, 20);
 }
 
+// A text screen on fewer than 25 rows: empty rows go first, the lowest
+// first; then the rows shown follow the cursor and the rows in use.
+TEST_F(TerminalScreen, FewerRowsLeaveOutEmptyRowsThenFollowTheCursor) {
+  struct Case {
+    const char* name;
+    std::vector<int> used;  // rows that hold text
+    int cursor_row;
+    int terminal_rows;
+    std::vector<int> hidden;   // rows left out
+    int first_shown;           // the first row shown
+  };
+  std::vector<int> all(25);
+  for (int r = 0; r < 25; ++r) all[static_cast<size_t>(r)] = r;
+  std::vector<int> all_but_one = all;
+  all_but_one.erase(all_but_one.begin() + 10);
+  const Case cases[] = {
+      {"empty rows at the bottom", {0, 1, 2, 12, 13}, 13, 23, {23, 24}, 0},
+      {"the cursor's empty row stays", {0, 1, 2}, 24, 23, {22, 23}, 0},
+      {"the empty row goes, then the top: the lower rows win a tie", all_but_one, 5, 23, {0, 10}, 1},
+      {"a full screen follows the cursor up", all, 0, 23, {23, 24}, 0},
+      {"a full screen follows the cursor down", all, 24, 24, {0}, 1},
+      {"a tall terminal shows everything", all, 24, 25, {}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    pc::ResetVideoToTextMode();
+    for (int r : c.used) pc::machine.text[r][3] = pc::TextCell{'x', 0x07};
+    pc::machine.text[7][0] = pc::TextCell{' ', 0x17};  // a blank row of another colour holds something
+    pc::machine.cursor.row = c.cursor_row;
+    const RowMap map = MapTextRows(pc::machine, c.terminal_rows);
+    std::vector<int> hidden;
+    int shown = 0, first = -1;
+    for (int r = 0; r < 25; ++r) {
+      if (map[r] < 0) {
+        hidden.push_back(r);
+        continue;
+      }
+      if (first < 0) first = r;
+      EXPECT_EQ(map[r], shown++) << r;  // in order, no gaps on the terminal
+    }
+    EXPECT_EQ(hidden, c.hidden);
+    EXPECT_EQ(first, c.first_shown);
+    EXPECT_EQ(shown, std::min(25, c.terminal_rows));
+  }
+}
+
 TEST(TerminalColours, DepthAndNearestColour) {
   EXPECT_EQ(DepthOfColorterm("truecolor"), ColourDepth::TrueColour);
   EXPECT_EQ(DepthOfColorterm("24bit"), ColourDepth::TrueColour);

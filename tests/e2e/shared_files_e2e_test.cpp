@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -30,6 +31,33 @@ std::vector<std::string> UnattendedRun(const std::string& image, const std::stri
   return {"--display=headless", "--drive=C:" + image, "--snap=" + snaps, "/c1:" + comment, "y", "+"};
 }
 
+constexpr int kRuns = 4;
+
+// kRuns unattended runs of the image started at once in the folder, their
+// comments "runR.1" to "runR.4" for round R.
+std::vector<testsupport::ProgramRun> RunsAtOnce(const testsupport::TempDir& dir, const std::string& image,
+                                                int round) {
+  std::vector<testsupport::ProgramRun> runs(kRuns);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kRuns; ++i) {
+    threads.emplace_back([&, i] {
+      const std::string name = std::to_string(round) + "." + std::to_string(i + 1);
+      runs[size_t(i)] = RunRatebox(UnattendedRun(image, "run" + name, dir / ("snaps" + name)), dir.path());
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  return runs;
+}
+
+// The comments of the last kRuns drives of the log, and those round gave.
+void ExpectTheRoundsRecords(const testsupport::LoggedRun& log, int round) {
+  ASSERT_GE(log.drives.size(), size_t(kRuns));
+  std::set<std::string> comments, expected;
+  for (size_t i = log.drives.size() - kRuns; i < log.drives.size(); ++i) comments.insert(log.drives[i].comment);
+  for (int i = 1; i <= kRuns; ++i) expected.insert("(R) run" + std::to_string(round) + "." + std::to_string(i));
+  EXPECT_EQ(comments, expected);
+}
+
 // Four unattended runs started at once on one log, which holds one record
 // already: every run's record is there whole, after the old bytes, and the
 // log reads back with the log's own reader.
@@ -44,35 +72,39 @@ TEST(SharedLog, FourRunsAtOnceLeaveFourWholeRecords) {
   ASSERT_EQ(testsupport::ReadLoggedRun(dir / "ratebox.log").drives.size(), 1u);
 
   // The runs race for the log's end; a few rounds give the race its chances.
-  constexpr int kRuns = 4;
   constexpr int kRounds = 8;
   std::string log_so_far = log_before;
   for (int round = 1; round <= kRounds; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
-    std::vector<testsupport::ProgramRun> runs(kRuns);
-    std::vector<std::thread> threads;
-    for (int i = 0; i < kRuns; ++i) {
-      threads.emplace_back([&, i] {
-        const std::string name = std::to_string(round) + "." + std::to_string(i + 1);
-        runs[size_t(i)] = RunRatebox(UnattendedRun(image, "run" + name, dir / ("snaps" + name)), dir.path());
-      });
-    }
-    for (std::thread& t : threads) t.join();
-    for (const auto& run : runs) EXPECT_EQ(run.exit_code, 0) << run.err;
+    for (const auto& run : RunsAtOnce(dir, image, round)) EXPECT_EQ(run.exit_code, 0) << run.err;
 
     const std::string log_after = FileBytes(dir / "ratebox.log");
     EXPECT_EQ(log_after.substr(0, log_so_far.size()), log_so_far) << "the records that stood there are untouched";
     const testsupport::LoggedRun log = testsupport::ReadLoggedRun(dir / "ratebox.log");
     EXPECT_TRUE(log.well_formed);
     ASSERT_EQ(log.drives.size(), size_t(1 + round * kRuns));
-    std::set<std::string> comments, expected;
-    for (size_t i = log.drives.size() - kRuns; i < log.drives.size(); ++i) comments.insert(log.drives[i].comment);
-    for (int i = 1; i <= kRuns; ++i) expected.insert("(R) run" + std::to_string(round) + "." + std::to_string(i));
-    EXPECT_EQ(comments, expected);
+    ExpectTheRoundsRecords(log, round);
     log_so_far = log_after;
   }
   EXPECT_NE(std::hash<std::string>{}(log_so_far), log_hash_before);
   EXPECT_EQ(Hash(image), image_before);
+}
+
+// Four runs at once where there is no log yet: one of them starts it with
+// its header, and every record follows whole.
+TEST(SharedLog, FourRunsAtOnceStartANewLogOnce) {
+  testsupport::TempDir dir;
+  const std::string image = dir / "disk.img";
+  testsupport::MakeImage(image, 4000);
+  for (int round = 1; round <= 4; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::filesystem::remove(dir / "ratebox.log");
+    for (const auto& run : RunsAtOnce(dir, image, round)) EXPECT_EQ(run.exit_code, 0) << run.err;
+    const testsupport::LoggedRun log = testsupport::ReadLoggedRun(dir / "ratebox.log");
+    EXPECT_TRUE(log.well_formed);
+    ASSERT_EQ(log.drives.size(), size_t(kRuns));
+    ExpectTheRoundsRecords(log, round);
+  }
 }
 
 }  // namespace

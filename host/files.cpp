@@ -3,6 +3,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -162,6 +163,19 @@ int Close(File& file) {
   return result != 0 ? DosErrorFromErrno(errno) : kOk;
 }
 
+int LockExclusive(File& file) {
+  while (::flock(file.fd, LOCK_EX) != 0) {
+    if (errno != EINTR) return DosErrorFromErrno(errno);
+  }
+  return kOk;
+}
+
+bool IsStillAt(File& file, const std::string& path) {
+  struct stat open_one {}, named {};
+  return fstat(file.fd, &open_one) == 0 && stat(MatchName(path).c_str(), &named) == 0 &&
+         open_one.st_dev == named.st_dev && open_one.st_ino == named.st_ino;
+}
+
 int ReadWhole(const std::string& path, std::string& contents) {
   File file;
   if (int error = Open(path, OpenMode::Read, file); error != kOk) return error;
@@ -193,6 +207,11 @@ int Rename(const std::string& from, const std::string& to) {
   if (Exists(to)) return kAccessDenied;
   if (!Exists(source)) return kFileNotFound;
   return ::rename(source.c_str(), to.c_str()) != 0 ? DosErrorFromErrno(errno) : kOk;
+}
+
+int Link(const std::string& from, const std::string& to) {
+  if (Exists(to)) return kAccessDenied;
+  return ::link(MatchName(from).c_str(), MatchName(to).c_str()) != 0 ? DosErrorFromErrno(errno) : kOk;
 }
 
 int Erase(const std::string& path) {

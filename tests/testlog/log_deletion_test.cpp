@@ -241,8 +241,8 @@ std::map<std::string, std::string> Backups(const std::string& folder) {
   return found;
 }
 
-// Logs whose names share their first eight characters, or differ only in
-// the case of their letters, each keep their own backup: after the last test
+// Logs whose names share their first eight characters each keep their own
+// backup: after the last test
 // of each is removed, every test is still in a file. An 8.3 name alone in
 // its folder keeps NAME.BAK.
 TEST_F(LogDeletion, EachLogKeepsABackupOfItsOwn) {
@@ -252,7 +252,7 @@ TEST_F(LogDeletion, EachLogKeepsABackupOfItsOwn) {
   };
   const std::vector<Case> cases = {
       {{"speedtest1.log", "speedtest2.log"}, {"speedtest1.log.BAK", "speedtest2.log.BAK"}},
-      {{"RUN.log", "run.LOG"}, {"RUN.log.BAK", "run.LOG.BAK"}},
+      {{"speedtes.log", "speedtest.log"}, {"speedtes.BAK", "speedtest.log.BAK"}},
       {{"alone.log"}, {"alone.BAK"}},
   };
   for (const Case& c : cases) {

@@ -13,6 +13,7 @@ constexpr int kFileNotFound = 2;
 constexpr int kPathNotFound = 3;
 constexpr int kTooManyOpenFiles = 4;
 constexpr int kAccessDenied = 5;
+constexpr int kNotARegularFile = 12;  // a pipe or a device: refused, never waited on
 constexpr int kNoMoreFiles = 18;
 constexpr int kWriteFault = 29;
 constexpr int kReadFault = 30;

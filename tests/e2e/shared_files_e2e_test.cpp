@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/fifo_guard.h"
 #include "tests/support/logged_drives.h"
 #include "tests/support/run_program.h"
 
@@ -105,6 +106,22 @@ TEST(SharedLog, FourRunsAtOnceStartANewLogOnce) {
     ASSERT_EQ(log.drives.size(), size_t(kRuns));
     ExpectTheRoundsRecords(log, round);
   }
+}
+
+// A log that is a pipe: the run stops with a message that says so, without
+// waiting on the pipe, and the drive stays as it was.
+TEST(SharedLog, ALogThatIsAPipeIsRefusedWithAMessage) {
+  testsupport::TempDir dir;
+  const std::string image = dir / "disk.img";
+  testsupport::MakeImage(image, 4000);
+  const size_t image_before = Hash(image);
+  testsupport::FifoGuard pipe(dir / "ratebox.log");
+  ASSERT_TRUE(pipe.made());
+  const auto run = RunRatebox(UnattendedRun(image, "piped", dir / "snaps"), dir.path());
+  EXPECT_FALSE(pipe.held_up()) << "the run waited on the pipe";
+  EXPECT_EQ(run.exit_code, 1) << run.err;
+  EXPECT_TRUE(testsupport::AnySnapShows(dir / "snaps", "is a pipe or a device, not a plain file"));
+  EXPECT_EQ(Hash(image), image_before);
 }
 
 }  // namespace

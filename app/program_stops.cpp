@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "graph/graph_screen.h"
+#include "host/files.h"
 #include "host/shutdown.h"
 #include "pc/text_console.h"
 
@@ -43,6 +44,8 @@ void StopOnExportFailure(const exporter::ExportFailure& failure) {
 }
 
 void StopOnLogOpenFailure(int dos_code) {
+  if (dos_code == host::files::kNotARegularFile)
+    con::WriteLn(" The log is a pipe or a device, not a plain file: name a log file.");
   con::WriteLn(" File error = " + std::to_string(dos_code) + ". Program aborted.");
   host::EndProgram(1);
 }

@@ -160,11 +160,16 @@ bool ReadLogForAnalysis(const std::string& log_name, LogReadPurpose purpose, Log
     con::WriteLn("Sorry... Ratebox.log not found.");
     WaitForEnter();
   }
+  if (reading.open_result == files::kNotARegularFile) {
+    con::WriteLn("Sorry... " + log_name + " is a pipe or a device, not a plain file: pick a log file.");
+    WaitForEnter();
+  }
   return reading.open_result == files::kOk;
 }
 
 int LogOpenFailure(const LogReading& reading) {
-  return reading.open_result == files::kFileNotFound ? files::kOk : reading.open_result;
+  const bool told = reading.open_result == files::kFileNotFound || reading.open_result == files::kNotARegularFile;
+  return told ? files::kOk : reading.open_result;
 }
 
 }  // namespace testlog

@@ -48,7 +48,7 @@ TEST(DiskProgram, ListDrivesCountsOneSectorAsOne) {
   testsupport::WritePatternImage(one, 1);
   const testsupport::ProgramRun run = testsupport::RunRatebox({"--list-drives", "--drive=C:" + one});
   EXPECT_EQ(run.exit_code, 0) << run.err;
-  EXPECT_EQ(run.out, "C: " + one + ", 1 sector (512 B): opens, direct reads\n");
+  EXPECT_EQ(run.out, "C: " + one + ", 1 sector (512 bytes): opens, direct reads\n");
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ void CommandLinePage() {
   con::WriteLn("        = C: drive to test, with 9 calibration passes,");
   con::WriteLn("          and the comment \"MD-123_with_cache\" ");
   con::WriteLn();
-  Put("  See Ratebox.doc for more options!", con::LightCyan, con::Blue);
+  Put("  See README.md for more options!", con::LightCyan, con::Blue);
   con::WriteLn();
   console::FlushKeyboard();
   WaitForEnter();

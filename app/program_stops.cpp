@@ -77,6 +77,8 @@ void StopOnExportFailure(const exporter::ExportFailure& failure) {
 void StopOnLogOpenFailure(const std::string& log_name, int dos_code) {
   TextScreenForStop();
   host::SetStopReason(FileStopReason(log_name, "the test log cannot be opened", dos_code));
+  if (dos_code == host::files::kNotARegularFile)
+    con::WriteLn(" The log is a pipe or a device, not a plain file: name a log file.");
   con::WriteLn(" File error = " + std::to_string(dos_code) + ". Program aborted.");
   host::EndProgram(1);
 }

@@ -111,7 +111,8 @@ std::string DescribeDriveTable() {
     const std::optional<uint64_t> size_sectors =
         entry.drive ? std::optional<uint64_t>(entry.drive->SizeSectors()) : SizeOfPath(entry.path);
     if (size_sectors)
-      text += GroupedNumber(*size_sectors) + " sectors (" + HumanSize(*size_sectors) + ")";
+      text += GroupedNumber(*size_sectors) + (*size_sectors == 1 ? " sector (" : " sectors (") +
+              HumanSize(*size_sectors) + ")";
     else
       text += "size unknown";
     if (!entry.model.empty()) text += ", " + entry.model;

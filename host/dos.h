@@ -17,5 +17,9 @@ void SetDosVersion(const Version* version);  // nullptr: the platform's own
 uint32_t MaxAvail();
 uint32_t MemAvail();
 void SetFreeMemory(const uint32_t* bytes);   // nullptr: the system's own
+// All free memory as the system counts it, not held to 32 bits (the figure
+// set with SetFreeMemory when one is).
+uint64_t FreeBytes();
+void SetSystemFreeBytes(const uint64_t* bytes);   // nullptr: the system's own
 
 }  // namespace host::dos

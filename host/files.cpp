@@ -3,6 +3,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -87,15 +88,20 @@ bool IsDirectory(const std::string& path) {
 
 int Open(const std::string& path, OpenMode mode, File& file) {
   const std::string name = MatchName(path);
-  int flags = O_CLOEXEC;
+  // Opened without waiting, so that a pipe or a device given by mistake
+  // is refused instead of holding the program up; plain files then read
+  // and write as usual.
+  int flags = O_CLOEXEC | O_NONBLOCK;
   switch (mode) {
     case OpenMode::Read: flags |= O_RDONLY; break;
     case OpenMode::ReadWrite: flags |= O_RDWR; break;
-    case OpenMode::CreateTruncate: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
+    case OpenMode::CreateTruncate: flags |= O_WRONLY | O_CREAT; break;
     case OpenMode::Append: flags |= O_WRONLY | O_APPEND; break;
   }
   const int fd = ::open(name.c_str(), flags, 0644);
   if (fd < 0) {
+    // A pipe with no reader refuses a writer.
+    if (errno == ENXIO) return kNotARegularFile;
     // A missing directory on the way is "path not found", as DOS says it.
     if (errno == ENOENT) {
       const size_t slash = name.rfind('/');
@@ -104,9 +110,18 @@ int Open(const std::string& path, OpenMode mode, File& file) {
     return DosErrorFromErrno(errno);
   }
   struct stat st {};
-  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  const int refused = fstat(fd, &st) != 0 ? DosErrorFromErrno(errno)
+                      : S_ISDIR(st.st_mode) ? kAccessDenied
+                      : !S_ISREG(st.st_mode) ? kNotARegularFile
+                                              : kOk;
+  const int status = refused == kOk ? fcntl(fd, F_GETFL) : -1;
+  // Emptied only once it is known to be a plain file.
+  const bool ready = status >= 0 && fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == 0 &&
+                     (mode != OpenMode::CreateTruncate || ::ftruncate(fd, 0) == 0);
+  if (!ready) {
+    const int code = refused != kOk ? refused : DosErrorFromErrno(errno);
     ::close(fd);
-    return kAccessDenied;
+    return code;
   }
   file.fd = fd;
   file.path = name;
@@ -162,6 +177,19 @@ int Close(File& file) {
   return result != 0 ? DosErrorFromErrno(errno) : kOk;
 }
 
+int LockExclusive(File& file) {
+  while (::flock(file.fd, LOCK_EX) != 0) {
+    if (errno != EINTR) return DosErrorFromErrno(errno);
+  }
+  return kOk;
+}
+
+bool IsStillAt(File& file, const std::string& path) {
+  struct stat open_one {}, named {};
+  return fstat(file.fd, &open_one) == 0 && stat(MatchName(path).c_str(), &named) == 0 &&
+         open_one.st_dev == named.st_dev && open_one.st_ino == named.st_ino;
+}
+
 int ReadWhole(const std::string& path, std::string& contents) {
   File file;
   if (int error = Open(path, OpenMode::Read, file); error != kOk) return error;
@@ -193,6 +221,11 @@ int Rename(const std::string& from, const std::string& to) {
   if (Exists(to)) return kAccessDenied;
   if (!Exists(source)) return kFileNotFound;
   return ::rename(source.c_str(), to.c_str()) != 0 ? DosErrorFromErrno(errno) : kOk;
+}
+
+int Link(const std::string& from, const std::string& to) {
+  if (Exists(to)) return kAccessDenied;
+  return ::link(MatchName(from).c_str(), MatchName(to).c_str()) != 0 ? DosErrorFromErrno(errno) : kOk;
 }
 
 int Erase(const std::string& path) {

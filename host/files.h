@@ -13,6 +13,7 @@ constexpr int kFileNotFound = 2;
 constexpr int kPathNotFound = 3;
 constexpr int kTooManyOpenFiles = 4;
 constexpr int kAccessDenied = 5;
+constexpr int kNotARegularFile = 12;  // a pipe or a device: refused, never waited on
 constexpr int kNoMoreFiles = 18;
 constexpr int kWriteFault = 29;
 constexpr int kReadFault = 30;
@@ -30,6 +31,10 @@ int ReadWhole(const std::string& path, std::string& contents);
 // Replaces (or creates) the file with the bytes.
 int WriteWhole(const std::string& path, const std::string& bytes);
 int Rename(const std::string& from, const std::string& to);
+// Gives the file a second name, to, which must not exist yet (any case of
+// letters): the way to put a complete file in place that another process
+// may be putting there at the same time.
+int Link(const std::string& from, const std::string& to);
 int Erase(const std::string& path);
 
 // An open file, used within one operation and closed before it returns.
@@ -46,6 +51,11 @@ int64_t Size(File& file);
 int Truncate(File& file, int64_t size);
 int Sync(File& file);
 int Close(File& file);
+// Waits for the exclusive lock of the file, held until it is closed.
+int LockExclusive(File& file);
+// Whether the open file is still the one at path (not erased or replaced
+// since it was opened).
+bool IsStillAt(File& file, const std::string& path);
 
 struct DirEntry {
   std::string name;

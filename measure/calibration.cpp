@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "settings/run_settings.h"
+#include "host/disk.h"
 #include "measure/busy_animation.h"
 #include "measure/interval_timer.h"
 #include "measure/measure_pause.h"
@@ -58,6 +59,16 @@ bool DynaSynch(uint8_t drive, uint16_t passes, int row, int64_t& size_sectors, i
   ProbeDrive(drive, 0, 1, row, size_sectors);
   con::Write("Passes = " + std::to_string(passes) + ".  Working on read calibration for drive " +
              static_cast<char>('A' + drive) + ": ....   ");
+  // Every block size up to MaxSec is read from sector 0.
+  if (const uint64_t real_size = host::disk::DriveSizeSectors(drive); real_size > 0 && real_size < uint64_t(MaxSec)) {
+    con::WriteLn();
+    con::WriteLn(std::string("Drive ") + static_cast<char>('A' + drive) + ": holds " + std::to_string(real_size) +
+                 (real_size == 1 ? " sector" : " sectors") + "; a test reads blocks of up to " +
+                 std::to_string(MaxSec));
+    con::WriteLn("sectors, so the drive needs at least " + std::to_string(MaxSec) + ".");
+    con::WriteLn("Name a larger drive or image.");
+    return false;
+  }
 
   uint8_t frame = 1;
   const int kind = ChooseAnimationKind(settings::program.animation_history);

@@ -18,7 +18,6 @@ namespace files = host::files;
 namespace {
 constexpr int kBoxWidth = 16;      // frame included
 constexpr size_t kEntryWidth = 13; // the room after the bar's leading blank
-constexpr size_t kMaxEntries = 255;
 constexpr size_t kTrailerBytes = 53;
 constexpr uint8_t kBarColour = 0x70;
 constexpr uint8_t kCommentColour = 0x07;
@@ -59,7 +58,6 @@ bool ListDirectory(const std::string& directory, const std::string& mask, std::v
       entries.push_back({d.name + "/", true});
     }
   }
-  if (entries.size() > kMaxEntries) entries.resize(kMaxEntries);
   return !entries.empty();
 }
 

@@ -29,25 +29,15 @@ constexpr int kDialogueBottomRow = 24;
 constexpr int kFirstCurveColour = 10;
 constexpr int kLastCurveColour = 15;
 constexpr int kWrappedCurveColour = 9;
-constexpr size_t kMaxNamePart = 8;
 
 // What the analysis keeps from one pass to the next.
 struct AnalysisState {
   bool first_pass = true;
   std::string log_name;      // full name, as the picker gave it
-  std::string backup_name;   // name part + ".BAK", in the current directory
+  std::string backup_name;   // in the current directory (BackupName)
 };
 
 uint8_t Upper(uint8_t key) { return key >= 'a' && key <= 'z' ? uint8_t(key - 'a' + 'A') : key; }
-
-// The name without directory and extension, at most 8 characters.
-std::string NamePart(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  const size_t dot = name.find_last_of('.');
-  if (dot != std::string::npos && dot > 0) name.resize(dot);
-  return name.substr(0, kMaxNamePart);
-}
 
 bool HasFileName(const std::string& path) { return !path.empty() && path.back() != '/'; }
 
@@ -135,7 +125,7 @@ bool PassDialogue(AnalysisState& state, LogReading& reading, std::string& select
         PickFile("*.log", kPickerLeft, kPickerTop, kPickerHeight, kPickerBoxColour, kPickerListColour, false);
     if (!HasFileName(picked.path)) return false;
     state.log_name = picked.path;
-    state.backup_name = NamePart(picked.path) + ".BAK";
+    state.backup_name = BackupName(picked.path);
   }
   console::ShowCursor();
   switch (AskWhatToDo(!state.first_pass)) {

@@ -6,7 +6,10 @@
 // has gone, the screen says where the full log is kept.
 #include "testlog/log_deletion.h"
 
+#include <cctype>
+#include <filesystem>
 #include <limits>
+#include <vector>
 
 #include "host/files.h"
 #include "pc/text_console.h"
@@ -54,6 +57,34 @@ std::string RewriteName(const std::string& log_name) {
   const size_t dot = log_name.find_last_of('.');
   const bool has_extension = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
   return (has_extension ? log_name.substr(0, dot) : log_name) + kRewriteExtension;
+}
+
+constexpr size_t kMaxNamePart = 8;
+constexpr size_t kMaxExtension = 3;
+constexpr char kBackupExtension[] = ".BAK";
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// The name without its extension.
+std::string NamePart(const std::string& file_name) {
+  const size_t dot = file_name.find_last_of('.');
+  return dot == std::string::npos || dot == 0 ? file_name : file_name.substr(0, dot);
+}
+
+// Whether a log of the folder other than the log itself has the name part.
+bool OtherLogHasNamePart(const std::string& folder, const std::string& log_name, const std::string& name_part) {
+  std::vector<files::DirEntry> logs;
+  files::FindEntries(folder, "*.log", false, true, logs);
+  std::error_code error;
+  for (const files::DirEntry& log : logs) {
+    if (Lower(NamePart(log.name)) != Lower(name_part)) continue;
+    const std::string path = (folder.empty() ? "./" : folder) + log.name;
+    if (!std::filesystem::equivalent(path, log_name, error)) return true;
+  }
+  return false;
 }
 
 // Opens the file for reading and closes it again: 0 or the open's code.
@@ -120,6 +151,19 @@ bool WriteRewrite(const std::string& backup_name, const std::string& rewrite_nam
 }
 
 }  // namespace
+
+std::string BackupName(const std::string& log_name) {
+  const size_t slash = log_name.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "" : log_name.substr(0, slash + 1);
+  const std::string file_name = slash == std::string::npos ? log_name : log_name.substr(slash + 1);
+  const std::string name_part = NamePart(file_name);
+  const size_t extension = file_name.size() - name_part.size();   // with its dot
+  const bool fits_8_3 = name_part.size() <= kMaxNamePart && extension <= kMaxExtension + 1;
+  // The backup goes to the current directory: the logs there count too.
+  const bool unique =
+      !OtherLogHasNamePart(folder, log_name, name_part) && !OtherLogHasNamePart("", log_name, name_part);
+  return (fits_8_3 && unique ? name_part : file_name) + kBackupExtension;
+}
 
 int DeleteLastTest(const std::string& log_name, const std::string& backup_name) {
   con::WriteLn();

@@ -15,6 +15,12 @@ constexpr char kRewriteExtension[] = ".$$$";
 // stopped; the log is only replaced once its new text is complete. Answers
 // the DOS code of a log that could not be opened for reading, which ends the
 // program (nothing is written for it), 0 otherwise.
+// The backup's name for the log, in the current directory: NAME.BAK for an
+// 8.3 name whose NAME no other log of its folder or of the current one has
+// (in any case of letters); otherwise the log's whole name and ".BAK", so
+// that no two logs share a backup.
+std::string BackupName(const std::string& log_name);
+
 int DeleteLastTest(const std::string& log_name, const std::string& backup_name);
 
 }  // namespace testlog

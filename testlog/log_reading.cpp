@@ -1,8 +1,9 @@
 // Reading a test log back for the analysis: the tests found by their line
 // prefixes and fixed columns, listed one screen row each while they are read.
-#include <string_view>
-
 #include "testlog/log_reading.h"
+
+#include <cctype>
+#include <string_view>
 
 #include "console/text_utils.h"
 #include "pc/key_codes.h"
@@ -20,6 +21,7 @@ namespace {
 
 constexpr size_t kJudgedLineLength = 80;   // a log line is judged by its first 80 characters
 constexpr size_t kDateLength = 8;
+constexpr size_t kLongDateLength = 9;   // a year from 2000 on: 12/21/126
 constexpr size_t kTimeLength = 8;
 constexpr int kDateColumns = 9;
 constexpr int kTimeColumns = 8;
@@ -36,6 +38,14 @@ std::string FieldAroundMark(const std::string& text, char mark, size_t length) {
   const size_t at = text.find(mark);
   const size_t start = (at == std::string::npos || at < 2) ? 0 : at - 2;
   return text.substr(start, length);
+}
+
+// The date of a "Test Date:" line, with a year's third digit when it has one.
+std::string DateField(const std::string& line) {
+  std::string date = FieldAroundMark(line, '/', kLongDateLength);
+  if (date.size() == kLongDateLength && !std::isdigit(static_cast<unsigned char>(date.back())))
+    date.resize(kDateLength);
+  return date;
 }
 
 // Writes text at the cursor with every character shown as its cell, so a
@@ -120,7 +130,7 @@ LogReading ReadLog(const std::string& log_name, LogReadPurpose purpose) {
     const int n = reading.tests_in_log + 1;
     if (StartsWith(line, kDatePrefix)) {
       test.begin_line = reading.lines_read;
-      if (listing) ListDate(n, FieldAroundMark(line, '/', kDateLength));
+      if (listing) ListDate(n, DateField(line));
     }
     if (StartsWith(line, kTimePrefix)) {
       line.erase(0, kTimePrefix.size());
@@ -162,11 +172,16 @@ bool ReadLogForAnalysis(const std::string& log_name, LogReadPurpose purpose, Log
     con::WriteLn("Sorry... Ratebox.log not found.");
     WaitForEnter();
   }
+  if (reading.open_result == files::kNotARegularFile) {
+    con::WriteLn("Sorry... " + log_name + " is a pipe or a device, not a plain file: pick a log file.");
+    WaitForEnter();
+  }
   return reading.open_result == files::kOk;
 }
 
 int LogOpenFailure(const LogReading& reading) {
-  return reading.open_result == files::kFileNotFound ? files::kOk : reading.open_result;
+  const bool told = reading.open_result == files::kFileNotFound || reading.open_result == files::kNotARegularFile;
+  return told ? files::kOk : reading.open_result;
 }
 
 }  // namespace testlog

@@ -91,7 +91,7 @@ void DrawFrame(const std::string& file_name, size_t line_count) {
   con::GotoXY(2, 1);
   con::Write(kTitle);
   const std::string status = "File: " + NameAndExtension(file_name) + ", " + std::to_string(line_count) +
-                             " Lines,  " + std::to_string(host::dos::MemAvail()) + " Bytes free.";
+                             " Lines,  " + std::to_string(host::dos::FreeBytes()) + " Bytes free.";
   con::GotoXY(2, kStatusRow);
   con::Write(settings::Cut(status, kStatusLength));
   con::GotoXY(kLinesLabelColumn, kStatusRow);

@@ -1,10 +1,16 @@
 #include "testlog/log_writer.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 
 #include "testlog/log_format.h"
 
-// The log is opened, written and closed again for every drive. A record goes
+// The log is opened, written and closed again for every drive, under an
+// exclusive lock, so that runs logging to one file at once each find the end
+// (and the end-of-file mark) the run before them left. A new log is written
+// with its header under a name of its own and then put in place in one
+// step, so that of runs starting a log at once one header wins. A record goes
 // to the file in one write; a write that fails part-way (a full disk) is
 // undone, so the file is left byte for byte as it was before: the records
 // already there, and an end-of-file mark that stood at the end. A log that
@@ -17,7 +23,9 @@ namespace files = host::files;
 namespace {
 constexpr LogFileOps kPlatformFileOps = {files::Open,     files::ReadBytes, files::WriteBytes,
                                          files::Seek,     files::Size,      files::Truncate,
-                                         files::Sync,     files::Close,     files::Erase};
+                                         files::Sync,     files::Close,     files::Erase,
+                                         files::Link,     files::LockExclusive};
+constexpr int kLockTries = 8;
 }  // namespace
 
 LogFileOps DefaultLogFileOps() { return kPlatformFileOps; }
@@ -43,21 +51,43 @@ int WriteAt(files::File& file, int64_t offset, const std::string& bytes) {
   return result;
 }
 
-LogWriteResult CreateWithHeader(const std::string& name) {
+// Starts the log with its header: written in full under a name of its own,
+// then given the log's name unless another run gave it first. created tells
+// whether this call made the log.
+LogWriteResult CreateWithHeader(const std::string& name, bool& created) {
+  created = false;
+  const std::string fresh_name = name + ".~" + std::to_string(::getpid());
   files::File file;
-  int result = log_file_ops.open(name, files::OpenMode::CreateTruncate, file);
+  int result = log_file_ops.open(fresh_name, files::OpenMode::CreateTruncate, file);
   if (result != files::kOk) return WriteFailure(result);
   const std::string header = JoinLines(HeaderLines());
   result = log_file_ops.write_bytes(file, header.data(), header.size());
   if (result == files::kOk) result = log_file_ops.sync(file);
-  if (result != files::kOk) {
-    log_file_ops.truncate(file, 0);
-    log_file_ops.close(file);
-    log_file_ops.erase(name);
-    return WriteFailure(result);
+  const int closed = log_file_ops.close(file);
+  if (result == files::kOk) result = closed;
+  if (result == files::kOk) {
+    created = log_file_ops.link(fresh_name, name) == files::kOk;
+    if (!created) result = ProbeForReading(name) == files::kOk ? files::kOk : files::kAccessDenied;
   }
-  result = log_file_ops.close(file);
+  log_file_ops.erase(fresh_name);
   return result == files::kOk ? LogWriteResult{} : WriteFailure(result);
+}
+
+// Opens the log for reading and writing and waits for its lock. The lock
+// counts only on the file still at the name: one erased by another run's
+// undo while this one waited is opened again.
+int OpenLocked(const std::string& name, files::File& file) {
+  for (int tries = 0; tries < kLockTries; ++tries) {
+    int result = log_file_ops.open(name, files::OpenMode::ReadWrite, file);
+    if (result == files::kOk) result = log_file_ops.lock(file);
+    if (result != files::kOk) {
+      if (file.fd >= 0) log_file_ops.close(file);
+      return result;
+    }
+    if (files::IsStillAt(file, name)) return files::kOk;
+    log_file_ops.close(file);
+  }
+  return files::kAccessDenied;
 }
 
 // Where the new text starts: at the first end-of-file mark among the last
@@ -85,24 +115,26 @@ int FindAppendPoint(files::File& file, int64_t size, int64_t& append_at, std::st
 
 LogWriteResult AppendLogRecord(const std::string& log_file_name, const measure::DriveResult& drive_result) {
   int result = ProbeForReading(log_file_name);
-  const bool created = result == files::kFileNotFound;
-  if (created) {
-    const LogWriteResult header = CreateWithHeader(log_file_name);
+  bool created = false;
+  if (result == files::kFileNotFound) {
+    const LogWriteResult header = CreateWithHeader(log_file_name, created);
     if (header.step != LogWriteStep::Done) return header;
     result = ProbeForReading(log_file_name);
   }
   if (result != files::kOk) return OpenFailure(result);
 
-  // From here on a failure leaves no log behind that this call made.
   files::File file;
+  result = OpenLocked(log_file_name, file);
+  if (result != files::kOk) return WriteFailure(result);
+  // From here on the lock is held; a failure leaves no log behind that this
+  // call made and no other run has written to since.
+  const std::string header = JoinLines(HeaderLines());
+  int64_t old_size = log_file_ops.size(file);
   auto fail = [&](int code) {
-    if (file.fd >= 0) log_file_ops.close(file);
-    if (created) log_file_ops.erase(log_file_name);
+    if (created && old_size == int64_t(header.size())) log_file_ops.erase(log_file_name);
+    log_file_ops.close(file);
     return WriteFailure(code);
   };
-  result = log_file_ops.open(log_file_name, files::OpenMode::ReadWrite, file);
-  if (result != files::kOk) return fail(result);
-  const int64_t old_size = log_file_ops.size(file);
   int64_t append_at = 0;
   std::string tail;
   result = old_size < 0 ? files::kReadFault : FindAppendPoint(file, old_size, append_at, tail);

@@ -32,6 +32,8 @@ struct LogFileOps {
   int (*sync)(host::files::File&);
   int (*close)(host::files::File&);
   int (*erase)(const std::string&);
+  int (*link)(const std::string&, const std::string&);
+  int (*lock)(host::files::File&);
 };
 extern LogFileOps log_file_ops;
 LogFileOps DefaultLogFileOps();

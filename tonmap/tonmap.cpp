@@ -5,6 +5,10 @@
 // its standard colours.
 #include "tonmap/tonmap.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <array>
 #include <cctype>
 #include <cerrno>
@@ -19,12 +23,14 @@ namespace tonmap {
 
 namespace {
 
-constexpr size_t kMaxName = 12;
 constexpr long kPaletteEnd = static_cast<long>(exporter::kPcxPaletteOffset + exporter::kPcxPaletteBytes);
 
 constexpr char kMakerNotice[] = "(c) 1994 Ratebox Team.  All rights reserved.";
 constexpr char kMakerInformation[] =
     "Ratebox Team - makers of Ratebox and Tonmap - BBS (555) 013-4477";
+
+// The versions a PCX header may carry in its second byte.
+constexpr std::array<unsigned char, 5> kPcxVersions = {0, 2, 3, 4, 5};
 
 // Colour 0 white, every drawing colour black.
 constexpr exporter::PcxPalette BlackAndWhitePalette() {
@@ -127,6 +133,23 @@ void WriteClosing(Screen& screen) {
   screen.EndLine();
 }
 
+// Whether the file's first bytes are a PCX header's: the maker's byte and a
+// known version.
+bool IsPcxHeader(const unsigned char* first_two) {
+  if (first_two[0] != exporter::kPcxManufacturer) return false;
+  for (const unsigned char version : kPcxVersions)
+    if (first_two[1] == version) return true;
+  return false;
+}
+
+// The name with ".pcx" added when its last part has no extension.
+std::string WithPcxExtension(const std::string& name) {
+  const size_t slash = name.find_last_of('/');
+  const size_t dot = name.find_last_of('.');
+  const bool has_extension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+  return has_extension ? name : name + ".pcx";
+}
+
 bool EqualIgnoringCase(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
@@ -161,10 +184,12 @@ PaletteWrite WritePaletteTo(std::FILE* file, const unsigned char* palette) {
   std::array<unsigned char, exporter::kPcxPaletteBytes> old{};
   const long offset = static_cast<long>(exporter::kPcxPaletteOffset);
   const bool long_enough = std::fseek(file, 0, SEEK_END) == 0 && std::ftell(file) >= kPaletteEnd;
-  if (!long_enough || std::fseek(file, offset, SEEK_SET) != 0 ||
-      std::fread(old.data(), 1, old.size(), file) != old.size()) {
+  unsigned char first_two[2] = {};
+  if (!long_enough || std::fseek(file, 0, SEEK_SET) != 0 || std::fread(first_two, 1, 2, file) != 2 ||
+      std::fseek(file, offset, SEEK_SET) != 0 || std::fread(old.data(), 1, old.size(), file) != old.size()) {
     return PaletteWrite::TooShort;
   }
+  if (!IsPcxHeader(first_two)) return PaletteWrite::NotPcx;
   auto put = [file, offset](const unsigned char* bytes) {
     std::clearerr(file);
     return std::fseek(file, offset, SEEK_SET) == 0 &&
@@ -176,8 +201,21 @@ PaletteWrite WritePaletteTo(std::FILE* file, const unsigned char* palette) {
 }
 
 PaletteWrite WritePalette(const std::string& path, const unsigned char* palette) {
-  std::FILE* file = std::fopen(path.c_str(), "r+b");
-  if (file == nullptr) return errno == ENOENT ? PaletteWrite::NotFound : PaletteWrite::OpenFailed;
+  // Opened without waiting, so that a pipe or a device named by mistake
+  // neither holds the program up nor gets written.
+  const int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT ? PaletteWrite::NotFound : PaletteWrite::OpenFailed;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return PaletteWrite::NotAFile;
+  }
+  const int flags = fcntl(fd, F_GETFL);
+  std::FILE* file = flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 ? nullptr : fdopen(fd, "r+b");
+  if (file == nullptr) {
+    ::close(fd);
+    return PaletteWrite::OpenFailed;
+  }
   const PaletteWrite result = WritePaletteTo(file, palette);
   const bool closed = std::fclose(file) == 0;
   if (result == PaletteWrite::Changed && !closed) return PaletteWrite::CloseFailed;
@@ -191,13 +229,13 @@ int RunTonmap(const std::vector<std::string>& arguments, Console& console) {
   std::string name;
   std::string choice;
   if (arguments.size() >= 2) {
-    name = arguments[0].substr(0, kMaxName);
+    name = arguments[0];
     choice = arguments[1].substr(0, 1);
   } else {
     WriteUsage(screen);
     screen.Write(kQuestion, " Enter the name of PCX picture file to convert: ");
     screen.Write(kWhite, " ");
-    name = screen.ReadAnswer().substr(0, kMaxName);
+    name = screen.ReadAnswer();
     if (name.empty()) {
       WriteClosing(screen);
       return 0;
@@ -206,7 +244,7 @@ int RunTonmap(const std::vector<std::string>& arguments, Console& console) {
     choice = screen.ReadAnswer().substr(0, 1);
   }
 
-  if (name.find('.') == std::string::npos) name = (name + ".pcx").substr(0, kMaxName);
+  name = WithPcxExtension(name);
   const char letter = choice.empty() ? '\0' : static_cast<char>(std::toupper(static_cast<unsigned char>(choice[0])));
   const exporter::PcxPalette* palette = letter == 'C'   ? &exporter::kStandardPcxPalette
                                         : letter == 'B' ? &kBlackAndWhite
@@ -229,6 +267,14 @@ int RunTonmap(const std::vector<std::string>& arguments, Console& console) {
         return 1;
       case PaletteWrite::TooShort:
         screen.Write("Sorry, file: " + name + " is too short for a PCX picture; it was left as it was.");
+        exit_code = 1;
+        break;
+      case PaletteWrite::NotPcx:
+        screen.Write("Sorry, file: " + name + " is not a PCX picture; it was left as it was.");
+        exit_code = 1;
+        break;
+      case PaletteWrite::NotAFile:
+        screen.Write("Sorry, file: " + name + " is not a plain file (a pipe or a device); it was left as it was.");
         exit_code = 1;
         break;
       case PaletteWrite::WriteFailed:

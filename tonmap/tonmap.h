@@ -28,6 +28,8 @@ enum class PaletteWrite {
   NotFound,
   OpenFailed,
   TooShort,     // fewer than 64 bytes: left as it was
+  NotPcx,       // no PCX header (maker's byte, version): left as it was
+  NotAFile,     // a pipe, a device: not opened for writing
   WriteFailed,  // the old palette bytes were put back
   Damaged,      // the write failed and the old bytes could not be put back
   CloseFailed,

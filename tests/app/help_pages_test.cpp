@@ -28,6 +28,8 @@ TEST(HelpPages, ThreeWaitsWithTheirTextsInTheWorkingWindow) {
   EXPECT_EQ(first[16].rfind(" example: Ratebox /c9:MD-123_with_cache", 0), 0u);
   EXPECT_EQ(first[19].rfind("          and the comment \"MD-123_with_cache\" ", 0), 0u);
   EXPECT_TRUE(testsupport::AnySnapShows(dir / "snaps", "A word about our \"Average\"... "));
+  // The page points at a document that comes with the program.
+  EXPECT_EQ(first[21].rfind("  See README.md for more options!", 0), 0u) << first[21];
   const auto last = testsupport::SnapRows(snaps[2]);
   // Page 2 is longer than the 14 rows: it has scrolled, the last line at the bottom.
   EXPECT_EQ(last[23].rfind("made by DOS operating systems.", 0), 0u);

@@ -4,6 +4,8 @@
 #include "app/program_stops.h"
 
 #include <gtest/gtest.h>
+
+#include "host/files.h"
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -143,6 +145,19 @@ TEST(ProgramStopsDeathTest, ALogThatCannotBeOpenedEndsWithCodeOne) {
         std::exit(3);
       },
       ::testing::ExitedWithCode(1), " File error = 5\\. Program aborted\\.");
+}
+
+TEST(ProgramStopsDeathTest, ALogThatIsAPipeSaysSoBeforeItsCode) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        StartHeadless();
+        StopOnLogOpenFailure("ratebox.log", host::files::kNotARegularFile);
+        std::exit(3);
+      },
+      ::testing::ExitedWithCode(1),
+      "The log is a pipe or a device, not a plain file: name a log file\\..*"
+      " File error = 12\\. Program aborted\\.");
 }
 
 }  // namespace

@@ -17,9 +17,12 @@ std::string FileBytes(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-TEST(MeasurementEndToEnd, AReadErrorInCalibrationStopsWithItsCodeAndExitCode255) {
+// A drive smaller than the largest block read cannot be tested: the run
+// says so, with the drive's size and the least it needs, and stops.
+TEST(MeasurementEndToEnd, ADriveTooSmallToTestSaysItsSizeAndTheMinimumAndExitCode255) {
   testsupport::TempDir dir;
-  testsupport::MakeImage(dir / "tiny.img", 50);   // the calibration reads sector 99: not found
+  testsupport::MakeImage(dir / "tiny.img", 50);
+  const auto before = FileBytes(dir / "tiny.img");
   const auto run = RunRatebox({"--display=headless", "--drive=C:" + (dir / "tiny.img"),
                                "--snap=" + (dir / "snaps"), "+"});
   EXPECT_EQ(run.exit_code, 255);
@@ -29,8 +32,12 @@ TEST(MeasurementEndToEnd, AReadErrorInCalibrationStopsWithItsCodeAndExitCode255)
   for (const std::string& row : testsupport::SnapRows(snaps.back())) screen += row + "\n";
   EXPECT_TRUE(std::regex_search(screen, std::regex("Working on read calibration for drive C: \\.\\.\\.\\.")))
       << screen;
-  EXPECT_TRUE(std::regex_search(screen, std::regex("\nDynaSynch DiskError = 0408 *\n"))) << screen;
+  EXPECT_TRUE(std::regex_search(screen, std::regex("\nDrive C: holds 50 sectors; a test reads blocks of up to 127 *\n"
+                                                   "sectors, so the drive needs at least 127\\. *\n")))
+      << screen;
+  EXPECT_EQ(screen.find("DiskError"), std::string::npos) << screen;
   EXPECT_TRUE(std::regex_search(screen, std::regex("Runtime error 255 at [0-9A-F]{4}:[0-9A-F]{4}\\."))) << screen;
+  EXPECT_EQ(FileBytes(dir / "tiny.img"), before);
 }
 
 // On the real clock, as a user runs it: every pause takes its time.

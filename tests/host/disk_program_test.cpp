@@ -42,4 +42,13 @@ TEST(DiskProgram, ARunReadsTheImageAndLeavesItAsItWas) {
   EXPECT_EQ(std::filesystem::last_write_time(image), modified);
 }
 
+TEST(DiskProgram, ListDrivesCountsOneSectorAsOne) {
+  testsupport::ImageDir dir;
+  const std::string one = dir.File("one.img");
+  testsupport::WritePatternImage(one, 1);
+  const testsupport::ProgramRun run = testsupport::RunRatebox({"--list-drives", "--drive=C:" + one});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out, "C: " + one + ", 1 sector (512 bytes): opens, direct reads\n");
+}
+
 }  // namespace

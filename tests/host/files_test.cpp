@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/support/fifo_guard.h"
+
 namespace {
 
 namespace files = host::files;
@@ -61,6 +63,36 @@ TEST_F(Files, RenameRefusesAnExistingNameInAnyCase) {
   EXPECT_EQ(files::Rename(At("RATEBOX.PCX"), At("TEST1.pcx")), files::kOk);
   EXPECT_TRUE(files::Exists(At("test1.pcx")));
   EXPECT_EQ(files::Rename(At("gone.pcx"), At("new.pcx")), files::kFileNotFound);
+}
+
+}  // namespace
+
+namespace {
+
+// Only plain files are opened: a pipe or a device is refused at once with
+// its own code, in every mode, and never waited on.
+TEST_F(Files, APipeOrADeviceIsRefusedWithoutWaiting) {
+  testsupport::FifoGuard pipe(At("pipe.log"));
+  ASSERT_TRUE(pipe.made());
+  for (const std::string& path : {At("pipe.log"), At("PIPE.LOG"), std::string("/dev/null")}) {
+    for (const files::OpenMode mode : {files::OpenMode::Read, files::OpenMode::ReadWrite, files::OpenMode::Append,
+                                       files::OpenMode::CreateTruncate}) {
+      SCOPED_TRACE(path + " mode " + std::to_string(int(mode)));
+      files::File file;
+      EXPECT_EQ(files::Open(path, mode, file), files::kNotARegularFile);
+      EXPECT_LT(file.fd, 0);
+    }
+  }
+  std::string contents;
+  EXPECT_EQ(files::ReadWhole(At("pipe.log"), contents), files::kNotARegularFile);
+  EXPECT_FALSE(pipe.held_up()) << "an open waited on the pipe";
+  // Plain files open as before.
+  files::File file;
+  EXPECT_EQ(files::Open(At("TEST.LOG"), files::OpenMode::Append, file), files::kOk);
+  EXPECT_EQ(files::WriteBytes(file, "y", 1), files::kOk);
+  files::Close(file);
+  EXPECT_EQ(files::ReadWhole(At("TEST.LOG"), contents), files::kOk);
+  EXPECT_EQ(contents, "xy");
 }
 
 }  // namespace

@@ -225,7 +225,8 @@ TEST_F(CalibrationTest, AReadErrorInCalibrationEndsItWithTheStepAndTheCodeInHex)
   };
   const std::vector<Case> cases{
       {"DynaSynch DiskError = 100B", 40000, [](TimedDrive& d) { d.failing.insert(50); }, 49},
-      {"DynaSynch DiskError = 0408", 50, [](TimedDrive&) {}, 0},   // past the drive's end: not found
+      // Too small for the largest block: said before any read.
+      {"Drive C: holds 50 sectors; a test reads blocks of up to 127", 50, [](TimedDrive&) {}, 0},
       {"GetMaxRate1 DiskError = 100B", 40000, [](TimedDrive& d) { d.failing_requests = {201}; }, 100},
       {"GetMaxRate2 DiskError = 100B", 40000, [](TimedDrive& d) { d.failing_requests = {202}; }, 100},
       {"GetMaxRate3 DiskError = 100B", 40000, [](TimedDrive& d) { d.failing_requests = {215}; }, 107},

@@ -9,6 +9,7 @@
 #include "pc/keyboard.h"
 #include "frontend/snap.h"
 #include "pc/text_console.h"
+#include "tests/support/fifo_guard.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -102,6 +103,35 @@ TEST_F(FilePicker, MaskIgnoresCaseAndSavedPcxCommentsShowBesideTheName) {
   EXPECT_NE(on_graph[14].find("C: (R) first drive"), std::string::npos);
   EXPECT_EQ(on_other[15].find("zzz"), std::string::npos);
   EXPECT_EQ(testlog::SavedPcxComment(Files() + "/other.pcx"), "");
+}
+
+// A pipe among the pictures is listed but its trailer is not read: the bar
+// moves over it without waiting, and it shows no comment.
+TEST_F(FilePicker, APipeAmongThePicturesIsNotReadForItsComment) {
+  testsupport::FifoGuard pipe(Files() + "/a_pipe.pcx");
+  ASSERT_TRUE(pipe.made());
+  Touch(Files() + "/b.pcx", std::string(200, 'z'));
+  const auto result = Pick("<Down><Enter>", Files() + "/*.pcx", true);
+  EXPECT_EQ(result.path, Files() + "/b.pcx");
+  EXPECT_EQ(testlog::SavedPcxComment(Files() + "/a_pipe.pcx"), "");
+  EXPECT_FALSE(pipe.held_up()) << "the picker waited on the pipe";
+}
+
+// A big folder: every entry can be reached, the folders after the files and
+// the parent too.
+TEST_F(FilePicker, EveryEntryOfABigFolderCanBeReached) {
+  for (int i = 0; i < 300; ++i) Touch(Files() + "/f" + std::to_string(1000 + i) + ".log");
+  fs::create_directories(Files() + "/zsub");
+  Touch(Files() + "/zsub/inner.log");
+  std::string down;
+  for (int i = 0; i < 299; ++i) down += "<Down>";
+  auto result = Pick(down + "<Enter>", Files() + "/*.log");
+  EXPECT_EQ(result.path, Files() + "/f1299.log");
+  // After the 300 files: ../, then zsub/.
+  result = Pick(down + "<Down><Down><Enter><Esc>", Files() + "/*.log");
+  EXPECT_EQ(result.path, Files() + "/zsub/");
+  result = Pick(down + "<Down><Enter><Esc>", Files() + "/*.log");
+  EXPECT_EQ(result.path, dir.path() + "/") << "../ leads to the parent";
 }
 
 TEST(FilePickerEntries, NamesShowInTheBoxWidth) {

@@ -22,6 +22,25 @@ int CurveColour(size_t i) { return 9 + int((i + 1) % 7); }
 
 using LogAnalysis = AnalysisTest;
 
+// Years from 2000 on are logged as the year less 1900: the list shows all
+// three digits.
+TEST_F(LogAnalysis, TheListShowsAThreeDigitYearWhole) {
+  WriteLog(Work("three.log"), 3);
+  std::string log = testlog_test::ReadFile(Work("three.log"));
+  for (const auto& [old_date, new_date] : {std::pair<std::string, std::string>{"12/25/93", "12/21/126"},
+                                           {"5/12/93", "5/12/126"}}) {
+    const size_t at = log.find(old_date);
+    ASSERT_NE(at, std::string::npos);
+    log.replace(at, old_date.size(), new_date);
+  }
+  testlog_test::WriteFile(Work("three.log"), log);
+  Analyze("<Enter>G<Enter>");
+  const auto rows = WaitRows(2);
+  EXPECT_EQ(rows[2].rfind("  1  5/12/126  09:00:00  C:  (R) test number 1 ", 0), 0u) << rows[2];
+  EXPECT_EQ(rows[3].rfind("  2 12/21/126  10:07:13  D:  (R) test number 2 ", 0), 0u) << rows[3];
+  EXPECT_EQ(rows[4].rfind("  3    2/3/93  11:14:26  E:  (R) test number 3 ", 0), 0u) << rows[4];
+}
+
 TEST_F(LogAnalysis, ListsTheTestsUnderTheHeadingAndEnterAtOnceEndsWithoutAGraph) {
   WriteLog(Work("three.log"), 3);
   Analyze("<Enter>G<Enter>");   // pick the log, Graph, nothing selected

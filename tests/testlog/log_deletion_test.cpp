@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <map>
 
 #include "tests/testlog/analysis_test_support.h"
 
@@ -225,6 +227,56 @@ TEST_F(LogDeletion, NewLogThatCannotTakeTheOldOnesPlaceSaysWhereTheFullLogIs) {
   EXPECT_TRUE(ScreenShows(" The log without its last test is " + Rewrite() + "."));
   EXPECT_EQ(ReadFile(Backup()), log);
   EXPECT_EQ(ReadFile(Rewrite()), Header() + Records(0, 2));
+}
+
+size_t Hash(const std::string& path) { return std::hash<std::string>{}(ReadFile(path)); }
+
+// The bytes of every backup in the folder, by name.
+std::map<std::string, std::string> Backups(const std::string& folder) {
+  std::map<std::string, std::string> found;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() > 4 && name.substr(name.size() - 4) == ".BAK") found[name] = ReadFile(entry.path().string());
+  }
+  return found;
+}
+
+// Logs whose names share their first eight characters each keep their own
+// backup: after the last test
+// of each is removed, every test is still in a file. An 8.3 name alone in
+// its folder keeps NAME.BAK.
+TEST_F(LogDeletion, EachLogKeepsABackupOfItsOwn) {
+  struct Case {
+    std::vector<std::string> logs;          // sorted as the picker lists them
+    std::vector<std::string> backup_names;  // what each log's backup is called
+  };
+  const std::vector<Case> cases = {
+      {{"speedtest1.log", "speedtest2.log"}, {"speedtest1.log.BAK", "speedtest2.log.BAK"}},
+      {{"speedtes.log", "speedtest.log"}, {"speedtes.BAK", "speedtest.log.BAK"}},
+      {{"alone.log"}, {"alone.BAK"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.logs[0]);
+    std::map<std::string, std::string> full_logs;   // what each log held before
+    for (size_t i = 0; i < c.logs.size(); ++i) {
+      WriteLog(Work(c.logs[i]), int(2 + i));
+      full_logs[c.logs[i]] = ReadFile(Work(c.logs[i]));
+    }
+    for (size_t i = 0; i < c.logs.size(); ++i) {
+      const size_t before = Hash(Work(c.logs[i]));
+      std::string keys;
+      for (size_t down = 0; down < i; ++down) keys += "<Down>";
+      Analyze(keys + "<Enter><Enter>G1<Enter><Esc>d");
+      EXPECT_NE(Hash(Work(c.logs[i])), before) << c.logs[i] << " lost its last test";
+    }
+    const std::map<std::string, std::string> backups = Backups(Work(""));
+    ASSERT_EQ(backups.size(), c.logs.size());
+    for (size_t i = 0; i < c.logs.size(); ++i) {
+      ASSERT_TRUE(backups.count(c.backup_names[i])) << c.backup_names[i];
+      EXPECT_EQ(backups.at(c.backup_names[i]), full_logs[c.logs[i]]) << c.logs[i];
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(Work(""))) std::filesystem::remove(entry.path());
+  }
 }
 
 }  // namespace

@@ -58,6 +58,16 @@ class LogViewer : public ::testing::Test {
   testsupport::TempDir dir;
 };
 
+// More than 4 GiB free shows as it is, not held to 32 bits.
+TEST_F(LogViewer, TheStatusShowsTheRealFreeMemory) {
+  host::dos::SetFreeMemory(nullptr);
+  const uint64_t six_gb = 6'000'000'000ull;
+  host::dos::SetSystemFreeBytes(&six_gb);
+  View(Numbered(3), "<Esc>");
+  host::dos::SetSystemFreeBytes(nullptr);
+  EXPECT_EQ(Wait(0)[24].rfind(" File: view.log, 3 Lines,  6000000000 Bytes free.", 0), 0u) << Wait(0)[24];
+}
+
 TEST_F(LogViewer, FramePageAndStatus) {
   View(Numbered(24), "<Esc>");
   const auto rows = Wait(0);

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -120,7 +123,7 @@ TEST(Tonmap, AnswersThatEndEarlyOrAreWrong) {
       {{}, "picture\n\n", 0, "Palette parameter must either be C for Color or B for Black and White."},
       {{"picture", "x"}, "", 0, "Palette parameter must either be C for Color or B for Black and White."},
       {{"missing", "b"}, "", 0, "Sorry, file: missing.pcx not found."},
-      {{"averyverylongname", "b"}, "", 0, "Sorry, file: averyverylon not found."},
+      {{"averyverylongname", "b"}, "", 0, "Sorry, file: averyverylongname.pcx not found."},
   };
   for (const Case& c : cases) {
     const Result r = RunWith(c.arguments, c.answers);
@@ -147,6 +150,78 @@ TEST(Tonmap, FilesItCannotChangeAreLeftAsTheyWere) {
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_TRUE(Has(r.out, "Sorry, file error of some kind.\n"));
   EXPECT_FALSE(Has(r.out, "BBS")) << "it stops at once";
+}
+
+size_t Hash(const std::string& path) { return std::hash<std::string>{}(ReadFile(path)); }
+
+// The file given is the one changed, whatever the length of its name, and
+// a file beside it whose name is a cut of it stays as it was.
+TEST(Tonmap, ChangesTheFileItWasGivenWhateverTheLengthOfItsName) {
+  TempDir dir(true);
+  const std::string original = Picture();
+  const std::string text = "a text file whose name is the picture's without its extension\n" + std::string(100, 't');
+  std::filesystem::create_directory("pictures of the week");
+  struct Case {
+    std::string argument;
+    std::string picture;   // the file that must change
+    std::string beside;    // a file that must not
+  };
+  const std::vector<Case> cases = {
+      {"benchmark_01.pcx", "benchmark_01.pcx", "benchmark_01"},
+      {"a_rather_long_picture_name", "a_rather_long_picture_name.pcx", "a_rather_long_picture_name"},
+      {"pictures of the week/second_drive.pcx", "pictures of the week/second_drive.pcx",
+       "pictures of the week/second_dri"},
+      {"./pictures of the week/third", "pictures of the week/third.pcx", "pictures of the week/third"},
+  };
+  for (const Case& c : cases) {
+    WriteFile(c.picture, original);
+    WriteFile(c.beside, text);
+    const size_t beside_before = Hash(c.beside);
+    const Result r = RunWith({c.argument, "b"});
+    EXPECT_EQ(r.exit_code, 0) << c.argument;
+    EXPECT_TRUE(Has(r.out, "PCX pallete changed.")) << r.out;
+    const std::string changed = ReadFile(c.picture);
+    ASSERT_EQ(changed.size(), original.size()) << c.argument;
+    EXPECT_EQ(static_cast<uint8_t>(changed[62]), 0) << c.argument;
+    EXPECT_EQ(Hash(c.beside), beside_before) << c.argument << ": the file beside it is untouched";
+    EXPECT_EQ(ReadFile(c.beside), text);
+  }
+}
+
+// A file that is not a PCX picture (by its header's first byte and version),
+// or no plain file at all, is refused with its own message and left as it
+// was; a pipe does not hold the program up.
+TEST(Tonmap, RefusesAFileThatIsNoPcxPictureAndLeavesItAsItWas) {
+  TempDir dir(true);
+  std::string log = "Ratebox test log\r\n";
+  while (log.size() < 4000) log += "drive  SPB       ms      Kb/sec\r\n";
+  std::string wrong_version = Picture();
+  wrong_version[1] = 9;
+  std::string wrong_maker = Picture();
+  wrong_maker[0] = 'P';
+  struct Case {
+    std::string name;
+    std::string bytes;
+  };
+  const std::vector<Case> cases = {
+      {"ratebox.log", log}, {"version.pcx", wrong_version}, {"maker.pcx", wrong_maker},
+      {"zeros.pcx", std::string(64, '\0')}};
+  for (const Case& c : cases) {
+    WriteFile(c.name, c.bytes);
+    const size_t before = Hash(c.name);
+    const Result r = RunWith({c.name, "c"});
+    EXPECT_EQ(r.exit_code, 1) << c.name;
+    EXPECT_TRUE(Has(r.out, "Sorry, file: " + c.name + " is not a PCX picture; it was left as it was.\n")) << r.out;
+    EXPECT_FALSE(Has(r.out, "pallete changed")) << r.out;
+    EXPECT_EQ(Hash(c.name), before) << c.name;
+    EXPECT_EQ(ReadFile(c.name), c.bytes) << c.name;
+  }
+
+  ASSERT_EQ(mkfifo("pipe.pcx", 0644), 0);
+  const Result r = RunWith({"pipe", "b"});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_TRUE(Has(r.out, "Sorry, file: pipe.pcx is not a plain file (a pipe or a device); it was left as it was.\n"))
+      << r.out;
 }
 
 TEST(Tonmap, ColoursOnATerminal) {

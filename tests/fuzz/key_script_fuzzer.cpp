@@ -5,14 +5,14 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "host/key_script.h"
+#include "pc/key_script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const host::keys::ScriptParse parse =
-      host::keys::ParseKeyScript(std::string_view(reinterpret_cast<const char*>(data), size));
+  const pc::keys::ScriptParse parse =
+      pc::keys::ParseKeyScript(std::string_view(reinterpret_cast<const char*>(data), size));
   // A good script's keys are each one code, or 0 and a scan code.
   if (parse.error.empty()) {
-    for (const host::keys::ScriptKey& key : parse.keys)
+    for (const pc::keys::ScriptKey& key : parse.keys)
       if (key.codes.empty() || key.codes.size() > 2 || key.wait_ms < 0) std::abort();
   }
   return 0;

@@ -1,9 +1,17 @@
 // Ratebox's own Repeat-mode times on an image file: the calibration and the
 // measurement of every block size as the program makes them, with the graph
-// left out. bench/fidelity.sh sets the times of 1, 8, 64 and 127 sectors
-// beside fio's direct reads of the same blocks.
+// left out. Every pass's time of every block size goes to a JSON file, for
+// bench/fidelity.sh to set beside the replica of the same read pattern and
+// fio's nearest job.
+//
+// Run from the folder of the image; RATEBOX_FIDELITY_PASSES sets the passes
+// (default 15). Writes ratebox_passes.json there:
+// {"passes": P, "calibration_sector": S, "direct": 0|1, "cached": 0|1,
+//  "pass_times_ms": [[...], ...]}, entry i-1 holding block size i's times.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -20,6 +28,31 @@ namespace {
 
 // Read from the current directory, where bench/fidelity.sh makes it.
 constexpr const char* kImageName = "ratebox_fidelity.img";
+constexpr const char* kTimesName = "ratebox_passes.json";
+constexpr int32_t kDefaultPasses = 15;
+
+int32_t PassesAsked() {
+  const char* text = std::getenv("RATEBOX_FIDELITY_PASSES");
+  const long passes = text != nullptr ? std::strtol(text, nullptr, 10) : kDefaultPasses;
+  return passes >= 1 ? static_cast<int32_t>(passes) : kDefaultPasses;
+}
+
+bool WritePassTimes(const measure::DriveResult& result, bool direct, bool cached) {
+  std::FILE* out = std::fopen(kTimesName, "w");
+  if (out == nullptr) return false;
+  std::fprintf(out, "{\"passes\": %d, \"calibration_sector\": %d, \"direct\": %d, \"cached\": %d,\n",
+               result.drive.passes, result.drive.calibration_sector, direct ? 1 : 0, cached ? 1 : 0);
+  std::fprintf(out, "\"pass_times_ms\": [");
+  for (size_t block = 0; block < result.pass_times_ms.size(); ++block) {
+    std::fprintf(out, "%s[", block > 0 ? ",\n" : "\n");
+    const std::vector<double>& times_ms = result.pass_times_ms[block];
+    for (size_t pass = 0; pass < times_ms.size(); ++pass)
+      std::fprintf(out, "%s%.6f", pass > 0 ? ", " : "", times_ms[pass]);
+    std::fprintf(out, "]");
+  }
+  std::fprintf(out, "\n]}\n");
+  return std::fclose(out) == 0;
+}
 
 // A graph that opens and draws nothing, and no outputs.
 measure::MeasureOutputs WithoutGraph() {
@@ -57,11 +90,12 @@ void BM_RepeatModeTimes(benchmark::State& state) {
   }
   const measure::MeasureOutputs outputs = WithoutGraph();
   std::vector<measure::DriveResult> results;
-  const auto passes = static_cast<int32_t>(state.range(0));
+  const int32_t passes = PassesAsked();
+  bool calibrated = true;
 
   for (auto _ : state) {
     settings::program = settings::TestSettings{};
-    settings::program.drive_list = "C";
+    settings::program.drive_list.assign(1, 'C');
     settings::TestDrive& drive = settings::program.drives[0];
     drive.letter = 'C';
     drive.drive_number = 2;
@@ -70,19 +104,21 @@ void BM_RepeatModeTimes(benchmark::State& state) {
     measure::DriveCalibration calibration;
     if (!measure::CalibrateDrive(drive, 1, calibration)) {
       state.SkipWithError("a read of the calibration failed");
+      calibrated = false;
       break;
     }
     measure::MeasureDrives({calibration}, outputs, results);
   }
 
-  if (!results.empty())
-    for (int spb : {1, 8, 64, 127})
-      state.counters["ms_" + std::to_string(spb)] = results.back().curve.time_ms[static_cast<size_t>(spb - 1)];
+  if (calibrated && (results.empty() || !results.back().completed))
+    state.SkipWithError("the measurement did not complete");
+  else if (calibrated && !WritePassTimes(results.back(), direct, cached))
+    state.SkipWithError((std::string("cannot write ") + kTimesName).c_str());
   state.counters["passes"] = settings::program.drives[0].passes;
   state.counters["direct"] = direct ? 1 : 0;
   state.counters["cached"] = cached ? 1 : 0;
   measure::ReleaseReadBuffer();
 }
-BENCHMARK(BM_RepeatModeTimes)->Arg(9)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RepeatModeTimes)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include "app/output_wiring.h"
 #include "app/program_stops.h"
 
+#include <cstdio>
 #include <string>
 
 #include "export/results_json_writer.h"
+#include "export/summary_line.h"
 #include "graph/graph_screen.h"
 #include "host/options.h"
 #include "host/shutdown.h"
@@ -13,6 +15,8 @@
 namespace app {
 
 namespace {
+std::string summary_lines;   // printed once the screen is given back
+
 void GraphDateTexts(std::string& date_text, std::string& time_text) {
   date_text = graph::TestDateText;
   time_text = graph::TestTimeText;
@@ -27,6 +31,16 @@ void HandOverResult(const measure::DriveResult& result) {
   if (!result.completed) return;
   if (settings::program.log_on) LogResult(result);
   if (!host::RunOptions().json_file.empty()) JsonResult(result);
+  if (settings::program.unattended) summary_lines += exporter::SummaryLine(result);
+}
+
+void PrintSummaryLines() {
+  if (summary_lines.empty()) return;
+  // The results file's lines keep standard output to themselves.
+  std::FILE* out = host::RunOptions().json_file == "-" ? stderr : stdout;
+  std::fputs(summary_lines.c_str(), out);
+  std::fflush(out);
+  summary_lines.clear();
 }
 
 void LogResult(const measure::DriveResult& result) {

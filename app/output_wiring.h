@@ -14,6 +14,12 @@ measure::MeasureOutputs TestRunOutputs();
 // up goes to none.
 void HandOverResult(const measure::DriveResult& result);
 
+// An unattended run's summary, one line a completed drive, collected as the
+// drives finish; PrintSummaryLines writes them (a step of the shutdown chain
+// that runs after the front-end has given the terminal back), to standard
+// output, or to standard error when --json=- has standard output.
+void PrintSummaryLines();
+
 // The test log as an output: appends the record, or ends the program. A log
 // that cannot be opened for reading ends it with " File error = N. Program
 // aborted." and exit code 1; a failure while creating or writing it is a

@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "app/command_line.h"
+#include "app/output_wiring.h"
 #include "app/program_stops.h"
 #include "app/run_sequence.h"
 #include "settings/run_settings.h"
@@ -78,14 +79,18 @@ void NormalEnd() {
 void RunProgram(const host::PlatformOptions& options) {
   // A bad command line is refused before anything is shown.
   ParseCommandLine(options.command_tail);
+  settings::program.median_of_passes = options.statistic == host::PassStatistic::Median;
+  settings::program.passes_of_run = options.passes;
   std::string why_not;
   if (!frontend::Start(options.display, why_not)) {
     std::fprintf(stderr, "ratebox: %s\n", why_not.c_str());
     std::exit(1);
   }
-  // Newest first at the end: the snap, then the front-end's restore; the
-  // timer's restore is registered later and so runs before both.
+  // Newest first at the end: the snap, then the front-end's restore, then
+  // the summary lines on the terminal given back; the timer's restore is
+  // registered later and so runs before them all.
   ShowStopLinesOnScreen();
+  host::RegisterShutdownStep(PrintSummaryLines);
   host::RegisterShutdownStep(StopFrontEnd);
   host::RegisterShutdownStep(FinalSnap);
   StartUp();

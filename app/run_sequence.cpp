@@ -12,6 +12,7 @@
 #include "measure/calibration.h"
 #include "measure/drive_measurement.h"
 #include "measure/drive_result.h"
+#include "measure/figure_marks.h"
 #include "measure/sector_reader.h"
 #include "host/disk.h"
 #include "host/dos.h"
@@ -102,6 +103,9 @@ void TestRun() {
   if (settings::program.quit) return;
 
   CheckRunOutputs();
+  // --passes stands for every drive, whatever the menu or the command line said.
+  if (settings::program.passes_of_run > 0)
+    for (settings::TestDrive& drive : settings::program.drives) drive.passes = settings::program.passes_of_run;
   TakeBufferOrStop();
   con::WriteLn("Drives to test = " + settings::program.drive_list + "   (" +
                std::to_string(settings::program.drive_list.size()) + ")");
@@ -115,7 +119,10 @@ void TestRun() {
   if (settings::program.unattended) con::CosmeticDelay(5000);
   settings::program.log_on = false;
   const settings::TestDrive& first = settings::program.drives[0];
-  StopOnExportFailure(graph::OfferGraphActions(settings::program.unattended, first.letter, first.comment));
+  // The saved picture's comment carries the first drive's marks, as its legend row does.
+  const std::string first_comment =
+      !results.empty() && results[0].completed ? measure::LegendComment(results[0]) : first.comment;
+  StopOnExportFailure(graph::OfferGraphActions(settings::program.unattended, first.letter, first_comment));
 }
 
 }  // namespace app

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cp437/cp437.h"
+#include "measure/figure_marks.h"
 #include "measure/reported_figures.h"
 
 namespace exporter {
@@ -23,14 +24,6 @@ std::string Utf8OfPcText(const std::string& text) {
     else utf8 += cp437::Utf8(code, false);
   }
   return utf8;
-}
-
-const char* StatisticName(measure::Statistic statistic) {
-  switch (statistic) {
-    case measure::Statistic::Mean:
-      break;
-  }
-  return "mean";
 }
 
 double ReportedMs(double ms) { return measure::Reported(ms, measure::kReportedMsDecimals); }
@@ -71,7 +64,7 @@ std::string ResultsJsonLine(const measure::DriveResult& result) {
       {"holes", result.holes},
       {"mode", sequential ? "sequential" : "repeat"},
       {"passes", drive.passes},
-      {"statistic", StatisticName(result.statistic)},
+      {"statistic", measure::StatisticName(result.statistic)},
       {"calibration_sector", drive.calibration_sector},
       {"started", IsoDateTimeText(result.started, result.started_utc_offset_minutes)},
       {"comment", Utf8OfPcText(drive.comment)},

@@ -122,6 +122,9 @@ std::string DescribeDriveTable() {
       text += ": opens, read through the system cache";
     else
       text += ": opens, direct reads";
+    // Holes anywhere in the image read as zeros at memory speed.
+    if (entry.drive && entry.drive->Holes(0, entry.drive->SizeSectors()))
+      text += "; an image with holes, read as zeros: its figures are not the drive's";
     text += "\n";
   }
   return text;

@@ -42,6 +42,22 @@ std::string ParsePauseClock(const std::string& value, clock::PauseClock& pause_c
   return "";
 }
 
+std::string ParseStatistic(const std::string& value, PassStatistic& statistic) {
+  if (value == "mean") statistic = PassStatistic::Mean;
+  else if (value == "median") statistic = PassStatistic::Median;
+  else return "--statistic is mean or median (not \"" + value + "\")";
+  return "";
+}
+
+std::string ParsePasses(const std::string& value, int& passes) {
+  const std::string wanted = "--passes wants a number from 1 to " + std::to_string(kMaxRunPasses);
+  if (value.empty() || value.size() > 2) return wanted + " (not \"" + value + "\")";
+  for (const char c : value)
+    if (!std::isdigit(static_cast<unsigned char>(c))) return wanted + " (not \"" + value + "\")";
+  passes = std::stoi(value);
+  return passes >= 1 ? "" : wanted + " (not \"" + value + "\")";
+}
+
 std::string ReadKeysFile(const std::string& path, std::string& keys) {
   std::ifstream file(path, std::ios::binary);
   if (!file) return "cannot read the key script file " + path;
@@ -94,6 +110,10 @@ OptionsParse ParseOptions(const std::vector<std::string>& arguments) {
       else if (const std::string problem = output_file::TargetProblem(value); !problem.empty())
         error = "--json: " + problem;
       o.json_file = value;
+    } else if (TakeValue(a, "--statistic", value)) {
+      error = ParseStatistic(value, o.statistic);
+    } else if (TakeValue(a, "--passes", value)) {
+      error = ParsePasses(value, o.passes);
     } else if (a == "--help") {
       o.help = true;
     } else if (a == "--version") {
@@ -139,6 +159,10 @@ Options (taken off the front of the command line):
                      themselves are still timed on the real clock
   --json=FILE        append each tested drive's results to FILE as one line
                      of JSON (- for standard output)
+  --statistic=STAT   mean (default) or median: how the passes at one block
+                     size make its time
+  --passes=N         N passes (1-99) at each block size for every drive,
+                     in place of the menu's and the command line's
   --help, --version  this text / the version
   --                 ends the options
 

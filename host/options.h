@@ -14,6 +14,11 @@ namespace host {
 // reachable, else the terminal, else none).
 enum class DisplayKind : uint8_t { Auto, Window, Terminal, Headless };
 
+// How the passes at one block size make its time (--statistic).
+enum class PassStatistic : uint8_t { Mean, Median };
+
+constexpr int kMaxRunPasses = 99;
+
 struct DriveOption {
   char letter = 'C';
   std::string path;
@@ -29,6 +34,8 @@ struct PlatformOptions {
   std::string printer;       // empty: the default printer device
   clock::PauseClock pause_clock = clock::PauseClock::Real;
   std::string json_file;     // results as JSON Lines; empty: none, "-": standard output
+  PassStatistic statistic = PassStatistic::Mean;
+  int passes = 0;            // --passes for every drive of the run; 0: each drive's own
   bool help = false;
   bool version = false;
   std::string command_tail;  // at most 127 characters

@@ -8,6 +8,7 @@
 #include "host/clock.h"
 #include "host/utc_offset.h"
 #include "measure/calibration.h"
+#include "measure/figure_marks.h"
 #include "measure/interval_timer.h"
 #include "measure/measure_pause.h"
 #include "measure/rate_curve.h"
@@ -152,6 +153,7 @@ void MeasureDrive(int row, const DriveCalibration& calibration, int32_t& scale_m
   result.started_utc_offset_minutes = host::clock::UtcOffsetMinutes(result.started);
   result.read_mode = settings::program.read_mode;
   result.cached = ReadThroughCache(entry.letter);
+  result.statistic = settings::program.median_of_passes ? Statistic::Median : Statistic::Mean;
   result.size_sectors = size_sectors;
   sink.begin_curve(colour);
   RateSums sums;
@@ -181,7 +183,8 @@ void MeasureDrive(int row, const DriveCalibration& calibration, int32_t& scale_m
       pause_ms(kPassPauseMs);
     }
     total_time_ms += pass_time_ms;
-    result.curve.time_ms[static_cast<size_t>(spb - 1)] = pass_time_ms / passes;
+    result.curve.time_ms[static_cast<size_t>(spb - 1)] =
+        result.statistic == Statistic::Median ? MedianMs(pass_times_ms) : pass_time_ms / passes;
     const double rate_kb_s = result.curve.Rate(spb);
     AddRate(sums, spb, rate_kb_s);
     scale_max = sink.plot_curve_point(spb, rate_kb_s, scale_max);
@@ -194,7 +197,7 @@ void MeasureDrive(int row, const DriveCalibration& calibration, int32_t& scale_m
   sink.begin_curve(colour);
   sink.draw_average_mark(row, result.averages.linear_kb_s, scale_max);
   KeepTaggedEntry(entry, tag, calibration, run, result);
-  sink.draw_legend_text(row, entry.letter, entry.comment);
+  sink.draw_legend_text(row, entry.letter, LegendComment(result));
   result.completed = true;
 }
 

@@ -13,8 +13,8 @@
 
 namespace measure {
 
-// How the passes at one SPB make its time: their mean.
-enum class Statistic : uint8_t { Mean };
+// How the passes at one SPB make its time: their mean, or their median.
+enum class Statistic : uint8_t { Mean, Median };
 
 struct DriveResult {
   // The entry as logged: its passes as made, its calibration sector, and

@@ -1,5 +1,6 @@
 #include "measure/rate_statistics.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace measure {
@@ -39,6 +40,17 @@ RateAverages ComputeAverages(const RateSums& sums, double total_time_ms, int pas
 
 uint64_t TotalBytes(const RateSums& sums, int passes) {
   return static_cast<uint64_t>(std::llround(passes * sums.sum_x * host::disk::kSectorBytes));
+}
+
+double MedianMs(std::vector<double> pass_times_ms) {
+  if (pass_times_ms.empty()) return 0;
+  const size_t middle = pass_times_ms.size() / 2;
+  std::nth_element(pass_times_ms.begin(), pass_times_ms.begin() + static_cast<std::ptrdiff_t>(middle),
+                   pass_times_ms.end());
+  const double upper_ms = pass_times_ms[middle];
+  if (pass_times_ms.size() % 2 == 1) return upper_ms;
+  const double lower_ms = *std::max_element(pass_times_ms.begin(), pass_times_ms.begin() + static_cast<std::ptrdiff_t>(middle));
+  return (lower_ms + upper_ms) / 2;
 }
 
 }  // namespace measure

@@ -3,6 +3,7 @@
 // differential area under the curve, and by the line of best fit through
 // the 127 points, plus the bytes the test read.
 #include <cstdint>
+#include <vector>
 
 #include "measure/rate_curve.h"
 
@@ -28,5 +29,10 @@ double Sxy(const RateSums& sums);
 // passes actually made.
 RateAverages ComputeAverages(const RateSums& sums, double total_time_ms, int passes);
 uint64_t TotalBytes(const RateSums& sums, int passes);
+
+// The middle of the pass times, or the mean of the two middle ones for an
+// even count; 0 for none. A few slow reads move it little, where they pull
+// a mean of few passes far.
+double MedianMs(std::vector<double> pass_times_ms);
 
 }  // namespace measure

@@ -28,6 +28,8 @@ struct TestSettings {
   ReadMode read_mode = ReadMode::Repeat;
   std::string passes_text = "1";   // entry 1's passes as one digit
   bool live_pass_points = false;   // every pass plotted as a dot
+  bool median_of_passes = false;   // a block size's time is its passes' median, not their mean
+  int32_t passes_of_run = 0;       // the passes of every drive of the run; 0: each drive's own
   bool log_on = false;
   std::string log_file_name;       // at most 79 characters
   bool unattended = false;         // command-line "+"

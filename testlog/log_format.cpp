@@ -5,6 +5,7 @@
 
 #include "settings/run_settings.h"
 #include "console/text_utils.h"
+#include "measure/figure_marks.h"
 
 namespace testlog {
 
@@ -43,7 +44,8 @@ std::vector<std::string> RecordLines(const measure::DriveResult& result) {
   lines.reserve(kRecordLines);
   lines.push_back(result.date_text);
   lines.push_back(std::string(kTimeLineStart) + result.time_text);
-  lines.push_back(std::string(kDriveLineStart) + drive.letter + ": ");
+  // Readers take the letter and colon alone: the words after them are safe.
+  lines.push_back(std::string(kDriveLineStart) + drive.letter + ": " + measure::DriveLineWords(result));
   lines.push_back(std::string(kCommentPrefix));
   lines.push_back(settings::Cut(drive.comment, kMaxCommentLength));
   lines.push_back(std::string(kPassesLabel) + std::to_string(drive.passes));

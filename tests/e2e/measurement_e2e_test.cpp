@@ -57,7 +57,9 @@ TEST(MeasurementEndToEnd, AnUnattendedRunCalibratesMeasuresAndLogsTheImageAndLea
   EXPECT_TRUE(log.well_formed);
   ASSERT_EQ(log.drives.size(), 1u);
   const testlog::RecordNumbers& numbers = log.drives[0].numbers;
-  EXPECT_EQ(log.drives[0].drive_line, "Testing drive volume C: ");
+  // The sparse image's holes are named after the letter, which readers take alone.
+  EXPECT_EQ(log.drives[0].drive_line.substr(0, 24), "Testing drive volume C: ");
+  EXPECT_NE(log.drives[0].drive_line.find("image with holes read as zeros"), std::string::npos);
   EXPECT_EQ(numbers.drive_number, 2);
   EXPECT_EQ(numbers.passes, 1);
   EXPECT_EQ(numbers.total_bytes, 4161536u);  // 1 + 2 + ... + 127 sectors, once

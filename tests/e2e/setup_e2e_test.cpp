@@ -126,7 +126,9 @@ TEST_P(ValidDriveSwitches, TestWithoutTheMenuFirst) {
   for (size_t i = 0; i < c.logged.size(); ++i) {
     const LoggedDriveExpected& expected = c.logged[i];
     const testsupport::LoggedDrive& logged = log.drives[i];
-    EXPECT_EQ(logged.drive_line, std::string("Testing drive volume ") + expected.letter + ": ") << i;
+    // The images are sparse: their holes are named after the letter.
+    EXPECT_EQ(logged.drive_line.substr(0, 24), std::string("Testing drive volume ") + expected.letter + ": ") << i;
+    EXPECT_NE(logged.drive_line.find("image with holes read as zeros"), std::string::npos) << i;
     EXPECT_EQ(logged.numbers.passes, expected.passes) << expected.letter;
     EXPECT_EQ(logged.comment, expected.comment) << expected.letter;
     EXPECT_EQ(logged.numbers.total_bytes, static_cast<uint64_t>(expected.passes) * 4161536u) << expected.letter;

@@ -122,6 +122,13 @@ TEST(ResultsJson, ARepeatTestOfADeviceWithAPlainComment) {
   EXPECT_EQ(object["comment"], "(R) \"quoted\"\\");
 }
 
+TEST(ResultsJson, TheStatisticIsNamedAsTheRunMadeIt) {
+  measure::DriveResult record = KnownRecord();
+  EXPECT_EQ(json::parse(exporter::ResultsJsonLine(record))["statistic"], "mean");
+  record.statistic = measure::Statistic::Median;
+  EXPECT_EQ(json::parse(exporter::ResultsJsonLine(record))["statistic"], "median");
+}
+
 TEST(ResultsJson, StartTimesWithTheirOffsets) {
   struct Case {
     host::clock::DateTime local;

@@ -23,7 +23,8 @@ TEST(DiskProgram, ListDrivesShowsEachNamedDriveAndWhyOneCannotBeOpened) {
       {"--list-drives", "--drive=C:" + floppy, "--drive=d:" + big, "--drive=E:" + dir.File("typo.img")});
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.out, "C: " + floppy + ", 2,880 sectors (1.5 MB): opens, direct reads\n" +
-                         "D: " + big + ", 5,859,375,000 sectors (3.0 TB): opens, direct reads\n" +
+                         "D: " + big + ", 5,859,375,000 sectors (3.0 TB): opens, direct reads; an image with holes, read as " +
+                         "zeros: its figures are not the drive's\n" +
                          "E: " + dir.File("typo.img") + ", size unknown: cannot be opened (" + std::strerror(ENOENT) +
                          ")\n");
 }

@@ -41,9 +41,35 @@ TEST(PlatformOptions, TailOf127CharactersIsTakenAnd128IsRefused) {
 
 TEST(PlatformOptions, BadOptionsAreClearErrors) {
   for (const char* bad : {"--display=tv", "--drive=C", "--drive=1:x", "--nonsense", "--snap=",
-                          "--pause-clock=fast", "--pause-clock="})
+                          "--pause-clock=fast", "--pause-clock=", "--statistic=mode", "--statistic=",
+                          "--passes=0", "--passes=100", "--passes=", "--passes=1x", "--passes=-5"})
     EXPECT_NE(ParseOptions({bad}).error, "") << bad;
   EXPECT_NE(ParseOptions({"--drive=C:a", "--drive=c:b"}).error, "");
+}
+
+TEST(PlatformOptions, StatisticAndPassesAreTaken) {
+  const auto defaults = ParseOptions({"/c"});
+  EXPECT_EQ(defaults.options.statistic, host::PassStatistic::Mean);
+  EXPECT_EQ(defaults.options.passes, 0);
+  struct Case {
+    std::vector<std::string> arguments;
+    host::PassStatistic statistic;
+    int passes;
+  };
+  const Case cases[] = {
+      {{"--statistic=median"}, host::PassStatistic::Median, 0},
+      {{"--statistic=mean", "--passes=1"}, host::PassStatistic::Mean, 1},
+      {{"--passes=15", "--statistic=median"}, host::PassStatistic::Median, 15},
+      {{"--passes=99"}, host::PassStatistic::Mean, 99},
+      {{"--passes=07"}, host::PassStatistic::Mean, 7},
+  };
+  for (const Case& c : cases) {
+    const auto parse = ParseOptions(c.arguments);
+    ASSERT_EQ(parse.error, "") << c.arguments[0];
+    EXPECT_EQ(parse.options.statistic, c.statistic) << c.arguments[0];
+    EXPECT_EQ(parse.options.passes, c.passes) << c.arguments[0];
+  }
+  EXPECT_NE(ParseOptions({"--passes=100"}).error.find("1 to 99"), std::string::npos);
 }
 
 // The results file is checked as the options are read: a file that could

@@ -12,6 +12,8 @@ namespace {
 
 using testlog_test::KnownResult;
 
+void ExpectReadsBack(const measure::DriveResult& result);
+
 const std::string kDate = "Test Date: Wednesday  2/3/93";
 const std::string kTime = "  09:05:03";
 
@@ -105,6 +107,36 @@ TEST(LogFormat, DriveCommentAndDateLinesFollowTheDrive) {
     EXPECT_EQ(lines[2], c.line3);
     EXPECT_EQ(lines[2].substr(kDriveTextColumn - 1, kDriveTextLength), std::string(1, c.letter) + ":");
     EXPECT_EQ(lines[4], c.line5);
+  }
+}
+
+// What is not the drive's own follows the letter in words; readers take
+// the letter and colon alone, and a record of 15 passes reads back.
+TEST(LogFormat, TheDriveLineSaysWhatIsNotTheDrivesOwn) {
+  struct Case {
+    measure::Statistic statistic;
+    bool cached, holes;
+    std::string line3;
+  };
+  const Case cases[] = {
+      {measure::Statistic::Mean, false, false, "Testing drive volume D: "},
+      {measure::Statistic::Median, false, false, "Testing drive volume D: median of passes"},
+      {measure::Statistic::Mean, true, false, "Testing drive volume D: read through the system cache"},
+      {measure::Statistic::Median, false, true, "Testing drive volume D: median of passes; image with holes read as zeros"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line3);
+    measure::DriveResult result = KnownResult();
+    result.drive.letter = 'D';
+    result.drive.passes = 15;
+    result.statistic = c.statistic;
+    result.cached = c.cached;
+    result.holes = c.holes;
+    const std::vector<std::string> lines = RecordLines(result);
+    EXPECT_EQ(lines[2], c.line3);
+    EXPECT_EQ(lines[2].substr(kDriveTextColumn - 1, kDriveTextLength), "D:");
+    EXPECT_EQ(lines[5], std::string(kPassesLabel) + "15");
+    ExpectReadsBack(result);
   }
 }
 

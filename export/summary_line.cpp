@@ -1,0 +1,19 @@
+#include "export/summary_line.h"
+
+#include <cstdio>
+
+#include "measure/figure_marks.h"
+#include "measure/reported_figures.h"
+
+namespace exporter {
+
+std::string SummaryLine(const measure::DriveResult& result) {
+  char figures[160];
+  std::snprintf(figures, sizeof figures, "%c: life %.*f area %.*f line %.*f KB/s passes %d %s", result.drive.letter,
+                measure::kReportedKbSDecimals, result.averages.life_kb_s, measure::kReportedKbSDecimals,
+                result.averages.area_kb_s, measure::kReportedKbSDecimals, result.averages.linear_kb_s,
+                static_cast<int>(result.drive.passes), measure::StatisticName(result.statistic));
+  return figures + measure::FigureMarks(result) + "\n";
+}
+
+}  // namespace exporter

@@ -1,0 +1,15 @@
+#pragma once
+// A measured drive's one line for scripts on standard output, after an
+// unattended run: "C: life 267183.323 area 248394.323 line 248356.177 KB/s
+// passes 2 mean", then " [cached]" and " [holes]" where they apply. The
+// averages are the log's, to its decimals; the fields are apart by blanks.
+#include <string>
+
+#include "measure/drive_result.h"
+
+namespace exporter {
+
+// The line of one completed drive, "\n" at its end.
+std::string SummaryLine(const measure::DriveResult& result);
+
+}  // namespace exporter

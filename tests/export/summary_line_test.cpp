@@ -1,0 +1,36 @@
+// The line for scripts of one measured drive.
+#include "export/summary_line.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(SummaryLine, LetterAveragesPassesStatisticAndMarks) {
+  struct Case {
+    measure::Statistic statistic;
+    bool cached, holes;
+    std::string line;
+  };
+  const Case cases[] = {
+      {measure::Statistic::Mean, false, false,
+       "C: life 267183.323 area 248394.323 line 248356.178 KB/s passes 15 mean\n"},
+      {measure::Statistic::Median, false, false,
+       "C: life 267183.323 area 248394.323 line 248356.178 KB/s passes 15 median\n"},
+      {measure::Statistic::Mean, true, false,
+       "C: life 267183.323 area 248394.323 line 248356.178 KB/s passes 15 mean [cached]\n"},
+      {measure::Statistic::Median, true, true,
+       "C: life 267183.323 area 248394.323 line 248356.178 KB/s passes 15 median [cached] [holes]\n"},
+  };
+  for (const Case& c : cases) {
+    measure::DriveResult result;
+    result.drive.letter = 'C';
+    result.drive.passes = 15;
+    result.averages = {267183.3231, 248394.3229, 248356.1776};
+    result.statistic = c.statistic;
+    result.cached = c.cached;
+    result.holes = c.holes;
+    EXPECT_EQ(exporter::SummaryLine(result), c.line);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,122 @@
+// How the passes at one block size make its time: their mean or their
+// median, and what a drive whose figures are not its own says of them.
+#include <gtest/gtest.h>
+
+#include "measure/drive_measurement.h"
+#include "measure/figure_marks.h"
+#include "measure/rate_statistics.h"
+#include "tests/measure/measure_fixture.h"
+
+namespace measuretest {
+namespace {
+
+constexpr int kBlockSizes = measure::MaxSec;
+
+TEST(PassMedian, TheMiddleTimeOrTheMeanOfTheTwoMiddleOnes) {
+  struct Case {
+    std::vector<double> pass_times_ms;
+    double median_ms;
+  };
+  const Case cases[] = {
+      {{}, 0.0},
+      {{0.13}, 0.13},
+      {{0.13, 2.4}, 1.265},                       // two: their mean
+      {{2.4, 0.13, 0.14}, 0.14},                  // the slow read does not move it
+      {{0.5, 0.1, 0.4, 0.2}, 0.3},                // unsorted, even
+      {{0.2, 0.2, 9.0, 0.2, 0.1, 0.3, 0.2}, 0.2}, // equal times
+  };
+  for (const Case& c : cases) EXPECT_DOUBLE_EQ(measure::MedianMs(c.pass_times_ms), c.median_ms);
+}
+
+using PassStatisticTest = MeasureTest;
+
+// Every third read at each block size is ten times slower: the mean of three
+// passes is 4 ms, their median 1 ms. The life average stays all the bytes over
+// all the time the reads took.
+TEST_F(PassStatisticTest, MedianTimesMakeTheCurveAndTheAreaAndLineAveragesButNotTheLifeAverage) {
+  for (const bool median : {false, true}) {
+    SCOPED_TRACE(median ? "median" : "mean");
+    Reset();
+    auto drives = InstallTimedDrives({{'C', 40000}});
+    drives[0]->cost_ms = [](uint64_t start, uint32_t) {
+      static int timed = 0;
+      if (start != 0) return 0.0;   // the synch reads
+      return timed++ % 3 == 2 ? 10.0 : 1.0;
+    };
+    settings::program.median_of_passes = median;
+    AddDrive('C', 3, 9);
+    ASSERT_TRUE(Measure(100.0, {40000}));
+    ASSERT_EQ(results.size(), 1u);
+    const measure::DriveResult& result = results[0];
+    EXPECT_EQ(result.statistic, median ? measure::Statistic::Median : measure::Statistic::Mean);
+    const double time_ms = median ? 1.0 : 4.0;
+    for (int spb = 1; spb <= kBlockSizes; ++spb)
+      EXPECT_NEAR(result.curve.time_ms[static_cast<size_t>(spb - 1)], time_ms, 1e-3) << spb;
+    // A curve of equal times rises in a straight line through the origin:
+    // its line average is its value at the middle of 0 and 127.
+    const double middle_kb_s = 63.5 * 512 / time_ms;
+    EXPECT_NEAR(result.averages.linear_kb_s, middle_kb_s, middle_kb_s * 1e-3);
+    EXPECT_NEAR(result.total_time_ms, 3 * kBlockSizes * 4.0, 0.05);
+    const double life_kb_s = static_cast<double>(result.total_bytes) / result.total_time_ms;
+    EXPECT_NEAR(result.averages.life_kb_s, life_kb_s, life_kb_s * 1e-6);
+  }
+}
+
+TEST_F(PassStatisticTest, TheLegendRowCarriesTheMarksOfACachedDriveOrAnImageWithHoles) {
+  struct Case {
+    bool cached, holes;
+    std::string comment, legend;
+  };
+  const Case cases[] = {
+      {false, false, "disk", "(R) disk"},
+      {true, false, "disk", "(R) disk [cached]"},
+      {false, true, "disk", "(R) disk [holes]"},
+      {true, true, "disk", "(R) disk [cached] [holes]"},
+      // A full comment gives way to the marks: the row keeps its 50 characters.
+      {true, false, std::string(46, 'x'), "(R) " + std::string(37, 'x') + " [cached]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.legend);
+    Reset();
+    auto drives = InstallTimedDrives({{'C', 40000}});
+    drives[0]->cached = c.cached;
+    drives[0]->holes = c.holes;
+    AddDrive('C', 1, 9, c.comment);
+    ASSERT_TRUE(Measure(100.0, {40000}));
+    const auto legends = recorder.Only("legend");
+    ASSERT_EQ(legends.size(), 1u);
+    EXPECT_EQ(legends[0].text, c.legend);
+    EXPECT_LE(legends[0].text.size(), settings::kMaxComment);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].drive.comment, "(R) " + c.comment.substr(0, 46));   // the log's comment has no marks
+  }
+}
+
+TEST(FigureMarks, WordsForTheDriveLineAndMarksForTheShortPlaces) {
+  struct Case {
+    measure::Statistic statistic;
+    bool cached, holes;
+    std::string words, marks;
+  };
+  const Case cases[] = {
+      {measure::Statistic::Mean, false, false, "", ""},
+      {measure::Statistic::Median, false, false, "median of passes", ""},
+      {measure::Statistic::Mean, true, false, "read through the system cache", " [cached]"},
+      {measure::Statistic::Mean, false, true, "image with holes read as zeros", " [holes]"},
+      {measure::Statistic::Median, true, true,
+       "median of passes; read through the system cache; image with holes read as zeros", " [cached] [holes]"},
+  };
+  for (const Case& c : cases) {
+    measure::DriveResult result;
+    result.statistic = c.statistic;
+    result.cached = c.cached;
+    result.holes = c.holes;
+    EXPECT_EQ(measure::DriveLineWords(result), c.words);
+    EXPECT_EQ(measure::FigureMarks(result), c.marks);
+  }
+  EXPECT_STREQ(measure::StatisticName(measure::Statistic::Mean), "mean");
+  EXPECT_STREQ(measure::StatisticName(measure::Statistic::Median), "median");
+}
+
+}  // namespace
+}  // namespace measuretest

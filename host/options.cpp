@@ -55,6 +55,7 @@ std::string ReadKeysFile(const std::string& path, std::string& keys) {
 OptionsParse ParseOptions(const std::vector<std::string>& arguments) {
   OptionsParse result;
   PlatformOptions& o = result.options;
+  std::vector<std::string> tail;
   size_t i = 0;
   for (; i < arguments.size(); ++i) {
     const std::string& a = arguments[i];
@@ -63,7 +64,12 @@ OptionsParse ParseOptions(const std::vector<std::string>& arguments) {
       ++i;
       break;
     }
-    if (a.rfind("--", 0) != 0) break;
+    // No DOS switch begins with two hyphens, so the options may stand
+    // anywhere among the DOS words.
+    if (a.rfind("--", 0) != 0) {
+      tail.push_back(a);
+      continue;
+    }
     if (TakeValue(a, "--drive", value)) {
       DriveOption drive;
       error = ParseDrive(value, drive);
@@ -99,9 +105,10 @@ OptionsParse ParseOptions(const std::vector<std::string>& arguments) {
       return result;
     }
   }
-  for (; i < arguments.size(); ++i) {
+  tail.insert(tail.end(), arguments.begin() + static_cast<std::ptrdiff_t>(i), arguments.end());
+  for (const std::string& word : tail) {
     if (!o.command_tail.empty()) o.command_tail += ' ';
-    o.command_tail += arguments[i];
+    o.command_tail += word;
   }
   if (o.command_tail.size() > kMaxCommandTail)
     result.error = "the command line is " + std::to_string(o.command_tail.size()) +

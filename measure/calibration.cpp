@@ -8,6 +8,7 @@
 #include "measure/measure_pause.h"
 #include "measure/rate_curve.h"
 #include "measure/sector_reader.h"
+#include "measure/stop_key.h"
 #include "pc/text_console.h"
 
 namespace measure {
@@ -20,6 +21,10 @@ constexpr int kDiskSpan = 100;          // sectors 99 down to 0
 constexpr double kStartBestMs = 255.0;
 constexpr int kPauseMs = 20;
 constexpr int kProbeStepSectors = 16;
+// The hint stands at the row's right end, clear of the animation after the
+// dots.
+constexpr char kStopHint[] = "(Esc stops)";
+constexpr int kStopHintColumn = 69;
 
 bool IsDiskette(uint8_t drive) { return drive < 2; }
 
@@ -59,6 +64,12 @@ bool DynaSynch(uint8_t drive, uint16_t passes, int row, int64_t& size_sectors, i
   con::Write("Passes = " + std::to_string(passes) + ".  Working on read calibration for drive " +
              static_cast<char>('A' + drive) + ": ....   ");
 
+  const int x = con::WhereX();
+  const int y = con::WhereY();
+  con::GotoXY(kStopHintColumn, y);
+  con::Write(kStopHint);
+  con::GotoXY(x, y);
+
   uint8_t frame = 1;
   const int kind = ChooseAnimationKind(settings::program.animation_history);
   con::Write(" ");
@@ -81,6 +92,10 @@ bool DynaSynch(uint8_t drive, uint16_t passes, int row, int64_t& size_sectors, i
       }
       if (AnimateAt(kind, sector)) BusyStep(kind, frame);
       pause_ms(kPauseMs);
+      if (EscPressed()) {
+        con::WriteLn();
+        return false;
+      }
     }
   }
   return true;
@@ -113,6 +128,7 @@ bool GetMaxRate(uint8_t drive, uint16_t passes, int32_t calibration_sector, int3
     for (int32_t sectors = kProbeStepSectors; sectors < largest; sectors += kProbeStepSectors) {
       if (!Probe(drive, calibration_sector, sectors, "GetMaxRate1", "GetMaxRate2", peak_kb_s)) return false;
       pause_ms(kPauseMs);
+      if (EscPressed()) return false;
     }
     // No pause follows the largest read.
     if (!Probe(drive, calibration_sector, largest, "GetMaxRate3", "GetMaxRate4", peak_kb_s)) return false;
@@ -123,8 +139,11 @@ bool GetMaxRate(uint8_t drive, uint16_t passes, int32_t calibration_sector, int3
 
 bool CalibrateDrive(const settings::TestDrive& entry, int row, DriveCalibration& calibration) {
   const auto passes = static_cast<uint16_t>(entry.passes);
-  return DynaSynch(entry.drive_number, passes, row, calibration.size_sectors, calibration.calibration_sector) &&
+  calibration.stopped = false;
+  const bool done = DynaSynch(entry.drive_number, passes, row, calibration.size_sectors, calibration.calibration_sector) &&
          GetMaxRate(entry.drive_number, passes, calibration.calibration_sector, MaxSec, calibration.peak_kb_s);
+  calibration.stopped = !done && StopAsked();
+  return done;
 }
 
 std::string HexWord(uint16_t value) {

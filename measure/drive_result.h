@@ -31,6 +31,9 @@ struct DriveResult {
   // False for a drive given up part-way: its curve stands as far as it got,
   // and it has no totals, no averages and no outputs.
   bool completed = false;
+  // Esc stopped the test during this drive: it has no outputs, and no
+  // drive after it was measured.
+  bool stopped = false;
 };
 
 }  // namespace measure

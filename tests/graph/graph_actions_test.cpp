@@ -242,6 +242,20 @@ TEST_F(GraphActionsTest, F3WithNoPrinterSaysHowToNameOne) {
   EXPECT_TRUE(fs::exists("Ratebox.pcx")) << "the graph took F2 after the message";
 }
 
+// A paste at the name prompt is typed whole; the prompt keeps at most 8
+// characters.
+TEST_F(GraphActionsTest, APasteAtTheNamePromptNamesTheFile) {
+  const struct {
+    const char* paste;
+    const char* file;
+  } cases[] = {{"first", "first.pcx"}, {"first_graph", "first_gr.pcx"}};
+  for (const auto& c : cases) {
+    Keys(std::string("<F2><Esc><Paste:") + c.paste + "><Enter>");
+    OfferGraphActions(false, 'C', "");
+    EXPECT_TRUE(fs::exists(c.file)) << c.paste;
+  }
+}
+
 TEST_F(GraphActionsTest, ReadDigitKeyPassesOverOtherKeys) {
   Keys("a<F2>.7");
   EXPECT_EQ(ReadDigitKey(), 7);

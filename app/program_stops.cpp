@@ -91,6 +91,13 @@ void StopOnResultsFileFailure(const std::string& message) {
   host::EndProgram(1);
 }
 
+void StopUnattendedTest(const char* line) {
+  host::RunShutdownChain();
+  std::fprintf(stderr, "ratebox: %s\n", line);
+  std::fflush(stderr);
+  host::EndProgram(1);
+}
+
 void StopOnAnalysisStop(const testlog::AnalysisStop& stop) {
   if (stop.log_open_error != 0) StopOnLogOpenFailure(stop.log_name, stop.log_open_error);
   StopOnExportFailure(stop.graph_failure);

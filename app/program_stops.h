@@ -35,6 +35,10 @@ void StopOnExportFailure(const exporter::ExportFailure& failure);
 // message on standard error; exit code 1.
 [[noreturn]] void StopOnResultsFileFailure(const std::string& message);
 
+// An unattended test that was stopped: the screen is given back, the line
+// goes to standard error, exit code 1.
+[[noreturn]] void StopUnattendedTest(const char* line);
+
 // Stops on what ended the log analysis; returns when nothing did. A log
 // that cannot be opened ends with " File error = N. Program aborted." and
 // exit code 1.

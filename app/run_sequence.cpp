@@ -9,11 +9,13 @@
 #include "app/run_checks.h"
 #include "app/setup_dispatcher.h"
 #include "graph/graph_actions.h"
+#include "graph/graph_screen.h"
 #include "measure/calibration.h"
 #include "measure/drive_measurement.h"
 #include "measure/drive_result.h"
 #include "measure/figure_marks.h"
 #include "measure/sector_reader.h"
+#include "measure/stop_key.h"
 #include "host/disk.h"
 #include "host/dos.h"
 #include "host/shutdown.h"
@@ -60,20 +62,34 @@ void TakeBufferOrStop() {
   host::RuntimeError(host::kProgramFatalCode);
 }
 // Calibrates every drive of the list in order: its calibration sector, its
-// size and its peak rate. A failed read (its message written) stops the run.
-std::vector<measure::DriveCalibration> CalibrateDrives() {
-  std::vector<measure::DriveCalibration> calibrations(settings::program.drive_list.size());
+// size and its peak rate. A failed read (its message written) stops the
+// program; Esc stops the run (false).
+bool CalibrateDrives(std::vector<measure::DriveCalibration>& calibrations) {
+  calibrations.assign(settings::program.drive_list.size(), measure::DriveCalibration{});
   for (size_t j = 0; j < calibrations.size(); ++j) {
     const settings::TestDrive& drive = settings::program.drives[j];
-    if (!measure::CalibrateDrive(settings::program.drives[j], static_cast<int>(j + 1), calibrations[j])) {
-      const host::disk::DriveEntry* entry = host::disk::FindDrive(drive.letter);
-      if (entry != nullptr && !entry->drive)
-        host::SetStopReason(std::string("drive ") + drive.letter + ": " + entry->path + " cannot be opened (" +
-                            entry->open_error + ")");
-      host::RuntimeError(host::kProgramFatalCode);
-    }
+    if (measure::CalibrateDrive(settings::program.drives[j], static_cast<int>(j + 1), calibrations[j])) continue;
+    if (calibrations[j].stopped) return false;
+    const host::disk::DriveEntry* entry = host::disk::FindDrive(drive.letter);
+    if (entry != nullptr && !entry->drive)
+      host::SetStopReason(std::string("drive ") + drive.letter + ": " + entry->path + " cannot be opened (" +
+                          entry->open_error + ")");
+    host::RuntimeError(host::kProgramFatalCode);
   }
-  return calibrations;
+  return true;
+}
+
+// Esc stopped the test: the drives measured before stay logged, the graph
+// closes, and the menu comes back; an unattended run ends with exit code 1.
+void EndStoppedTest() {
+  measure::ReleaseReadBuffer();
+  con::SetTextMode();
+  graph::GraphActive = false;
+  con::WriteLn(kTestStoppedLine);
+  if (settings::program.unattended) StopUnattendedTest(kTestStoppedLine);
+  // Long enough to be read before the menu's screen covers it.
+  con::CosmeticDelay(2000);
+  settings::program.log_on = false;
 }
 // An unattended run is judged by its exit code: a drive given up makes the
 // normal end say so and end with 1.
@@ -109,10 +125,19 @@ void TestRun() {
   TakeBufferOrStop();
   con::WriteLn("Drives to test = " + settings::program.drive_list + "   (" +
                std::to_string(settings::program.drive_list.size()) + ")");
-  const std::vector<measure::DriveCalibration> calibrations = CalibrateDrives();
+  measure::ClearStop();
+  std::vector<measure::DriveCalibration> calibrations;
+  if (!CalibrateDrives(calibrations)) {
+    EndStoppedTest();
+    return;
+  }
   // Each drive's record reaches the outputs as soon as the drive is done.
   std::vector<measure::DriveResult> results;
   const bool graph_open = measure::MeasureDrives(calibrations, TestRunOutputs(), results);
+  if (!results.empty() && results.back().stopped) {
+    EndStoppedTest();
+    return;
+  }
   measure::ReleaseReadBuffer();
   if (!graph_open) return;
   if (settings::program.unattended) NoteDrivesWithoutResult(results);

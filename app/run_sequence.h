@@ -6,6 +6,9 @@
 namespace app {
 
 void TestRun();
+// What the screen (and, in an unattended run, standard error) says after
+// Esc stopped a test.
+constexpr char kTestStoppedLine[] = "Test stopped by Esc.";
 
 // 1 when an unattended run gave no result for a drive (its line for
 // standard error set), else 0: the exit code of the normal end.

@@ -103,10 +103,10 @@ void CommentItem(const std::string& drive_list) {
     con::TextColor(con::White);
     con::Write("(");
     std::string comment;
-    console::LineInput(static_cast<uint16_t>(settings::kMaxComment), true, false, comment);
+    const bool entered = console::LineInput(static_cast<uint16_t>(settings::kMaxComment), true, false, comment);
     con::SetTextAttr(con::LightGrey);
     con::WriteLn();
-    settings::program.drives[k].comment = comment;
+    if (entered) settings::program.drives[k].comment = comment;  // Esc keeps the comment as it was
   }
 }
 

@@ -2,10 +2,13 @@
 // where the count goes, on the line below its prompt; the editor writes the
 // rest of "(50 max)" there and types on the prompt line, two columns after
 // a prompt of 20 characters. The count shows the characters still free.
+// What is typed ends up in the log or a file name, so no control character
+// and no extended key is ever taken into the text.
 #include <string>
 
 #include "console/text_utils.h"
 #include "pc/key_codes.h"
+#include "pc/keyboard.h"
 #include "pc/text_console.h"
 
 namespace con = pc::con;
@@ -41,7 +44,8 @@ void ShowCount(int column, int row, size_t free_characters) {
 
 }  // namespace
 
-void LineInput(uint16_t max_length, bool show_count, bool names_only, std::string& text) {
+bool LineInput(uint16_t max_length, bool show_count, bool names_only, std::string& text) {
+  const std::string text_before = text;
   const int start_column = con::WhereX();
   const int start_row = con::WhereY();
   if (show_count) {
@@ -54,12 +58,18 @@ void LineInput(uint16_t max_length, bool show_count, bool names_only, std::strin
   uint8_t key = 0;
   do {
     con::SetTextAttr(con::LightGrey);
-    FlushKeyboard();
+    // Type-ahead is dropped before each key, but not a paste's keys.
+    pc::keyboard::FlushKeepingPaste();
     key = con::ReadKey();
-    if (key == keys::kBackspaceKey) {
+    if (key == keys::kExtendedKey) {
+      con::ReadKey();  // an extended key means nothing to a line
+    } else if (key == keys::kEscKey && !names_only) {
+      text = text_before;
+      return false;
+    } else if (key == keys::kBackspaceKey) {
       if (!text.empty()) EraseLast(text);
     } else if (key != keys::kEnterKey) {
-      if (!names_only || NameCharacter(key)) {
+      if (names_only ? NameCharacter(key) : key >= ' ') {
         text.push_back(static_cast<char>(key));
         con::WriteChar(key);
       }
@@ -67,6 +77,7 @@ void LineInput(uint16_t max_length, bool show_count, bool names_only, std::strin
     if (text.size() == static_cast<size_t>(max_length) + 1) EraseLast(text);
     if (show_count) ShowCount(start_column, start_row, max_length - text.size());
   } while (key != keys::kEnterKey);
+  return true;
 }
 
 }  // namespace console

@@ -10,8 +10,9 @@ namespace console {
 std::string DriveLetters();
 // 1234567 -> "1,234,567".
 std::string NumberText(int64_t value);
-// The one-line editor; the caller empties text first.
-void LineInput(uint16_t max_length, bool show_count, bool names_only, std::string& text);
+// The one-line editor, ended by Enter. Without names_only Esc cancels it:
+// the text is given back as it came and the answer is false.
+bool LineInput(uint16_t max_length, bool show_count, bool names_only, std::string& text);
 // Returns 'Y', 'N' or 27 (Esc, after "User abort!").
 uint8_t AskYesNo();
 void Beep(int frequency_hz = 1760, int duration_ms = 50);

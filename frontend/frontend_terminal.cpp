@@ -6,6 +6,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -161,9 +162,14 @@ void Present(bool force) {
   term.presenting = false;
 }
 
+// A paste's codes go in marked, so that a line input types them whole.
 void PushCodes(std::vector<uint8_t>& codes) {
+  const size_t pasted = std::min(term.parser.pasted_codes, codes.size());
+  term.parser.pasted_codes = 0;
   if (codes.empty()) return;
-  pc::keyboard::Push(codes);
+  const auto paste_end = codes.begin() + static_cast<std::ptrdiff_t>(pasted);
+  if (pasted > 0) pc::keyboard::Push(std::vector<uint8_t>(codes.begin(), paste_end), true);
+  pc::keyboard::Push(std::vector<uint8_t>(paste_end, codes.end()));
   codes.clear();
 }
 
@@ -277,6 +283,7 @@ bool Open(std::string& why_not) {
   FeedInput(term.parser, stray, NowMs(), codes);
   PushCodes(codes);
   TakeScreen(STDOUT_FILENO, rows);
+  WriteAll(STDOUT_FILENO, kBracketedPasteOn);  // the leave codes turn it off
   TakeResizeFlag();
   TakeRedrawFlag();
   term.open = true;

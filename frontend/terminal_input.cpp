@@ -12,6 +12,8 @@ namespace {
 namespace keys = pc::keys;
 
 constexpr char kEsc = 0x1B;   // the terminal's escape byte
+constexpr std::string_view kPasteStart = "\x1b[200~";
+constexpr std::string_view kPasteEnd = "\x1b[201~";
 
 // Modifier bits as xterm counts them (its parameter is 1 + these).
 constexpr int kShift = 1, kAlt = 2, kCtrl = 4;
@@ -289,6 +291,8 @@ void FeedByte(InputParser& parser, char byte, int64_t now_ms, std::vector<uint8_
     case Sequence::Incomplete:
       return;
     case Sequence::Done:
+      if (pending == kPasteStart) parser.in_paste = true;
+      if (pending == kPasteEnd) parser.in_paste = false;
       pending.clear();
       return;
     case Sequence::Broken:
@@ -318,7 +322,12 @@ void SettleInput(InputParser& parser, int64_t now_ms, std::vector<uint8_t>& code
 
 void FeedInput(InputParser& parser, std::string_view bytes, int64_t now_ms, std::vector<uint8_t>& codes) {
   SettleInput(parser, now_ms, codes);
-  for (char byte : bytes) FeedByte(parser, byte, now_ms, codes);
+  parser.pasted_codes = 0;
+  for (char byte : bytes) {
+    const bool pasting = parser.in_paste;
+    FeedByte(parser, byte, now_ms, codes);
+    if (pasting || parser.in_paste) parser.pasted_codes = codes.size();
+  }
 }
 
 int MsUntilSettled(const InputParser& parser, int64_t now_ms) {

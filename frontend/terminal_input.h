@@ -17,6 +17,8 @@
 //   linux     CSI [ A..E F1-F5, CSI 25-34 ~ Shift+F1..F8
 //   reports  ESC P, ESC ], ESC _, ESC ^, ESC X strings ended by BEL or ESC + backslash
 //             (the terminal's answers to queries): dropped
+//   paste    CSI 200 ~ ... CSI 201 ~ (bracketed paste): the characters
+//             between are keys, marked as a paste
 // A lone Esc is a 27 once no further byte of a sequence has come for
 // kLoneEscapeMs; a sequence that is not a key is dropped whole. A report
 // string that stops coming for that long is given up (Alt+P sends ESC P).
@@ -40,7 +42,14 @@ struct InputParser {
   int64_t pending_since_ms = 0; // when its first byte came (a report's latest)
   bool in_report = false;       // pending is the start of a report string
   bool report_escape = false;   // its last byte was an ESC
+  bool in_paste = false;        // between the start and the end of a paste
+  // The codes of the last FeedInput before this count are a paste's (or
+  // came before one); the rest were typed.
+  size_t pasted_codes = 0;
 };
+
+// The terminal's switch for bracketed paste.
+constexpr char kBracketedPasteOn[] = "\x1b[?2004h";
 
 // Takes bytes that arrived at now_ms and appends the codes of the keys they
 // complete. A sequence left pending since kLoneEscapeMs ago is settled first.

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "frontend/terminal_input.h"
 #include "host/stop_signals.h"
 
 namespace frontend::terminal {
@@ -66,8 +67,11 @@ void OnCrashSignal(int signal_number) {
   host::stop_signals::EndBySignal(signal_number);
 }
 
+// Raw modes again after a stop, and the bracketed paste the leave codes
+// turned off.
 void ApplyRawModes() {
   if (modes_taken) tcsetattr(input_fd, TCSANOW, &raw_modes);
+  if (screen_taken) WriteAll(output_fd, kBracketedPasteOn, sizeof kBracketedPasteOn - 1);
 }
 
 void OnStop(int) {
@@ -242,7 +246,7 @@ size_t FormatLeaveCodes(char* buffer, size_t size, int row, bool reset_cursor_sh
   // End a synchronised update, reset colours and blink (and the cursor's
   // shape), show the cursor at the start of the screen's last row, then go
   // one line below it.
-  size_t at = AppendText(buffer, size, 0, "\x1b[?2026l\x1b[0m\x1b[?25h");
+  size_t at = AppendText(buffer, size, 0, "\x1b[?2026l\x1b[?2004l\x1b[0m\x1b[?25h");
   if (reset_cursor_shape) at = AppendText(buffer, size, at, "\x1b[0 q");
   at = AppendText(buffer, size, at, "\x1b[");
   char digits[12];

@@ -11,6 +11,7 @@
 #include "graph/graph_screen.h"
 #include "graph/palette.h"
 #include "host/files.h"
+#include "host/printer.h"
 #include "pc/key_codes.h"
 #include "pc/text_console.h"
 #include "pc/virtual_pc.h"
@@ -36,6 +37,8 @@ constexpr uint8_t kPlainAttribute = (con::Black << 4) | con::LightGrey;
 
 constexpr char kKeyHelp[] =
     "F2-Save to PCX   F3-Print (Epson only)   F4-Save to EPS    Esc to Exit...";
+constexpr char kNoPrinter[] =
+    "No printer found: start ratebox with --printer=DEVICE, FILE or |COMMAND";
 
 // Reads a key; an extended key's scan code is taken too and answered as 0,
 // so that no scan code is mistaken for a letter or digit.
@@ -129,8 +132,10 @@ exporter::ExportFailure OfferGraphActions(bool immediate, char drive_letter, con
   const std::string kept_comment = comment.substr(0, kCommentKept);
   if (!immediate) {
     uint8_t key = 0;
+    bool footer_kept = false;  // a message stays until the next key
     do {
-      ShowFooter(kKeyHelp);
+      if (!footer_kept) ShowFooter(kKeyHelp);
+      footer_kept = false;
       console::FlushKeyboard();
       key = con::ReadKey();
       if (key != keys::kExtendedKey) continue;
@@ -143,6 +148,11 @@ exporter::ExportFailure OfferGraphActions(bool immediate, char drive_letter, con
           PcxSaved = true;
           break;
         case keys::kF3Scan:
+          if (!host::printer::Found()) {
+            ShowFooter(kNoPrinter);
+            footer_kept = true;
+            break;
+          }
           failure = PrintGraph();
           if (exporter::Failed(failure)) return failure;
           break;

@@ -73,6 +73,7 @@ std::string ReadKeysFile(const std::string& path, std::string& keys) {
 OptionsParse ParseOptions(const std::vector<std::string>& arguments) {
   OptionsParse result;
   PlatformOptions& o = result.options;
+  std::vector<std::string> tail;
   size_t i = 0;
   for (; i < arguments.size(); ++i) {
     const std::string& a = arguments[i];
@@ -81,7 +82,12 @@ OptionsParse ParseOptions(const std::vector<std::string>& arguments) {
       ++i;
       break;
     }
-    if (a.rfind("--", 0) != 0) break;
+    // No DOS switch begins with two hyphens, so the options may stand
+    // anywhere among the DOS words.
+    if (a.rfind("--", 0) != 0) {
+      tail.push_back(a);
+      continue;
+    }
     if (TakeValue(a, "--drive", value)) {
       DriveOption drive;
       error = ParseDrive(value, drive);
@@ -126,9 +132,10 @@ OptionsParse ParseOptions(const std::vector<std::string>& arguments) {
       return result;
     }
   }
-  for (; i < arguments.size(); ++i) {
+  tail.insert(tail.end(), arguments.begin() + static_cast<std::ptrdiff_t>(i), arguments.end());
+  for (const std::string& word : tail) {
     if (!o.command_tail.empty()) o.command_tail += ' ';
-    o.command_tail += arguments[i];
+    o.command_tail += word;
   }
   if (o.command_tail.size() > kMaxCommandTail)
     result.error = "the command line is " + std::to_string(o.command_tail.size()) +
@@ -151,7 +158,8 @@ Options (taken off the front of the command line):
   --keys=SCRIPT      keys typed for the program, before the keyboard; plain
                      characters, <Enter> <Esc> <Tab> <BS> <Space> <F1>..<F10>
                      <S-F1>..<S-F10> <Up> <Down> <Left> <Right> <Home> <End>
-                     <PgUp> <PgDn> <Ins> <Del> <Wait:MS>; @FILE reads a file
+                     <PgUp> <PgDn> <Ins> <Del> <Wait:MS> <Paste:TEXT>;
+                     @FILE reads a file
   --snap=DIR         write every screen to DIR (NNNN.txt or NNNN.png)
   --printer=PATH     where printouts go: a device, a file, or |COMMAND
   --pause-clock=CLK  real (default) or virtual: headless waits (the pauses

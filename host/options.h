@@ -1,6 +1,6 @@
 #pragma once
-// The platform's own options, taken off the front of the argument list; the
-// rest, joined by single blanks, is the DOS command tail.
+// The platform's own options, taken wherever they stand before a bare "--";
+// the rest, joined by single blanks, is the DOS command tail.
 #include <string>
 #include <vector>
 

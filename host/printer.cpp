@@ -111,14 +111,23 @@ bool StartCommand(const std::string& destination, Printer& printer, std::string&
 
 }  // namespace
 
-std::string Destination() {
-  const std::string& chosen = host::RunOptions().printer;
-  if (!chosen.empty()) return chosen;
+namespace {
+const char* FoundDevice() {
   for (const char* device : kDefaultDevices) {
     if (access(device, F_OK) == 0) return device;
   }
-  return kDefaultDevices[1];
+  return nullptr;
 }
+}  // namespace
+
+std::string Destination() {
+  const std::string& chosen = host::RunOptions().printer;
+  if (!chosen.empty()) return chosen;
+  const char* device = FoundDevice();
+  return device != nullptr ? device : kDefaultDevices[1];
+}
+
+bool Found() { return !host::RunOptions().printer.empty() || FoundDevice() != nullptr; }
 
 bool Open(const std::string& destination, Printer& printer, std::string& reason) {
   printer = Printer{};

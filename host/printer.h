@@ -17,6 +17,8 @@ constexpr int kTimeOutMs = 30000;
 
 // The destination of this run's printouts.
 std::string Destination();
+// False when --printer names none and no default device exists.
+bool Found();
 
 // One printout's connection to the printer.
 struct Printer {

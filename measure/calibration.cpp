@@ -9,6 +9,7 @@
 #include "measure/measure_pause.h"
 #include "measure/rate_curve.h"
 #include "measure/sector_reader.h"
+#include "measure/stop_key.h"
 #include "pc/text_console.h"
 
 namespace measure {
@@ -21,6 +22,10 @@ constexpr int kDiskSpan = 100;          // sectors 99 down to 0
 constexpr double kStartBestMs = 255.0;
 constexpr int kPauseMs = 20;
 constexpr int kProbeStepSectors = 16;
+// The hint stands at the row's right end, clear of the animation after the
+// dots.
+constexpr char kStopHint[] = "(Esc stops)";
+constexpr int kStopHintColumn = 69;
 
 bool IsDiskette(uint8_t drive) { return drive < 2; }
 
@@ -70,6 +75,12 @@ bool DynaSynch(uint8_t drive, uint16_t passes, int row, int64_t& size_sectors, i
     return false;
   }
 
+  const int x = con::WhereX();
+  const int y = con::WhereY();
+  con::GotoXY(kStopHintColumn, y);
+  con::Write(kStopHint);
+  con::GotoXY(x, y);
+
   uint8_t frame = 1;
   const int kind = ChooseAnimationKind(settings::program.animation_history);
   con::Write(" ");
@@ -92,6 +103,10 @@ bool DynaSynch(uint8_t drive, uint16_t passes, int row, int64_t& size_sectors, i
       }
       if (AnimateAt(kind, sector)) BusyStep(kind, frame);
       pause_ms(kPauseMs);
+      if (EscPressed()) {
+        con::WriteLn();
+        return false;
+      }
     }
   }
   return true;
@@ -124,6 +139,7 @@ bool GetMaxRate(uint8_t drive, uint16_t passes, int32_t calibration_sector, int3
     for (int32_t sectors = kProbeStepSectors; sectors < largest; sectors += kProbeStepSectors) {
       if (!Probe(drive, calibration_sector, sectors, "GetMaxRate1", "GetMaxRate2", peak_kb_s)) return false;
       pause_ms(kPauseMs);
+      if (EscPressed()) return false;
     }
     // No pause follows the largest read.
     if (!Probe(drive, calibration_sector, largest, "GetMaxRate3", "GetMaxRate4", peak_kb_s)) return false;
@@ -134,8 +150,11 @@ bool GetMaxRate(uint8_t drive, uint16_t passes, int32_t calibration_sector, int3
 
 bool CalibrateDrive(const settings::TestDrive& entry, int row, DriveCalibration& calibration) {
   const auto passes = static_cast<uint16_t>(entry.passes);
-  return DynaSynch(entry.drive_number, passes, row, calibration.size_sectors, calibration.calibration_sector) &&
+  calibration.stopped = false;
+  const bool done = DynaSynch(entry.drive_number, passes, row, calibration.size_sectors, calibration.calibration_sector) &&
          GetMaxRate(entry.drive_number, passes, calibration.calibration_sector, MaxSec, calibration.peak_kb_s);
+  calibration.stopped = !done && StopAsked();
+  return done;
 }
 
 std::string HexWord(uint16_t value) {

@@ -25,23 +25,26 @@ struct DriveCalibration {
   int32_t calibration_sector = 0;
   int64_t size_sectors = 0;   // from the boot sector
   double peak_kb_s = 1.0;
+  bool stopped = false;       // Esc stopped it; nothing was written
 };
 
 // Probes the drive (size_sectors from its boot sector), writes its progress
 // line with the animation and times passes x span read pairs (span sector,
 // then sector 0; span 19 on A: and B: with one pass, else 100). Gives the
 // calibration sector, 0 to span - 1; 0 when no pair took under 255 ms.
-// False after a failed read, with "DynaSynch DiskError = XXXX" written.
+// False after a failed read, with "DynaSynch DiskError = XXXX" written, or
+// when Esc stopped it (StopAsked()). Esc is looked for after every pair.
 bool DynaSynch(uint8_t drive, uint16_t passes, int row, int64_t& size_sectors, int32_t& calibration_sector);
 
 // The drive's peak rate in KB/s, at least 1.0: per pass eight timed reads
 // from sector 0 (16, 32, ..., 112 sectors, then largest), each after a read
 // of the calibration sector. False after a failed read, with its step
-// ("GetMaxRate1" to "GetMaxRate4") and DiskError written.
+// ("GetMaxRate1" to "GetMaxRate4") and DiskError written, or when Esc
+// stopped it.
 bool GetMaxRate(uint8_t drive, uint16_t passes, int32_t calibration_sector, int32_t largest, double& peak_kb_s);
 
 // Both preparations of entry row (1-based) of the drive list; false when a
-// read failed, its message written.
+// read failed, its message written, or when Esc stopped them (stopped set).
 bool CalibrateDrive(const settings::TestDrive& entry, int row, DriveCalibration& calibration);
 
 // Four upper-case hex digits, most significant first.

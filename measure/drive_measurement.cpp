@@ -14,6 +14,7 @@
 #include "measure/rate_curve.h"
 #include "measure/rate_statistics.h"
 #include "measure/sector_reader.h"
+#include "measure/stop_key.h"
 #include "pc/text_console.h"
 
 namespace measure {
@@ -181,6 +182,10 @@ void MeasureDrive(int row, const DriveCalibration& calibration, int32_t& scale_m
       pass_times_ms.push_back(elapsed_ms);
       pass_time_ms += elapsed_ms;
       pause_ms(kPassPauseMs);
+      if (EscPressed()) {
+        result.stopped = true;
+        return;
+      }
     }
     total_time_ms += pass_time_ms;
     result.curve.time_ms[static_cast<size_t>(spb - 1)] =
@@ -226,6 +231,7 @@ bool MeasureDrives(const std::vector<DriveCalibration>& calibrations, const Meas
     result.time_text = time_text;
     MeasureDrive(static_cast<int>(j + 1), calibrations[j], scale_max, outputs.curve_sink, result);
     outputs.drive_finished(result);
+    if (result.stopped) break;
   }
   return true;
 }

@@ -30,7 +30,8 @@ struct MeasureOutputs {
 // calibrations: what the calibration found for each drive of the list, in
 // list order. Returns false, having read nothing, when the graph did not
 // open; otherwise the graph stays open and results holds one record per
-// drive, in list order.
+// drive, in list order, up to the one Esc stopped (stopped set; Esc is
+// looked for in the pause after every pass).
 bool MeasureDrives(const std::vector<DriveCalibration>& calibrations, const MeasureOutputs& outputs,
                    std::vector<DriveResult>& results);
 

@@ -50,6 +50,9 @@ struct DriveResult {
   bool completed = false;
   // Why it was given up, as the text screen says it (one line per entry).
   std::vector<std::string> given_up_lines;
+  // Esc stopped the test during this drive: it has no outputs, and no
+  // drive after it was measured.
+  bool stopped = false;
 };
 
 }  // namespace measure

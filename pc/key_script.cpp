@@ -59,6 +59,17 @@ ScriptParse ParseKeyScript(std::string_view script) {
       continue;
     }
     const std::string_view name = script.substr(i + 1, close - i - 1);
+    if (name.starts_with("Paste:")) {
+      const std::string_view text = name.substr(6);
+      if (text.empty()) {
+        result.error = "an empty <Paste:> in the key script";
+        return result;
+      }
+      add(std::vector<uint8_t>(text.begin(), text.end()));
+      result.keys.back().paste = true;
+      i = close;
+      continue;
+    }
     if (name.starts_with("Wait:")) {
       int ms = 0;
       const std::string_view digits = name.substr(5);

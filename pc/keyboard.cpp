@@ -19,7 +19,7 @@ bool NextIsTimed() { return next_key < script.size() && script[next_key].timed; 
 int64_t NextDueMs() { return last_typed_ms + script[next_key].wait_ms; }
 
 void TypeNext() {
-  for (uint8_t code : script[next_key].codes) machine.keys.push_back(code);
+  Push(script[next_key].codes, script[next_key].paste);
   ++next_key;
 }
 
@@ -66,6 +66,7 @@ uint8_t TakeKey() {
   }
   const uint8_t code = machine.keys.front();
   machine.keys.pop_front();
+  if (machine.paste_keys > 0) --machine.paste_keys;
   return code;
 }
 
@@ -77,10 +78,18 @@ bool KeyWaiting() {
 void Flush() {
   Pump(0);
   machine.keys.clear();
+  machine.paste_keys = 0;
 }
 
-void Push(const std::vector<uint8_t>& codes) {
+void FlushKeepingPaste() {
+  Pump(0);
+  if (machine.paste_keys > machine.keys.size()) machine.paste_keys = machine.keys.size();
+  machine.keys.resize(machine.paste_keys);
+}
+
+void Push(const std::vector<uint8_t>& codes, bool paste) {
   for (uint8_t code : codes) machine.keys.push_back(code);
+  if (paste) machine.paste_keys = machine.keys.size();
 }
 
 }  // namespace pc::keyboard

@@ -20,8 +20,13 @@ void Pump(int timeout_ms);
 uint8_t TakeKey();
 bool KeyWaiting();
 void Flush();
+// Flush, but a paste's keys waiting at the front of the queue stay: a paste
+// is typed whole into a line even where type-ahead is flushed before each
+// key.
+void FlushKeepingPaste();
 
-// Puts host key codes into the queue (front-ends call this).
-void Push(const std::vector<uint8_t>& codes);
+// Puts host key codes into the queue (front-ends call this); a paste's
+// codes are marked as such.
+void Push(const std::vector<uint8_t>& codes, bool paste = false);
 
 }  // namespace pc::keyboard

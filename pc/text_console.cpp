@@ -148,10 +148,7 @@ uint8_t ReadKey() {
     return scan_code;
   }
   const uint8_t key = keyboard::TakeKey();
-  if (key == keys::kExtendedKey && !machine.keys.empty()) {
-    pending_scan_code = machine.keys.front();
-    machine.keys.pop_front();
-  }
+  if (key == keys::kExtendedKey && !machine.keys.empty()) pending_scan_code = keyboard::TakeKey();
   return key;
 }
 bool KeyPressed() { return pending_scan_code >= 0 || keyboard::KeyWaiting(); }

@@ -5,6 +5,7 @@
 // them to a person and feeds keys into the key queue. Nothing in here knows
 // which front-end runs.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -83,6 +84,9 @@ struct VirtualPc {
   // The keyboard's type-ahead: PC codes, an extended key being a 0 and then
   // its scan code.
   std::deque<uint8_t> keys;
+  // How many codes at the front of keys came from a paste (or were typed
+  // before one): the line editor types them instead of flushing them.
+  size_t paste_keys = 0;
 
   // Bumped whenever something visible changes, so front-ends redraw only
   // what is new.

@@ -108,6 +108,12 @@ TEST(TestSetup, CommentAsksOnceForEveryListedDrive) {
   EXPECT_EQ(settings::program.drives[0].comment, "");
 }
 
+TEST(TestSetup, EscAtACommentKeepsTheCommentAsItWas) {
+  RunSetup("dcd<Enter>cfirst disk<Enter>second<Enter>cnew<Esc>other<Enter>g");
+  EXPECT_EQ(settings::program.drives[0].comment, "first disk");
+  EXPECT_EQ(settings::program.drives[1].comment, "other");
+}
+
 TEST(TestSetup, CommentShowsTheDriveAndTheCount) {
   // After the comment the window is cleared by the next menu; Quit keeps
   // the last screen, so the last item here is the comment itself.

@@ -20,6 +20,7 @@ inline void StartConsole(const std::string& script) {
   pc::con::SetTextMode();
   pc::machine.speaker = {};
   pc::machine.keys.clear();
+  pc::machine.paste_keys = 0;
   pc::keyboard::SetScript(pc::keys::ParseKeyScript(script).keys);
 }
 

@@ -50,11 +50,49 @@ TEST(LineInput, BackspaceErasesAndDoesNothingOnAnEmptyText) {
   EXPECT_EQ(con::WhereX(), 11);
 }
 
-TEST(LineInput, WithoutNamesOnlyEveryKeyIsTakenExtendedOnesAsTwoCodes) {
-  StartConsole("a<Tab><F1><Enter>");
+// What is typed goes to the log or a file name: control characters and
+// extended keys never reach the text, and Esc gives the text back as it
+// came (only a names-only prompt passes over Esc like any other key).
+TEST(LineInput, NoControlCharacterIsTakenAndEscCancels) {
+  const struct {
+    const char* keys;
+    bool names_only;
+    bool entered;
+    const char* text;
+  } cases[] = {
+      {"a<Tab><F1><Up>\x01" "b~<Enter>", false, true, "old:ab~"},
+      {"ab<Esc>", false, false, "old:"},
+      {"<BS><BS><Esc>", false, false, "old:"},
+      {"a<Esc>b<Enter>", true, true, "old:ab"},
+  };
+  for (const auto& c : cases) {
+    StartConsole(c.keys);
+    std::string text = "old:";
+    EXPECT_EQ(console::LineInput(20, false, c.names_only, text), c.entered) << c.keys;
+    EXPECT_EQ(text, c.text) << c.keys;
+  }
+}
+
+// A paste is typed whole although the editor flushes type-ahead before each
+// key; keys typed ahead otherwise are flushed as before.
+TEST(LineInput, APasteIsTypedWholeAndTypeAheadIsFlushed) {
+  StartConsole("<Paste:first_graph><Enter>");
   std::string text;
-  console::LineInput(20, false, false, text);
-  EXPECT_EQ(text, std::string("a\t") + '\0' + static_cast<char>(59));
+  console::LineInput(12, false, true, text);
+  EXPECT_EQ(text, "first_graph");
+
+  StartConsole("x<Enter>");
+  pc::keyboard::Push({'a', 'b', 'c'});
+  text.clear();
+  console::LineInput(12, false, true, text);
+  EXPECT_EQ(text, "x") << "type-ahead is flushed";
+
+  StartConsole("<Enter>");
+  pc::keyboard::Push({'a', 'b'});
+  pc::keyboard::Push({'c', 'd'}, true);
+  text.clear();
+  console::LineInput(12, false, true, text);
+  EXPECT_EQ(text, "abcd") << "keys typed just before a paste are kept with it";
 }
 
 // The count stands where the caller wrote "(", on the row below the

@@ -79,3 +79,43 @@ TEST(MeasurementEndToEnd, AnUnattendedRunCalibratesMeasuresAndLogsTheImageAndLea
 }
 
 }  // namespace
+
+namespace {
+
+// Esc while the second of two drives is measured. On the virtual pause
+// clock every 20 ms pause after a read moves the clock on, so the Esc's
+// wait counts pauses: calibrating both drives takes 2 x 2,140 ms of them,
+// measuring one 2,540 ms; 8,000 ms after the start falls inside the second
+// drive's measurement. Drives on the command line start the test at once;
+// the menu that comes back after the stop takes the "q".
+TEST(MeasurementEndToEnd, EscDuringTheSecondDriveKeepsTheFirstDrivesRecordAndBringsBackTheMenu) {
+  testsupport::TempDir dir;
+  testsupport::MakeImage(dir / "c.img", 20000);
+  testsupport::MakeImage(dir / "d.img", 20000);
+  const auto run = RunRatebox({"--display=headless", "--drive=C:" + (dir / "c.img"), "--drive=D:" + (dir / "d.img"),
+                               "--snap=" + (dir / "snaps"), "--keys=<Wait:8000><Esc>q", "/c1", "/d1", "y"},
+                              dir.path());
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_TRUE(testsupport::AnySnapShows(dir / "snaps", "Quit")) << "the menu is back";
+  const testsupport::LoggedRun log = testsupport::ReadLoggedRun(dir / "ratebox.log");
+  EXPECT_TRUE(log.well_formed);
+  ASSERT_EQ(log.drives.size(), 1u);
+  EXPECT_EQ(log.drives[0].drive_line.substr(0, 24), "Testing drive volume C: ");
+}
+
+// Unattended, the same stop ends the program with exit code 1 and says why.
+TEST(MeasurementEndToEnd, EscInAnUnattendedRunEndsWithCodeOne) {
+  testsupport::TempDir dir;
+  testsupport::MakeImage(dir / "c.img", 20000);
+  testsupport::MakeImage(dir / "d.img", 20000);
+  const auto run = RunRatebox({"--display=headless", "--drive=C:" + (dir / "c.img"), "--drive=D:" + (dir / "d.img"),
+                               "--keys=<Wait:8000><Esc>", "/c1", "/d1", "y", "+"},
+                              dir.path());
+  EXPECT_EQ(run.exit_code, 1) << run.err;
+  EXPECT_EQ(run.err, "ratebox: Test stopped by Esc.\n");
+  const testsupport::LoggedRun log = testsupport::ReadLoggedRun(dir / "ratebox.log");
+  EXPECT_TRUE(log.well_formed);
+  EXPECT_EQ(log.drives.size(), 1u);
+}
+
+}  // namespace

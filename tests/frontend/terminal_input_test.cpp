@@ -109,6 +109,41 @@ TEST(TerminalInput, SequenceSplitAcrossReadsWithinTheTimeoutIsOneKey) {
   EXPECT_EQ(codes, Ext(88));
 }
 
+// A bracketed paste gives its characters as keys; the parser says how many
+// of the codes it gave are the paste's (keys typed before it count in).
+TEST(TerminalInput, BracketedPasteIsMarkedAsAPaste) {
+  const struct {
+    const char* bytes;
+    Codes codes;
+    size_t pasted;
+    bool still_pasting;
+  } cases[] = {
+      {"\x1b[200~first_graph\x1b[201~", Codes{'f', 'i', 'r', 's', 't', '_', 'g', 'r', 'a', 'p', 'h'}, 11, false},
+      {"a\x1b[200~bc\x1b[201~d", Codes{'a', 'b', 'c', 'd'}, 3, false},
+      {"\x1b[200~x\ry", Codes{'x', 13, 'y'}, 3, true},
+      {"plain", Codes{'p', 'l', 'a', 'i', 'n'}, 0, false},
+  };
+  for (const auto& c : cases) {
+    InputParser parser;
+    Codes codes;
+    FeedInput(parser, c.bytes, 0, codes);
+    EXPECT_EQ(codes, c.codes) << c.bytes;
+    EXPECT_EQ(parser.pasted_codes, c.pasted) << c.bytes;
+    EXPECT_EQ(parser.in_paste, c.still_pasting) << c.bytes;
+  }
+  // A paste that comes in several reads is a paste in each of them.
+  InputParser parser;
+  Codes codes;
+  FeedInput(parser, "\x1b[200~ab", 0, codes);
+  codes.clear();
+  FeedInput(parser, "cd\x1b[20", 5, codes);
+  EXPECT_EQ(parser.pasted_codes, 2u);
+  codes.clear();
+  FeedInput(parser, "1~e", 10, codes);
+  EXPECT_EQ(codes, (Codes{'e'}));
+  EXPECT_EQ(parser.pasted_codes, 0u);
+}
+
 TEST(TerminalInput, EscFollowedLateByBracketIsEscThenBracket) {
   InputParser parser;
   Codes codes;

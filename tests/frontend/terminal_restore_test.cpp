@@ -25,9 +25,9 @@ TEST(TerminalRestore, UndoStepsRunNewestFirstAndOnlyOnce) {
 TEST(TerminalRestore, LeaveCodesEndTheFrameAndGoBelowTheScreen) {
   char buffer[64];
   size_t length = FormatLeaveCodes(buffer, sizeof buffer, 24, false);
-  EXPECT_EQ(std::string(buffer, length), "\x1b[?2026l\x1b[0m\x1b[?25h\x1b[25;1H\r\n");
+  EXPECT_EQ(std::string(buffer, length), "\x1b[?2026l\x1b[?2004l\x1b[0m\x1b[?25h\x1b[25;1H\r\n");
   length = FormatLeaveCodes(buffer, sizeof buffer, 39, true);
-  EXPECT_EQ(std::string(buffer, length), "\x1b[?2026l\x1b[0m\x1b[?25h\x1b[0 q\x1b[40;1H\r\n");
+  EXPECT_EQ(std::string(buffer, length), "\x1b[?2026l\x1b[?2004l\x1b[0m\x1b[?25h\x1b[0 q\x1b[40;1H\r\n");
   // A buffer too small is filled, never overrun, and ends in a NUL.
   char small[12];
   small[11] = 'x';

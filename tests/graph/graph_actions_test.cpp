@@ -9,6 +9,7 @@
 
 #include "export/pcx_format.h"
 #include "graph/graph_screen.h"
+#include "graph/palette.h"
 #include "frontend/frontend.h"
 #include "pc/key_script.h"
 #include "pc/keyboard.h"
@@ -210,6 +211,49 @@ TEST_F(GraphActionsTest, AFailedPrintoutIsAnsweredAtOnce) {
   EXPECT_FALSE(Shown(kPcxPrompt));
   EXPECT_EQ(pc::con::ReadKey(), 27) << "the Esc is left unread";
   host::SetRunOptions(host::PlatformOptions{});
+}
+
+// With no printer to be found F3 says so on the footer until the next
+// key, and the graph stays for the other keys.
+TEST_F(GraphActionsTest, F3WithNoPrinterSaysHowToNameOne) {
+  if (fs::exists("/dev/usb/lp0") || fs::exists("/dev/lp0")) GTEST_SKIP() << "this machine has a printer";
+  host::SetRunOptions(host::PlatformOptions{});
+  Keys("<F3><F2><Esc><Enter>");
+  EnterGraphics();
+  FadePalette(StartupPalette, 1);
+  const auto graph_frame = pc::machine.frame;
+  ShowFooter("No printer found: start ratebox with --printer=DEVICE, FILE or |COMMAND");
+  const std::vector<uint8_t> expected = frontend::snap::FramePng();
+  ShowFooter("L-Landscape          P-Portrait");
+  const std::vector<uint8_t> orientation = frontend::snap::FramePng();
+  pc::machine.frame = graph_frame;
+
+  const exporter::ExportFailure failure = OfferGraphActions(false, 'C', "");
+  EXPECT_FALSE(exporter::Failed(failure)) << failure.message;
+  bool message_shown = false, orientation_asked = false;
+  for (const std::string& file : testsupport::SnapFiles(snaps)) {
+    if (!file.ends_with(".png")) continue;
+    const std::string png = export_test::ReadFile(file);
+    message_shown = message_shown || png == std::string(expected.begin(), expected.end());
+    orientation_asked = orientation_asked || png == std::string(orientation.begin(), orientation.end());
+  }
+  EXPECT_TRUE(message_shown) << "the footer names the option while the next key is awaited";
+  EXPECT_FALSE(orientation_asked);
+  EXPECT_TRUE(fs::exists("Ratebox.pcx")) << "the graph took F2 after the message";
+}
+
+// A paste at the name prompt is typed whole; the prompt keeps at most 8
+// characters.
+TEST_F(GraphActionsTest, APasteAtTheNamePromptNamesTheFile) {
+  const struct {
+    const char* paste;
+    const char* file;
+  } cases[] = {{"first", "first.pcx"}, {"first_graph", "first_gr.pcx"}};
+  for (const auto& c : cases) {
+    Keys(std::string("<F2><Esc><Paste:") + c.paste + "><Enter>");
+    OfferGraphActions(false, 'C', "");
+    EXPECT_TRUE(fs::exists(c.file)) << c.paste;
+  }
 }
 
 TEST_F(GraphActionsTest, ReadDigitKeyPassesOverOtherKeys) {

@@ -11,9 +11,9 @@ namespace {
 
 using host::ParseOptions;
 
-TEST(PlatformOptions, OptionsComeOffTheFrontAndTheRestIsTheTail) {
-  const auto parse = ParseOptions({"--drive=c:disk.img", "--drive=D:/dev/sdb", "--display=headless",
-                                   "--snap=out", "--pause-clock=virtual", "/c9:abc", "--drive=x", "y"});
+TEST(PlatformOptions, OptionsAreTakenWhereverTheyStandAndTheRestIsTheTail) {
+  const auto parse = ParseOptions({"--drive=c:disk.img", "/c9:abc", "--drive=D:/dev/sdb", "--display=headless",
+                                   "--snap=out", "y", "--pause-clock=virtual", "--", "--drive=x"});
   ASSERT_EQ(parse.error, "");
   ASSERT_EQ(parse.options.drives.size(), 2u);
   EXPECT_EQ(parse.options.drives[0].letter, 'C');
@@ -22,7 +22,7 @@ TEST(PlatformOptions, OptionsComeOffTheFrontAndTheRestIsTheTail) {
   EXPECT_EQ(parse.options.display, host::DisplayKind::Headless);
   EXPECT_EQ(parse.options.snap_directory, "out");
   EXPECT_EQ(parse.options.pause_clock, host::clock::PauseClock::Virtual);
-  EXPECT_EQ(parse.options.command_tail, "/c9:abc --drive=x y");
+  EXPECT_EQ(parse.options.command_tail, "/c9:abc y --drive=x");
 }
 
 TEST(PlatformOptions, DoubleDashEndsTheOptions) {

@@ -81,6 +81,7 @@ TEST_F(CalibrationTest, DiskettesScanNineteenSectorsOnceOtherDrivesOneHundredPer
     const std::string line = "Passes = " + std::to_string(test.passes_made) +
                              ".  Working on read calibration for drive " + test.letter + ": ....";
     EXPECT_NE(ScreenText().find(line), std::string::npos) << ScreenText();
+    EXPECT_NE(ScreenText().find("(Esc stops) \n"), std::string::npos) << "at the row's end: " << ScreenText();
     // A 20 ms pause after every pair.
     const auto pauses = recorder.Only("pause");
     EXPECT_EQ(pauses.size(), pairs);

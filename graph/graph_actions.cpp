@@ -30,8 +30,9 @@ namespace con = pc::con;
 namespace keys = pc::keys;
 
 constexpr size_t kCommentKept = 50;
-constexpr uint16_t kNameEntryLength = 8;
-constexpr size_t kMaxFileName = 12;
+// A name as long as fits after the longest prompt on its row: eight
+// characters were DOS's limit, not the user's.
+constexpr uint16_t kNameEntryLength = 18;
 constexpr uint8_t kPromptAttribute = (con::Magenta << 4) | con::Yellow;
 constexpr uint8_t kPlainAttribute = (con::Black << 4) | con::LightGrey;
 
@@ -90,7 +91,7 @@ void AskNewName(const std::string& saved_name, const char* prompt, const char* e
     std::string entry;
     console::LineInput(kNameEntryLength, false, true, entry);
     if (entry.empty()) return;
-    std::string new_name = entry.substr(0, kMaxFileName);
+    std::string new_name = entry;
     if (new_name.find('.') == std::string::npos) new_name += extension;
     // The rename refuses a name that exists already, as DOS did.
     if (host::files::Rename(saved_name, new_name) == host::files::kOk) return;

@@ -242,13 +242,14 @@ TEST_F(GraphActionsTest, F3WithNoPrinterSaysHowToNameOne) {
   EXPECT_TRUE(fs::exists("Ratebox.pcx")) << "the graph took F2 after the message";
 }
 
-// A paste at the name prompt is typed whole; the prompt keeps at most 8
-// characters.
+// A paste at the name prompt is typed whole; the prompt keeps at most 18
+// characters, as many as fit after the longest prompt.
 TEST_F(GraphActionsTest, APasteAtTheNamePromptNamesTheFile) {
   const struct {
     const char* paste;
     const char* file;
-  } cases[] = {{"first", "first.pcx"}, {"first_graph", "first_gr.pcx"}};
+  } cases[] = {{"first", "first.pcx"}, {"first_graph", "first_graph.pcx"},
+                 {"a_name_of_twenty_chars", "a_name_of_twenty_c.pcx"}};
   for (const auto& c : cases) {
     Keys(std::string("<F2><Esc><Paste:") + c.paste + "><Enter>");
     OfferGraphActions(false, 'C', "");

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/help_pages.h"
+#include "cp437/cp437.h"
 #include "settings/run_settings.h"
 #include "host/shutdown.h"
 #include "pc/text_console.h"
@@ -59,7 +60,9 @@ struct Splitter {
       const char c = text[i];
       SwitchEntry* entry = EntryOf(c);
       if (entry == nullptr) {
-        result = ParseResult{ParseError::InvalidSwitch, c};
+        // The tail comes as UTF-8: the message names the whole character.
+        const size_t length = cp437::Utf8CharacterLength(std::string_view(text).substr(i));
+        result = ParseResult{ParseError::InvalidSwitch, c, length > 0 ? text.substr(i, length) : "?"};
         return;
       }
       entry->present = true;
@@ -88,7 +91,7 @@ struct Splitter {
       command_line.plain_words.push_back(word);
     }
     pending = -1;
-    if (stored_texts > kMaxStoredTexts) result = ParseResult{ParseError::TooManyTexts, 0};
+    if (stored_texts > kMaxStoredTexts) result = ParseResult{ParseError::TooManyTexts, 0, ""};
   }
 
   // The token as it stands: a switch group while in one, else a word.
@@ -188,7 +191,7 @@ ParseResult SplitCommandLine(std::string_view tail) {
 std::string ParseErrorText(const ParseResult& result) {
   switch (result.error) {
     case ParseError::InvalidSwitch:
-      return std::string("Error: switch ") + result.invalid_switch + " is not valid";
+      return "Error: switch " + result.invalid_text + " is not valid";
     case ParseError::TooManyTexts:
       return "Error: more than " + std::to_string(kMaxStoredTexts) +
              " words and switch texts on the command line";
@@ -292,7 +295,9 @@ bool ApplyCommandLine(const std::string& valid_drives, bool& drive_not_found) {
     drive.drive_number = static_cast<uint8_t>(letter - 'A');
     drive.passes = SwitchNumber(letter, false);
     if (drive.passes >= 0 && drive.passes <= 9) {
-      drive.comment = settings::Cut(SwitchText(letter, false), settings::kMaxComment);
+      // Comments are kept in the PC's code page, as typed at the menu.
+      const std::string comment = cp437::CodesOfUtf8Text(SwitchText(letter, false), '?');
+      drive.comment = settings::Cut(comment, settings::kMaxComment);
     } else {
       drive.passes = 5;
     }

@@ -43,7 +43,8 @@ extern CommandLine command_line;
 enum class ParseError { None, InvalidSwitch, TooManyTexts };
 struct ParseResult {
   ParseError error = ParseError::None;
-  char invalid_switch = 0;   // with InvalidSwitch
+  char invalid_switch = 0;   // with InvalidSwitch: its first byte
+  std::string invalid_text;  // and the whole character as typed (UTF-8), or "?"
 };
 
 // Splits the tail into command_line (emptied first). Stops at the first

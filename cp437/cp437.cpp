@@ -112,4 +112,33 @@ uint8_t UpperCodeOfUtf8(std::string_view utf8) {
   return 0;
 }
 
+size_t Utf8CharacterLength(std::string_view text) {
+  if (text.empty()) return 0;
+  const auto lead = static_cast<uint8_t>(text[0]);
+  size_t length = 0;
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) length = 2;
+  else if (lead >= 0xE0 && lead <= 0xEF) length = 3;
+  else if (lead >= 0xF0 && lead <= 0xF4) length = 4;
+  if (length == 0 || text.size() < length) return 0;
+  for (size_t i = 1; i < length; ++i)
+    if ((static_cast<uint8_t>(text[i]) & 0xC0) != 0x80) return 0;
+  return length;
+}
+
+std::string CodesOfUtf8Text(std::string_view utf8, char missing) {
+  std::string codes;
+  for (size_t i = 0; i < utf8.size();) {
+    const size_t length = Utf8CharacterLength(utf8.substr(i));
+    if (length == 1) {
+      codes += utf8[i];
+    } else {
+      const uint8_t code = length == 0 ? 0 : UpperCodeOfUtf8(utf8.substr(i, length));
+      codes += code != 0 ? static_cast<char>(code) : missing;
+    }
+    i += length == 0 ? 1 : length;
+  }
+  return codes;
+}
+
 }  // namespace cp437

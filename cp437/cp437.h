@@ -3,7 +3,9 @@
 // show the text screen with the host's fonts (terminal, snaps), for the
 // characters typed there, for the packed screens' source text and for the
 // build of the text-mode font.
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace cp437 {
@@ -25,5 +27,14 @@ int CodeOfUnicode(char32_t code_point);
 // one UTF-8 character; 0 when there is none. Typed characters are read this
 // way: the lower codes would be control keys on the PC.
 uint8_t UpperCodeOfUtf8(std::string_view utf8);
+
+// The length in bytes of the UTF-8 character the text begins with: 1 for
+// ASCII; 0 for an empty text or a byte that begins no whole character.
+size_t Utf8CharacterLength(std::string_view text);
+
+// A UTF-8 text as the PC's codes: ASCII as it is, every other character as
+// its code from 128 up, or missing when it has none there (or is no whole
+// character). Texts from the host (the command line) are read this way.
+std::string CodesOfUtf8Text(std::string_view utf8, char missing);
 
 }  // namespace cp437

@@ -158,8 +158,8 @@ Options (taken off the front of the command line):
   --keys=SCRIPT      keys typed for the program, before the keyboard; plain
                      characters, <Enter> <Esc> <Tab> <BS> <Space> <F1>..<F10>
                      <S-F1>..<S-F10> <Up> <Down> <Left> <Right> <Home> <End>
-                     <PgUp> <PgDn> <Ins> <Del> <Wait:MS> <Paste:TEXT>;
-                     @FILE reads a file
+                     <PgUp> <PgDn> <Ins> <Del> <Wait:MS> (an hour in all at
+                     most) <Paste:TEXT>; << for <; @FILE reads a file
   --snap=DIR         write every screen to DIR (NNNN.txt or NNNN.png)
   --printer=PATH     where printouts go: a device, a file, or |COMMAND
   --pause-clock=CLK  real (default) or virtual: headless waits (the pauses

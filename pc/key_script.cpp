@@ -41,6 +41,7 @@ ScriptParse ParseKeyScript(std::string_view script) {
   ScriptParse result;
   bool next_timed = false;
   int next_wait_ms = 0;
+  int total_wait_ms = 0;
   auto add = [&](std::vector<uint8_t> codes) {
     result.keys.push_back(ScriptKey{std::move(codes), next_timed, next_wait_ms});
     next_timed = false;
@@ -50,6 +51,12 @@ ScriptParse ParseKeyScript(std::string_view script) {
     const char c = script[i];
     if (c != '<') {
       add({static_cast<uint8_t>(c)});
+      continue;
+    }
+    if (i + 1 < script.size() && script[i + 1] == '<') {
+      // "<<" is the character, so a "<" can stand before any text.
+      add({'<'});
+      ++i;
       continue;
     }
     const size_t close = script.find('>', i + 1);
@@ -78,14 +85,17 @@ ScriptParse ParseKeyScript(std::string_view script) {
         result.error = "bad key name <" + std::string(name) + "> in the key script";
         return result;
       }
-      // Waits add up; a total past a day is a mistake, not a test.
-      constexpr int kLongestWaitMs = 24 * 60 * 60 * 1000;
-      if (ms > kLongestWaitMs - next_wait_ms) {
-        result.error = "the waits before one key in the key script add up to more than a day";
+      // A headless run must not hang on its script: all its waits together
+      // come to an hour at most.
+      constexpr int kLongestScriptWaitMs = 60 * 60 * 1000;
+      if (ms > kLongestScriptWaitMs - total_wait_ms) {
+        result.error = "the waits in the key script add up to more than an hour (" +
+                       std::to_string(kLongestScriptWaitMs) + " ms)";
         return result;
       }
       next_timed = true;
       next_wait_ms += ms;
+      total_wait_ms += ms;
       i = close;
       continue;
     }

@@ -2,8 +2,9 @@
 // The --keys script: keys typed for the program from a text. Plain
 // characters stand for themselves; <Enter>, <Esc>, <Tab>, <BS>, <Space>,
 // <F1>..<F10>, <S-F1>..<S-F10>, <Up>, <Down>, <Left>, <Right>, <Home>,
-// <End>, <PgUp>, <PgDn>, <Ins>, <Del> name keys; <Wait:MS> makes the next
-// key arrive that long after the one before it; <Paste:TEXT> types TEXT at
+// <End>, <PgUp>, <PgDn>, <Ins>, <Del> name keys; "<<" is a "<"; <Wait:MS>
+// makes the next key arrive that long after the one before it, all the
+// waits of a script coming to an hour at most; <Paste:TEXT> types TEXT at
 // once as a paste, as a terminal's paste arrives.
 #include <cstdint>
 #include <string>

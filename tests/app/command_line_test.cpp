@@ -84,6 +84,17 @@ TEST(SplitCommandLine, StopsAtAnInvalidSwitchCharacter) {
     EXPECT_EQ(result.invalid_switch, c.invalid) << c.tail;
   }
   EXPECT_EQ(app::ParseErrorText(app::SplitCommandLine("/!")), "Error: switch ! is not valid");
+  // A character outside ASCII is named whole, as it was typed; a byte that
+  // is no whole UTF-8 character as "?".
+  const struct {
+    const char* tail;
+    const char* text;
+  } texts[] = {{"/\u00e9", "Error: switch \u00e9 is not valid"},
+               {"/c9\u20ac:x", "Error: switch \u20ac is not valid"},
+               {"/\U0001F600", "Error: switch \U0001F600 is not valid"},
+               {"/\xC3", "Error: switch ? is not valid"},
+               {"/\xE9t\xE9", "Error: switch ? is not valid"}};
+  for (const auto& t : texts) EXPECT_EQ(app::ParseErrorText(app::SplitCommandLine(t.tail)), t.text) << t.tail;
   // Outside a switch group the same characters are plain.
   EXPECT_EQ(app::SplitCommandLine("hello! {x}").error, app::ParseError::None);
 }
@@ -160,6 +171,10 @@ TEST(ApplyCommandLine, DriveSwitchesFillTheDrivesAndEndTheSetup) {
       {"/c0", "C", {0}, {""}},
       {"/c-", "C", {5}, {""}},
       {"/a1 /D2:two", "AD", {1, 2}, {"", "two"}},
+      // Typed in UTF-8, kept in the PC's code page; "?" where it has none.
+      {"/c9:caf\u00e9_\u00dcber", "C", {9}, {"caf\x82_\x9A" "ber"}},
+      {"/c9:\u20ac5_\u00b0\u2591", "C", {9}, {"?5_\xF8\xB0"}},
+      {"/c9:\u263a\xFF", "C", {9}, {"??"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.tail);
@@ -179,6 +194,10 @@ TEST(ApplyCommandLine, DriveSwitchesFillTheDrivesAndEndTheSetup) {
 TEST(ApplyCommandLine, ACommentIsCutToFiftyCharacters) {
   Apply("/c1:" + std::string(60, 'k'));
   EXPECT_EQ(settings::program.drives[0].comment, std::string(50, 'k'));
+  std::string accents;
+  for (int i = 0; i < 60; ++i) accents += "\u00e9";
+  Apply("/c1:" + accents);
+  EXPECT_EQ(settings::program.drives[0].comment, std::string(50, '\x82'));  // fifty characters, not bytes
 }
 
 TEST(ApplyCommandLine, PlainWordsSetLogModeLivePointsAndUnattended) {

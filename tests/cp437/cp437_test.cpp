@@ -140,5 +140,34 @@ TEST(Cp437, TypedTextFindsOnlyTheUpperHalf) {
   for (const Case& c : cases) EXPECT_EQ(UpperCodeOfUtf8(c.utf8), c.code) << c.utf8;
 }
 
+TEST(Cp437, Utf8CharacterLengthTakesOnlyWholeCharacters) {
+  struct Case {
+    const char* text;
+    size_t length;
+  };
+  const Case cases[] = {
+      {"a\xc3\xa9", 1},           {"\xc3\xa9" "a", 2},     {"\xe2\x82\xac", 3}, {"\xf0\x9f\x98\x80", 4},
+      {"", 0},                    {"\xc3", 0},           {"\xe2\x82", 0},      {"\xa9", 0},  // cut short, a stray tail
+      {"\xe9t\xe9", 0},           {"\xc0\xa9", 0},       {"\xff", 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Utf8CharacterLength(c.text), c.length) << c.text;
+}
+
+TEST(Cp437, Utf8TextBecomesCodesWithTheMissingOnesMarked) {
+  struct Case {
+    const char* utf8;
+    const char* codes;
+  };
+  const Case cases[] = {
+      {"MD-123_with_cache", "MD-123_with_cache"},
+      {"caf\xc3\xa9 \xc3\x9c", "caf\x82 \x9a"},
+      {"\xe2\x96\x91\xc2\xb0", "\xb0\xf8"},
+      {"\xe2\x82\xac" "5\xe2\x98\xba", "?5?"},  // no code, and code 1 a control
+      {"\xc3x\xff", "?x?"},                   // no whole characters
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CodesOfUtf8Text(c.utf8, '?'), c.codes) << c.utf8;
+}
+
 }  // namespace
 }  // namespace cp437

@@ -13,6 +13,7 @@ TEST(ProgramOptions, HelpAndVersionExitZero) {
   EXPECT_NE(help.out.find("--drive=L:PATH"), std::string::npos);
   EXPECT_NE(help.out.find("--pause-clock=CLK"), std::string::npos);
   EXPECT_NE(help.out.find("/C9:MD-123_with_cache"), std::string::npos);
+  EXPECT_NE(help.out.find("<< for <"), std::string::npos);
   const auto version = RunRatebox({"--version"});
   EXPECT_EQ(version.exit_code, 0);
   EXPECT_EQ(version.out, "Ratebox 2.0\n");
@@ -26,6 +27,7 @@ TEST(ProgramOptions, BadOptionsEndWithCodeOneAndAReason) {
       {{"--display=tv"}, "--display"},
       {{"--pause-clock=fast"}, "--pause-clock is real or virtual"},
       {{"--keys=<Nope>"}, "unknown key"},
+      {{"--keys=<Wait:86400000>q"}, "more than an hour"},
       {{"--keys=@/nonexistent/keys.txt"}, "cannot read"},
       {{std::string(128, 'x')}, "127"},
   };
@@ -33,6 +35,7 @@ TEST(ProgramOptions, BadOptionsEndWithCodeOneAndAReason) {
     const auto run = RunRatebox(c.args);
     EXPECT_EQ(run.exit_code, 1) << c.reason;
     EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+    EXPECT_TRUE(run.err.starts_with("ratebox: ")) << run.err;
   }
 }
 

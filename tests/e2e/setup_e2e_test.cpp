@@ -181,17 +181,23 @@ INSTANTIATE_TEST_SUITE_P(
         LoggedCase{"D_then_C", {"/d", "/c", "y"}, "CD", {"Testing drive volume C:", "Testing drive volume D:"}},
         LoggedCase{"C9_with_comment", {"/c9:MD-123_with_cache", "y"}, "C",
                    {"Testing drive volume C:", "(R) MD-123_with_cache"}},
-        LoggedCase{"C1_quoted_comment", {"/c1:\"my disk\"", "y"}, "C", {"(R) \"my disk\""}}),
+        LoggedCase{"C1_quoted_comment", {"/c1:\"my disk\"", "y"}, "C", {"(R) \"my disk\""}},
+        // Typed in UTF-8, logged in the PC's code page; "?" where it has none.
+        LoggedCase{"C1_comment_outside_ascii", {"/c1:caf\u00e9_\u00fc\u20ac", "y"}, "C",
+                   {"(R) caf\x82_\x81?\r\n"}}),
     [](const ::testing::TestParamInfo<LoggedCase>& info) { return std::string(info.param.name); });
 
 TEST(SetupEndToEnd, AnInvalidSwitchStopsBeforeTheScreenWithCodeOne) {
-  for (const char* tail : {"/!", "/c9{"}) {
+  const struct {
+    const char* tail;
+    const char* shown;  // a character outside ASCII whole, as typed
+  } cases[] = {{"/!", "!"}, {"/c9{", "{"}, {"/\u00e9", "\u00e9"}, {"/c\u20ac", "\u20ac"}};
+  for (const auto& c : cases) {
     Session session;
-    session.Run("C", "q", {tail});
-    EXPECT_EQ(session.run.exit_code, 1) << tail;
-    const std::string expected = std::string("Error: switch ") + (tail[1] == '!' ? '!' : '{') + " is not valid\n";
-    EXPECT_EQ(session.run.err, expected) << tail;
-    EXPECT_TRUE(SnapFiles(session.snaps()).empty()) << tail;  // nothing was shown
+    session.Run("C", "q", {c.tail});
+    EXPECT_EQ(session.run.exit_code, 1) << c.tail;
+    EXPECT_EQ(session.run.err, std::string("Error: switch ") + c.shown + " is not valid\n") << c.tail;
+    EXPECT_TRUE(SnapFiles(session.snaps()).empty()) << c.tail;  // nothing was shown
   }
 }
 

@@ -25,6 +25,11 @@ TEST(KeyScript, NamesAndPlainCharactersBecomePcCodes) {
       {"<Up><Down><Left><Right>", {{0, 72}, {0, 80}, {0, 75}, {0, 77}}},
       {"<Home><End><PgUp><PgDn><Ins><Del>", {{0, 71}, {0, 79}, {0, 73}, {0, 81}, {0, 82}, {0, 83}}},
       {"a<b", {{'a'}, {'<'}, {'b'}}},
+      // "<<" is a "<" however the text behind it goes on.
+      {"<<", {{'<'}}},
+      {"<<b>", {{'<'}, {'b'}, {'>'}}},
+      {"<<<Enter>", {{'<'}, {13}}},
+      {"a<<<<b", {{'a'}, {'<'}, {'<'}, {'b'}}},
       {"", {}},
   };
   for (const Case& c : cases) EXPECT_EQ(CodesOf(c.script), c.codes) << c.script;
@@ -44,6 +49,28 @@ TEST(KeyScript, UnknownNamesAndBadWaitsAreErrors) {
   for (const char* bad : {"<F11>", "<Wait:x>", "<Wait:-5>", "<enter>", "<Wait:99999999999>a",
                           "<Wait:2000000000><Wait:2000000000>a"})
     EXPECT_FALSE(ParseKeyScript(bad).error.empty()) << bad;
+}
+
+TEST(KeyScript, AllTheWaitsOfAScriptComeToAnHourAtMost) {
+  struct Case {
+    const char* script;
+    bool good;
+  } cases[] = {
+      {"<Wait:3600000>a", true},
+      {"a<Wait:1800000>b<Wait:1800000>c", true},
+      {"<Wait:3600001>a", false},
+      {"<Wait:86400000>a", false},
+      {"a<Wait:1800000>b<Wait:1800001>c", false},
+      {"<Wait:1800000>a<Wait:1000000>b<Wait:1000000>c", false},
+      {"a<Wait:3600000><Wait:1>", false},  // a wait at the end counts too
+  };
+  for (const Case& c : cases) {
+    const auto parse = ParseKeyScript(c.script);
+    EXPECT_EQ(parse.error.empty(), c.good) << c.script << ": " << parse.error;
+    if (!c.good) {
+      EXPECT_NE(parse.error.find("hour"), std::string::npos) << parse.error;
+    }
+  }
 }
 
 TEST(KeyScript, RandomScriptsGiveKeysOrAnErrorNeverBadCodes) {

@@ -104,6 +104,13 @@ void Present(bool force) {
   term.presenting = true;
   if (TakeResizeFlag()) {
     ReadSize(term.columns, term.rows);
+    // A new font size changes the cells' pixels, and with them the picture's.
+    int cell_width_px = 0, cell_height_px = 0;
+    terminal_image::CellSizeFromKernel(STDOUT_FILENO, cell_width_px, cell_height_px);
+    if (cell_width_px > 0) {
+      term.image.support.cell_width_px = cell_width_px;
+      term.image.support.cell_height_px = cell_height_px;
+    }
     ForgetShownScreen();
     force = true;
   }

@@ -13,6 +13,7 @@
 #include "measure/drive_measurement.h"
 #include "measure/drive_result.h"
 #include "measure/sector_reader.h"
+#include "host/progress.h"
 #include "host/disk.h"
 #include "host/dos.h"
 #include "host/shutdown.h"
@@ -109,6 +110,7 @@ void TestRun() {
   // Each drive's record reaches the outputs as soon as the drive is done.
   std::vector<measure::DriveResult> results;
   const bool graph_open = measure::MeasureDrives(calibrations, TestRunOutputs(), results);
+  host::SetProgress("");
   measure::ReleaseReadBuffer();
   if (!graph_open) return;
   if (settings::program.unattended) NoteDrivesWithoutResult(results);

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "frontend/frontend.h"
+#include "frontend/progress_title.h"
 #include "pc/keyboard.h"
 #include "host/stop_signals.h"
 #include "frontend/terminal_graphics.h"
@@ -57,6 +58,7 @@ struct TerminalState {
   CursorShape cursor_shape = CursorShape::Unknown;
   int cursor_column = -1;
   int cursor_row = -1;
+  progress::Shown title;  // the progress line in the terminal's title
 };
 TerminalState term;
 
@@ -156,6 +158,11 @@ void Present(bool force) {
     // An end that came while the terminal was slow to take the frame wins.
     if (!WriteAll(STDOUT_FILENO, out)) host::stop_signals::EndIfPending();
   }
+  if (progress::TakeChange(term.title, host::Progress(), now_ms)) {
+    std::string title;
+    progress::AppendTerminalTitle(term.title, host::Progress().text, title);
+    if (!WriteAll(STDOUT_FILENO, title)) host::stop_signals::EndIfPending();
+  }
   term.graphics_shown = graphics;
   term.frame_generation = pc::machine.frame_generation;
   term.palette_generation = pc::machine.palette_generation;
@@ -243,6 +250,9 @@ void Close() {
     terminal_image::AppendLeaveGraphics(term.image, out);  // no picture left over the shell
     WriteAll(STDOUT_FILENO, out);
   }
+  std::string title;
+  progress::AppendTitleRestore(term.title, title);  // the old title back, even on an ending signal
+  WriteAll(STDOUT_FILENO, title);
   UnwindUndo();
   term.open = false;
 }

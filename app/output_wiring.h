@@ -1,6 +1,9 @@
 #pragma once
 // Where a test run's results go: its curves to the graph screen, and each
 // measured drive's record to every output that is on.
+#include <cstdint>
+#include <string>
+
 #include "measure/drive_measurement.h"
 #include "measure/drive_result.h"
 
@@ -9,6 +12,9 @@ namespace app {
 // The graph screen as the curve sink, the graph's date line as the test's
 // date, and HandOverResult for every drive.
 measure::MeasureOutputs TestRunOutputs();
+// The progress line the title shows: the drive, the block size reached and
+// the time left.
+std::string ProgressText(const measure::RunProgress& progress, int64_t left_ms);
 
 // Hands a completed drive's record to each output that is on; a drive given
 // up goes to none.

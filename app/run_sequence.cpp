@@ -16,6 +16,7 @@
 #include "measure/figure_marks.h"
 #include "measure/sector_reader.h"
 #include "measure/stop_key.h"
+#include "host/progress.h"
 #include "host/disk.h"
 #include "host/dos.h"
 #include "host/shutdown.h"
@@ -134,6 +135,7 @@ void TestRun() {
   // Each drive's record reaches the outputs as soon as the drive is done.
   std::vector<measure::DriveResult> results;
   const bool graph_open = measure::MeasureDrives(calibrations, TestRunOutputs(), results);
+  host::SetProgress("");
   if (!results.empty() && results.back().stopped) {
     EndStoppedTest();
     return;

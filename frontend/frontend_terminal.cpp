@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "frontend/frontend.h"
+#include "frontend/progress_title.h"
 #include "pc/keyboard.h"
 #include "host/stop_signals.h"
 #include "frontend/terminal_graphics.h"
@@ -58,6 +59,7 @@ struct TerminalState {
   CursorShape cursor_shape = CursorShape::Unknown;
   int cursor_column = -1;
   int cursor_row = -1;
+  progress::Shown title;  // the progress line in the terminal's title
 };
 TerminalState term;
 
@@ -105,6 +107,13 @@ void Present(bool force) {
   term.presenting = true;
   if (TakeResizeFlag()) {
     ReadSize(term.columns, term.rows);
+    // A new font size changes the cells' pixels, and with them the picture's.
+    int cell_width_px = 0, cell_height_px = 0;
+    terminal_image::CellSizeFromKernel(STDOUT_FILENO, cell_width_px, cell_height_px);
+    if (cell_width_px > 0) {
+      term.image.support.cell_width_px = cell_width_px;
+      term.image.support.cell_height_px = cell_height_px;
+    }
     ForgetShownScreen();
     force = true;
   }
@@ -149,6 +158,11 @@ void Present(bool force) {
     EndFrame(cursor_shown, pc::machine.cursor.column, cursor_row, out);
     // An end that came while the terminal was slow to take the frame wins.
     if (!WriteAll(STDOUT_FILENO, out)) host::stop_signals::EndIfPending();
+  }
+  if (progress::TakeChange(term.title, host::Progress(), now_ms)) {
+    std::string title;
+    progress::AppendTerminalTitle(term.title, host::Progress().text, title);
+    if (!WriteAll(STDOUT_FILENO, title)) host::stop_signals::EndIfPending();
   }
   term.graphics_shown = graphics;
   term.frame_generation = pc::machine.frame_generation;
@@ -242,6 +256,9 @@ void Close() {
     terminal_image::AppendLeaveGraphics(term.image, out);  // no picture left over the shell
     WriteAll(STDOUT_FILENO, out);
   }
+  std::string title;
+  progress::AppendTitleRestore(term.title, title);  // the old title back, even on an ending signal
+  WriteAll(STDOUT_FILENO, title);
   UnwindUndo();
   term.open = false;
 }

@@ -21,6 +21,7 @@
 
 #include "host/clock.h"
 #include "frontend/frontend.h"
+#include "frontend/progress_title.h"
 #include "pc/key_codes.h"
 #include "pc/keyboard.h"
 #include "host/stop_signals.h"
@@ -69,8 +70,17 @@ struct WindowState {
   std::chrono::steady_clock::time_point retrace{};  // the last one
   SDL_AudioDeviceID audio = 0;
   bool audio_tried = false;
+  progress::Shown title;  // the progress line in the window's title
 };
 WindowState state;
+
+constexpr const char* kWindowTitle = "Ratebox";
+
+void ShowProgressTitle() {
+  if (!progress::TakeChange(state.title, host::Progress(), host::clock::MonotonicMs())) return;
+  const std::string& text = host::Progress().text;
+  SDL_SetWindowTitle(state.window, text.empty() ? kWindowTitle : text.c_str());
+}
 
 bool SameScreen(const Shown& shown, vga::BlinkPhase phase) {
   if (!shown.valid || shown.mode != pc::machine.mode) return false;
@@ -273,7 +283,7 @@ bool Open(std::string& why_not) {
   SDL_Rect usable{};
   if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
     scale = std::max(1, std::min(usable.w * 9 / 10 / pc::kGraphicsWidth, usable.h * 9 / 10 / pc::kGraphicsHeight));
-  state.window = SDL_CreateWindow("Ratebox", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, pc::kGraphicsWidth * scale,
+  state.window = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, pc::kGraphicsWidth * scale,
                                   pc::kGraphicsHeight * scale, SDL_WINDOW_RESIZABLE);
   if (state.window != nullptr) {
     state.renderer = SDL_CreateRenderer(state.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
@@ -306,6 +316,7 @@ void Present(bool force) {
   host::stop_signals::EndIfPending();
   if (state.window == nullptr) return;  // closed: the program is ending
   HandleEvents();
+  ShowProgressTitle();
   if (!force && host::clock::MonotonicMs() - state.presented_ms < kLivePresentMs) return;
   DrawIfChanged();
 }

@@ -53,8 +53,9 @@ std::string Encode(const vga::Image& image, int columns, int rows) {
   } else {
     payload = Base64(rgb.data(), rgb.size());
   }
-  keys += ",i=" + std::to_string(kImageId) + ",p=1,c=" + std::to_string(columns) + ",r=" + std::to_string(rows) +
-          ",C=1,q=2";
+  keys += ",i=" + std::to_string(kImageId) + ",p=1";
+  if (columns > 0 && rows > 0) keys += ",c=" + std::to_string(columns) + ",r=" + std::to_string(rows);
+  keys += ",C=1,q=2";
 
   std::string out;
   out.reserve(payload.size() + payload.size() / kChunkBytes * 16 + 128);

@@ -2,6 +2,7 @@
 // The graphics frame as a sixel image, for terminals that show sixels.
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -9,22 +10,34 @@
 
 namespace frontend::sixel {
 
-// A picture of colour numbers (0 to 15), rows from the top.
+// A picture of colour register numbers, rows from the top.
 struct IndexedImage {
   int width = 0;
   int height = 0;
   std::vector<uint8_t> pixels;
 };
 
-// The picture resized to width x height by taking the nearest source pixel.
-// On a reduction each result pixel takes the rarest colour of the source
-// pixels it covers (the picture's background losing a tie), so a one-pixel
-// line of the graph does not vanish.
+// The picture resized to width x height by taking the nearest source pixel:
+// for an enlargement by a whole factor each pixel becomes a square block.
 IndexedImage Scale(const uint8_t* source, int source_width, int source_height, int width, int height);
 
-// The whole sixel sequence: DCS q with the raster size, the 16 colour
-// registers, the bands of six rows, ST.
+// A reduced picture with the registers it needs: the 16 colours first, then
+// the blends the reduction made.
+struct Reduced {
+  IndexedImage image;
+  std::vector<pc::Rgb8> colours;
+};
+constexpr int kMaxRegisters = 256;
+// The picture reduced to width x height (not larger than the source) by
+// averaging the colours of the source area each result pixel covers, so a
+// letter's strokes become shades instead of being dropped row by row or
+// column by column. A pixel covered by one colour keeps that colour exactly.
+Reduced Reduce(const uint8_t* source, int source_width, int source_height, const std::array<pc::Rgb8, 16>& colours,
+               int width, int height);
+
+// The whole sixel sequence: DCS q with the raster size, the colour registers
+// (at most kMaxRegisters), the bands of six rows, ST.
 std::string Encode(const IndexedImage& image, const std::array<pc::Rgb8, 16>& colours);
-void EncodeInto(const IndexedImage& image, const std::array<pc::Rgb8, 16>& colours, std::string& out);
+void EncodeInto(const IndexedImage& image, std::span<const pc::Rgb8> colours, std::string& out);
 
 }  // namespace frontend::sixel

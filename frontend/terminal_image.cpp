@@ -201,6 +201,7 @@ Fit FitFrame(int columns, int rows, int cell_width_px, int cell_height_px) {
   Fit fit;
   const int whole = std::min(room_width / pc::kGraphicsWidth, room_height / pc::kGraphicsHeight);
   if (whole >= 1) {
+    fit.factor = whole;
     fit.width_px = pc::kGraphicsWidth * whole;
     fit.height_px = pc::kGraphicsHeight * whole;
   } else {
@@ -231,6 +232,20 @@ void MarkSent(Pacer& pacer, const pc::VirtualPc& machine, int columns, int rows,
   pacer.sent_once = true;
 }
 
+namespace {
+// Each pixel made a factor x factor block.
+vga::Image Enlarged(const vga::Image& image, int factor) {
+  vga::Image out{image.width * factor, image.height * factor, {}};
+  out.pixels.resize(static_cast<size_t>(out.width) * out.height);
+  for (int y = 0; y < out.height; ++y) {
+    const uint32_t* line = &image.pixels[static_cast<size_t>(y / factor) * image.width];
+    uint32_t* to = &out.pixels[static_cast<size_t>(y) * out.width];
+    for (int x = 0; x < out.width; ++x) to[x] = line[x / factor];
+  }
+  return out;
+}
+}  // namespace
+
 std::string FrameImage(const Support& support, const pc::VirtualPc& machine, int columns, int rows) {
   if (support.protocol == Protocol::None) return {};
   const Fit fit = FitFrame(columns, rows, support.cell_width_px, support.cell_height_px);
@@ -238,16 +253,33 @@ std::string FrameImage(const Support& support, const pc::VirtualPc& machine, int
   if (support.protocol == Protocol::Kitty) {
     vga::Image image;
     vga::RenderGraphics(machine, image);
-    out += kitty::Encode(image, fit.columns, fit.rows);
+    // Where the cell's pixels are known, a picture enlarged here by a whole
+    // factor is shown pixel for pixel, sharp; otherwise the terminal fits the
+    // 640 x 480 picture to the cells, and its smoothing keeps a reduced
+    // picture's texts readable.
+    if (fit.factor >= 2 && support.cell_width_px > 0) out += kitty::Encode(Enlarged(image, fit.factor), 0, 0);
+    else if (fit.factor == 1 && support.cell_width_px > 0) out += kitty::Encode(image, 0, 0);
+    else out += kitty::Encode(image, fit.columns, fit.rows);
   } else if (support.protocol == Protocol::Sixel) {
     const auto pixels = vga::DisplayedPixels(machine);
     std::array<pc::Rgb8, 16> colours{};
     for (int i = 0; i < 16; ++i)
       colours[i] = pc::Rgb8{static_cast<uint8_t>(pixels[i] >> 16), static_cast<uint8_t>(pixels[i] >> 8),
                         static_cast<uint8_t>(pixels[i])};
-    const sixel::IndexedImage image =
-        sixel::Scale(machine.frame.data(), pc::kGraphicsWidth, pc::kGraphicsHeight, fit.width_px, fit.height_px);
-    out += sixel::Encode(image, colours);
+    // A sixel is shown pixel for pixel: enlarged here by whole factors, and
+    // reduced by averaging, which keeps the 8 x 8 letters apart where
+    // dropping rows and columns would merge them.
+    if (fit.factor >= 1) {
+      const sixel::IndexedImage image =
+          sixel::Scale(machine.frame.data(), pc::kGraphicsWidth, pc::kGraphicsHeight, fit.width_px, fit.height_px);
+      out += sixel::Encode(image, colours);
+    } else {
+      const sixel::Reduced reduced =
+          sixel::Reduce(machine.frame.data(), pc::kGraphicsWidth, pc::kGraphicsHeight, colours, fit.width_px, fit.height_px);
+      std::string picture;
+      sixel::EncodeInto(reduced.image, reduced.colours, picture);
+      out += picture;
+    }
   }
   return out;
 }

@@ -59,10 +59,12 @@ void CellSizeFromKernel(int fd, int& cell_width_px, int& cell_height_px);
 // Where the picture goes: the largest size of the frame's shape that fits
 // the terminal's columns x rows (the last row left free so that nothing
 // scrolls), in pixels and in the cells it covers. Enlarged by whole
-// multiples when there is room for them.
+// multiples when there is room for them; reduced only when the terminal is
+// smaller than the frame.
 struct Fit {
   int width_px = 0, height_px = 0;
   int columns = 0, rows = 0;
+  int factor = 0;  // the whole enlargement; 0 when reduced
 };
 Fit FitFrame(int columns, int rows, int cell_width_px, int cell_height_px);
 

@@ -135,8 +135,10 @@ void KeepTaggedEntry(settings::TestDrive& entry, const std::string& tag, const D
 // Measures entry row (1-based) of the list on the open graph into result,
 // which already carries the test's date. scale_max follows the graph's axis
 // as the plot calls raise it.
-void MeasureDrive(int row, const DriveCalibration& calibration, int32_t& scale_max, const CurveSink& sink,
+void MeasureDrive(int row, const DriveCalibration& calibration, int32_t& scale_max, const MeasureOutputs& outputs,
                   DriveResult& result) {
+  const CurveSink& sink = outputs.curve_sink;
+  const int64_t begun_ms = host::clock::MonotonicMs();
   settings::TestDrive& entry = settings::program.drives[static_cast<size_t>(row - 1)];
   const bool sequential = settings::program.read_mode == settings::ReadMode::Sequential;
   const std::string tag = sequential ? "(S) " : "(R) ";
@@ -193,6 +195,10 @@ void MeasureDrive(int row, const DriveCalibration& calibration, int32_t& scale_m
     const double rate_kb_s = result.curve.Rate(spb);
     AddRate(sums, spb, rate_kb_s);
     scale_max = sink.plot_curve_point(spb, rate_kb_s, scale_max);
+    if (outputs.block_size_done != nullptr)
+      outputs.block_size_done(RunProgress{entry.letter, spb, MaxSec, passes, row,
+                                          static_cast<int>(settings::program.drive_list.size()),
+                                          host::clock::MonotonicMs() - begun_ms});
   }
 
   result.total_time_ms = total_time_ms;
@@ -229,7 +235,7 @@ bool MeasureDrives(const std::vector<DriveCalibration>& calibrations, const Meas
     DriveResult& result = results.emplace_back();
     result.date_text = date_text;
     result.time_text = time_text;
-    MeasureDrive(static_cast<int>(j + 1), calibrations[j], scale_max, outputs.curve_sink, result);
+    MeasureDrive(static_cast<int>(j + 1), calibrations[j], scale_max, outputs, result);
     outputs.drive_finished(result);
     if (result.stopped) break;
   }

@@ -9,6 +9,7 @@
 #include "measure/calibration.h"
 #include "measure/curve_sink.h"
 #include "measure/drive_result.h"
+#include "measure/run_progress.h"
 
 namespace measure {
 
@@ -25,6 +26,8 @@ struct MeasureOutputs {
   // Each drive's record as soon as the drive is done (given up or not),
   // before the next drive is begun.
   void (*drive_finished)(const DriveResult& result);
+  // After each block size of each drive (may be left out).
+  void (*block_size_done)(const RunProgress& progress) = nullptr;
 };
 
 // calibrations: what the calibration found for each drive of the list, in

@@ -198,4 +198,19 @@ TEST_F(OutputWiringDeathTest, AResultsFileThatCannotBeWrittenEndsWithExitCode1) 
           message + "\n");
 }
 
+TEST(ProgressText, TheDriveTheBlockSizeAndTheTimeLeft) {
+  struct Case {
+    measure::RunProgress progress;
+    int64_t left_ms;
+    const char* text;
+  };
+  const Case cases[] = {
+      {{'C', 64, 127, 2, 1, 1, 0}, 83000, "Ratebox C: block size 64 of 127, 1:23 left"},
+      {{'D', 1, 127, 2, 2, 3, 0}, 3601000, "Ratebox D: block size 1 of 127, drive 2 of 3, 60:01 left"},
+      {{'C', 127, 127, 2, 1, 1, 0}, 0, "Ratebox C: block size 127 of 127, 0:00 left"},
+      {{'C', 9, 127, 2, 1, 1, 0}, 1, "Ratebox C: block size 9 of 127, 0:01 left"},  // a part of a second is one
+  };
+  for (const Case& c : cases) EXPECT_EQ(app::ProgressText(c.progress, c.left_ms), c.text);
+}
+
 }  // namespace

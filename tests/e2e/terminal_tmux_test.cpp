@@ -19,6 +19,7 @@
 
 #include "pc/virtual_pc.h"
 #include "tests/support/run_program.h"
+#include "tests/testlog/analysis_test_support.h"
 
 namespace {
 
@@ -367,6 +368,53 @@ TEST_F(TerminalTmux, AFinishedGraphReadsAsTextAndDots) {
     // the top), so only its showing in its colour's dots is asked for here.
     EXPECT_FALSE(curve.empty()) << pane.Capture();
     EXPECT_GE(static_cast<int>(grid.size()), picture_columns / 2) << pane.Capture();
+  }
+}
+
+// In the shortest panes every prompt and message of the text screens is
+// on the pane: the menu line, a help page's last line and its input line,
+// the analysis prompt, the file picker's title and entries.
+TEST_F(TerminalTmux, ShortPanesShowEveryPromptAndMessage) {
+  for (int rows : {24, 23}) {
+    SCOPED_TRACE(::testing::Message() << "80 x " << rows);
+    testsupport::TempDir case_dir;
+    analysis_test::WriteLog(case_dir / "Ratebox.log", 3);
+    TmuxPane pane(case_dir, RateboxLine(), 80, rows, "cd " + Quote(case_dir.path()));
+    ASSERT_TRUE(pane.WaitFor("Go!  Drive  Passes  Comment  Mode  Log  Analyze  View  Help  Quit")) << pane.Capture();
+    EXPECT_NE(pane.Capture().find("Start the test run."), std::string::npos) << pane.Capture();
+
+    pane.SendKeys("h");
+    ASSERT_TRUE(pane.WaitFor("See README.md for more options!")) << pane.Capture();
+    pane.SendKeys("x");  // typed on the page's input line, below its last line
+    ASSERT_TRUE(pane.WaitUntil([&] {
+      const int last = pane.LineOf("See README.md for more options!");
+      const auto lines = pane.Lines();
+      return last >= 0 && static_cast<size_t>(last + 1) < lines.size() && lines[last + 1].rfind("x", 0) == 0;
+    })) << pane.Capture();
+    pane.SendKeys("BSpace Enter");
+    ASSERT_TRUE(pane.WaitFor("A word about our \"Average\"")) << pane.Capture();
+    EXPECT_NE(pane.Capture().find("measured that would show a system's actual pattern of use."), std::string::npos)
+        << pane.Capture();
+    pane.SendKeys("Enter");
+    ASSERT_TRUE(pane.WaitFor("made by DOS operating systems.")) << pane.Capture();
+    // Then the formula pictures, a key each, and the menu again.
+    const bool menu_again = pane.WaitUntil([&] {
+      if (pane.Capture().find("Go!  Drive  Passes") != std::string::npos) return true;
+      pane.SendKeys("Enter");
+      std::this_thread::sleep_for(std::chrono::milliseconds(700));
+      return false;
+    });
+    ASSERT_TRUE(menu_again) << pane.Capture();
+
+    pane.SendKeys("a");  // Analyze: the prompt and the file picker
+    ASSERT_TRUE(pane.WaitFor("Extract data from a saved log file...(Ratebox.log is default)..")) << pane.Capture();
+    ASSERT_TRUE(pane.WaitFor("\u2502 Ratebox .log \u2502")) << pane.Capture();  // the picker's entries
+    EXPECT_NE(pane.Capture().find("\u2502 ../          \u2502"), std::string::npos) << pane.Capture();
+    EXPECT_NE(pane.Capture().find("\u250c\u2500ratebox_"), std::string::npos) << pane.Capture();  // its title: the folder
+    pane.SendKeys("Escape");
+    ASSERT_TRUE(pane.WaitFor("Go!  Drive  Passes")) << pane.Capture();
+    pane.SendKeys("q");
+    ExpectTerminalGivenBack(pane, 0, 0);
   }
 }
 

@@ -1,5 +1,7 @@
 #include "frontend/sixel_encoder.h"
 
+#include "pc/font8x8.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -7,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 namespace frontend::sixel {
 namespace {
@@ -80,26 +83,65 @@ TEST(SixelEncoder, FramesTheImageAndRepeatsRuns) {
   EXPECT_NE(s.find("#0!640~-#0!100~!10}!530~$#9!100?!10@\x1b\\"), std::string::npos) << s.substr(0, 300);
 }
 
-TEST(SixelScale, ReductionKeepsOnePixelLines) {
+TEST(SixelReduce, OnePixelLinesStayAcrossThePicture) {
   std::vector<uint8_t> frame(640 * 480, 1);
   for (int x = 0; x < 640; ++x) frame[101 * 640 + x] = 14;
   for (int y = 0; y < 480; ++y) frame[y * 640 + 333] = 12;
-  const IndexedImage small = Scale(frame.data(), 640, 480, 400, 300);
-  ASSERT_EQ(small.width, 400);
-  ASSERT_EQ(small.height, 300);
-  int line_rows = 0, line_columns = 0;
-  for (int y = 0; y < 300; ++y) {
-    int yellow = 0;
-    for (int x = 0; x < 400; ++x) yellow += small.pixels[y * 400 + x] == 14;
-    line_rows += yellow >= 399;
-  }
+  const Reduced small = Reduce(frame.data(), 640, 480, kColours, 400, 300);
+  ASSERT_EQ(small.image.width, 400);
+  ASSERT_EQ(small.image.height, 300);
+  // Every column keeps the horizontal line and every row the vertical one,
+  // as a shade between the line's colour and the background.
+  int columns_with_line = 0, rows_with_line = 0;
   for (int x = 0; x < 400; ++x) {
-    int red = 0;
-    for (int y = 0; y < 300; ++y) red += small.pixels[y * 400 + x] == 12;
-    line_columns += red >= 299;
+    bool seen = false;
+    for (int y = 60; y < 66; ++y) seen = seen || small.image.pixels[y * 400 + x] != 1;
+    columns_with_line += seen;
   }
-  EXPECT_EQ(line_rows, 1);
-  EXPECT_EQ(line_columns, 1);
+  for (int y = 0; y < 300; ++y) {
+    bool seen = false;
+    for (int x = 206; x < 210; ++x) seen = seen || small.image.pixels[y * 400 + x] != 1;
+    rows_with_line += seen;
+  }
+  EXPECT_EQ(columns_with_line, 400);
+  EXPECT_EQ(rows_with_line, 300);
+  // Away from the lines the background keeps its own register.
+  EXPECT_EQ(small.image.pixels[10 * 400 + 10], 1);
+  EXPECT_LE(small.colours.size(), static_cast<size_t>(kMaxRegisters));
+  EXPECT_EQ(small.colours[14].red, kColours[14].red);
+}
+
+// The 8 x 8 letters drawn in white on black at the frame's top left, one
+// cell apart.
+std::vector<uint8_t> Letters(std::string_view text) {
+  std::vector<uint8_t> frame(640 * 480, 0);
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto& glyph = pc::FontGlyph(static_cast<uint8_t>(text[i]));
+    for (int row = 0; row < 8; ++row)
+      for (int bit = 0; bit < 8; ++bit)
+        if ((glyph[row] >> (7 - bit)) & 1) frame[static_cast<size_t>(row) * 640 + i * 8 + bit] = 15;
+  }
+  return frame;
+}
+
+TEST(SixelReduce, LettersStayApartAtFiveEighths) {
+  // 640 x 480 into 400 x 300: each 8 x 8 letter becomes 5 x 5 pixels.
+  const std::string letters = "SectorsceoaunmwhbdpqgEFPB0123456789";
+  std::array<pc::Rgb8, 16> grey{};
+  for (int i = 0; i < 16; ++i) grey[i] = pc::Rgb8{static_cast<uint8_t>(i * 17), static_cast<uint8_t>(i * 17), static_cast<uint8_t>(i * 17)};
+  const std::vector<uint8_t> frame = Letters(letters);
+  const Reduced small = Reduce(frame.data(), 640, 480, grey, 400, 300);
+  auto shape = [&](size_t i) {
+    std::vector<int> levels;
+    for (int y = 0; y < 5; ++y)
+      for (int x = 0; x < 5; ++x) levels.push_back(small.colours[small.image.pixels[y * 400 + i * 5 + x]].red);
+    return levels;
+  };
+  for (size_t a = 0; a < letters.size(); ++a)
+    for (size_t b = a + 1; b < letters.size(); ++b) {
+      if (letters[a] == letters[b]) continue;
+      EXPECT_NE(shape(a), shape(b)) << letters[a] << " and " << letters[b];
+    }
 }
 
 TEST(SixelScale, EnlargementRepeatsEachPixel) {

@@ -165,6 +165,43 @@ TEST(TerminalImagePacer, SendsOnlyChangesAndAtMostFourTimesASecond) {
   EXPECT_TRUE(ImageDue(pacer, machine, 100, 30, 3000 + kMinIntervalMs, false));  // resized
 }
 
+// The picture's pixel size in each protocol for a few terminal sizes in
+// pixels (cells of 10 x 20, the last row left free).
+TEST(TerminalImageFrame, EnlargedByWholeFactorsAndReducedOnlyWhenItMust) {
+  struct Case {
+    int width_px, height_px;  // the terminal's text area
+    int sixel_width, sixel_height;
+    int kitty_width, kitty_height;  // what is sent; c/r when the terminal scales it
+    bool kitty_cells;
+  };
+  const Case cases[] = {
+      {640, 500, 640, 480, 640, 480, false},      // 1x
+      {1280, 980, 1280, 960, 1280, 960, false},   // 2x
+      {2000, 1220, 1280, 960, 1280, 960, false},  // 2x: the height limits
+      {1940, 1460, 1920, 1440, 1920, 1440, false},// 3x
+      {600, 420, 533, 399, 640, 480, true},       // reduced, shape kept
+  };
+  pc::VirtualPc machine;
+  machine.mode = pc::VideoMode::Graphics640x480;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.width_px << "x" << c.height_px);
+    const int columns = c.width_px / 10, rows = c.height_px / 20;
+    const std::string sixel = FrameImage(Support{Protocol::Sixel, 10, 20}, machine, columns, rows);
+    EXPECT_EQ(sixel.rfind("\x1b[H\x1bP0;1;0q\"1;1;" + std::to_string(c.sixel_width) + ";" +
+                              std::to_string(c.sixel_height) + "#",
+                          0),
+              0u)
+        << sixel.substr(0, 40);
+    const std::string kitty = FrameImage(Support{Protocol::Kitty, 10, 20}, machine, columns, rows);
+    EXPECT_EQ(kitty.rfind("\x1b[H\x1b_Ga=T,f=24,s=" + std::to_string(c.kitty_width) + ",v=" +
+                              std::to_string(c.kitty_height) + ",",
+                          0),
+              0u)
+        << kitty.substr(0, 60);
+    EXPECT_EQ(kitty.substr(0, 200).find(",c=") != std::string::npos, c.kitty_cells);
+  }
+}
+
 TEST(TerminalImageFrame, EachProtocolGetsItsOwnSequence) {
   pc::VirtualPc machine;
   machine.mode = pc::VideoMode::Graphics640x480;
@@ -175,7 +212,7 @@ TEST(TerminalImageFrame, EachProtocolGetsItsOwnSequence) {
   std::string s = FrameImage(support, machine, 80, 25);
   EXPECT_EQ(s.rfind("\x1b[H\x1bP0;1;0q\"1;1;640;480", 0), 0u);
   EXPECT_EQ(ImageRemoval(support), "");
-  support.protocol = Protocol::Kitty;
+  support = Support{Protocol::Kitty, 0, 0};  // cells unknown: the terminal fits it to 64 x 24 cells
   s = FrameImage(support, machine, 80, 25);
   EXPECT_EQ(s.rfind("\x1b[H\x1b_Ga=T,f=24,s=640,v=480", 0), 0u);
   EXPECT_NE(s.find(",c=64,r=24,"), std::string::npos);

@@ -130,7 +130,8 @@ TEST(TerminalPictures, TheTerminalsOwnAnswerChoosesHowGraphicsAreShown) {
 
   sent = ShowGraphics(kitty, status);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  EXPECT_NE(sent.find("\x1b_Ga=T,f=24,s=640,v=480,o=z,i=1,p=1,c=64,r=24,"), std::string::npos);
+  // The cells' pixels are known and the frame fits once: shown pixel for pixel.
+  EXPECT_NE(sent.find("\x1b_Ga=T,f=24,s=640,v=480,o=z,i=1,p=1,C=1,q=2,"), std::string::npos);
   EXPECT_EQ(sent.find("\x1bP0;1;0q"), std::string::npos);
   EXPECT_NE(sent.find("\x1b_Ga=d,d=i,i=1"), std::string::npos);  // taken away at the end
 

@@ -1,0 +1,48 @@
+#include "frontend/progress_title.h"
+
+namespace frontend::progress {
+
+namespace {
+constexpr std::string_view kSaveTitle = "\x1b[22;0t";
+constexpr std::string_view kRestoreTitle = "\x1b[23;0t";
+constexpr std::string_view kClearToEnd = "\x1b[K";
+
+// A title holds no control characters: they would end or break the OSC.
+std::string Printable(const std::string& text) {
+  std::string out;
+  for (char ch : text) out += static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F ? ' ' : ch;
+  return out;
+}
+}  // namespace
+
+bool TakeChange(Shown& shown, const host::ProgressLine& line, int64_t now_ms) {
+  if (line.generation == shown.generation) return false;
+  if (!line.text.empty() && shown.showing && now_ms - shown.shown_ms < kMinIntervalMs) return false;
+  shown.generation = line.generation;
+  shown.shown_ms = now_ms;
+  return true;
+}
+
+void AppendTerminalTitle(Shown& shown, const std::string& text, std::string& out) {
+  if (text.empty()) {
+    AppendTitleRestore(shown, out);
+    return;
+  }
+  if (!shown.showing) out += kSaveTitle;
+  shown.showing = true;
+  out += "\x1b]2;" + Printable(text) + "\a";
+}
+
+void AppendTitleRestore(Shown& shown, std::string& out) {
+  if (!shown.showing) return;
+  out += kRestoreTitle;
+  shown.showing = false;
+}
+
+std::string StatusLine(Shown& shown, const std::string& text) {
+  if (text.empty() && !shown.showing) return {};
+  shown.showing = !text.empty();
+  return "\r" + Printable(text) + std::string(kClearToEnd);
+}
+
+}  // namespace frontend::progress

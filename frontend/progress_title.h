@@ -1,0 +1,35 @@
+#pragma once
+// The program's progress line (host/progress) as each front-end shows it:
+// the terminal's title, the window's title, or a line on a headless run's
+// standard error that is a terminal.
+#include <cstdint>
+#include <string>
+
+#include "host/progress.h"
+
+namespace frontend::progress {
+
+// A change is shown at most every kMinIntervalMs; the end of a run at once.
+constexpr int64_t kMinIntervalMs = 250;
+
+struct Shown {
+  uint64_t generation = 0;
+  int64_t shown_ms = 0;
+  bool showing = false;  // a progress line is on the title or the line
+};
+
+// True when line has changed since it was last shown and may be shown now;
+// then notes it as shown.
+bool TakeChange(Shown& shown, const host::ProgressLine& line, int64_t now_ms);
+
+// The terminal's title: the old one saved on xterm's title stack before the
+// first line, the line as OSC 2, the old title restored when the line ends.
+void AppendTerminalTitle(Shown& shown, const std::string& text, std::string& out);
+// The bytes that restore the old title if a line is still shown.
+void AppendTitleRestore(Shown& shown, std::string& out);
+
+// The headless line: carriage return, the line, the rest of the line
+// cleared; only the clearing when the line ends.
+std::string StatusLine(Shown& shown, const std::string& text);
+
+}  // namespace frontend::progress

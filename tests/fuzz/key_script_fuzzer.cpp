@@ -10,10 +10,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const pc::keys::ScriptParse parse =
       pc::keys::ParseKeyScript(std::string_view(reinterpret_cast<const char*>(data), size));
-  // A good script's keys are each one code, or 0 and a scan code.
+  // A good script's keys are each one code, or 0 and a scan code; a paste
+  // is one or more characters.
   if (parse.error.empty()) {
     for (const pc::keys::ScriptKey& key : parse.keys)
-      if (key.codes.empty() || key.codes.size() > 2 || key.wait_ms < 0) std::abort();
+      if (key.codes.empty() || (!key.paste && key.codes.size() > 2) || key.wait_ms < 0) std::abort();
   }
   return 0;
 }

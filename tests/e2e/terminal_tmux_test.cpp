@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "pc/virtual_pc.h"
+#include "tests/support/logged_drives.h"
 #include "tests/support/run_program.h"
 #include "tests/testlog/analysis_test_support.h"
 
@@ -363,10 +364,9 @@ TEST_F(TerminalTmux, AFinishedGraphReadsAsTextAndDots) {
       for (int column : BrailleColumnsIn(line, "127;127;127")) grid.insert(column);  // white, dimmed
     }
     const int picture_columns = std::min(c.columns, std::max(80, c.rows * 8 / 3));
-    // How much of the curve lies inside the plot depends on the image's speed
-    // against its probed peak (a cached image outruns it and is clipped at
-    // the top), so only its showing in its colour's dots is asked for here.
-    EXPECT_FALSE(curve.empty()) << pane.Capture();
+    // The graph rescales rather than clip, so the whole curve is on the plot,
+    // which spans most of the picture's columns.
+    EXPECT_GE(static_cast<int>(curve.size()), picture_columns / 2) << pane.Capture();
     EXPECT_GE(static_cast<int>(grid.size()), picture_columns / 2) << pane.Capture();
   }
 }
@@ -411,11 +411,46 @@ TEST_F(TerminalTmux, ShortPanesShowEveryPromptAndMessage) {
     ASSERT_TRUE(pane.WaitFor("\u2502 Ratebox .log \u2502")) << pane.Capture();  // the picker's entries
     EXPECT_NE(pane.Capture().find("\u2502 ../          \u2502"), std::string::npos) << pane.Capture();
     EXPECT_NE(pane.Capture().find("\u250c\u2500ratebox_"), std::string::npos) << pane.Capture();  // its title: the folder
-    pane.SendKeys("Escape");
-    ASSERT_TRUE(pane.WaitFor("Go!  Drive  Passes")) << pane.Capture();
+    pane.SendKeys("Enter");  // the log, then the question and the viewer
+    ASSERT_TRUE(pane.WaitFor("Graph or Read from the log? G/R: G")) << pane.Capture();
+    pane.SendKeys("r");
+    ASSERT_TRUE(pane.WaitFor("File: Ratebox.log")) << pane.Capture();
+    EXPECT_NE(pane.Capture().find("Lines: 1.."), std::string::npos) << pane.Capture();
+    EXPECT_NE(pane.Capture().find("Test Date:"), std::string::npos) << pane.Capture();
+    const bool menu_after_viewer = pane.WaitUntil([&] {
+      if (pane.Capture().find("Go!  Drive  Passes") != std::string::npos) return true;
+      pane.SendKeys("Escape");
+      std::this_thread::sleep_for(std::chrono::milliseconds(700));
+      return false;
+    });
+    ASSERT_TRUE(menu_after_viewer) << pane.Capture();
     pane.SendKeys("q");
     ExpectTerminalGivenBack(pane, 0, 0);
   }
 }
 
 }  // namespace
+
+// Esc while the second of two drives is measured: the first drive's record
+// stays in the log, whole; the second gets none; the menu comes back; and
+// the terminal is the shell's again after Quit.
+TEST_F(TerminalTmux, EscMidMeasurementKeepsTheFirstRecordAndBringsBackTheMenu) {
+  testsupport::MakeImage(dir / "c.img", 20000);
+  testsupport::MakeImage(dir / "d.img", 20000);
+  TmuxPane pane(dir,
+                RateboxLine("--drive=C:" + (dir / "c.img") + " --drive=D:" + (dir / "d.img") + " /c1:first /d3:second y"),
+                80, 25, "cd " + Quote(dir.path()));
+  // The first drive's legend row is drawn once it is done; the second is
+  // then being measured, for seconds (three passes).
+  ASSERT_TRUE(pane.WaitFor("C: (R) first")) << pane.Capture();
+  pane.SendKeys("Escape");
+  ASSERT_TRUE(pane.WaitFor("Go!  Drive  Passes")) << pane.Capture();
+  pane.SendKeys("q");
+  ExpectTerminalGivenBack(pane, 0, 0);
+
+  const testsupport::LoggedRun log = testsupport::ReadLoggedRun(dir / "ratebox.log");
+  EXPECT_TRUE(log.well_formed);
+  ASSERT_EQ(log.drives.size(), 1u);
+  EXPECT_EQ(log.drives[0].drive_line.substr(0, 24), "Testing drive volume C: ");
+  EXPECT_EQ(log.drives[0].comment, "(R) first");
+}

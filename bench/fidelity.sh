@@ -1,29 +1,40 @@
 #!/bin/sh
 # How close Ratebox's Repeat-mode read times come to the physical limit of
-# its way of timing on this disk. Three tools read the same image file, each
-# block size of 1 to 127 sectors PASSES times:
+# its way of timing on this disk, and how steady the program's curve is.
+# Everything reads the same image file, each block size of 1 to 127 sectors
+# PASSES times. RUNS rounds, back to back, each of:
 #   Ratebox  its own calibration and measurement (ratebox_bench's
-#            BM_RepeatModeTimes, the graph left out), RUNS times over;
-#   replica  ratebox_replica, the same pattern in plain C++: an untimed read
-#            of Ratebox's calibration sector, a timed O_DIRECT pread of the
+#            BM_RepeatModeTimes, the graph left out);
+#   replica  at once after it, ratebox_replica with the calibration sector
+#            Ratebox just found: the same pattern in plain C++, an untimed
+#            read of the calibration sector, a timed O_DIRECT pread of the
 #            block at offset 0, a 20 ms pause;
+#   program  the program itself, as a user runs it: ratebox
+#            --display=headless --statistic=median --passes=PASSES
+#            --json=... /c + (the real pause clock).
+# Then once:
 #   fio      the nearest job: psync, direct, queue depth 1, a 20 ms think
 #            time, rereading the block at offset 0 (no untimed read between).
-# Each tool's time of a block size is the median over its passes. The report
-# gives Ratebox / replica and fio / replica per block size, the median of the
-# Ratebox / replica ratios, and the stability of Ratebox's curve with the
-# mean and with the median of the passes: the largest ratio between adjacent
-# block sizes, and the median over block sizes of the run-to-run difference
-# (max - min) / median.
+#
+# The time of a block size is the median of its passes. Ratebox / replica is
+# taken per round, so the disk's drift between rounds stays out of it: the
+# report gives every round's median over block sizes of the per-block ratio.
+# The stability of the program's curve, with the median of the passes (the
+# JSON's "ms") and with their mean (worked out from the same runs' "pass_ms"),
+# beside the replica's own: the largest ratio between adjacent block sizes'
+# times, and the run-to-run difference, for each block size (max - min) /
+# median of its times over the RUNS runs, given as the median over the 127
+# block sizes.
 #
 # All must read the drive, not memory: the image lies on this machine's disk
 # (tmpfs is refused) and Ratebox must have opened it direct.
 #
 #   bench/fidelity.sh [--passes=N] [--runs=N] [BUILD_DIR [WORK_DIR]]
 #
-# PASSES defaults to 15, RUNS to 3; BUILD_DIR holds ratebox_bench and
-# ratebox_replica (default: build); WORK_DIR gets the 64 MiB image of random
-# bytes and the raw results (default: BUILD_DIR/fidelity).
+# PASSES defaults to 15, RUNS to 3; BUILD_DIR holds ratebox, ratebox_bench
+# and ratebox_replica (default: build); WORK_DIR gets the 64 MiB image of
+# random bytes and the raw results (default: BUILD_DIR/fidelity). With the
+# defaults it takes about 10 minutes.
 set -eu
 
 passes=15
@@ -45,10 +56,12 @@ esac
 build_dir=${1:-build}
 work_dir=${2:-$build_dir/fidelity}
 bench="$build_dir/ratebox_bench"
+program="$build_dir/ratebox"
 replica="$build_dir/ratebox_replica"
 image_name=ratebox_fidelity.img
 
 [ -x "$bench" ] || { echo "fidelity: no $bench (build with libbenchmark-dev installed)" >&2; exit 1; }
+[ -x "$program" ] || { echo "fidelity: no $program (build the ratebox target)" >&2; exit 1; }
 [ -x "$replica" ] || { echo "fidelity: no $replica (build the ratebox_replica target)" >&2; exit 1; }
 command -v fio >/dev/null || { echo "fidelity: fio is not installed (apt-get install fio)" >&2; exit 1; }
 command -v python3 >/dev/null || { echo "fidelity: python3 is not installed" >&2; exit 1; }
@@ -65,12 +78,13 @@ if [ ! -f "$image" ]; then
 fi
 absolute() { echo "$(cd -- "$(dirname -- "$1")" && pwd)/$(basename -- "$1")"; }
 bench_abs=$(absolute "$bench")
+program_abs=$(absolute "$program")
 
 run=1
 while [ "$run" -le "$runs" ]; do
   (cd -- "$work_dir" && RATEBOX_FIDELITY_PASSES=$passes "$bench_abs" --benchmark_filter=BM_RepeatModeTimes \
     --benchmark_format=json >"ratebox_bench_$run.json")
-  python3 - "$work_dir" "$run" <<'PY'
+  calibration_sector=$(python3 - "$work_dir" "$run" <<'PY'
 import json, os, sys
 work, run = sys.argv[1], sys.argv[2]
 result = json.load(open(f"{work}/ratebox_bench_{run}.json"))["benchmarks"][0]
@@ -80,13 +94,16 @@ times = json.load(open(f"{work}/ratebox_passes.json"))
 if not times["direct"] or times["cached"]:
     sys.exit("fidelity: Ratebox read the image through the cache: its times are not the disk's")
 os.replace(f"{work}/ratebox_passes.json", f"{work}/ratebox_{run}.json")
+print(times["calibration_sector"])
 PY
+)
+  # At once, on the sector Ratebox has just chosen: the pair shares the disk's state.
+  "$replica" "$image" "$passes" "$calibration_sector" >"$work_dir/replica_$run.json"
+  rm -f -- "$work_dir/program_$run.jsonl"
+  (cd -- "$work_dir" && "$program_abs" --display=headless --drive="C:$image_name" --statistic=median \
+    --passes="$passes" --json="program_$run.jsonl" /c + >"program_$run.txt")
   run=$((run + 1))
 done
-
-calibration_sector=$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["calibration_sector"])' \
-  "$work_dir/ratebox_1.json")
-"$replica" "$image" "$passes" "$calibration_sector" >"$work_dir/replica.json"
 
 spb=1
 while [ "$spb" -le 127 ]; do
@@ -97,55 +114,84 @@ while [ "$spb" -le 127 ]; do
   spb=$((spb + 1))
 done
 
-python3 - "$work_dir" "$runs" "$passes" "$calibration_sector" <<'PY'
+python3 - "$work_dir" "$runs" "$passes" <<'PY'
 import json, statistics, sys
-work, runs, passes, calibration_sector = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
+work, runs, passes = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
 median, mean = statistics.median, statistics.fmean
+rounds = range(1, runs + 1)
 
-def pass_times(name):
-    return json.load(open(f"{work}/{name}.json"))["pass_times_ms"]
+def load(name):
+    return json.load(open(f"{work}/{name}.json"))
 
 def fio_pass_times(spb):
     # One line per read: time, latency in ns, direction, bytes, offset.
     with open(f"{work}/fio_{spb}_lat.1.log") as log:
         return [int(line.split(",")[1]) / 1e6 for line in log if line.strip()]
 
-ratebox = [pass_times(f"ratebox_{run}") for run in range(1, runs + 1)]
-replica = [median(times) for times in pass_times("replica")]
-fio = [median(fio_pass_times(spb)) for spb in range(1, 128)]
+def program_line(run):
+    with open(f"{work}/program_{run}.jsonl") as lines:
+        line = json.loads(lines.readline())
+    if line["cached"] or line["holes"]:
+        sys.exit(f"fidelity: program run {run} says its figures are not the drive's")
+    if line["passes"] != passes or line["statistic"] != "median":
+        sys.exit(f"fidelity: program run {run} made {line['passes']} {line['statistic']} passes")
+    return line
 
-def curve(run_times, statistic):
-    return [statistic(times) for times in run_times]
+def curve(pass_times, statistic):
+    return [statistic(times) for times in pass_times]
 
-def ratios_to_replica(times):
-    return [t / r for t, r in zip(times, replica)]
-
-first = curve(ratebox[0], median)
-print(f"Ratebox (run 1) / replica / fio, {passes} passes, the median of the passes per block size;")
-print(f"calibration sector {calibration_sector}")
-print(f"{'sectors':>7} {'Ratebox ms':>11} {'replica ms':>11} {'fio ms':>9} {'R/replica':>10} {'fio/replica':>12}")
-for spb in range(1, 128):
-    i = spb - 1
-    print(f"{spb:>7} {first[i]:>11.4f} {replica[i]:>11.4f} {fio[i]:>9.4f} "
-          f"{first[i] / replica[i]:>10.2f} {fio[i] / replica[i]:>12.2f}")
-by_run = [median(ratios_to_replica(curve(times, median))) for times in ratebox]
-print(f"median Ratebox / replica over block sizes: {by_run[0]:.3f} (runs: "
-      + ", ".join(f"{r:.3f}" for r in by_run) + ")")
-print(f"median fio / replica over block sizes: {median(ratios_to_replica(fio)):.3f}")
+def ratios(times, to):
+    return [t / r for t, r in zip(times, to)]
 
 def largest_adjacent_ratio(times):
     return max(max(a, b) / min(a, b) for a, b in zip(times, times[1:]))
 
 def run_to_run_difference(curves):
-    per_block = [(max(ts) - min(ts)) / median(ts) for ts in zip(*curves)]
-    return median(per_block)
+    # Per block size, (max - min) / median over the runs; the median of that over block sizes.
+    return median([(max(ts) - min(ts)) / median(ts) for ts in zip(*curves)])
 
-print(f"Ratebox's curve over {runs} runs of {passes} passes:")
-print(f"{'statistic':>9} {'largest adjacent ratio (per run)':>34} {'run-to-run difference':>22}")
-for name, statistic in (("mean", mean), ("median", median)):
-    curves = [curve(times, statistic) for times in ratebox]
+def listed(values, form):
+    return ", ".join(form.format(v) for v in values)
+
+bench = [load(f"ratebox_{run}") for run in rounds]
+replica = [load(f"replica_{run}") for run in rounds]
+bench_curves = [curve(b["pass_times_ms"], median) for b in bench]
+replica_curves = [curve(r["pass_times_ms"], median) for r in replica]
+fio = [median(fio_pass_times(spb)) for spb in range(1, 128)]
+
+print(f"Round 1: Ratebox / replica / fio, {passes} passes, the median of the passes per block size;")
+print(f"calibration sector {bench[0]['calibration_sector']} (fio ran after the last round)")
+print(f"{'sectors':>7} {'Ratebox ms':>11} {'replica ms':>11} {'fio ms':>9} {'R/replica':>10} {'fio/replica':>12}")
+for i in range(127):
+    r, p = bench_curves[0][i], replica_curves[0][i]
+    print(f"{i + 1:>7} {r:>11.4f} {p:>11.4f} {fio[i]:>9.4f} {r / p:>10.2f} {fio[i] / p:>12.2f}")
+print()
+print("Ratebox / replica, each Ratebox run paired with the replica run that followed it at once:")
+pair_medians = []
+for run in rounds:
+    ratio = median(ratios(bench_curves[run - 1], replica_curves[run - 1]))
+    pair_medians.append(ratio)
+    print(f"  round {run}: calibration sector {bench[run - 1]['calibration_sector']:>4}, "
+          f"median over block sizes {ratio:.3f}")
+print(f"  pairs {min(pair_medians):.3f} to {max(pair_medians):.3f}, their median {median(pair_medians):.3f}")
+print(f"median fio / replica (the last round's) over block sizes: {median(ratios(fio, replica_curves[-1])):.3f}")
+print()
+
+programs = [program_line(run) for run in rounds]
+program_median = [[block["ms"] for block in line["blocks"]] for line in programs]
+program_pass_times = [[block["pass_ms"] for block in line["blocks"]] for line in programs]
+program_after = [median(ratios(c, r)) for c, r in zip(program_median, replica_curves)]
+print(f"The program (--statistic=median --passes={passes}), {runs} runs back to back, one per round;")
+print("the mean of the same runs' passes from their pass_ms; calibration sectors "
+      + listed([line["calibration_sector"] for line in programs], "{}"))
+print(f"  its median curve / the replica run just before it: {listed(program_after, '{:.3f}')}")
+print(f"{'':>24} {'largest adjacent ratio (per run)':>34} {'run-to-run difference':>22}")
+for name, curves in (
+        ("program, median", program_median),
+        ("program, mean", [curve(times, mean) for times in program_pass_times]),
+        ("replica, median", replica_curves),
+        ("replica, mean", [curve(r["pass_times_ms"], mean) for r in replica])):
     adjacent = [largest_adjacent_ratio(c) for c in curves]
-    print(f"{name:>9} {max(adjacent):>8.2f} (" + ", ".join(f"{a:.2f}" for a in adjacent) + f"){'':>6}"
+    print(f"{name:>24} {max(adjacent):>8.2f} ({listed(adjacent, '{:.2f}')}){'':>6}"
           f" {100 * run_to_run_difference(curves):>21.0f}%")
-print(f"the replica's own curve: largest adjacent ratio {largest_adjacent_ratio(replica):.2f} (median of passes)")
 PY

@@ -150,6 +150,19 @@ void ExpectTerminalGivenBack(const TmuxPane& pane, int exit_code, int screen_row
   }
 }
 
+// Quit, and a key for the maker's panel, which would otherwise stand its
+// full ten seconds; keys typed before the panel waits are flushed, so one
+// goes now and then until the program has ended.
+void QuitPastTheMakersPanel(const TmuxPane& pane) {
+  pane.SendKeys("q");
+  pane.WaitUntil([&] {
+    if (pane.Capture().find("END") != std::string::npos) return true;
+    pane.SendKeys("Space");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    return false;
+  });
+}
+
 int CountOf(const std::string& line, const std::string& glyph) {
   int count = 0;
   for (size_t at = line.find(glyph); at != std::string::npos; at = line.find(glyph, at + 1)) ++count;
@@ -424,7 +437,7 @@ TEST_F(TerminalTmux, ShortPanesShowEveryPromptAndMessage) {
       return false;
     });
     ASSERT_TRUE(menu_after_viewer) << pane.Capture();
-    pane.SendKeys("q");
+    QuitPastTheMakersPanel(pane);
     ExpectTerminalGivenBack(pane, 0, 0);
   }
 }
@@ -445,7 +458,7 @@ TEST_F(TerminalTmux, EscMidMeasurementKeepsTheFirstRecordAndBringsBackTheMenu) {
   ASSERT_TRUE(pane.WaitFor("C: (R) first")) << pane.Capture();
   pane.SendKeys("Escape");
   ASSERT_TRUE(pane.WaitFor("Go!  Drive  Passes")) << pane.Capture();
-  pane.SendKeys("q");
+  QuitPastTheMakersPanel(pane);
   ExpectTerminalGivenBack(pane, 0, 0);
 
   const testsupport::LoggedRun log = testsupport::ReadLoggedRun(dir / "ratebox.log");

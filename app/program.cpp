@@ -52,7 +52,9 @@ void StartUp() {
   }
   graph::BlackPalette = graph::Palette{};
   graph::ReadPalette(graph::StartupPalette);
-  for (settings::TestDrive& drive : settings::program.drives) drive.passes = 1;
+  // --passes is the run's passes, and the menu shows it as their default.
+  const int32_t passes = settings::program.passes_of_run > 0 ? settings::program.passes_of_run : 1;
+  for (settings::TestDrive& drive : settings::program.drives) drive.passes = passes;
   settings::program.passes_text = std::to_string(settings::program.drives[0].passes);
   settings::program.read_mode = settings::ReadMode::Repeat;
   // The print-screen key has nothing to print on this platform.

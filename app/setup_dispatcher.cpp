@@ -90,6 +90,8 @@ void PassesItem() {
   } while (passes < 1 || passes > 9);
   for (settings::TestDrive& drive : settings::program.drives) drive.passes = passes;
   settings::program.passes_text = std::string(1, static_cast<char>('0' + passes));
+  // Chosen here, after --passes: the later choice is the one that holds.
+  settings::program.passes_of_run = 0;
 }
 
 void CommentItem(const std::string& drive_list) {

@@ -26,7 +26,7 @@ struct TestSettings {
   std::string drive_list;          // letters in test order, at most 26
   std::array<TestDrive, kMaxDrives> drives{};  // entry j-1 for the j-th letter
   ReadMode read_mode = ReadMode::Repeat;
-  std::string passes_text = "1";   // entry 1's passes as one digit
+  std::string passes_text = "1";   // entry 1's passes (one digit, two with --passes)
   bool live_pass_points = false;   // every pass plotted as a dot
   bool median_of_passes = false;   // a block size's time is its passes' median, not their mean
   int32_t passes_of_run = 0;       // the passes of every drive of the run; 0: each drive's own

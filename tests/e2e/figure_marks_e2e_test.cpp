@@ -146,6 +146,21 @@ TEST(PassesEndToEnd, FifteenPassesUnlessTheDriveCannotHoldThem) {
   }
 }
 
+// The menu shows --passes as the passes' default; a number chosen at the
+// menu afterwards is the one the run makes.
+TEST(PassesEndToEnd, TheMenuShowsTheRunsPassesAndAChoiceThereTakesOver) {
+  testsupport::TempDir dir;
+  testsupport::MakeImage(dir / "c.img", 200000);
+  const auto run = testsupport::RunRatebox({"--display=headless", "--passes=15", "--snap=" + (dir / "snaps"),
+                                            "--drive=C:" + (dir / "c.img"), "--keys=<Right><Right>p2<Enter>ly<Enter>g<Esc>q"},
+                                           dir.path());
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_TRUE(testsupport::AnySnapShows(dir / "snaps", "(default = 15)"));
+  const testsupport::LoggedRun log = testsupport::ReadLoggedRun(dir / "ratebox.log");
+  ASSERT_EQ(log.drives.size(), 1u);
+  EXPECT_EQ(log.drives[0].numbers.passes, 2);
+}
+
 // With --json=- standard output holds the results file's lines alone; the
 // summary goes to standard error.
 TEST(SummaryEndToEnd, ResultsOnStandardOutputSendTheSummaryToStandardError) {

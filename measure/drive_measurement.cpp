@@ -42,9 +42,13 @@ struct DriveRun {
   int64_t read_end = 0;        // one past the furthest sector read
 };
 
-// Every read of the measurement, noting how far the reads went.
+// Notes how far the reads went; called outside the timer readings, so that
+// nothing but the request stands between them.
+void NoteReach(DriveRun& run, int64_t start, uint16_t count) { run.read_end = std::max(run.read_end, start + count); }
+
+// An untimed read of the measurement.
 void ReadAt(DriveRun& run, int64_t start, uint16_t count) {
-  run.read_end = std::max(run.read_end, start + count);
+  NoteReach(run, start, count);
   ReadSectors(run.drive, start, count);
 }
 
@@ -74,8 +78,9 @@ bool TimedPass(DriveRun& run, int spb, double& elapsed_ms) {
   run.failures_in_row = 0;
 
   uint32_t t0 = ReadTimer();
-  ReadAt(run, run.read_position, count);
+  ReadSectors(run.drive, run.read_position, count);
   uint32_t t1 = ReadTimer();
+  NoteReach(run, run.read_position, count);
   if (run.sequential) {
     run.synch_sector += spb;
     run.read_position += spb;
@@ -83,8 +88,9 @@ bool TimedPass(DriveRun& run, int spb, double& elapsed_ms) {
   while (DiskError != 0) {
     if (!SkipAhead(run, spb)) return false;
     t0 = ReadTimer();
-    ReadAt(run, run.read_position, count);
+    ReadSectors(run.drive, run.read_position, count);
     t1 = ReadTimer();
+    NoteReach(run, run.read_position, count);
   }
   run.failures_in_row = 0;
   elapsed_ms = TimedReadMs(t0, t1);

@@ -184,8 +184,7 @@ void BM_WindowFadeStep(benchmark::State& state) {
   for (auto _ : state) {
     window.wait_retrace();
     level = static_cast<uint8_t>((level + 1) & 63);
-    pc::machine.dac[pc::machine.palette_registers[1]] = pc::DacEntry{0, 0, level};
-    ++pc::machine.palette_generation;
+    pc::SetDacEntry(pc::machine.palette_registers[1], pc::DacEntry{0, 0, level});
   }
   window.close();
 }

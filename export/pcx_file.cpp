@@ -205,7 +205,6 @@ int DrawPcxImage(const PcxHeader& header, const PcxReadFn& read, uint8_t* frame)
     if (decoder.read_error != 0) break;
     if (!complete) break;  // a short file: the rows after its data stay as they are
   }
-  ++pc::machine.frame_generation;
   return decoder.read_error;
 }
 

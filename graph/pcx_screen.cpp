@@ -17,15 +17,13 @@ namespace {
 // Colour i shows DAC entry i, which takes the file's 8-bit values as 6-bit
 // ones; the DAC entries above 15 are black.
 void LoadPcxPalette(const exporter::PcxPalette& palette) {
-  auto& pc = pc::machine;
-  for (uint8_t i = 0; i < 16; ++i) pc.palette_registers[i] = i;
-  for (size_t i = 0; i < 16; ++i) {
-    pc.dac[i] = pc::DacEntry{static_cast<uint8_t>(palette[3 * i] >> 2),
-                             static_cast<uint8_t>(palette[3 * i + 1] >> 2),
-                             static_cast<uint8_t>(palette[3 * i + 2] >> 2)};
+  for (uint8_t i = 0; i < 16; ++i) pc::SetPaletteRegister(i, i);
+  for (uint8_t i = 0; i < 16; ++i) {
+    pc::SetDacEntry(i, pc::DacEntry{static_cast<uint8_t>(palette[3 * i] >> 2),
+                                    static_cast<uint8_t>(palette[3 * i + 1] >> 2),
+                                    static_cast<uint8_t>(palette[3 * i + 2] >> 2)});
   }
-  for (size_t i = 16; i < 255; ++i) pc.dac[i] = pc::DacEntry{};
-  ++pc.palette_generation;
+  for (uint8_t i = 16; i < 255; ++i) pc::SetDacEntry(i, pc::DacEntry{});
 }
 
 }  // namespace
@@ -41,7 +39,7 @@ exporter::ExportFailure ShowPcx(const std::string& name) {
     LoadPcxPalette(exporter::PcxDisplayPalette(picture.header));
   }
   if (picture.kind == exporter::PcxKind::Vga) {
-    exporter::ExportFailure failure = exporter::DrawPcxToShow(picture, pc::machine.frame.data());
+    exporter::ExportFailure failure = exporter::DrawPcxToShow(picture, pc::FrameToDraw());
     if (exporter::Failed(failure)) return failure;
   } else {
     // Nothing of this kind is drawn: the line that says so is shown on the

@@ -14,7 +14,6 @@ Link attached = kUnseen;
 }  // namespace
 
 void Attach(const Link& link) { attached = link; }
-void Detach() { attached = kUnseen; }
 const Link& Attached() { return attached; }
 
 void Present(bool force) {

@@ -26,7 +26,6 @@ struct Link {
 };
 
 void Attach(const Link& link);
-void Detach();
 const Link& Attached();
 
 // The same, through the entries that may be missing.

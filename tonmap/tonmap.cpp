@@ -182,7 +182,7 @@ std::string MatchFileName(const std::string& name) {
 PaletteWrite WritePaletteTo(std::FILE* file, const unsigned char* palette) {
   // The old bytes, to put back if the new ones cannot all be written.
   std::array<unsigned char, exporter::kPcxPaletteBytes> old{};
-  const long offset = static_cast<long>(exporter::kPcxPaletteOffset);
+  constexpr long offset = static_cast<long>(exporter::kPcxPaletteOffset);
   const bool long_enough = std::fseek(file, 0, SEEK_END) == 0 && std::ftell(file) >= kPaletteEnd;
   unsigned char first_two[2] = {};
   if (!long_enough || std::fseek(file, 0, SEEK_SET) != 0 || std::fread(first_two, 1, 2, file) != 2 ||
@@ -190,7 +190,7 @@ PaletteWrite WritePaletteTo(std::FILE* file, const unsigned char* palette) {
     return PaletteWrite::TooShort;
   }
   if (!IsPcxHeader(first_two)) return PaletteWrite::NotPcx;
-  auto put = [file, offset](const unsigned char* bytes) {
+  auto put = [file](const unsigned char* bytes) {
     std::clearerr(file);
     return std::fseek(file, offset, SEEK_SET) == 0 &&
            std::fwrite(bytes, 1, exporter::kPcxPaletteBytes, file) == exporter::kPcxPaletteBytes &&

@@ -22,18 +22,12 @@
 #include "pc/text_console.h"
 #include "pc/virtual_pc.h"
 #include "tests/export/export_test_support.h"
+#include "tests/support/screen_text.h"
 
 namespace app {
 namespace {
 
-std::string ScreenText() {
-  std::string text;
-  for (const auto& row : pc::machine.text) {
-    for (const auto& cell : row) text += static_cast<char>(cell.character);
-    text += '\n';
-  }
-  return text;
-}
+using testsupport::ScreenText;
 
 void DumpScreenToStderr() { std::fputs(ScreenText().c_str(), stderr); }
 

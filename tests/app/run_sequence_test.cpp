@@ -18,17 +18,11 @@
 #include "pc/virtual_pc.h"
 #include "tests/support/test_drive.h"
 #include "tests/support/virtual_pause_clock.h"
+#include "tests/support/screen_text.h"
 
 namespace {
 
-std::string ScreenText() {
-  std::string text;
-  for (const auto& row : pc::machine.text) {
-    for (const auto& cell : row) text += static_cast<char>(cell.character);
-    text += '\n';
-  }
-  return text;
-}
+using testsupport::ScreenText;
 
 void PrepareUnattendedRun() {
   std::string why;

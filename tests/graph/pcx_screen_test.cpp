@@ -16,6 +16,7 @@
 #include "pc/text_console.h"
 #include "pc/virtual_pc.h"
 #include "tests/export/export_test_support.h"
+#include "tests/support/screen_text.h"
 
 namespace graph {
 namespace {
@@ -31,14 +32,7 @@ using exporter::SavePcx;
 using export_test::TempDir;
 auto& pc = pc::machine;
 
-std::string ScreenText() {
-  std::string text;
-  for (const auto& row : pc.text) {
-    for (const auto& cell : row) text += static_cast<char>(cell.character);
-    text += '\n';
-  }
-  return text;
-}
+using testsupport::ScreenText;
 
 void StartHeadless() {
   std::string why;

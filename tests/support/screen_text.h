@@ -33,4 +33,12 @@ inline std::string ScreenRun() {
   return run;
 }
 
+// The screen row by row, each row ended by a newline, for a failure's
+// message or a dump.
+inline std::string ScreenText() {
+  std::string text;
+  for (int row = 1; row <= pc::kTextRows; ++row) text += RowText(row) + "\n";
+  return text;
+}
+
 }  // namespace testsupport

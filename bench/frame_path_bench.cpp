@@ -8,11 +8,11 @@
 #include <cmath>
 
 #include "frontend/frontend.h"
-#include "frontend/kitty_encoder.h"
-#include "frontend/sixel_encoder.h"
-#include "frontend/terminal_graphics.h"
-#include "frontend/terminal_image.h"
-#include "frontend/vga_render.h"
+#include "frontend/picture/kitty_encoder.h"
+#include "frontend/picture/sixel_encoder.h"
+#include "frontend/terminal/character_picture.h"
+#include "frontend/terminal/image.h"
+#include "frontend/picture/vga_render.h"
 #include "pc/virtual_pc.h"
 
 #if __has_include(<SDL.h>)

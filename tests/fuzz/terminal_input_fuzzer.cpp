@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frontend/terminal_input.h"
+#include "frontend/terminal/input.h"
 
 namespace terminal = frontend::terminal;
 

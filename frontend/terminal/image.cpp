@@ -6,7 +6,7 @@
 //   window size      ESC [ 4 ; height ; width t
 //   device attrs     ESC [ ? class ; feature ; ... c   (feature 4: sixels)
 // Anything else (a key typed meanwhile, an arrow's ESC [ A) is passed on.
-#include "frontend/terminal_image.h"
+#include "frontend/terminal/image.h"
 
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "host/clock.h"
-#include "frontend/kitty_encoder.h"
-#include "frontend/sixel_encoder.h"
-#include "frontend/vga_render.h"
+#include "frontend/picture/kitty_encoder.h"
+#include "frontend/picture/sixel_encoder.h"
+#include "frontend/picture/vga_render.h"
 
 namespace frontend::terminal_image {
 

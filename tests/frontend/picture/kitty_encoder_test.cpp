@@ -1,4 +1,4 @@
-#include "frontend/kitty_encoder.h"
+#include "frontend/picture/kitty_encoder.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

@@ -1,6 +1,6 @@
-#include "frontend/terminal_image.h"
+#include "frontend/terminal/image.h"
 
-#include "frontend/kitty_encoder.h"
+#include "frontend/picture/kitty_encoder.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

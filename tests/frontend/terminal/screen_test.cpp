@@ -1,4 +1,4 @@
-#include "frontend/terminal_screen.h"
+#include "frontend/terminal/screen.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "frontend/terminal_input.h"
+#include "frontend/terminal/input.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "frontend/vga_render.h"
+#include "frontend/picture/vga_render.h"
 
 #include <gtest/gtest.h>
 

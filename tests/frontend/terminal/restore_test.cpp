@@ -1,4 +1,4 @@
-#include "frontend/terminal_restore.h"
+#include "frontend/terminal/restore.h"
 
 #include <gtest/gtest.h>
 

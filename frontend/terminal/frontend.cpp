@@ -15,11 +15,11 @@
 #include "frontend/progress_title.h"
 #include "pc/keyboard.h"
 #include "host/stop_signals.h"
-#include "frontend/terminal_graphics.h"
-#include "frontend/terminal_image.h"
-#include "frontend/terminal_input.h"
-#include "frontend/terminal_restore.h"
-#include "frontend/terminal_screen.h"
+#include "frontend/terminal/character_picture.h"
+#include "frontend/terminal/image.h"
+#include "frontend/terminal/input.h"
+#include "frontend/terminal/restore.h"
+#include "frontend/terminal/screen.h"
 #include "pc/virtual_pc.h"
 
 namespace frontend {

@@ -4,7 +4,7 @@
 // the same ids replace the earlier picture), c/r (cells to fill), C=1 (the
 // cursor stays), q=2 (no replies); m=1 on every chunk but the last. The
 // payload is base64, at most 4096 bytes a chunk.
-#include "frontend/kitty_encoder.h"
+#include "frontend/picture/kitty_encoder.h"
 
 #include <zlib.h>
 

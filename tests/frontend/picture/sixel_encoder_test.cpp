@@ -1,4 +1,4 @@
-#include "frontend/sixel_encoder.h"
+#include "frontend/picture/sixel_encoder.h"
 
 #include "pc/font8x8.h"
 

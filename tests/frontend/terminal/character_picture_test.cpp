@@ -1,4 +1,4 @@
-#include "frontend/terminal_graphics.h"
+#include "frontend/terminal/character_picture.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // the background. The cursor fills its scan lines in the cell's foreground
 // colour; a shape given in the 8-line form (end line below 8) is scaled to
 // the 16-line cell, as the BIOS's cursor emulation does.
-#include "frontend/vga_render.h"
+#include "frontend/picture/vga_render.h"
 
 #include <algorithm>
 

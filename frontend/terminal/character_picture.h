@@ -11,7 +11,7 @@
 // covers much of the frame) whose eight dots are all on is a full block.
 #include <cstdint>
 
-#include "frontend/terminal_screen.h"
+#include "frontend/terminal/screen.h"
 
 namespace frontend::terminal {
 

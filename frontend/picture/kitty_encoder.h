@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "frontend/vga_render.h"
+#include "frontend/picture/vga_render.h"
 
 namespace frontend::kitty {
 

@@ -27,7 +27,7 @@
 #include "host/stop_signals.h"
 #include "pc/speaker_wave.h"
 #include "cp437/cp437.h"
-#include "frontend/vga_render.h"
+#include "frontend/picture/vga_render.h"
 #include "pc/virtual_pc.h"
 
 namespace frontend {

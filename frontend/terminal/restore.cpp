@@ -1,4 +1,4 @@
-#include "frontend/terminal_restore.h"
+#include "frontend/terminal/restore.h"
 
 #include <poll.h>
 #include <termios.h>
@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "frontend/terminal_input.h"
+#include "frontend/terminal/input.h"
 #include "host/stop_signals.h"
 
 namespace frontend::terminal {

@@ -5,7 +5,7 @@
 // repeats the next character, "$" returns to the band's first column and
 // "-" moves to the next band. ST (ESC \) ends the image. P2 = 1 leaves the
 // pixels no register paints as they were; every pixel here is painted.
-#include "frontend/sixel_encoder.h"
+#include "frontend/picture/sixel_encoder.h"
 
 #include <algorithm>
 

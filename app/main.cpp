@@ -8,6 +8,7 @@
 #include "host/disk.h"
 #include "pc/keyboard.h"
 #include "host/options.h"
+#include "host/version.h"
 #include "frontend/snap.h"
 
 int main(int argc, char** argv) {
@@ -23,7 +24,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (options.version) {
-    std::printf("Ratebox %s\n", RATEBOX_VERSION);
+    std::printf("%s\n", host::VersionLine());
     return 0;
   }
   const pc::keys::ScriptParse script = pc::keys::ParseKeyScript(options.keys);

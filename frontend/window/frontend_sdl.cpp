@@ -27,6 +27,7 @@
 #include "host/stop_signals.h"
 #include "pc/speaker_wave.h"
 #include "cp437/cp437.h"
+#include "frontend/picture/app_icon.h"
 #include "frontend/picture/vga_render.h"
 #include "pc/virtual_pc.h"
 
@@ -257,6 +258,16 @@ bool HandleEvents() {
   return key_arrived;
 }
 
+// The program's icon on the window's title bar and in the task list.
+void SetIcon(SDL_Window* window) {
+  icon::IconPixels pixels = icon::Pixels();
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), icon::kIconSize, icon::kIconSize, 32,
+                                                            icon::kIconSize * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (surface == nullptr) return;  // the window works without it
+  SDL_SetWindowIcon(window, surface);
+  SDL_FreeSurface(surface);
+}
+
 bool Open(std::string& why_not) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl-C stays the program's
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
@@ -286,6 +297,7 @@ bool Open(std::string& why_not) {
   state.window = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, pc::kGraphicsWidth * scale,
                                   pc::kGraphicsHeight * scale, SDL_WINDOW_RESIZABLE);
   if (state.window != nullptr) {
+    SetIcon(state.window);
     state.renderer = SDL_CreateRenderer(state.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (state.renderer == nullptr) state.renderer = SDL_CreateRenderer(state.window, -1, SDL_RENDERER_SOFTWARE);
   }

@@ -1,6 +1,8 @@
 // The program's own options, end to end.
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "tests/support/run_program.h"
 
 namespace {
@@ -16,7 +18,9 @@ TEST(ProgramOptions, HelpAndVersionExitZero) {
   EXPECT_NE(help.out.find("<< for <"), std::string::npos);
   const auto version = RunRatebox({"--version"});
   EXPECT_EQ(version.exit_code, 0);
-  EXPECT_EQ(version.out, "Ratebox 2.0\n");
+  // The commit it was built from, when built from a git checkout.
+  EXPECT_TRUE(std::regex_match(version.out, std::regex(R"(Ratebox 2\.0( \(g[0-9a-f]{7,}(-dirty)?\))?\n)")))
+      << version.out;
 }
 
 TEST(ProgramOptions, BadOptionsEndWithCodeOneAndAReason) {

@@ -9,7 +9,7 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-20}
 shift || true
-"$top/scripts/setup.sh"
+"$top/scripts/setup.sh" build test
 compiler=$(command -v clang++-16 || command -v clang++)
 build="$top/build-fuzz"
 cmake -S "$top" -B "$build" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRATEBOX_FUZZ=ON \

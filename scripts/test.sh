@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test. With --sanitize, the same in a
-# separate build with the address and undefined-behaviour sanitizers.
+# Builds everything (the tests, benchmarks and fuzz replays too) and runs
+# every test. With --sanitize, the same in a separate build with the address
+# and undefined-behaviour sanitizers.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 if [ "${1:-}" = "--sanitize" ]; then
-  "$top/scripts/setup.sh"
+  "$top/scripts/setup.sh" build test
   cmake -S "$top" -B "$top/build-sanitize" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Debug -DRATEBOX_SANITIZE=ON -DRATEBOX_BENCH=OFF >/dev/null
   cmake --build "$top/build-sanitize" -j"$(nproc)"
   cd "$top/build-sanitize"

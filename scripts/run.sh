@@ -1,4 +1,4 @@
-#!/usr/bin/env bash
+#!/bin/bash
 # Builds Ratebox and Tonmap, and nothing else, into build/ and starts
 # Ratebox with the arguments given. The first time it installs what the
 # build needs and shows the build's progress (on standard error, so that
@@ -6,20 +6,40 @@
 # sources and not the commit changed since its last build, it starts the
 # program without running the build tools at all.
 set -euo pipefail
-top=$(cd "$(dirname "$0")/.." && pwd)
+# The top folder, worked out without starting a program: every
+# millisecond here comes before the menu.
+here=${BASH_SOURCE[0]%/*}
+[[ $here == "${BASH_SOURCE[0]}" ]] && here=.
+[[ $here == /* ]] || here="$PWD/$here"
+top="$here/.."
 build="$top/build"
 stamp="$build/.run-stamp"
 
-commit=$(git -C "$top" rev-parse -q HEAD 2>/dev/null || true)
+# git's own record of the commit: HEAD and its log, which every commit,
+# checkout, merge or reset writes (.git is a file in a worktree).
+git_dir="$top/.git"
+if [ -f "$git_dir" ]; then
+  read -r _ git_dir <"$git_dir"
+  [[ $git_dir == /* ]] || git_dir="$top/$git_dir"
+fi
+git_files=()
+for file in "$git_dir/HEAD" "$git_dir/logs/HEAD"; do [ -f "$file" ] && git_files+=("$file"); done
+
 # Whether anything may have changed since this script's last build: the
-# commit, or a file newer than it in a folder of the sources or the top
-# CMakeLists.txt (an edit, a new or a removed file). The other files at the
-# top (the README, what a run leaves there: ratebox.log, disk.img) and the
-# build folders are no part of the build.
+# commit, or a file newer than the build in the folders of the program's
+# sources or the top CMakeLists.txt (an edit, a new or a removed file).
+# The tests, benchmarks, documents and scripts are not built here, and the
+# files at the top (the README, what a run leaves there: ratebox.log,
+# disk.img) are no part of the build. Checked by one find, so that a start
+# with nothing to do costs a few milliseconds.
+source_dirs=()
+for dir in "$top"/*/; do
+  dir=${dir%/}
+  case ${dir##*/} in build* | out | tests | bench | docs | scripts) ;; *) source_dirs+=("$dir") ;; esac
+done
 changed() {
-  [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$commit" ] || return 0
-  [ -n "$(find "$top/CMakeLists.txt" "$top"/*/ \( -path "$top/build*" -o -path "$top/out/" \) -prune \
-    -o -newer "$stamp" -print -quit)" ]
+  [ -f "$stamp" ] || return 0
+  [ -n "$(find "${git_files[@]}" "$top/CMakeLists.txt" "${source_dirs[@]}" -newer "$stamp" -print -quit)" ]
 }
 
 if changed; then
@@ -27,7 +47,7 @@ if changed; then
   # The stamp's time is taken before the build, so that a file changed
   # while it runs still counts as changed next time.
   mkdir -p "$build"
-  echo "$commit" >"$stamp.new"
+  : >"$stamp.new"
   if [ ! -f "$build/CMakeCache.txt" ]; then
     cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRATEBOX_TESTS=OFF -DRATEBOX_BENCH=OFF >&2
   fi

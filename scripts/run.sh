@@ -30,16 +30,19 @@ for file in "$git_dir/HEAD" "$git_dir/logs/HEAD"; do [ -f "$file" ] && git_files
 # sources or the top CMakeLists.txt (an edit, a new or a removed file).
 # The tests, benchmarks, documents and scripts are not built here, and the
 # files at the top (the README, what a run leaves there: ratebox.log,
-# disk.img) are no part of the build. Checked by one find, so that a start
-# with nothing to do costs a few milliseconds.
-source_dirs=()
-for dir in "$top"/*/; do
-  dir=${dir%/}
-  case ${dir##*/} in build* | out | tests | bench | docs | scripts) ;; *) source_dirs+=("$dir") ;; esac
-done
+# disk.img) are no part of the build. Looked at by the shell alone, so
+# that a start with nothing to do costs a few milliseconds.
+shopt -s globstar nullglob
 changed() {
   [ -f "$stamp" ] || return 0
-  [ -n "$(find "${git_files[@]}" "$top/CMakeLists.txt" "${source_dirs[@]}" -newer "$stamp" -print -quit)" ]
+  local dir name file
+  for dir in "$top"/*/; do
+    name=${dir%/}
+    case ${name##*/} in build* | out | tests | bench | docs | scripts) continue ;; esac
+    for file in "$dir"**; do [[ $file -nt $stamp ]] && return 0; done
+  done
+  for file in "${git_files[@]}" "$top/CMakeLists.txt"; do [[ $file -nt $stamp ]] && return 0; done
+  return 1
 }
 
 if changed; then

@@ -27,7 +27,7 @@ const std::vector<std::string> kLayers = {
 // The programs and tools beside Ratebox, with the only folders they may use.
 const std::map<std::string, std::set<std::string>> kBesideTheLayers = {
     {"tonmap", {"export", "cp437"}},
-    {"tools", {"console", "cp437"}},
+    {"tools", {"console", "frontend", "cp437"}},  // frontend: the icon's pixels
 };
 
 struct Include {

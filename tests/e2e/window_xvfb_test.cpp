@@ -10,17 +10,20 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "frontend/frontend.h"
+#include "frontend/picture/app_icon.h"
 #include "pc/virtual_pc.h"
 
 #if __has_include(<X11/Xlib.h>)
@@ -271,6 +274,26 @@ TEST_F(WindowOnXvfb, BeepIsQuietWithoutASoundDevice) {
   ++machine.frame_generation;
   const int yellow = 640 * 480 * 4;
   EXPECT_EQ(ShotOnceShown([&](const Screenshot& s) { return s.Count(kYellow) == yellow; }).Count(kYellow), yellow);
+}
+
+// The window hands the window manager the program's icon (_NET_WM_ICON:
+// width, height, then the pixels as ARGB).
+TEST_F(WindowOnXvfb, TheWindowCarriesTheProgramsIcon) {
+  if (!Installed("xprop")) GTEST_SKIP() << "xprop (x11-utils) is not installed";
+  const std::string id = WindowId();
+  ASSERT_FALSE(id.empty());
+  std::string numbers = Output("xprop -display " + display + " -id " + id +
+                               " -notype -f _NET_WM_ICON 32c '=$0+\\n' _NET_WM_ICON");
+  ASSERT_TRUE(numbers.starts_with("_NET_WM_ICON=")) << numbers;
+  std::replace(numbers.begin(), numbers.end(), ',', ' ');
+  std::istringstream in(numbers.substr(numbers.find('=') + 1));
+  std::vector<uint32_t> values;
+  for (unsigned long value = 0; in >> value;) values.push_back(static_cast<uint32_t>(value));
+  const frontend::icon::IconPixels pixels = frontend::icon::Pixels();
+  ASSERT_EQ(values.size(), 2 + pixels.size());
+  EXPECT_EQ(values[0], static_cast<uint32_t>(frontend::icon::kIconSize));
+  EXPECT_EQ(values[1], static_cast<uint32_t>(frontend::icon::kIconSize));
+  EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), values.begin() + 2));
 }
 
 #ifdef RATEBOX_TEST_HAS_XLIB

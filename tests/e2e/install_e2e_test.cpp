@@ -117,10 +117,18 @@ TEST(ManPages, RenderWithoutAWarning) {
 TEST(ManPages, RateboxPageNamesEveryOptionOfHelp) {
   const ProgramRun help = RunProgram(RATEBOX_BINARY, {"--help"});
   ASSERT_EQ(help.exit_code, 0);
+  // The options are the rows of the list that begin with "--": their first
+  // column, up to the blanks before the description ("--help, --version").
   std::set<std::string> options;
-  const std::regex option(R"((^|[\s,\[])(--[a-z][a-z-]*))");
-  for (std::sregex_iterator it(help.out.begin(), help.out.end(), option), end; it != end; ++it)
-    options.insert((*it)[2]);
+  const std::regex option("--[a-z][a-z-]*");
+  std::istringstream rows(help.out);
+  for (std::string row; std::getline(rows, row);) {
+    const size_t start = row.find_first_not_of(' ');
+    if (start == std::string::npos || start == 0 || row.compare(start, 2, "--") != 0) continue;
+    const std::string column = row.substr(start, row.find("  ", start) - start);
+    for (std::sregex_iterator it(column.begin(), column.end(), option), end; it != end; ++it)
+      options.insert(it->str());
+  }
   ASSERT_TRUE(options.contains("--drive") && options.contains("--version")) << help.out;
 
   // The page as text, its "\-" read as "-".

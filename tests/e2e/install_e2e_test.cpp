@@ -138,8 +138,8 @@ TEST(ManPages, RateboxPageNamesEveryOptionOfHelp) {
   EXPECT_NE(page.find("/C9:MD-123_with_cache"), std::string::npos);
 }
 
-// What the completion answers for a command line typed up to its end, the
-// answers joined by blanks.
+// What the completion answers for a command line typed up to its end, each
+// answer in brackets (no answer at all: nothing).
 TEST(Completion, AnswersOptionsTheirValuesAndDriveLetters) {
   TempDir work;
   std::ofstream(work / "disk.img") << "x";
@@ -148,31 +148,33 @@ TEST(Completion, AnswersOptionsTheirValuesAndDriveLetters) {
     const char* line;
     const char* answers;
   } cases[] = {
-      {"ratebox --dis", "--display="},
-      {"ratebox --pa", "--pause-clock= --passes="},
-      {"ratebox --display=", "auto window terminal headless"},
-      {"ratebox --display=h", "headless"},
-      {"ratebox --statistic me", "mean median"},
-      {"ratebox --order=s", "sweep"},
-      {"ratebox --json=di", "disk.img"},
-      {"ratebox --picture di", "disk.img"},
-      {"ratebox --snap sn", "snaps"},
+      {"ratebox --dis", "[--display=]"},
+      {"ratebox --pa", "[--pause-clock=][--passes=]"},
+      {"ratebox --display=", "[auto][window][terminal][headless]"},
+      {"ratebox --display=h", "[headless]"},
+      {"ratebox --statistic me", "[mean][median]"},
+      {"ratebox --order=s", "[sweep]"},
+      {"ratebox --json=di", "[disk.img]"},
+      {"ratebox --picture di", "[disk.img]"},
+      {"ratebox --snap sn", "[snaps]"},
       // bash has split the word at "=", ":" and "@" already; the answers
       // follow.
-      {"ratebox --keys=@di", "disk.img"},
-      {"ratebox --drive=E:di", "disk.img"},
-      {"ratebox --drive E:di", "disk.img"},
-      {"ratebox --drive=E:disk.img --drive=G:disk.img /", "/E /G"},
-      {"ratebox --drive=E:disk.img /e", "/E"},
+      {"ratebox --keys=@di", "[disk.img]"},
+      {"ratebox --drive=E:di", "[disk.img]"},
+      {"ratebox --drive E:di", "[disk.img]"},
+      {"ratebox --drive=E:disk.img --drive=G:disk.img /", "[/E][/G]"},
+      {"ratebox --drive=E:disk.img /e", "[/E]"},
       {"ratebox --drive=E:disk.img /c", ""},
       {"ratebox -- --dis", ""},
+      {"ratebox --display=tv", ""},
+      {"ratebox --json=nothing-here", ""},
   };
   const std::string script = "source '" + kSource +
                              "/share/bash-completion/completions/ratebox'\n"
                              "PATH='" + kBuild + "':$PATH\n"
                              "COMP_LINE=$1; COMP_POINT=${#1}; COMPREPLY=()\n"
                              "_ratebox ratebox\n"
-                             "echo \"${COMPREPLY[*]}\"\n";
+                             "for a in \"${COMPREPLY[@]}\"; do printf '[%s]' \"$a\"; done; echo\n";
   std::ofstream(work / "complete.sh") << script;
   for (const Case& c : cases) {
     const ProgramRun run = RunProgram("/bin/bash", {work / "complete.sh", c.line}, work.path());

@@ -80,6 +80,8 @@ with_dpkg_lock dpkg -r ratebox || fail "dpkg -r"
 installed=""
 left=()
 for path in "${files[@]}"; do [ -e "$path" ] && left+=("$path"); done
+# The folders of its own go too.
+for path in /usr/share/doc/ratebox /usr/share/doc/ratebox/docs; do [ -e "$path" ] && left+=("$path"); done
 [ ${#left[@]} -eq 0 ] || fail "left behind by dpkg -r: ${left[*]}"
 echo "installed, ran and removed ${#files[@]} files"
 echo "package check: passed"

@@ -1,6 +1,7 @@
 #pragma once
 // The virtual PC: everything the program draws into and reads keys from.
-// One global record, as the hardware of a PC is one machine. The program's
+// One global record, as the hardware of a PC is one machine; the state of
+// the console, graphics and keyboard layers over it is part of it. The program's
 // logic writes cells, pixels and colour registers here; a front-end shows
 // them to a person and feeds keys into the key queue. Nothing in here knows
 // which front-end runs.
@@ -10,6 +11,10 @@
 #include <deque>
 #include <string>
 #include <vector>
+
+#include "pc/console_state.h"
+#include "pc/graphics_state.h"
+#include "pc/key_script.h"
 
 namespace pc {
 
@@ -53,6 +58,14 @@ struct DacEntry {
   uint8_t blue = 0;
 };
 
+// The --keys script as it is typed: its keys, the next one to type, and
+// when the last one was typed (a timed key's wait runs from there).
+struct KeyScriptState {
+  std::vector<keys::ScriptKey> keys;
+  size_t next_key = 0;
+  int64_t last_typed_ms = 0;
+};
+
 struct VirtualPc {
   VideoMode mode = VideoMode::Text80x25;
   std::array<std::array<TextCell, kTextColumns>, kTextRows> text{};
@@ -93,6 +106,12 @@ struct VirtualPc {
   uint64_t text_generation = 0;
   uint64_t frame_generation = 0;
   uint64_t palette_generation = 0;
+
+  // The layers the program draws and types through keep their settings
+  // here too, so the whole machine is this one record.
+  con::ConsoleState console{};
+  gfx::GraphicsState graphics{};
+  KeyScriptState key_script{};
 };
 
 extern VirtualPc machine;

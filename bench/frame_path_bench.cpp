@@ -174,19 +174,19 @@ BENCHMARK(BM_SixelEncodeOnly);
 // without one.
 void BM_WindowFadeStep(benchmark::State& state) {
   std::string why_not;
-  const frontend::FrontEnd& window = frontend::Window();
-  if (!window.open(why_not)) {
+  const std::unique_ptr<frontend::FrontEnd> window = frontend::MakeWindow();
+  if (!window->Open(why_not)) {
     state.SkipWithError(why_not.c_str());
     return;
   }
   pc::machine = GraphMachine();
   uint8_t level = 0;
   for (auto _ : state) {
-    window.wait_retrace();
+    window->WaitRetrace();
     level = static_cast<uint8_t>((level + 1) & 63);
     pc::SetDacEntry(pc::machine.palette_registers[1], pc::DacEntry{0, 0, level});
   }
-  window.close();
+  window->Close();
 }
 BENCHMARK(BM_WindowFadeStep)->UseRealTime()->Unit(benchmark::kMillisecond);
 

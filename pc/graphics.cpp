@@ -148,7 +148,7 @@ int Start() {
   const int result = State().injected_start_failure;
   State().injected_start_failure = kOk;
   if (result != kOk) return result;
-  if (machine.mode != VideoMode::Graphics640x480) display::BeforeGraphics();
+  if (machine.mode != VideoMode::Graphics640x480) display::Snap();
   State().drawing = DrawingSettings{};
   State().active = true;
   machine.mode = VideoMode::Graphics640x480;

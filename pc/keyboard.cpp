@@ -54,7 +54,7 @@ void Pump(int timeout_ms) {
 
 uint8_t TakeKey() {
   if (machine.keys.empty()) {
-    display::BeforeKeyWait();
+    display::Snap();
     display::Present(true);
   }
   while (machine.keys.empty()) {
@@ -63,7 +63,7 @@ uint8_t TakeKey() {
       TypeNext();
       break;
     }
-    if (NextKey() == nullptr && display::Attached().headless) {
+    if (NextKey() == nullptr && display::Attached().Headless()) {
       host::EndKeysExhausted();
     }
     Pump(100);

@@ -180,7 +180,7 @@ void Delay(int ms) {
 }
 
 void CosmeticDelay(int ms) {
-  if (!display::Attached().real_time) {
+  if (!display::Attached().RealTime()) {
     keyboard::Pump(0);
     return;
   }

@@ -18,6 +18,8 @@
 
 namespace pc {
 
+class Display;
+
 constexpr int kTextColumns = 80;
 constexpr int kTextRows = 25;
 constexpr int kGraphicsWidth = 640;
@@ -112,6 +114,9 @@ struct VirtualPc {
   con::ConsoleState console{};
   gfx::GraphicsState graphics{};
   KeyScriptState key_script{};
+  // The display in front of the PC, which its owner attaches while it
+  // lives (pc/display.h); nullptr: none.
+  Display* display = nullptr;
 };
 
 extern VirtualPc machine;

@@ -61,8 +61,6 @@ struct TerminalState {
   int cursor_row = -1;
   progress::Shown title;  // the progress line in the terminal's title
 };
-TerminalState term;
-
 int64_t NowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
              std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -76,7 +74,27 @@ bool ReadSize(int& columns, int& rows) {
   return true;
 }
 
-void ForgetShownScreen() {
+class TerminalFrontEnd final : public FrontEnd {
+ public:
+  ~TerminalFrontEnd() override { Close(); }
+  bool Open(std::string& why_not) override;
+  void Present(bool force) override;
+  void Poll(int timeout_ms) override;
+  void WaitRetrace() override;
+  void Tone(int frequency_hz, int duration_ms) override;
+  bool RealTime() const override { return true; }
+
+ private:
+  void GiveBack() override;
+  void ForgetShownScreen();
+  bool DrawGraphics(std::string& out, bool force);
+  void DrawText(std::string& out);
+  void PushCodes(std::vector<uint8_t>& codes);
+
+  TerminalState term;
+};
+
+void TerminalFrontEnd::ForgetShownScreen() {
   term.shadow = Grid{};
   term.image.pacer = terminal_image::Pacer{};
 }
@@ -84,7 +102,7 @@ void ForgetShownScreen() {
 // The graphics frame onto the terminal: the one place that knows how it is
 // drawn, so another way of drawing it can take its place. True when a
 // picture is held back to spare the link, so a frame is still owed.
-bool DrawGraphics(std::string& out, bool force) {
+bool TerminalFrontEnd::DrawGraphics(std::string& out, bool force) {
   if (term.image.support.protocol != terminal_image::Protocol::None)
     return terminal_image::AppendGraphics(term.image, pc::machine, term.columns, term.rows, NowMs(), force, out);
   const bool changed = !term.graphics_shown || term.shadow.cells.empty() ||
@@ -96,12 +114,12 @@ bool DrawGraphics(std::string& out, bool force) {
   return false;
 }
 
-void DrawText(std::string& out) {
+void TerminalFrontEnd::DrawText(std::string& out) {
   BuildTextGrid(term.columns, term.rows, term.next);
   AppendChanges(term.next, term.shadow, term.depth, out);
 }
 
-void Present(bool force) {
+void TerminalFrontEnd::Present(bool force) {
   host::stop_signals::EndIfPending();
   if (!term.open || term.presenting) return;
   term.presenting = true;
@@ -177,7 +195,7 @@ void Present(bool force) {
 }
 
 // A paste's codes go in marked, so that a line input types them whole.
-void PushCodes(std::vector<uint8_t>& codes) {
+void TerminalFrontEnd::PushCodes(std::vector<uint8_t>& codes) {
   const size_t pasted = std::min(term.parser.pasted_codes, codes.size());
   term.parser.pasted_codes = 0;
   if (codes.empty()) return;
@@ -190,7 +208,7 @@ void PushCodes(std::vector<uint8_t>& codes) {
 // Waits for input until a key has come or the time is up. A key sequence
 // begun is waited for until it is complete or settled (a lone Esc), and the
 // frames held back by pacing are drawn in the meantime.
-void Poll(int timeout_ms) {
+void TerminalFrontEnd::Poll(int timeout_ms) {
   if (!term.open) return;
   const int64_t deadline_ms = NowMs() + (timeout_ms > 0 ? timeout_ms : 0);
   std::vector<uint8_t> codes;
@@ -234,7 +252,7 @@ void Poll(int timeout_ms) {
   }
 }
 
-void WaitRetrace() {
+void TerminalFrontEnd::WaitRetrace() {
   Present(false);
   const auto now = std::chrono::steady_clock::now().time_since_epoch();
   const int64_t now_us = std::chrono::duration_cast<std::chrono::microseconds>(now).count();
@@ -244,11 +262,11 @@ void WaitRetrace() {
 }
 
 // A terminal cannot sound a tone of a pitch; its bell is the nearest thing.
-void Tone(int, int) {
+void TerminalFrontEnd::Tone(int, int) {
   if (term.open) WriteAll(STDOUT_FILENO, "\a", 1);
 }
 
-void Close() {
+void TerminalFrontEnd::GiveBack() {
   if (!term.open) return;
   if (!host::stop_signals::Ending()) {
     Present(true);
@@ -263,7 +281,7 @@ void Close() {
   term.open = false;
 }
 
-bool Open(std::string& why_not) {
+bool TerminalFrontEnd::Open(std::string& why_not) {
   if (term.open) return true;
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     why_not = "--display=terminal needs standard input and output to be a terminal";
@@ -308,10 +326,8 @@ bool Open(std::string& why_not) {
   return true;
 }
 
-const FrontEnd kTerminal{"terminal", Open, Present, Poll, WaitRetrace, Tone, Close, true};
-
 }  // namespace
 
-const FrontEnd& Terminal() { return kTerminal; }
+std::unique_ptr<FrontEnd> MakeTerminal() { return std::make_unique<TerminalFrontEnd>(); }
 
 }  // namespace frontend

@@ -72,11 +72,31 @@ struct WindowState {
   bool audio_tried = false;
   progress::Shown title;  // the progress line in the window's title
 };
-WindowState state;
-
 constexpr const char* kWindowTitle = "Ratebox";
 
-void ShowProgressTitle() {
+class WindowFrontEnd final : public FrontEnd {
+ public:
+  ~WindowFrontEnd() override { Close(); }
+  bool Open(std::string& why_not) override;
+  void Present(bool force) override;
+  void Poll(int timeout_ms) override;
+  void WaitRetrace() override;
+  void Tone(int frequency_hz, int duration_ms) override;
+  bool RealTime() const override { return true; }
+
+ private:
+  void GiveBack() override;
+  void ShowProgressTitle();
+  SDL_Rect Placement(int image_width, int image_height);
+  void Draw(vga::BlinkPhase phase);
+  bool DrawIfChanged();
+  bool HandleEvents();
+  bool OpenAudio();
+
+  WindowState state;
+};
+
+void WindowFrontEnd::ShowProgressTitle() {
   if (!progress::TakeChange(state.title, host::Progress(), host::clock::MonotonicMs())) return;
   const std::string& text = host::Progress().text;
   SDL_SetWindowTitle(state.window, text.empty() ? kWindowTitle : text.c_str());
@@ -119,7 +139,7 @@ void Remember(Shown& shown, vga::BlinkPhase phase) {
 
 // The picture's place in the window: the largest whole multiple that fits,
 // or, in a window smaller than the picture, the largest size that fits.
-SDL_Rect Placement(int image_width, int image_height) {
+SDL_Rect WindowFrontEnd::Placement(int image_width, int image_height) {
   int window_width = 0, window_height = 0;
   SDL_GetRendererOutputSize(state.renderer, &window_width, &window_height);
   int width = image_width, height = image_height;
@@ -138,7 +158,7 @@ SDL_Rect Placement(int image_width, int image_height) {
 
 // Draws the virtual PC into the window and presents it; returns at the next
 // vertical sync where the renderer waits for it.
-void Draw(vga::BlinkPhase phase) {
+void WindowFrontEnd::Draw(vga::BlinkPhase phase) {
   vga::Render(pc::machine, phase, state.image);
   const SDL_Rect source{0, 0, state.image.width, state.image.height};
   SDL_UpdateTexture(state.texture, &source, state.image.pixels.data(),
@@ -153,7 +173,7 @@ void Draw(vga::BlinkPhase phase) {
   state.presented_ms = host::clock::MonotonicMs();
 }
 
-bool DrawIfChanged() {
+bool WindowFrontEnd::DrawIfChanged() {
   const vga::BlinkPhase phase = vga::PhaseAt(host::clock::MonotonicMs() - state.opened_ms);
   if (!state.layout_changed && SameScreen(state.shown, phase)) return false;
   Draw(phase);
@@ -234,7 +254,7 @@ std::vector<uint8_t> TextCodes(const char* utf8) {
 }
 
 // Takes every waiting event; true when a key reached the queue.
-bool HandleEvents() {
+bool WindowFrontEnd::HandleEvents() {
   bool key_arrived = false;
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) {
@@ -257,7 +277,7 @@ bool HandleEvents() {
   return key_arrived;
 }
 
-bool Open(std::string& why_not) {
+bool WindowFrontEnd::Open(std::string& why_not) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl-C stays the program's
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   // Only the displays the environment names (no probe of the others and
@@ -312,7 +332,7 @@ bool Open(std::string& why_not) {
   return true;
 }
 
-void Present(bool force) {
+void WindowFrontEnd::Present(bool force) {
   host::stop_signals::EndIfPending();
   if (state.window == nullptr) return;  // closed: the program is ending
   HandleEvents();
@@ -321,7 +341,7 @@ void Present(bool force) {
   DrawIfChanged();
 }
 
-void Poll(int timeout_ms) {
+void WindowFrontEnd::Poll(int timeout_ms) {
   if (state.window == nullptr) {
     host::stop_signals::WaitMs(timeout_ms);
     return;
@@ -339,7 +359,7 @@ void Poll(int timeout_ms) {
   }
 }
 
-void WaitRetrace() {
+void WindowFrontEnd::WaitRetrace() {
   host::stop_signals::EndIfPending();
   if (state.window == nullptr) {
     std::this_thread::sleep_for(kRetracePeriod);
@@ -367,7 +387,7 @@ void WaitRetrace() {
 
 // The audio device, opened at the first tone with the system's complaints
 // about a missing sound card kept off the screen; none at all means silence.
-bool OpenAudio() {
+bool WindowFrontEnd::OpenAudio() {
   if (state.audio_tried) return state.audio != 0;
   state.audio_tried = true;
   const int saved_stderr = dup(STDERR_FILENO);
@@ -391,7 +411,7 @@ bool OpenAudio() {
 }
 
 // The speaker's square wave, queued so that the program goes on at once.
-void Tone(int frequency_hz, int duration_ms) {
+void WindowFrontEnd::Tone(int frequency_hz, int duration_ms) {
   if (state.window == nullptr || frequency_hz <= 0 || duration_ms <= 0 || !OpenAudio()) return;
   const std::vector<int16_t> wave = pc::speaker::SquareWave(frequency_hz, duration_ms, kAudioRate, kToneAmplitude);
   SDL_ClearQueuedAudio(state.audio);
@@ -399,7 +419,7 @@ void Tone(int frequency_hz, int duration_ms) {
   SDL_PauseAudioDevice(state.audio, 0);
 }
 
-void Close() {
+void WindowFrontEnd::GiveBack() {
   if (state.window == nullptr) return;
   SDL_StopTextInput();
   if (state.audio != 0) SDL_CloseAudioDevice(state.audio);
@@ -413,9 +433,6 @@ void Close() {
 
 }  // namespace
 
-const FrontEnd& Window() {
-  static const FrontEnd window{"window", Open, Present, Poll, WaitRetrace, Tone, Close, true};
-  return window;
-}
+std::unique_ptr<FrontEnd> MakeWindow() { return std::make_unique<WindowFrontEnd>(); }
 
 }  // namespace frontend

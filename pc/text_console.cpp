@@ -38,6 +38,7 @@ void ClampCursor() {
       machine.cursor.row < Console().window.top - 1 || machine.cursor.row > Console().window.bottom - 1) {
     machine.cursor.column = Console().window.left - 1;
     machine.cursor.row = Console().window.top - 1;
+    Touch();
   }
 }
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "frontend/frontend.h"
 #include "frontend/progress_title.h"
+#include "frontend/screen_change.h"
 #include "pc/keyboard.h"
 #include "host/stop_signals.h"
 #include "frontend/terminal/character_picture.h"
@@ -51,9 +52,7 @@ struct TerminalState {
   terminal_image::ImageState image;  // sixel or kitty pictures, where the terminal has them
   bool presenting = false;
   // What the last frame showed, to tell whether anything changed.
-  bool graphics_shown = false;
-  uint64_t frame_generation = 0;
-  uint64_t palette_generation = 0;
+  ShownGenerations shown;
   bool cursor_shown = false;
   bool shape_settable = true;  // the linux console has no cursor shapes
   CursorShape cursor_shape = CursorShape::Unknown;
@@ -105,9 +104,7 @@ void TerminalFrontEnd::ForgetShownScreen() {
 bool TerminalFrontEnd::DrawGraphics(std::string& out, bool force) {
   if (term.image.support.protocol != terminal_image::Protocol::None)
     return terminal_image::AppendGraphics(term.image, pc::machine, term.columns, term.rows, NowMs(), force, out);
-  const bool changed = !term.graphics_shown || term.shadow.cells.empty() ||
-                       term.frame_generation != pc::machine.frame_generation ||
-                       term.palette_generation != pc::machine.palette_generation;
+  const bool changed = term.shadow.cells.empty() || ScreenChanged(term.shown, pc::machine);
   if (!changed) return false;
   BuildCharacterPicture(pc::machine, term.columns, term.rows, term.next);
   AppendChanges(term.next, term.shadow, term.depth, out);
@@ -151,7 +148,7 @@ void TerminalFrontEnd::Present(bool force) {
   const size_t cells_start = out.size();
   const bool graphics = pc::machine.mode == pc::VideoMode::Graphics640x480;
   if (!graphics) terminal_image::AppendLeaveGraphics(term.image, out);
-  if (graphics != term.graphics_shown) ForgetShownScreen();
+  if (graphics != (term.shown.mode == pc::VideoMode::Graphics640x480)) ForgetShownScreen();
   bool picture_owed = false;
   if (graphics) picture_owed = DrawGraphics(out, force);
   else DrawText(out);
@@ -182,9 +179,7 @@ void TerminalFrontEnd::Present(bool force) {
     progress::AppendTerminalTitle(term.title, host::Progress().text, title);
     if (!WriteAll(STDOUT_FILENO, title)) host::stop_signals::EndIfPending();
   }
-  term.graphics_shown = graphics;
-  term.frame_generation = pc::machine.frame_generation;
-  term.palette_generation = pc::machine.palette_generation;
+  term.shown = GenerationsOf(pc::machine);
   term.cursor_shown = cursor_shown;
   term.cursor_column = pc::machine.cursor.column;
   term.cursor_row = cursor_row;

@@ -12,15 +12,15 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
 #include "host/clock.h"
+#include "frontend/display_environment.h"
 #include "frontend/frontend.h"
+#include "frontend/screen_change.h"
 #include "frontend/progress_title.h"
 #include "pc/key_codes.h"
 #include "pc/keyboard.h"
@@ -44,16 +44,7 @@ constexpr int16_t kToneAmplitude = 6000;
 
 // What the window last showed, to tell whether it must draw again.
 struct Shown {
-  bool valid = false;
-  pc::VideoMode mode = pc::VideoMode::Text80x25;
-  uint64_t text_generation = 0, frame_generation = 0, palette_generation = 0;
-  decltype(pc::VirtualPc::text) text{};
-  pc::Cursor cursor{};
-  bool blink_enabled = true;
-  bool glyphs_loaded = false;
-  decltype(pc::VirtualPc::glyphs) glyphs{};
-  decltype(pc::VirtualPc::palette_registers) palette_registers{};
-  decltype(pc::VirtualPc::dac) dac{};
+  ShownGenerations generations;
   vga::BlinkPhase phase{};
 };
 
@@ -102,38 +93,15 @@ void WindowFrontEnd::ShowProgressTitle() {
   SDL_SetWindowTitle(state.window, text.empty() ? kWindowTitle : text.c_str());
 }
 
+// Only blinking text changes with time alone.
 bool SameScreen(const Shown& shown, vga::BlinkPhase phase) {
-  if (!shown.valid || shown.mode != pc::machine.mode) return false;
-  if (shown.palette_generation != pc::machine.palette_generation || shown.palette_registers != pc::machine.palette_registers ||
-      std::memcmp(shown.dac.data(), pc::machine.dac.data(), sizeof pc::machine.dac) != 0)
-    return false;
-  if (pc::machine.mode == pc::VideoMode::Graphics640x480) return shown.frame_generation == pc::machine.frame_generation;
-  if (shown.text_generation != pc::machine.text_generation || shown.blink_enabled != pc::machine.blink_enabled ||
-      shown.glyphs_loaded != pc::machine.glyphs_loaded)
-    return false;
-  if (shown.cursor.row != pc::machine.cursor.row || shown.cursor.column != pc::machine.cursor.column ||
-      shown.cursor.start_line != pc::machine.cursor.start_line || shown.cursor.end_line != pc::machine.cursor.end_line)
-    return false;
-  if (vga::TextChangesWithTime(pc::machine) &&
-      (shown.phase.characters_shown != phase.characters_shown || shown.phase.cursor_shown != phase.cursor_shown))
-    return false;
-  return std::memcmp(shown.text.data(), pc::machine.text.data(), sizeof pc::machine.text) == 0 &&
-         (!pc::machine.glyphs_loaded || shown.glyphs == pc::machine.glyphs);
+  if (ScreenChanged(shown.generations, pc::machine)) return false;
+  return pc::machine.mode == pc::VideoMode::Graphics640x480 || !vga::TextChangesWithTime(pc::machine) ||
+         (shown.phase.characters_shown == phase.characters_shown && shown.phase.cursor_shown == phase.cursor_shown);
 }
 
 void Remember(Shown& shown, vga::BlinkPhase phase) {
-  shown.valid = true;
-  shown.mode = pc::machine.mode;
-  shown.text_generation = pc::machine.text_generation;
-  shown.frame_generation = pc::machine.frame_generation;
-  shown.palette_generation = pc::machine.palette_generation;
-  shown.text = pc::machine.text;
-  shown.cursor = pc::machine.cursor;
-  shown.blink_enabled = pc::machine.blink_enabled;
-  shown.glyphs_loaded = pc::machine.glyphs_loaded;
-  if (pc::machine.glyphs_loaded) shown.glyphs = pc::machine.glyphs;
-  shown.palette_registers = pc::machine.palette_registers;
-  shown.dac = pc::machine.dac;
+  shown.generations = GenerationsOf(pc::machine);
   shown.phase = phase;
 }
 
@@ -241,7 +209,7 @@ std::vector<uint8_t> TextCodes(const char* utf8) {
   const std::string_view text(utf8);
   for (size_t at = 0; at < text.size();) {
     const auto lead = static_cast<uint8_t>(text[at]);
-    const size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    const size_t length = std::max<size_t>(1, cp437::Utf8LengthOfLead(lead));
     if (lead >= 32 && lead < 127) {
       codes.push_back(lead);
     } else if (lead >= 0xC0) {
@@ -282,18 +250,17 @@ bool WindowFrontEnd::Open(std::string& why_not) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   // Only the displays the environment names (no probe of the others and
   // their complaints); X first where there are both.
-  const char* x11 = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const NamedDisplays named = DisplaysOfEnvironment();
   std::string drivers;
-  if (x11 != nullptr && *x11 != '\0') drivers = "x11";
-  if (wayland != nullptr && *wayland != '\0') drivers += drivers.empty() ? "wayland" : ",wayland";
+  if (!named.x11.empty()) drivers = "x11";
+  if (!named.wayland.empty()) drivers += drivers.empty() ? "wayland" : ",wayland";
   if (drivers.empty()) {
     why_not = "no graphical display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
     return false;
   }
   SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    why_not = "cannot open a window on display " + std::string(x11 != nullptr && *x11 != '\0' ? x11 : wayland) + " (" +
+    why_not = "cannot open a window on display " + (!named.x11.empty() ? named.x11 : named.wayland) + " (" +
               SDL_GetError() + ")";
     return false;
   }

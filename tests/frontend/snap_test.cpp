@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "pc/text_console.h"
+#include "tests/support/run_program.h"
 #include "pc/virtual_pc.h"
 
 namespace {
@@ -23,6 +27,29 @@ TEST(Snap, FramePngIsAPalettedImageOf640By480) {
   EXPECT_EQ(png[16 + 2] * 256 + png[16 + 3], 640);
   EXPECT_EQ(png[20 + 2] * 256 + png[20 + 3], 480);
   EXPECT_EQ(png[25], 3);  // colour type: palette
+}
+
+// A snap that cannot be written is told once, with the file and the
+// reason; the snaps after it are still tried, so a folder that comes back
+// gets them.
+TEST(Snap, AFailedWriteIsToldOnceAndLaterSnapsStillLand) {
+  testsupport::TempDir dir;
+  const std::string folder = dir / "snaps";
+  std::ofstream(folder) << "a file where the folder should be";
+  frontend::snap::Snaps snaps;
+  frontend::snap::SetDirectory(snaps, folder);
+  pc::con::SetTextMode();
+  ::testing::internal::CaptureStderr();
+  frontend::snap::Take(snaps);
+  frontend::snap::Take(snaps);
+  const std::string told = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(told, "ratebox: cannot write the snap " + folder + "/0001.txt: Not a directory\n");
+  EXPECT_TRUE(snaps.failure_told);
+
+  std::filesystem::remove(folder);
+  std::filesystem::create_directory(folder);
+  frontend::snap::Take(snaps);
+  EXPECT_EQ(testsupport::SnapFiles(folder), std::vector<std::string>{folder + "/0003.txt"});
 }
 
 }  // namespace

@@ -92,7 +92,7 @@ void RunProgram(const host::PlatformOptions& options) {
     std::fprintf(stderr, "ratebox: %s\n", why_not.c_str());
     std::exit(1);
   }
-  frontend::snap::SetDirectory(front_end->snaps, options.snap_directory);
+  frontend::SetSnapDirectory(front_end->snaps, options.snap_directory);
   // Newest first at the end: the snap, then the front-end's restore, then
   // the summary lines on the terminal given back; the timer's restore is
   // registered later and so runs before them all.

@@ -22,12 +22,12 @@ class FrontEnd : public pc::Display {
   ~FrontEnd() override;
   // Takes over the host display; false with a reason when it cannot.
   virtual bool Open(std::string& why_not) = 0;
-  void Snap() override { snap::Take(snaps); }
+  void Snap() override { TakeSnap(snaps); }
   // Gives the host display back once, then says the closing note.
   void Close() final;
   bool Headless() const override { return false; }
 
-  snap::Snaps snaps;
+  Snaps snaps;
   // Said on standard error once the host display is given back.
   std::string closing_note;
 

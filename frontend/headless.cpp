@@ -26,7 +26,7 @@ class HeadlessFrontEnd final : public FrontEnd {
 
   bool Open(std::string&) override {
     host::stop_signals::Install();
-    status = progress::Shown{host::Progress().generation};
+    status = ProgressShown{host::Progress().generation};
     open = true;
     return true;
   }
@@ -34,8 +34,8 @@ class HeadlessFrontEnd final : public FrontEnd {
   // error is a terminal, so a log of standard error keeps its lines clean.
   void Present(bool) override {
     host::stop_signals::EndIfPending();
-    if (progress::TakeChange(status, host::Progress(), host::clock::MonotonicMs()) && isatty(STDERR_FILENO))
-      WriteStatus(progress::StatusLine(status, host::Progress().text));
+    if (TakeProgressChange(status, host::Progress(), host::clock::MonotonicMs()) && isatty(STDERR_FILENO))
+      WriteStatus(ProgressStatusLine(status, host::Progress().text));
   }
   void Poll(int timeout_ms) override { host::stop_signals::WaitMs(timeout_ms); }
   void WaitRetrace() override { host::stop_signals::EndIfPending(); }
@@ -47,12 +47,12 @@ class HeadlessFrontEnd final : public FrontEnd {
   void GiveBack() override {
     if (!open) return;
     open = false;
-    if (status.showing && isatty(STDERR_FILENO)) WriteStatus(progress::StatusLine(status, ""));
+    if (status.showing && isatty(STDERR_FILENO)) WriteStatus(ProgressStatusLine(status, ""));
     host::stop_signals::Uninstall();
   }
 
   bool open = false;
-  progress::Shown status;  // the progress line on standard error
+  ProgressShown status;  // the progress line on standard error
 };
 }  // namespace
 

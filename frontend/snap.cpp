@@ -15,7 +15,7 @@
 #include "frontend/picture/png_writer.h"
 #include "pc/virtual_pc.h"
 
-namespace frontend::snap {
+namespace frontend {
 
 namespace {
 // The whole file written and closed; else the reason.
@@ -46,7 +46,7 @@ void Write(Snaps& snaps, const std::string& path, const void* data, size_t bytes
 }
 }  // namespace
 
-void SetDirectory(Snaps& snaps, const std::string& directory) {
+void SetSnapDirectory(Snaps& snaps, const std::string& directory) {
   snaps.directory = directory;
   snaps.counter = 0;
   snaps.failure_told = false;
@@ -73,7 +73,7 @@ std::vector<uint8_t> FramePng() {
                                    pc::kGraphicsWidth, pc::kGraphicsHeight);
 }
 
-void Take(Snaps& snaps) {
+void TakeSnap(Snaps& snaps) {
   if (snaps.directory.empty()) return;
   char name[16];
   std::snprintf(name, sizeof name, "%04d", ++snaps.counter);
@@ -96,4 +96,4 @@ void Take(Snaps& snaps) {
   Write(snaps, base + ".txt", text.data(), text.size());
 }
 
-}  // namespace frontend::snap
+}  // namespace frontend

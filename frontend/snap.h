@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace frontend::snap {
+namespace frontend {
 
 // Where a front-end's snaps go and how many it has written.
 struct Snaps {
@@ -16,10 +16,10 @@ struct Snaps {
 };
 
 // Starts the numbering again in the directory, made if it is missing.
-void SetDirectory(Snaps& snaps, const std::string& directory);
+void SetSnapDirectory(Snaps& snaps, const std::string& directory);
 // Writes the screen as it is now where a directory is set. A snap that
 // cannot be written is told on standard error, once.
-void Take(Snaps& snaps);
+void TakeSnap(Snaps& snaps);
 
 // The text screen as 25 UTF-8 rows, code page 437 (and the program's glyph
 // stand-ins where its own shapes are loaded).
@@ -27,4 +27,4 @@ std::vector<std::string> TextRowsUtf8();
 // A PNG of the graphics frame in its displayed colours.
 std::vector<uint8_t> FramePng();
 
-}  // namespace frontend::snap
+}  // namespace frontend

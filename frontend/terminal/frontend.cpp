@@ -23,11 +23,9 @@
 #include "frontend/terminal/screen.h"
 #include "pc/virtual_pc.h"
 
-namespace frontend {
+namespace frontend::terminal {
 
 namespace {
-
-using namespace frontend::terminal;
 
 constexpr int kMinColumns = pc::kTextColumns;
 // 80 x 23 is tmux's pane in a default terminal of 80 x 24.
@@ -49,7 +47,7 @@ struct TerminalState {
   std::string frame;
   int64_t last_frame_ms = 0;
   bool frame_owed = false;
-  terminal_image::ImageState image;  // sixel or kitty pictures, where the terminal has them
+  terminal::ImageState image;  // sixel or kitty pictures, where the terminal has them
   bool presenting = false;
   // What the last frame showed, to tell whether anything changed.
   ShownGenerations shown;
@@ -58,7 +56,7 @@ struct TerminalState {
   CursorShape cursor_shape = CursorShape::Unknown;
   int cursor_column = -1;
   int cursor_row = -1;
-  progress::Shown title;  // the progress line in the terminal's title
+  ProgressShown title;  // the progress line in the terminal's title
 };
 int64_t NowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -95,15 +93,15 @@ class TerminalFrontEnd final : public FrontEnd {
 
 void TerminalFrontEnd::ForgetShownScreen() {
   term.shadow = Grid{};
-  term.image.pacer = terminal_image::Pacer{};
+  term.image.pacer = terminal::Pacer{};
 }
 
 // The graphics frame onto the terminal: the one place that knows how it is
 // drawn, so another way of drawing it can take its place. True when a
 // picture is held back to spare the link, so a frame is still owed.
 bool TerminalFrontEnd::DrawGraphics(std::string& out, bool force) {
-  if (term.image.support.protocol != terminal_image::Protocol::None)
-    return terminal_image::AppendGraphics(term.image, pc::machine, term.columns, term.rows, NowMs(), force, out);
+  if (term.image.support.protocol != terminal::Protocol::None)
+    return terminal::AppendGraphics(term.image, pc::machine, term.columns, term.rows, NowMs(), force, out);
   const bool changed = term.shadow.cells.empty() || ScreenChanged(term.shown, pc::machine);
   if (!changed) return false;
   BuildCharacterPicture(pc::machine, term.columns, term.rows, term.next);
@@ -124,7 +122,7 @@ void TerminalFrontEnd::Present(bool force) {
     ReadSize(term.columns, term.rows);
     // A new font size changes the cells' pixels, and with them the picture's.
     int cell_width_px = 0, cell_height_px = 0;
-    terminal_image::CellSizeFromKernel(STDOUT_FILENO, cell_width_px, cell_height_px);
+    terminal::CellSizeFromKernel(STDOUT_FILENO, cell_width_px, cell_height_px);
     if (cell_width_px > 0) {
       term.image.support.cell_width_px = cell_width_px;
       term.image.support.cell_height_px = cell_height_px;
@@ -147,7 +145,7 @@ void TerminalFrontEnd::Present(bool force) {
   BeginFrame(out);
   const size_t cells_start = out.size();
   const bool graphics = pc::machine.mode == pc::VideoMode::Graphics640x480;
-  if (!graphics) terminal_image::AppendLeaveGraphics(term.image, out);
+  if (!graphics) terminal::AppendLeaveGraphics(term.image, out);
   if (graphics != (term.shown.mode == pc::VideoMode::Graphics640x480)) ForgetShownScreen();
   bool picture_owed = false;
   if (graphics) picture_owed = DrawGraphics(out, force);
@@ -174,9 +172,9 @@ void TerminalFrontEnd::Present(bool force) {
     // An end that came while the terminal was slow to take the frame wins.
     if (!WriteAll(STDOUT_FILENO, out)) host::stop_signals::EndIfPending();
   }
-  if (progress::TakeChange(term.title, host::Progress(), now_ms)) {
+  if (TakeProgressChange(term.title, host::Progress(), now_ms)) {
     std::string title;
-    progress::AppendTerminalTitle(term.title, host::Progress().text, title);
+    AppendTerminalTitle(term.title, host::Progress().text, title);
     if (!WriteAll(STDOUT_FILENO, title)) host::stop_signals::EndIfPending();
   }
   term.shown = GenerationsOf(pc::machine);
@@ -266,11 +264,11 @@ void TerminalFrontEnd::GiveBack() {
   if (!host::stop_signals::Ending()) {
     Present(true);
     std::string out;
-    terminal_image::AppendLeaveGraphics(term.image, out);  // no picture left over the shell
+    terminal::AppendLeaveGraphics(term.image, out);  // no picture left over the shell
     WriteAll(STDOUT_FILENO, out);
   }
   std::string title;
-  progress::AppendTitleRestore(term.title, title);  // the old title back, even on an ending signal
+  AppendTitleRestore(term.title, title);  // the old title back, even on an ending signal
   WriteAll(STDOUT_FILENO, title);
   UnwindUndo();
   term.open = false;
@@ -308,7 +306,7 @@ bool TerminalFrontEnd::Open(std::string& why_not) {
     return false;
   }
   std::string stray;  // keys typed while the terminal was asked about pictures
-  term.image.support = terminal_image::Detect(STDIN_FILENO, STDOUT_FILENO, terminal_image::kDetectTimeoutMs, stray);
+  term.image.support = terminal::Detect(STDIN_FILENO, STDOUT_FILENO, terminal::kDetectTimeoutMs, stray);
   std::vector<uint8_t> codes;
   FeedInput(term.parser, stray, NowMs(), codes);
   PushCodes(codes);
@@ -322,7 +320,8 @@ bool TerminalFrontEnd::Open(std::string& why_not) {
 }
 
 }  // namespace
+}  // namespace frontend::terminal
 
-std::unique_ptr<FrontEnd> MakeTerminal() { return std::make_unique<TerminalFrontEnd>(); }
-
+namespace frontend {
+std::unique_ptr<FrontEnd> MakeTerminal() { return std::make_unique<terminal::TerminalFrontEnd>(); }
 }  // namespace frontend

@@ -15,7 +15,7 @@
 
 #include "pc/virtual_pc.h"
 
-namespace frontend::terminal_image {
+namespace frontend::terminal {
 
 enum class Protocol : uint8_t { None, Sixel, Kitty };
 
@@ -109,4 +109,4 @@ std::string FrameImage(const Support& support, const pc::VirtualPc& machine, int
 // pictures lie above the text; sixels go with the cells they cover).
 std::string ImageRemoval(const Support& support);
 
-}  // namespace frontend::terminal_image
+}  // namespace frontend::terminal

@@ -4,7 +4,7 @@
 
 #include "frontend/frontend.h"
 
-namespace frontend {
+namespace frontend::window {
 
 namespace {
 class NoWindow final : public FrontEnd {
@@ -23,7 +23,8 @@ class NoWindow final : public FrontEnd {
   void GiveBack() override {}
 };
 }  // namespace
+}  // namespace frontend::window
 
-std::unique_ptr<FrontEnd> MakeWindow() { return std::make_unique<NoWindow>(); }
-
+namespace frontend {
+std::unique_ptr<FrontEnd> MakeWindow() { return std::make_unique<window::NoWindow>(); }
 }  // namespace frontend

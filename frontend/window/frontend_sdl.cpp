@@ -30,7 +30,7 @@
 #include "frontend/picture/vga_render.h"
 #include "pc/virtual_pc.h"
 
-namespace frontend {
+namespace frontend::window {
 
 namespace {
 
@@ -45,7 +45,7 @@ constexpr int16_t kToneAmplitude = 6000;
 // What the window last showed, to tell whether it must draw again.
 struct Shown {
   ShownGenerations generations;
-  vga::BlinkPhase phase{};
+  picture::BlinkPhase phase{};
 };
 
 struct WindowState {
@@ -54,14 +54,14 @@ struct WindowState {
   SDL_Texture* texture = nullptr;
   bool vsync = false;
   bool layout_changed = true;       // resized or uncovered: draw again
-  vga::Image image;
+  picture::Image image;
   Shown shown;
   int64_t opened_ms = 0;
   int64_t presented_ms = 0;
   std::chrono::steady_clock::time_point retrace{};  // the last one
   SDL_AudioDeviceID audio = 0;
   bool audio_tried = false;
-  progress::Shown title;  // the progress line in the window's title
+  ProgressShown title;  // the progress line in the window's title
 };
 constexpr const char* kWindowTitle = "Ratebox";
 
@@ -79,7 +79,7 @@ class WindowFrontEnd final : public FrontEnd {
   void GiveBack() override;
   void ShowProgressTitle();
   SDL_Rect Placement(int image_width, int image_height);
-  void Draw(vga::BlinkPhase phase);
+  void Draw(picture::BlinkPhase phase);
   bool DrawIfChanged();
   bool HandleEvents();
   bool OpenAudio();
@@ -88,19 +88,19 @@ class WindowFrontEnd final : public FrontEnd {
 };
 
 void WindowFrontEnd::ShowProgressTitle() {
-  if (!progress::TakeChange(state.title, host::Progress(), host::clock::MonotonicMs())) return;
+  if (!TakeProgressChange(state.title, host::Progress(), host::clock::MonotonicMs())) return;
   const std::string& text = host::Progress().text;
   SDL_SetWindowTitle(state.window, text.empty() ? kWindowTitle : text.c_str());
 }
 
 // Only blinking text changes with time alone.
-bool SameScreen(const Shown& shown, vga::BlinkPhase phase) {
+bool SameScreen(const Shown& shown, picture::BlinkPhase phase) {
   if (ScreenChanged(shown.generations, pc::machine)) return false;
-  return pc::machine.mode == pc::VideoMode::Graphics640x480 || !vga::TextChangesWithTime(pc::machine) ||
+  return pc::machine.mode == pc::VideoMode::Graphics640x480 || !picture::TextChangesWithTime(pc::machine) ||
          (shown.phase.characters_shown == phase.characters_shown && shown.phase.cursor_shown == phase.cursor_shown);
 }
 
-void Remember(Shown& shown, vga::BlinkPhase phase) {
+void Remember(Shown& shown, picture::BlinkPhase phase) {
   shown.generations = GenerationsOf(pc::machine);
   shown.phase = phase;
 }
@@ -126,8 +126,8 @@ SDL_Rect WindowFrontEnd::Placement(int image_width, int image_height) {
 
 // Draws the virtual PC into the window and presents it; returns at the next
 // vertical sync where the renderer waits for it.
-void WindowFrontEnd::Draw(vga::BlinkPhase phase) {
-  vga::Render(pc::machine, phase, state.image);
+void WindowFrontEnd::Draw(picture::BlinkPhase phase) {
+  picture::Render(pc::machine, phase, state.image);
   const SDL_Rect source{0, 0, state.image.width, state.image.height};
   SDL_UpdateTexture(state.texture, &source, state.image.pixels.data(),
                     state.image.width * static_cast<int>(sizeof(uint32_t)));
@@ -142,7 +142,7 @@ void WindowFrontEnd::Draw(vga::BlinkPhase phase) {
 }
 
 bool WindowFrontEnd::DrawIfChanged() {
-  const vga::BlinkPhase phase = vga::PhaseAt(host::clock::MonotonicMs() - state.opened_ms);
+  const picture::BlinkPhase phase = picture::PhaseAt(host::clock::MonotonicMs() - state.opened_ms);
   if (!state.layout_changed && SameScreen(state.shown, phase)) return false;
   Draw(phase);
   return true;
@@ -295,7 +295,7 @@ bool WindowFrontEnd::Open(std::string& why_not) {
   state.retrace = std::chrono::steady_clock::now();
   host::stop_signals::Install();
   HandleEvents();
-  Draw(vga::PhaseAt(0));
+  Draw(picture::PhaseAt(0));
   return true;
 }
 
@@ -334,7 +334,7 @@ void WindowFrontEnd::WaitRetrace() {
   }
   HandleEvents();
   const auto before = std::chrono::steady_clock::now();
-  Draw(vga::PhaseAt(host::clock::MonotonicMs() - state.opened_ms));
+  Draw(picture::PhaseAt(host::clock::MonotonicMs() - state.opened_ms));
   const auto after = std::chrono::steady_clock::now();
   // A present that came back at once did not wait for the display: pace the
   // frames by the clock instead, each a period after the one before (a wait
@@ -399,7 +399,8 @@ void WindowFrontEnd::GiveBack() {
 }
 
 }  // namespace
+}  // namespace frontend::window
 
-std::unique_ptr<FrontEnd> MakeWindow() { return std::make_unique<WindowFrontEnd>(); }
-
+namespace frontend {
+std::unique_ptr<FrontEnd> MakeWindow() { return std::make_unique<window::WindowFrontEnd>(); }
 }  // namespace frontend

@@ -223,9 +223,9 @@ TEST_F(GraphActionsTest, F3WithNoPrinterSaysHowToNameOne) {
   FadePalette(StartupPalette, 1);
   const auto graph_frame = pc::machine.frame;
   ShowFooter("No printer found: start ratebox with --printer=DEVICE, FILE or |COMMAND");
-  const std::vector<uint8_t> expected = frontend::snap::FramePng();
+  const std::vector<uint8_t> expected = frontend::FramePng();
   ShowFooter("L-Landscape          P-Portrait");
-  const std::vector<uint8_t> orientation = frontend::snap::FramePng();
+  const std::vector<uint8_t> orientation = frontend::FramePng();
   pc::machine.frame = graph_frame;
 
   const exporter::ExportFailure failure = OfferGraphActions(false, 'C', "");

@@ -30,7 +30,7 @@ inline frontend::FrontEnd& StartHeadless() {
 // from 1; "" for none.
 inline void SnapInto(const std::string& directory) {
   if (HeldFrontEnd() == nullptr) StartHeadless();
-  frontend::snap::SetDirectory(HeldFrontEnd()->snaps, directory);
+  frontend::SetSnapDirectory(HeldFrontEnd()->snaps, directory);
 }
 
 }  // namespace testsupport

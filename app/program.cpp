@@ -48,10 +48,6 @@ void StartUp() {
   settings::program.first_menu_entry = true;
   settings::program.quit = false;
   std::srand(static_cast<unsigned>(std::time(nullptr)));
-  if (!graph::IsVga()) {
-    con::WriteLn("Ratebox is designed to only work with VGA video adapters. Sorry.");
-    host::EndProgram(1);
-  }
   graph::BlackPalette = graph::Palette{};
   graph::ReadPalette(graph::StartupPalette);
   // --passes is the run's passes, and the menu shows it as their default.

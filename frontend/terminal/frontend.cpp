@@ -51,6 +51,7 @@ struct TerminalState {
   bool presenting = false;
   // What the last frame showed, to tell whether anything changed.
   ShownGenerations shown;
+  Takeover takeover;  // what closing gives back
   bool cursor_shown = false;
   bool shape_settable = true;  // the linux console has no cursor shapes
   CursorShape cursor_shape = CursorShape::Unknown;
@@ -270,7 +271,7 @@ void TerminalFrontEnd::GiveBack() {
   std::string title;
   AppendTitleRestore(term.title, title);  // the old title back, even on an ending signal
   WriteAll(STDOUT_FILENO, title);
-  UnwindUndo();
+  UnwindUndo(term.takeover);
   term.open = false;
 }
 
@@ -300,9 +301,9 @@ bool TerminalFrontEnd::Open(std::string& why_not) {
   term.shape_settable = term.parser.dialect != KeyDialect::LinuxConsole;
   term.frame.reserve(kFrameReserveBytes);
 
-  InstallSignalHandlers();
-  if (!EnterRawMode(STDIN_FILENO, why_not)) {
-    UnwindUndo();
+  InstallSignalHandlers(term.takeover);
+  if (!EnterRawMode(term.takeover, STDIN_FILENO, why_not)) {
+    UnwindUndo(term.takeover);
     return false;
   }
   std::string stray;  // keys typed while the terminal was asked about pictures
@@ -310,7 +311,7 @@ bool TerminalFrontEnd::Open(std::string& why_not) {
   std::vector<uint8_t> codes;
   FeedInput(term.parser, stray, NowMs(), codes);
   PushCodes(codes);
-  TakeScreen(STDOUT_FILENO, rows);
+  TakeScreen(term.takeover, STDOUT_FILENO, rows);
   WriteAll(STDOUT_FILENO, kBracketedPasteOn);  // the leave codes turn it off
   TakeResizeFlag();
   TakeRedrawFlag();

@@ -17,9 +17,10 @@ std::string Printable(const std::string& text) {
 
 bool TakeProgressChange(ProgressShown& shown, const host::ProgressLine& line, int64_t now_ms) {
   if (line.generation == shown.generation) return false;
-  if (!line.text.empty() && shown.showing && now_ms - shown.shown_ms < kProgressIntervalMs) return false;
+  // The first line and the end of a run show at once.
+  if (!PaceAllows(shown.pacing, now_ms, line.text.empty() || !shown.showing)) return false;
   shown.generation = line.generation;
-  shown.shown_ms = now_ms;
+  NoteShown(shown.pacing, now_ms);
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "frontend/pacing.h"
 #include "host/progress.h"
 
 namespace frontend {
@@ -14,7 +15,7 @@ constexpr int64_t kProgressIntervalMs = 250;
 
 struct ProgressShown {
   uint64_t generation = 0;
-  int64_t shown_ms = 0;
+  Pacing pacing{kProgressIntervalMs};
   bool showing = false;  // a progress line is on the title or the line
 };
 

@@ -20,12 +20,18 @@ inline ShownGenerations GenerationsOf(const pc::VirtualPc& machine) {
                           machine.palette_generation};
 }
 
+// True when the graphics frame or its colours changed since it was drawn,
+// whatever the mode (a picture of the frame).
+inline bool FrameChanged(const ShownGenerations& shown, const pc::VirtualPc& machine) {
+  return !shown.valid || shown.frame != machine.frame_generation || shown.palette != machine.palette_generation;
+}
+
 // True when the machine shows something other than what was drawn: in
 // graphics mode the text screen does not count, in text mode the frame.
 inline bool ScreenChanged(const ShownGenerations& shown, const pc::VirtualPc& machine) {
-  if (!shown.valid || shown.mode != machine.mode || shown.palette != machine.palette_generation) return true;
-  if (machine.mode == pc::VideoMode::Graphics640x480) return shown.frame != machine.frame_generation;
-  return shown.text != machine.text_generation;
+  if (!shown.valid || shown.mode != machine.mode) return true;
+  if (machine.mode == pc::VideoMode::Graphics640x480) return FrameChanged(shown, machine);
+  return shown.text != machine.text_generation || shown.palette != machine.palette_generation;
 }
 
 }  // namespace frontend

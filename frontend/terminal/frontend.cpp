@@ -9,9 +9,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <thread>
 
 #include "frontend/frontend.h"
+#include "frontend/pacing.h"
 #include "frontend/progress_title.h"
 #include "frontend/screen_change.h"
 #include "pc/keyboard.h"
@@ -33,7 +33,6 @@ constexpr int kMinRows = 23;
 // At most about 30 frames a second unless a frame is asked for now, so a
 // growing curve does not flood a slow link.
 constexpr int64_t kFrameIntervalMs = 33;
-constexpr int64_t kRetraceIntervalUs = 1000000 / 70;
 constexpr size_t kFrameReserveBytes = 256 * 1024;
 
 struct TerminalState {
@@ -45,7 +44,8 @@ struct TerminalState {
   Grid next;
   Grid shadow;
   std::string frame;
-  int64_t last_frame_ms = 0;
+  Pacing frames{kFrameIntervalMs};
+  RetraceClock retrace;  // a terminal has no sync to wait for
   bool frame_owed = false;
   terminal::ImageState image;  // sixel or kitty pictures, where the terminal has them
   bool presenting = false;
@@ -136,7 +136,7 @@ void TerminalFrontEnd::Present(bool force) {
     force = true;
   }
   const int64_t now_ms = NowMs();
-  if (!force && now_ms - term.last_frame_ms < kFrameIntervalMs) {
+  if (!PaceAllows(term.frames, now_ms, force)) {
     term.frame_owed = true;
     term.presenting = false;
     return;
@@ -183,7 +183,7 @@ void TerminalFrontEnd::Present(bool force) {
   term.cursor_column = pc::machine.cursor.column;
   term.cursor_row = cursor_row;
   if (!term.shadow.cells.empty()) SetBottomRow(term.shadow.origin_row + term.shadow.rows - 1);
-  term.last_frame_ms = now_ms;
+  NoteShown(term.frames, now_ms);
   term.frame_owed = picture_owed;
   term.presenting = false;
 }
@@ -210,7 +210,7 @@ void TerminalFrontEnd::Poll(int timeout_ms) {
   for (;;) {
     const int64_t now_ms = NowMs();
     // A resize or a continue after a stop redraws at once (it forces).
-    if (RedrawPending() || (term.frame_owed && now_ms - term.last_frame_ms >= kFrameIntervalMs)) Present(false);
+    if (RedrawPending() || (term.frame_owed && PaceAllows(term.frames, now_ms, false))) Present(false);
     SettleInput(term.parser, now_ms, codes);
     got_key = got_key || !codes.empty();
     PushCodes(codes);
@@ -220,8 +220,8 @@ void TerminalFrontEnd::Poll(int timeout_ms) {
     else if (got_key) wait_ms = 0;
     if (wait_ms < 0) wait_ms = 0;
     if (term.frame_owed) {
-      const int64_t due_ms = term.last_frame_ms + kFrameIntervalMs - now_ms;
-      if (due_ms < wait_ms) wait_ms = due_ms < 0 ? 0 : due_ms;
+      const int64_t due_ms = MsUntilAllowed(term.frames, now_ms);
+      if (due_ms < wait_ms) wait_ms = due_ms;
     }
     // The self-pipe wakes the wait for an ending signal.
     pollfd waits[2] = {{STDIN_FILENO, POLLIN, 0}, {host::stop_signals::WakeFd(), POLLIN, 0}};
@@ -248,10 +248,7 @@ void TerminalFrontEnd::Poll(int timeout_ms) {
 
 void TerminalFrontEnd::WaitRetrace() {
   Present(false);
-  const auto now = std::chrono::steady_clock::now().time_since_epoch();
-  const int64_t now_us = std::chrono::duration_cast<std::chrono::microseconds>(now).count();
-  const int64_t until_us = kRetraceIntervalUs - now_us % kRetraceIntervalUs;
-  std::this_thread::sleep_for(std::chrono::microseconds(until_us));
+  WaitForRetrace(term.retrace);
   host::stop_signals::EndIfPending();
 }
 

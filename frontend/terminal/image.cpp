@@ -216,20 +216,15 @@ Fit FitFrame(int columns, int rows, int cell_width_px, int cell_height_px) {
 }
 
 bool ImageDue(const Pacer& pacer, const pc::VirtualPc& machine, int columns, int rows, int64_t now_ms, bool force) {
-  const bool changed = !pacer.sent_once || pacer.frame_generation != machine.frame_generation ||
-                       pacer.palette_generation != machine.palette_generation || pacer.columns != columns ||
-                       pacer.rows != rows;
-  if (!changed) return false;
-  return force || !pacer.sent_once || now_ms - pacer.sent_ms >= kMinIntervalMs;
+  const bool changed = FrameChanged(pacer.sent, machine) || pacer.columns != columns || pacer.rows != rows;
+  return changed && PaceAllows(pacer.pacing, now_ms, force);
 }
 
 void MarkSent(Pacer& pacer, const pc::VirtualPc& machine, int columns, int rows, int64_t now_ms) {
-  pacer.frame_generation = machine.frame_generation;
-  pacer.palette_generation = machine.palette_generation;
+  pacer.sent = GenerationsOf(machine);
   pacer.columns = columns;
   pacer.rows = rows;
-  pacer.sent_ms = now_ms;
-  pacer.sent_once = true;
+  NoteShown(pacer.pacing, now_ms);
 }
 
 namespace {
@@ -295,10 +290,9 @@ constexpr std::string_view kClearScreen = "\x1b[0m\x1b[2J";
 bool AppendGraphics(ImageState& state, const pc::VirtualPc& machine, int columns, int rows, int64_t now_ms, bool force,
                     std::string& out) {
   if (!ImageDue(state.pacer, machine, columns, rows, now_ms, force)) {
-    return state.pacer.frame_generation != machine.frame_generation ||
-           state.pacer.palette_generation != machine.palette_generation;
+    return FrameChanged(state.pacer.sent, machine);
   }
-  if (!state.shown || !state.pacer.sent_once || state.pacer.columns != columns || state.pacer.rows != rows)
+  if (!state.shown || !state.pacer.sent.valid || state.pacer.columns != columns || state.pacer.rows != rows)
     out += kClearScreen;
   out += FrameImage(state.support, machine, columns, rows);
   MarkSent(state.pacer, machine, columns, rows, now_ms);

@@ -21,6 +21,7 @@
 #include "frontend/display_environment.h"
 #include "frontend/frontend.h"
 #include "frontend/screen_change.h"
+#include "frontend/pacing.h"
 #include "frontend/progress_title.h"
 #include "pc/key_codes.h"
 #include "pc/keyboard.h"
@@ -36,7 +37,6 @@ namespace {
 
 namespace keys = pc::keys;
 
-constexpr auto kRetracePeriod = std::chrono::microseconds(1000000 / 70);  // the VGA's 70 Hz
 constexpr int kLivePresentMs = 40;      // a growing graph is shown 25 times a second
 constexpr int kEventSliceMs = 20;       // how often a key wait looks at the blink
 constexpr int kAudioRate = 44100;
@@ -57,8 +57,8 @@ struct WindowState {
   picture::Image image;
   Shown shown;
   int64_t opened_ms = 0;
-  int64_t presented_ms = 0;
-  std::chrono::steady_clock::time_point retrace{};  // the last one
+  Pacing live{kLivePresentMs};  // the presents nobody asked to come now
+  RetraceClock retrace;
   SDL_AudioDeviceID audio = 0;
   bool audio_tried = false;
   ProgressShown title;  // the progress line in the window's title
@@ -138,7 +138,7 @@ void WindowFrontEnd::Draw(picture::BlinkPhase phase) {
   SDL_RenderPresent(state.renderer);
   Remember(state.shown, phase);
   state.layout_changed = false;
-  state.presented_ms = host::clock::MonotonicMs();
+  NoteShown(state.live, host::clock::MonotonicMs());
 }
 
 bool WindowFrontEnd::DrawIfChanged() {
@@ -292,7 +292,7 @@ bool WindowFrontEnd::Open(std::string& why_not) {
   SDL_SetWindowMinimumSize(state.window, pc::kGraphicsWidth / 4, pc::kGraphicsHeight / 4);
   SDL_StartTextInput();
   state.opened_ms = host::clock::MonotonicMs();
-  state.retrace = std::chrono::steady_clock::now();
+  NoteRetrace(state.retrace, std::chrono::steady_clock::now());
   host::stop_signals::Install();
   HandleEvents();
   Draw(picture::PhaseAt(0));
@@ -304,7 +304,7 @@ void WindowFrontEnd::Present(bool force) {
   if (state.window == nullptr) return;  // closed: the program is ending
   HandleEvents();
   ShowProgressTitle();
-  if (!force && host::clock::MonotonicMs() - state.presented_ms < kLivePresentMs) return;
+  if (!PaceAllows(state.live, host::clock::MonotonicMs(), force)) return;
   DrawIfChanged();
 }
 
@@ -337,19 +337,12 @@ void WindowFrontEnd::WaitRetrace() {
   Draw(picture::PhaseAt(host::clock::MonotonicMs() - state.opened_ms));
   const auto after = std::chrono::steady_clock::now();
   // A present that came back at once did not wait for the display: pace the
-  // frames by the clock instead, each a period after the one before (a wait
-  // that comes later than that starts the count anew).
+  // frames by the clock instead.
   if (state.vsync && after - before >= std::chrono::milliseconds(2)) {
-    state.retrace = after;
+    NoteRetrace(state.retrace, after);
     return;
   }
-  const auto due = state.retrace + kRetracePeriod;
-  if (due > after) {
-    std::this_thread::sleep_until(due);
-    state.retrace = due;
-  } else {
-    state.retrace = after;
-  }
+  WaitForRetrace(state.retrace);
 }
 
 // The audio device, opened at the first tone with the system's complaints

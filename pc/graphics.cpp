@@ -180,15 +180,6 @@ void SetWindow(int left, int top, int right, int bottom) {
 
 Window CurrentWindow() { return Drawing().window; }
 
-void ClearWindow() {
-  const Window& w = Drawing().window;
-  for (int y = w.top; y <= w.bottom; ++y)
-    std::fill_n(machine.frame.begin() + y * kGraphicsWidth + w.left, w.right - w.left + 1, uint8_t{0});
-  ForgetTextsUnder(w.left, w.top, w.right, w.bottom);
-  Drawing().pen_x = Drawing().pen_y = 0;
-  Changed();
-}
-
 void ClearScreen() {
   machine.frame.fill(0);
   machine.texts.clear();

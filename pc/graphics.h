@@ -38,8 +38,6 @@ int MaxColour();   // 15
 // A window whose corners are out of order or off the screen is ignored.
 void SetWindow(int left, int top, int right, int bottom);
 Window CurrentWindow();
-// Fills the window with the background colour 0; pen to 0,0.
-void ClearWindow();
 // Fills the whole screen with colour 0; the window stays, pen to 0,0.
 void ClearScreen();
 

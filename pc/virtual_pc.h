@@ -43,7 +43,7 @@ struct DrawnText {
   int left = 0, top = 0, right = 0, bottom = 0;
   uint8_t colour = 15;
   bool upward = false;  // read from bottom to top
-  std::string text;
+  std::string text{};
 };
 
 struct Cursor {
@@ -63,7 +63,7 @@ struct DacEntry {
 // The --keys script as it is typed: its keys, the next one to type, and
 // when the last one was typed (a timed key's wait runs from there).
 struct KeyScriptState {
-  std::vector<keys::ScriptKey> keys;
+  std::vector<keys::ScriptKey> keys{};
   size_t next_key = 0;
   int64_t last_typed_ms = 0;
 };
@@ -82,7 +82,7 @@ struct VirtualPc {
   std::array<uint8_t, kGraphicsWidth * kGraphicsHeight> frame{};
   // The texts on the frame, oldest first; a text goes when the frame is
   // cleared or something is filled or drawn over its box.
-  std::vector<DrawnText> texts;
+  std::vector<DrawnText> texts{};
 
   // The attribute controller's palette registers pick a colour register of
   // the DAC for each of the 16 colour numbers.
@@ -98,7 +98,7 @@ struct VirtualPc {
 
   // The keyboard's type-ahead: PC codes, an extended key being a 0 and then
   // its scan code.
-  std::deque<uint8_t> keys;
+  std::deque<uint8_t> keys{};
   // How many codes at the front of keys came from a paste (or were typed
   // before one): the line editor types them instead of flushing them.
   size_t paste_keys = 0;

@@ -35,7 +35,7 @@ std::string Base64(const uint8_t* data, size_t size) {
   return out;
 }
 
-std::string EncodeKitty(const picture::Image& image, int columns, int rows) {
+std::string EncodeKitty(const Image& image, int columns, int rows) {
   std::vector<uint8_t> rgb;
   rgb.reserve(image.pixels.size() * 3);
   for (uint32_t p : image.pixels) {

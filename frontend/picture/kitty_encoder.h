@@ -16,7 +16,7 @@ constexpr size_t kKittyChunkBytes = 4096;  // base64 bytes per escape sequence
 // and places it at the cursor over columns x rows cells, scaled by the
 // terminal, without moving the cursor; with columns and rows 0 it is shown
 // at its own pixel size.
-std::string EncodeKitty(const picture::Image& image, int columns, int rows);
+std::string EncodeKitty(const Image& image, int columns, int rows);
 
 // Removes the picture from the screen.
 std::string KittyRemoval();

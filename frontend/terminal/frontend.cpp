@@ -47,7 +47,7 @@ struct TerminalState {
   Pacing frames{kFrameIntervalMs};
   RetraceClock retrace;  // a terminal has no sync to wait for
   bool frame_owed = false;
-  terminal::ImageState image;  // sixel or kitty pictures, where the terminal has them
+  ImageState image;  // sixel or kitty pictures, where the terminal has them
   bool presenting = false;
   // What the last frame showed, to tell whether anything changed.
   ShownGenerations shown;
@@ -59,6 +59,7 @@ struct TerminalState {
   int cursor_row = -1;
   ProgressShown title;  // the progress line in the terminal's title
 };
+
 int64_t NowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
              std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -94,15 +95,15 @@ class TerminalFrontEnd final : public FrontEnd {
 
 void TerminalFrontEnd::ForgetShownScreen() {
   term.shadow = Grid{};
-  term.image.pacer = terminal::Pacer{};
+  term.image.pacer = Pacer{};
 }
 
 // The graphics frame onto the terminal: the one place that knows how it is
 // drawn, so another way of drawing it can take its place. True when a
 // picture is held back to spare the link, so a frame is still owed.
 bool TerminalFrontEnd::DrawGraphics(std::string& out, bool force) {
-  if (term.image.support.protocol != terminal::Protocol::None)
-    return terminal::AppendGraphics(term.image, pc::machine, term.columns, term.rows, NowMs(), force, out);
+  if (term.image.support.protocol != Protocol::None)
+    return AppendGraphics(term.image, pc::machine, term.columns, term.rows, NowMs(), force, out);
   const bool changed = term.shadow.cells.empty() || ScreenChanged(term.shown, pc::machine);
   if (!changed) return false;
   BuildCharacterPicture(pc::machine, term.columns, term.rows, term.next);
@@ -123,7 +124,7 @@ void TerminalFrontEnd::Present(bool force) {
     ReadSize(term.columns, term.rows);
     // A new font size changes the cells' pixels, and with them the picture's.
     int cell_width_px = 0, cell_height_px = 0;
-    terminal::CellSizeFromKernel(STDOUT_FILENO, cell_width_px, cell_height_px);
+    CellSizeFromKernel(STDOUT_FILENO, cell_width_px, cell_height_px);
     if (cell_width_px > 0) {
       term.image.support.cell_width_px = cell_width_px;
       term.image.support.cell_height_px = cell_height_px;
@@ -146,7 +147,7 @@ void TerminalFrontEnd::Present(bool force) {
   BeginFrame(out);
   const size_t cells_start = out.size();
   const bool graphics = pc::machine.mode == pc::VideoMode::Graphics640x480;
-  if (!graphics) terminal::AppendLeaveGraphics(term.image, out);
+  if (!graphics) AppendLeaveGraphics(term.image, out);
   if (graphics != (term.shown.mode == pc::VideoMode::Graphics640x480)) ForgetShownScreen();
   bool picture_owed = false;
   if (graphics) picture_owed = DrawGraphics(out, force);
@@ -262,7 +263,7 @@ void TerminalFrontEnd::GiveBack() {
   if (!host::stop_signals::Ending()) {
     Present(true);
     std::string out;
-    terminal::AppendLeaveGraphics(term.image, out);  // no picture left over the shell
+    AppendLeaveGraphics(term.image, out);  // no picture left over the shell
     WriteAll(STDOUT_FILENO, out);
   }
   std::string title;
@@ -304,7 +305,7 @@ bool TerminalFrontEnd::Open(std::string& why_not) {
     return false;
   }
   std::string stray;  // keys typed while the terminal was asked about pictures
-  term.image.support = terminal::Detect(STDIN_FILENO, STDOUT_FILENO, terminal::kDetectTimeoutMs, stray);
+  term.image.support = Detect(STDIN_FILENO, STDOUT_FILENO, kDetectTimeoutMs, stray);
   std::vector<uint8_t> codes;
   FeedInput(term.parser, stray, NowMs(), codes);
   PushCodes(codes);

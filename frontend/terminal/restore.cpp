@@ -18,11 +18,15 @@ namespace frontend::terminal {
 namespace {
 
 // What the signal handlers need, kept where they can reach it without
-// taking a lock or allocating.
-int input_fd = -1;
-int output_fd = -1;
-termios original_modes{};
-termios raw_modes{};
+// taking a lock or allocating: the terminal and its modes, set before the
+// flags below say they are in force, and the flags.
+struct TakenTerminal {
+  int input_fd = -1;
+  int output_fd = -1;
+  termios original_modes{};
+  termios raw_modes{};
+};
+TakenTerminal taken;
 volatile sig_atomic_t modes_taken = 0;   // raw modes are in force
 volatile sig_atomic_t screen_taken = 0;  // the program draws on the screen
 volatile sig_atomic_t bottom_row = 0;
@@ -37,13 +41,13 @@ void WriteLeaveCodes() {
   if (!screen_taken) return;
   char codes[64];
   const size_t length = FormatLeaveCodes(codes, sizeof codes, bottom_row, cursor_shape_set != 0);
-  WriteAll(output_fd, codes, length);
+  WriteAll(taken.output_fd, codes, length);
 }
 
 // Gives the terminal back with async-signal-safe calls only.
 void GiveBackNow() {
   WriteLeaveCodes();
-  if (modes_taken) tcsetattr(input_fd, TCSANOW, &original_modes);
+  if (modes_taken) tcsetattr(taken.input_fd, TCSANOW, &taken.original_modes);
 }
 
 // The terminal back at once: for a crash, and for an ending signal's end
@@ -63,8 +67,8 @@ void OnCrashSignal(int signal_number) {
 // Raw modes again after a stop, and the bracketed paste the leave codes
 // turned off.
 void ApplyRawModes() {
-  if (modes_taken) tcsetattr(input_fd, TCSANOW, &raw_modes);
-  if (screen_taken) WriteAll(output_fd, kBracketedPasteOn, sizeof kBracketedPasteOn - 1);
+  if (modes_taken) tcsetattr(taken.input_fd, TCSANOW, &taken.raw_modes);
+  if (screen_taken) WriteAll(taken.output_fd, kBracketedPasteOn, sizeof kBracketedPasteOn - 1);
 }
 
 void OnStop(int) {
@@ -115,7 +119,7 @@ void RestoreSignalHandlers(Takeover& takeover) {
 // Keys typed for the program and never read are dropped, not handed to the
 // shell as a command line.
 void RestoreModes(Takeover&) {
-  if (modes_taken) tcsetattr(input_fd, TCSAFLUSH, &original_modes);
+  if (modes_taken) tcsetattr(taken.input_fd, TCSAFLUSH, &taken.original_modes);
   modes_taken = 0;
 }
 
@@ -151,8 +155,8 @@ bool EnterRawMode(Takeover& takeover, int fd, std::string& why_not) {
     why_not = std::string("cannot read the terminal's modes: ") + std::strerror(errno);
     return false;
   }
-  input_fd = fd;
-  original_modes = modes;
+  taken.input_fd = fd;
+  taken.original_modes = modes;
   modes.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
   modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
   modes.c_lflag |= ISIG;
@@ -160,8 +164,8 @@ bool EnterRawMode(Takeover& takeover, int fd, std::string& why_not) {
   modes.c_cflag |= CS8;
   modes.c_cc[VMIN] = 0;   // reads after poll never block
   modes.c_cc[VTIME] = 0;
-  raw_modes = modes;
-  if (tcsetattr(fd, TCSADRAIN, &raw_modes) != 0) {
+  taken.raw_modes = modes;
+  if (tcsetattr(fd, TCSADRAIN, &taken.raw_modes) != 0) {
     why_not = std::string("cannot set the terminal's modes: ") + std::strerror(errno);
     return false;
   }
@@ -185,7 +189,7 @@ void InstallSignalHandlers(Takeover& takeover) {
 }
 
 void TakeScreen(Takeover& takeover, int fd, int terminal_rows) {
-  output_fd = fd;
+  taken.output_fd = fd;
   bottom_row = 0;
   cursor_shape_set = 0;
   WriteAll(fd, "\x1b[0m" + std::string(static_cast<size_t>(terminal_rows > 0 ? terminal_rows : 0), '\n') +

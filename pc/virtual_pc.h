@@ -1,10 +1,10 @@
 #pragma once
 // The virtual PC: everything the program draws into and reads keys from.
 // One global record, as the hardware of a PC is one machine; the state of
-// the console, graphics and keyboard layers over it is part of it. The program's
-// logic writes cells, pixels and colour registers here; a front-end shows
-// them to a person and feeds keys into the key queue. Nothing in here knows
-// which front-end runs.
+// the console, graphics and keyboard layers over it is part of it. The
+// program's logic writes cells, pixels and colour registers here; a
+// front-end shows them to a person and feeds keys into the key queue.
+// Nothing in here knows which front-end runs.
 #include <array>
 #include <cstddef>
 #include <cstdint>

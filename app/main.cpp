@@ -9,7 +9,6 @@
 #include "pc/keyboard.h"
 #include "host/options.h"
 #include "host/version.h"
-#include "frontend/snap.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
@@ -52,6 +51,5 @@ int main(int argc, char** argv) {
 
   host::SetRunOptions(options);
   pc::keyboard::SetScript(script.keys);
-  frontend::snap::SetDirectory(options.snap_directory);
   app::RunProgram(options);
 }

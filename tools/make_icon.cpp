@@ -10,7 +10,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: make_icon OUT.svg\n");
     return 1;
   }
-  const std::string svg = frontend::icon::Svg();
+  const std::string svg = frontend::picture::IconSvg();
   std::FILE* file = std::fopen(argv[1], "wb");
   if (file == nullptr) {
     std::perror(argv[1]);

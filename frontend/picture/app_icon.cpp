@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string_view>
 
-namespace frontend::icon {
+namespace frontend::picture {
 
 namespace {
 constexpr std::string_view kRows[kIconSize] = {
@@ -44,7 +44,7 @@ constexpr std::string_view kRows[kIconSize] = {
 };
 
 // The letters' colours (0xAARRGGBB); "." is see-through.
-uint32_t Colour(char letter) {
+uint32_t IconColour(char letter) {
   switch (letter) {
     case 'b': return 0xFF0000AA;  // blue
     case '1': return 0xFF5555FF;  // light blue
@@ -57,15 +57,15 @@ uint32_t Colour(char letter) {
 }
 }  // namespace
 
-IconPixels Pixels() {
-  IconPixels pixels{};
+Icon IconPixels() {
+  Icon pixels{};
   for (int y = 0; y < kIconSize; ++y)
-    for (int x = 0; x < kIconSize; ++x) pixels[static_cast<size_t>(y * kIconSize + x)] = Colour(kRows[y][x]);
+    for (int x = 0; x < kIconSize; ++x) pixels[static_cast<size_t>(y * kIconSize + x)] = IconColour(kRows[y][x]);
   return pixels;
 }
 
-std::string Svg() {
-  const IconPixels pixels = Pixels();
+std::string IconSvg() {
+  const Icon pixels = IconPixels();
   std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                     "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\" "
                     "viewBox=\"0 0 32 32\" shape-rendering=\"crispEdges\">\n";
@@ -87,4 +87,4 @@ std::string Svg() {
   return svg + "</svg>\n";
 }
 
-}  // namespace frontend::icon
+}  // namespace frontend::picture

@@ -5,15 +5,15 @@
 #include <cstdint>
 #include <string>
 
-namespace frontend::icon {
+namespace frontend::picture {
 
 constexpr int kIconSize = 32;  // pixels a side
 
 // Row by row from the top, each pixel 0xAARRGGBB (alpha 0: see-through).
-using IconPixels = std::array<uint32_t, kIconSize * kIconSize>;
-IconPixels Pixels();
+using Icon = std::array<uint32_t, kIconSize * kIconSize>;
+Icon IconPixels();
 
 // The same pixels as an SVG file, a square of 256 that scales sharply.
-std::string Svg();
+std::string IconSvg();
 
-}  // namespace frontend::icon
+}  // namespace frontend::picture

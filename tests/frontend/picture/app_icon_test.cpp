@@ -8,17 +8,17 @@
 
 namespace {
 
-using frontend::icon::IconPixels;
-using frontend::icon::kIconSize;
+using frontend::picture::Icon;
+using frontend::picture::kIconSize;
 
 TEST(AppIcon, TheSvgDrawsEveryPixelOfTheWindowsIcon) {
-  const IconPixels pixels = frontend::icon::Pixels();
-  const std::string svg = frontend::icon::Svg();
+  const Icon pixels = frontend::picture::IconPixels();
+  const std::string svg = frontend::picture::IconSvg();
   ASSERT_TRUE(svg.starts_with("<?xml")) << svg.substr(0, 80);
   EXPECT_NE(svg.find("viewBox=\"0 0 32 32\""), std::string::npos);
 
   // The rectangles painted onto a see-through square, one row each.
-  IconPixels drawn{};
+  Icon drawn{};
   const std::regex rect(R"re(<rect x="(\d+)" y="(\d+)" width="(\d+)" height="1" fill="#([0-9A-F]{6})"/>)re");
   for (std::sregex_iterator it(svg.begin(), svg.end(), rect), end; it != end; ++it) {
     const int x = std::stoi((*it)[1]), y = std::stoi((*it)[2]), width = std::stoi((*it)[3]);
@@ -34,7 +34,7 @@ TEST(AppIcon, TheSvgDrawsEveryPixelOfTheWindowsIcon) {
 }
 
 TEST(AppIcon, CornersAreSeeThroughAndTheCurvesAreOnTheBlue) {
-  const IconPixels pixels = frontend::icon::Pixels();
+  const Icon pixels = frontend::picture::IconPixels();
   auto at = [&](int x, int y) { return pixels[static_cast<size_t>(y * kIconSize + x)]; };
   for (const auto& [x, y] : {std::pair{0, 0}, {31, 0}, {0, 31}, {31, 31}}) EXPECT_EQ(at(x, y) >> 24, 0u);
   EXPECT_EQ(at(16, 2), 0xFF0000AAu);  // the screen's blue

@@ -28,17 +28,18 @@ for file in "$git_dir/HEAD" "$git_dir/logs/HEAD"; do [ -f "$file" ] && git_files
 # Whether anything may have changed since this script's last build: the
 # commit, or a file newer than the build in the folders of the program's
 # sources or the top CMakeLists.txt (an edit, a new or a removed file).
-# The tests, benchmarks, documents and scripts are not built here, and the
-# files at the top (the README, what a run leaves there: ratebox.log,
-# disk.img) are no part of the build. Looked at by the shell alone, so
-# that a start with nothing to do costs a few milliseconds.
+# The tests, benchmarks, documents, scripts, man pages and desktop files
+# are not built here, and the files at the top (the README, what a run
+# leaves there: ratebox.log, disk.img) are no part of the build. Looked at
+# by the shell alone, so that a start with nothing to do costs a few
+# milliseconds.
 shopt -s globstar nullglob
 changed() {
   [ -f "$stamp" ] || return 0
   local dir name file
   for dir in "$top"/*/; do
     name=${dir%/}
-    case ${name##*/} in build* | out | tests | bench | docs | scripts) continue ;; esac
+    case ${name##*/} in build* | out | tests | bench | docs | scripts | man | share) continue ;; esac
     for file in "$dir"**; do [[ $file -nt $stamp ]] && return 0; done
   done
   for file in "${git_files[@]}" "$top/CMakeLists.txt"; do [[ $file -nt $stamp ]] && return 0; done

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/program.h"
+#include "app/program_end.h"
 #include "app/startup_checks.h"
 #include "host/disk.h"
 #include "pc/keyboard.h"
@@ -52,5 +53,6 @@ int main(int argc, char** argv) {
   host::SetRunOptions(options);
   pc::keyboard::SetScript(script.keys);
   frontend::snap::SetDirectory(options.snap_directory);
-  app::RunProgram(options);
+  // Every end decided inside the run comes back here.
+  return app::RunToTheEnd([&options] { return app::RunProgram(options); });
 }

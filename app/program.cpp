@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <ctime>
 
 #include "app/command_line.h"
@@ -46,10 +47,6 @@ void StartUp() {
   settings::program.first_menu_entry = true;
   settings::program.quit = false;
   std::srand(static_cast<unsigned>(std::time(nullptr)));
-  if (!graph::IsVga()) {
-    con::WriteLn("Ratebox is designed to only work with VGA video adapters. Sorry.");
-    host::EndProgram(1);
-  }
   graph::BlackPalette = graph::Palette{};
   graph::ReadPalette(graph::StartupPalette);
   // --passes is the run's passes, and the menu shows it as their default.
@@ -67,7 +64,7 @@ void MainLoop() {
   } while (!settings::program.quit && !settings::program.unattended);
 }
 
-void NormalEnd() {
+int NormalEnd() {
   graph::FadePalette(graph::BlackPalette, 1);
   console::DrawExitScreen();
   console::ShowCursor();
@@ -75,10 +72,10 @@ void NormalEnd() {
   con::GotoXY(1, 21);
   console::FlushKeyboard();
   graph::FadePalette(graph::StartupPalette, 10);
-  host::EndProgram(unattended_exit_code);
+  return unattended_exit_code;
 }
 
-void RunProgram(const host::PlatformOptions& options) {
+int RunProgram(const host::PlatformOptions& options) {
   // A bad command line is refused before anything is shown.
   ParseCommandLine(options.command_tail);
   settings::program.median_of_passes = options.statistic == host::PassStatistic::Median;
@@ -86,7 +83,7 @@ void RunProgram(const host::PlatformOptions& options) {
   std::string why_not;
   if (!frontend::Start(options.display, why_not)) {
     std::fprintf(stderr, "ratebox: %s\n", why_not.c_str());
-    std::exit(1);
+    return 1;
   }
   // Newest first at the end: the snap, then the front-end's restore, then
   // the summary lines on the terminal given back; the timer's restore is
@@ -97,7 +94,7 @@ void RunProgram(const host::PlatformOptions& options) {
   host::RegisterShutdownStep(FinalSnap);
   StartUp();
   MainLoop();
-  NormalEnd();
+  return NormalEnd();
 }
 
 }  // namespace app

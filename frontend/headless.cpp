@@ -30,12 +30,12 @@ bool OpenHeadless(std::string&) {
 // Nothing is shown but the progress line, and that only where standard
 // error is a terminal, so a log of standard error keeps its lines clean.
 void PresentNothing(bool) {
-  host::stop_signals::EndIfPending();
+  host::stop_signals::StopIfDue();
   if (progress::TakeChange(status, host::Progress(), host::clock::MonotonicMs()) && isatty(STDERR_FILENO))
     WriteStatus(progress::StatusLine(status, host::Progress().text));
 }
 void PollHeadless(int timeout_ms) { host::stop_signals::WaitMs(timeout_ms); }
-void NoRetrace() { host::stop_signals::EndIfPending(); }
+void NoRetrace() { host::stop_signals::StopIfDue(); }
 void NoTone(int, int) {}
 void CloseHeadless() {
   if (status.showing && isatty(STDERR_FILENO)) WriteStatus(progress::StatusLine(status, ""));

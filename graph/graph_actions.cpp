@@ -43,11 +43,7 @@ constexpr char kNoPrinter[] =
 
 // Reads a key; an extended key's scan code is taken too and answered as 0,
 // so that no scan code is mistaken for a letter or digit.
-uint8_t ReadPlainKey() {
-  const uint8_t key = con::ReadKey();
-  if (key == keys::kExtendedKey) con::ReadKey();
-  return key;
-}
+uint8_t ReadPlainKey() { return con::ReadKeyPress().ascii; }
 
 void CloseGraph() {
   FadePalette(BlackPalette, 10);
@@ -138,10 +134,11 @@ exporter::ExportFailure OfferGraphActions(bool immediate, char drive_letter, con
       if (!footer_kept) ShowFooter(kKeyHelp);
       footer_kept = false;
       console::FlushKeyboard();
-      key = con::ReadKey();
-      if (key != keys::kExtendedKey) continue;
+      const keys::Key press = con::ReadKeyPress();
+      key = press.ascii;
+      if (!press.Extended()) continue;
       exporter::ExportFailure failure;
-      switch (con::ReadKey()) {
+      switch (press.scan) {
         case keys::kF2Scan:
           ShowFooter(kMakerInformationLine);
           failure = exporter::SavePcx(kSavedPcxName, drive_letter, kept_comment);

@@ -2,9 +2,9 @@
 
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 
@@ -50,15 +50,24 @@ void RunShutdownChain() {
 
 bool ShutdownChainStarted() { return chain_ran != 0; }
 
-void EndProgram(int exit_code) {
+void EndProgram(int exit_code, std::string line_after_chain) {
+  throw ProgramEnd{exit_code, 0, std::move(line_after_chain)};
+}
+
+int FinishProgram(const ProgramEnd& end) {
   RunShutdownChain();
+  if (!end.line_after_chain.empty()) {
+    std::fprintf(stderr, "ratebox: %s\n", end.line_after_chain.c_str());
+    std::fflush(stderr);
+  }
   std::fflush(stdout);
-  if (!stop_reason.empty()) {
+  // A signal's end says nothing more: the signal tells it.
+  if (end.signal_number == 0 && !stop_reason.empty()) {
     std::fprintf(stderr, "ratebox: %s\n", stop_reason.c_str());
     std::fflush(stderr);
   }
   if (last_word != nullptr) last_word();
-  std::exit(exit_code);
+  return end.exit_code;
 }
 
 void RuntimeError(int code, std::source_location where) {
@@ -67,11 +76,6 @@ void RuntimeError(int code, std::source_location where) {
                 static_cast<unsigned>(where.line() & 0xFFFF));
   stop_line_writer(line);
   EndProgram(code);
-}
-
-void EndKeysExhausted() {
-  std::fputs("keys exhausted\n", stderr);
-  EndProgram(kProgramFatalCode);
 }
 
 }  // namespace host

@@ -26,6 +26,8 @@ constexpr std::array<int, 13> kFixedEndSignals = {SIGINT,  SIGTERM,   SIGHUP,  S
                                                   SIGPIPE, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSTKFLT};
 constexpr size_t kMaxEndSignals = kFixedEndSignals.size() + 33;  // and the real-time ones
 
+constexpr std::array<int, 5> kCrashSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
 struct EndSignals {
   std::array<int, kMaxEndSignals> numbers{};
   size_t count = 0;
@@ -53,6 +55,28 @@ struct SavedAction {
 };
 std::array<SavedAction, kMaxEndSignals> saved_actions;
 SavedAction saved_file_size_action;
+std::array<SavedAction, kCrashSignals.size()> saved_crash_actions;
+
+// Ends the process as the signal would have. Async-signal-safe.
+[[noreturn]] void EndBySignal(int signal_number) {
+  RaiseWithDefaultAction(signal_number);
+  _exit(128 + signal_number);  // a signal whose default is not to end
+}
+
+// After the chain (and for an end at once, alone): the fallback restore,
+// then the signal's own end.
+[[noreturn]] void EndAsSignal(int signal_number) {
+  RunShutdownChain();
+  std::fflush(stdout);
+  if (fallback_restore != nullptr) fallback_restore();
+  EndBySignal(signal_number);
+}
+
+// A crash gives the terminal back and keeps its own end (and core).
+void OnCrashSignal(int signal_number) {
+  if (fallback_restore != nullptr) fallback_restore();
+  EndBySignal(signal_number);
+}
 
 void OnEndSignal(int signal_number) {
   const int saved_errno = errno;
@@ -121,6 +145,10 @@ void Uninstall() {
   }
   if (saved_file_size_action.saved) sigaction(SIGXFSZ, &saved_file_size_action.action, nullptr);
   saved_file_size_action.saved = false;
+  for (size_t i = 0; i < kCrashSignals.size(); ++i) {
+    if (saved_crash_actions[i].saved) sigaction(kCrashSignals[i], &saved_crash_actions[i].action, nullptr);
+    saved_crash_actions[i].saved = false;
+  }
   installed = false;
 }
 
@@ -141,32 +169,43 @@ bool Ending() { return pending_signal != 0; }
 
 int WakeFd() { return pending_signal != 0 && ShutdownChainStarted() ? -1 : wake_read_fd; }
 
-void EndIfPending() {
-  if (EndDue()) EndAsSignal(pending_signal);
+void StopIfDue() {
+  if (EndDue()) throw ProgramEnd{0, pending_signal, {}};
+}
+
+void NoteEndSignal(int signal_number) {
+  if (pending_signal == 0) pending_signal = signal_number;
+}
+
+void InstallCrashHandlers() {
+  sigset_t none;
+  sigemptyset(&none);
+  for (size_t i = 0; i < kCrashSignals.size(); ++i) {
+    SavedAction& saved = saved_crash_actions[i];
+    if (saved.saved || sigaction(kCrashSignals[i], nullptr, &saved.action) != 0) continue;
+    if (saved.action.sa_handler == SIG_IGN) continue;
+    struct sigaction action {};
+    action.sa_handler = OnCrashSignal;
+    action.sa_mask = none;
+    saved.saved = sigaction(kCrashSignals[i], &action, nullptr) == 0;
+  }
 }
 
 void WaitMs(int timeout_ms) {
   if (clock::CurrentPauseClock() == clock::PauseClock::Virtual) {
     // A wait that takes no time still lets a signal that came end the run.
-    EndIfPending();
+    StopIfDue();
     clock::SleepMs(timeout_ms);
-    EndIfPending();
+    StopIfDue();
     return;
   }
   const int64_t deadline_ms = clock::MonotonicMs() + timeout_ms;
   for (int64_t left_ms = timeout_ms; left_ms > 0; left_ms = deadline_ms - clock::MonotonicMs()) {
-    EndIfPending();
+    StopIfDue();
     pollfd wake{WakeFd(), POLLIN, 0};
     poll(&wake, 1, static_cast<int>(left_ms));
   }
-  EndIfPending();
-}
-
-void EndAsSignal(int signal_number) {
-  RunShutdownChain();
-  std::fflush(stdout);
-  if (fallback_restore != nullptr) fallback_restore();
-  EndBySignal(signal_number);
+  StopIfDue();
 }
 
 void RaiseWithDefaultAction(int signal_number) {
@@ -179,11 +218,6 @@ void RaiseWithDefaultAction(int signal_number) {
   sigaddset(&only, signal_number);
   sigprocmask(SIG_UNBLOCK, &only, nullptr);
   raise(signal_number);
-}
-
-void EndBySignal(int signal_number) {
-  RaiseWithDefaultAction(signal_number);
-  _exit(128 + signal_number);  // a signal whose default is not to end
 }
 
 }  // namespace host::stop_signals

@@ -4,7 +4,6 @@
 #include "pc/keyboard.h"
 
 #include "host/clock.h"
-#include "host/shutdown.h"
 #include "pc/display.h"
 #include "pc/virtual_pc.h"
 
@@ -59,9 +58,7 @@ uint8_t TakeKey() {
       TypeNext();
       break;
     }
-    if (next_key >= script.size() && display::Attached().headless) {
-      host::EndKeysExhausted();
-    }
+    if (next_key >= script.size() && display::Attached().headless) throw KeysExhausted{};
     Pump(100);
   }
   const uint8_t code = machine.keys.front();

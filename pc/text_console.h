@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "pc/key_codes.h"
+
 namespace pc::con {
 
 // The 16 standard text colours.
@@ -57,6 +59,8 @@ void ScrollUp();
 // waiting key without waiting. FlushTypeAhead discards every key typed and
 // not yet read.
 uint8_t ReadKey();
+// Waits for a key and reads it whole: an extended key with its scan code.
+keys::Key ReadKeyPress();
 bool KeyPressed();
 void FlushTypeAhead();
 

@@ -102,7 +102,7 @@ void DrawText(std::string& out) {
 }
 
 void Present(bool force) {
-  host::stop_signals::EndIfPending();
+  host::stop_signals::StopIfDue();
   if (!term.open || term.presenting) return;
   term.presenting = true;
   if (TakeResizeFlag()) {
@@ -157,12 +157,12 @@ void Present(bool force) {
     }
     EndFrame(cursor_shown, pc::machine.cursor.column, cursor_row, out);
     // An end that came while the terminal was slow to take the frame wins.
-    if (!WriteAll(STDOUT_FILENO, out)) host::stop_signals::EndIfPending();
+    if (!WriteAll(STDOUT_FILENO, out)) host::stop_signals::StopIfDue();
   }
   if (progress::TakeChange(term.title, host::Progress(), now_ms)) {
     std::string title;
     progress::AppendTerminalTitle(term.title, host::Progress().text, title);
-    if (!WriteAll(STDOUT_FILENO, title)) host::stop_signals::EndIfPending();
+    if (!WriteAll(STDOUT_FILENO, title)) host::stop_signals::StopIfDue();
   }
   term.graphics_shown = graphics;
   term.frame_generation = pc::machine.frame_generation;
@@ -214,7 +214,7 @@ void Poll(int timeout_ms) {
     // The self-pipe wakes the wait for an ending signal.
     pollfd waits[2] = {{STDIN_FILENO, POLLIN, 0}, {host::stop_signals::WakeFd(), POLLIN, 0}};
     const int ready = ::poll(waits, 2, static_cast<int>(wait_ms));
-    host::stop_signals::EndIfPending();
+    host::stop_signals::StopIfDue();
     const pollfd& input = waits[0];
     if (ready > 0 && (input.revents & POLLIN) != 0) {
       char bytes[512];
@@ -240,7 +240,7 @@ void WaitRetrace() {
   const int64_t now_us = std::chrono::duration_cast<std::chrono::microseconds>(now).count();
   const int64_t until_us = kRetraceIntervalUs - now_us % kRetraceIntervalUs;
   std::this_thread::sleep_for(std::chrono::microseconds(until_us));
-  host::stop_signals::EndIfPending();
+  host::stop_signals::StopIfDue();
 }
 
 // A terminal cannot sound a tone of a pitch; its bell is the nearest thing.

@@ -160,9 +160,12 @@ bool DrawIfChanged() {
   return true;
 }
 
-// Closing the window is the user's Ctrl-C: the shutdown chain, then the end
-// a SIGINT gives.
-[[noreturn]] void EndAsInterrupted() { host::stop_signals::EndAsSignal(SIGINT); }
+// Closing the window is the user's Ctrl-C: noted as a SIGINT, so that the
+// program stops as that signal stops it.
+void StopAsInterrupted() {
+  host::stop_signals::NoteEndSignal(SIGINT);
+  host::stop_signals::StopIfDue();
+}
 
 // The PC's code for a key that produces no text: a control code, or 0 and a
 // scan code for an extended key. Empty for keys that give text (their
@@ -208,7 +211,7 @@ std::vector<uint8_t> KeyCodes(SDL_Keycode key, uint16_t modifiers) {
     }
   }
   if (control && key >= SDLK_a && key <= SDLK_z) {
-    if (key == SDLK_c) EndAsInterrupted();
+    if (key == SDLK_c) StopAsInterrupted();
     return {static_cast<uint8_t>(key - SDLK_a + 1)};
   }
   return {};
@@ -240,9 +243,9 @@ bool HandleEvents() {
   while (SDL_PollEvent(&event) != 0) {
     std::vector<uint8_t> codes;
     switch (event.type) {
-      case SDL_QUIT: EndAsInterrupted();
+      case SDL_QUIT: StopAsInterrupted(); break;
       case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_CLOSE) EndAsInterrupted();
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) StopAsInterrupted();
         state.layout_changed = true;
         break;
       case SDL_KEYDOWN: codes = KeyCodes(event.key.keysym.sym, event.key.keysym.mod); break;
@@ -313,7 +316,7 @@ bool Open(std::string& why_not) {
 }
 
 void Present(bool force) {
-  host::stop_signals::EndIfPending();
+  host::stop_signals::StopIfDue();
   if (state.window == nullptr) return;  // closed: the program is ending
   HandleEvents();
   ShowProgressTitle();
@@ -330,7 +333,7 @@ void Poll(int timeout_ms) {
   for (;;) {
     // The event wait is cut in slices short enough to look for an ending
     // signal between them.
-    host::stop_signals::EndIfPending();
+    host::stop_signals::StopIfDue();
     const bool key_arrived = HandleEvents();
     DrawIfChanged();
     const int64_t left_ms = deadline_ms - host::clock::MonotonicMs();
@@ -340,7 +343,7 @@ void Poll(int timeout_ms) {
 }
 
 void WaitRetrace() {
-  host::stop_signals::EndIfPending();
+  host::stop_signals::StopIfDue();
   if (state.window == nullptr) {
     std::this_thread::sleep_for(kRetracePeriod);
     return;

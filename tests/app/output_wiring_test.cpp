@@ -1,5 +1,6 @@
 // A measured drive's record on its way to the outputs: what the log gets
 // from it, which records go nowhere, and the stops of a log that fails.
+#include "tests/support/program_end.h"
 #include "app/output_wiring.h"
 
 #include <gtest/gtest.h>
@@ -151,21 +152,21 @@ using OutputWiringDeathTest = OutputWiringTest;
 TEST_F(OutputWiringDeathTest, LogInMissingDirectoryEndsWithFileError) {
   settings::program.log_file_name = dir_ / "missing/ratebox.log";
   EXPECT_EXIT(
-      {
+      testsupport::RunAsTheProgram([&] {
         host::RegisterShutdownStep(ShowScreenOnStderr);
         app::LogResult(KnownResult());
-      },
+      }),
       ::testing::ExitedWithCode(1), " File error = 3\\. Program aborted\\.");
 }
 
 TEST_F(OutputWiringDeathTest, UnreadableLogEndsWithItsCode) {
   testlog_test::WriteFile(settings::program.log_file_name, "kept\r\n");
   EXPECT_EXIT(
-      {
+      testsupport::RunAsTheProgram([&] {
         host::RegisterShutdownStep(ShowScreenOnStderr);
         testlog::log_file_ops.open = DeniedForReading;
         app::LogResult(KnownResult());
-      },
+      }),
       ::testing::ExitedWithCode(1), " File error = 5\\. Program aborted\\.");
   EXPECT_EQ(ReadFile(settings::program.log_file_name), "kept\r\n");
 }
@@ -173,11 +174,11 @@ TEST_F(OutputWiringDeathTest, UnreadableLogEndsWithItsCode) {
 TEST_F(OutputWiringDeathTest, FullDiskIsARunTimeError) {
   testlog_test::WriteFile(settings::program.log_file_name, "kept\r\n");
   EXPECT_EXIT(
-      {
+      testsupport::RunAsTheProgram([&] {
         host::RegisterShutdownStep(ShowScreenOnStderr);
         testlog::log_file_ops.write_bytes = FullDisk;
         app::LogResult(KnownResult());
-      },
+      }),
       ::testing::ExitedWithCode(files::kDiskFull), "Runtime error 101 at [0-9A-F]{4}:[0-9A-F]{4}\\.");
   EXPECT_EQ(ReadFile(settings::program.log_file_name), "kept\r\n");
 }
@@ -188,10 +189,10 @@ TEST_F(OutputWiringDeathTest, AResultsFileThatCannotBeWrittenEndsWithExitCode1) 
   host::SetRunOptions(options);
   const std::string message = "cannot write the results file /dev/full: No space left on device";
   EXPECT_EXIT(
-      {
+      testsupport::RunAsTheProgram([&] {
         host::RegisterShutdownStep(ShowScreenOnStderr);
         app::HandOverResult(KnownResult());
-      },
+      }),
       ::testing::ExitedWithCode(1),
       // The screen's line runs on to its next row: " Program aborted." goes with it.
       "^ cannot write the results file /dev/full: No space left on device\\. Program abort(.|\n)*\nratebox: " +

@@ -1,4 +1,5 @@
 // The refusals of a test run: an old DOS and too little memory.
+#include "tests/support/program_end.h"
 #include "app/program.h"
 #include "app/run_sequence.h"
 
@@ -46,7 +47,7 @@ void RunOnOldDos() {
 }
 
 TEST(TestRunDeathTest, DosBelowFourIsAFatalStop) {
-  EXPECT_EXIT(RunOnOldDos(),
+  EXPECT_EXIT(testsupport::RunAsTheProgram([&] { RunOnOldDos(); }),
       ::testing::ExitedWithCode(255), "Runtime error 255 at [0-9A-F]{4}:[0-9A-F]{4}\\.");
 }
 
@@ -54,13 +55,13 @@ void DumpScreenToStderr() { std::fputs(ScreenText().c_str(), stderr); }
 
 TEST(TestRunDeathTest, TooLittleMemoryShowsTheThreeLinesAndStops) {
   EXPECT_EXIT(
-      {
+      testsupport::RunAsTheProgram([&] {
         PrepareUnattendedRun();
         host::RegisterShutdownStep(DumpScreenToStderr);
         const uint32_t free_bytes = 65023;
         host::dos::SetFreeMemory(&free_bytes);
         app::TestRun();
-      },
+      }),
       ::testing::ExitedWithCode(255),
       "MaxAvail memory block = 65023 bytes.*MemAvail total = 65023 bytes.*"
       "Not enough memory to test 127 sector blocks\\..*Runtime error 255 at");

@@ -347,7 +347,6 @@ TEST_F(GraphScreen, AFailedSwitchIntoGraphicsSaysWhyAndDrawsNothing) {
   gfx::InjectStartFailure(gfx::kNotDetected);
   graph::ShowMakerPanel();
   EXPECT_EQ(pc::machine.mode, pc::VideoMode::Text80x25);
-  EXPECT_TRUE(graph::IsVga());
 }
 
 TEST_F(GraphScreen, PictureScreensShowTheirPicturesAndEndInTextMode) {

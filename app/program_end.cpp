@@ -1,0 +1,24 @@
+#include "app/program_end.h"
+
+#include <cstdio>
+
+#include "host/shutdown.h"
+#include "pc/keyboard.h"
+
+namespace app {
+
+int RunToTheEnd(const std::function<int()>& body) {
+  host::ProgramEnd end;
+  try {
+    end.exit_code = body();
+  } catch (const host::ProgramEnd& decided) {
+    end = decided;
+  } catch (const pc::keyboard::KeysExhausted&) {
+    // A headless run whose script is used up can never go on.
+    std::fputs("keys exhausted\n", stderr);
+    end.exit_code = host::kProgramFatalCode;
+  }
+  return host::FinishProgram(end);
+}
+
+}  // namespace app

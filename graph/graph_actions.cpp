@@ -1,7 +1,6 @@
 // What a finished graph offers, and the renaming of what was saved.
 #include "graph/graph_actions.h"
 
-#include <cctype>
 #include <cstdint>
 
 #include "console/text_utils.h"
@@ -58,7 +57,7 @@ exporter::ExportFailure PrintGraph() {
   do {
     ShowFooter("L-Landscape          P-Portrait");
     console::FlushKeyboard();
-    key = static_cast<uint8_t>(std::toupper(ReadPlainKey()));
+    key = console::UpperKey(ReadPlainKey());
   } while (key != 'L' && key != 'P');
   job->landscape = key == 'L';
 
@@ -85,7 +84,7 @@ void AskNewName(const std::string& saved_name, const char* prompt, const char* e
     con::Write(prompt);
     con::SetTextAttr(kPlainAttribute);
     std::string entry;
-    console::LineInput(kNameEntryLength, false, true, entry);
+    console::LineInput(kNameEntryLength, console::LineKind::Name, entry);
     if (entry.empty()) return;
     std::string new_name = entry;
     if (new_name.find('.') == std::string::npos) new_name += extension;
@@ -167,11 +166,11 @@ exporter::ExportFailure OfferGraphActions(bool immediate, char drive_letter, con
   }
   CloseGraph();
   if (PcxSaved) {
-    AskPcxName("ratebox.pcx");
+    AskPcxName(kSavedPcxName);
     PcxSaved = false;
   }
   if (EpsSaved) {
-    AskEpsName("ratebox.eps");
+    AskEpsName(kSavedEpsName);
     EpsSaved = false;
   }
   return {};

@@ -44,9 +44,9 @@ TEST_F(Files, MasksMatchWithoutRegardToCase) {
                {"ab.c", "a?.c", true},       {"abc.c", "a?.c", false},  {"x.log.bak", "*.log", false}};
   for (const Case& c : cases) EXPECT_EQ(files::MatchesMask(c.name, c.mask), c.matches) << c.name << " " << c.mask;
   std::vector<files::DirEntry> entries;
-  ASSERT_EQ(files::FindEntries(dir_.string(), "*.log", false, false, entries), files::kOk);
+  ASSERT_EQ(files::FindFiles(dir_.string(), "*.log", files::HiddenFiles::Skipped, entries), files::kOk);
   EXPECT_EQ(entries.size(), 2u);
-  ASSERT_EQ(files::FindEntries(dir_.string(), "*.*", true, false, entries), files::kOk);
+  ASSERT_EQ(files::FindDirectories(dir_.string(), entries), files::kOk);
   ASSERT_EQ(entries.size(), 2u);  // ".." and Sub
   EXPECT_EQ(entries[0].name, "..");
 }

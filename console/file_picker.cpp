@@ -1,7 +1,6 @@
-#include "testlog/file_picker.h"
+#include "console/file_picker.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <vector>
 
 #include "console/text_utils.h"
@@ -9,13 +8,19 @@
 #include "pc/key_codes.h"
 #include "pc/text_console.h"
 
-namespace testlog {
+namespace console {
 
 namespace con = pc::con;
 namespace keys = pc::keys;
 namespace files = host::files;
 
 namespace {
+// Every list stands in the same place, below the prompts.
+constexpr int kLeft = 1;
+constexpr int kTop = 14;
+constexpr int kHeight = 10;
+constexpr uint8_t kBoxColour = 0x0F;
+constexpr uint8_t kListColour = 0x5E;
 constexpr int kBoxWidth = 16;      // frame included
 constexpr size_t kEntryWidth = 13; // the room after the bar's leading blank
 constexpr size_t kTrailerBytes = 53;
@@ -34,9 +39,13 @@ void PutText(int column, int row, const std::string& text, uint8_t attribute) {
     con::PutCell(column + static_cast<int>(i), row, static_cast<uint8_t>(text[i]), attribute);
 }
 
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
+// A saved picture's name ends in ".pcx", in either case.
+bool IsPcxName(const std::string& name) {
+  const size_t dot = name.rfind('.');
+  if (dot == std::string::npos || dot == 0) return false;
+  std::string extension = name.substr(dot);
+  for (char& c : extension) c = static_cast<char>(UpperKey(static_cast<uint8_t>(c)));
+  return extension == ".PCX";
 }
 
 std::string WithSlash(std::string directory) {
@@ -49,10 +58,10 @@ std::string WithSlash(std::string directory) {
 bool ListDirectory(const std::string& directory, const std::string& mask, std::vector<Entry>& entries) {
   entries.clear();
   std::vector<files::DirEntry> found;
-  const int file_error = files::FindEntries(directory, mask, false, false, found);
+  const int file_error = files::FindFiles(directory, mask, files::HiddenFiles::Skipped, found);
   if (file_error != files::kOk && file_error != files::kNoMoreFiles) return false;
   for (const auto& f : found) entries.push_back({f.name, false});
-  if (files::FindEntries(directory, "*.*", true, false, found) == files::kOk) {
+  if (files::FindDirectories(directory, found) == files::kOk) {
     for (const auto& d : found) {
       if (d.name == ".." && directory == "/") continue;
       entries.push_back({d.name + "/", true});
@@ -104,20 +113,22 @@ std::string SavedPcxComment(const std::string& path) {
   return comment;
 }
 
-PickResult PickFile(const std::string& mask, int left, int top, int height, uint8_t box_colour,
-                    uint8_t list_colour, bool show_comment) {
+PickResult PickFile(const std::string& mask, PickerComments comments) {
+  const int left = kLeft, top = kTop, height = kHeight;
+  const uint8_t box_colour = kBoxColour, list_colour = kListColour;
+  const bool show_comment = comments == PickerComments::Shown;
   const con::WindowRect saved_window = con::CurrentWindow();
   const int saved_x = con::WhereX(), saved_y = con::WhereY();
   const uint8_t saved_attribute = con::TextAttr();
 
-  if (height < 1) height = 1;
   int lowest = top + height + 2;
   if (lowest > saved_window.bottom - 1) lowest = saved_window.bottom - 1;
   if (lowest - top < 2) return {};
 
-  const std::filesystem::path full = std::filesystem::absolute(mask).lexically_normal();
-  std::string directory = WithSlash(full.parent_path().string());
-  const std::string pattern = full.filename().string();
+  const std::string full = files::AbsoluteNormalPath(mask);
+  const size_t last_slash = full.rfind('/');
+  std::string directory = WithSlash(full.substr(0, last_slash + 1));
+  const std::string pattern = full.substr(last_slash + 1);
 
   auto clear_box = [&] {
     for (int row = top; row <= lowest; ++row) PutText(left, row, std::string(kBoxWidth, ' '), saved_attribute);
@@ -159,13 +170,14 @@ PickResult PickFile(const std::string& mask, int left, int top, int height, uint
       const Entry& e = entries[current];
       PutText(left + 1, bar_row, " " + Padded(EntryText(e.name, e.is_directory), kEntryWidth), kBarColour);
       std::string comment;
-      if (!e.is_directory && Upper(std::filesystem::path(e.name).extension().string()) == ".PCX") {
+      if (!e.is_directory && IsPcxName(e.name)) {
         comment = SavedPcxComment(directory + e.name);
         PutText(left + 21, bar_row, comment, kCommentColour);
       }
-      console::FlushKeyboard();
-      key = con::ReadKey();
-      if (key == keys::kExtendedKey) key = con::ReadKey();
+      FlushKeyboard();
+      // An extended key answers by its scan code (Down is 80, as 'P' is).
+      const keys::Key press = con::ReadKeyPress();
+      key = press.Extended() ? press.scan : press.ascii;
       PutText(left + 1, bar_row, " ", box_colour);
       PutText(left + 2, bar_row, Padded(EntryText(e.name, e.is_directory), kEntryWidth - 1), list_colour);
       PutText(left + 15, bar_row, "\xB3", box_colour);
@@ -196,8 +208,7 @@ PickResult PickFile(const std::string& mask, int left, int top, int height, uint
     }
     const Entry chosen = entries[current];
     if (chosen.is_directory) {
-      const std::filesystem::path next = std::filesystem::path(directory + chosen.name).lexically_normal();
-      directory = WithSlash(next.string());
+      directory = WithSlash(files::NormalPath(directory + chosen.name));
       clear_box();
       continue;
     }
@@ -209,4 +220,4 @@ PickResult PickFile(const std::string& mask, int left, int top, int height, uint
   return result;
 }
 
-}  // namespace testlog
+}  // namespace console

@@ -3,8 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "app/command_line.h"
 #include "app/program.h"
 #include "app/program_end.h"
+#include "app/run_configuration.h"
 #include "app/startup_checks.h"
 #include "host/disk.h"
 #include "pc/keyboard.h"
@@ -50,9 +52,16 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  host::SetRunOptions(options);
+  // A bad command line is refused before anything is shown.
+  app::RunConfiguration configuration{options, {}};
+  if (const app::ParseResult split = app::SplitCommandLine(options.command_tail, configuration.command_line);
+      split.error != app::ParseError::None) {
+    std::fprintf(stderr, "%s\n", app::ParseErrorText(split).c_str());
+    return 1;
+  }
+  app::UseConfiguration(configuration);
   pc::keyboard::SetScript(script.keys);
   frontend::snap::SetDirectory(options.snap_directory);
   // Every end decided inside the run comes back here.
-  return app::RunToTheEnd([&options] { return app::RunProgram(options); });
+  return app::RunToTheEnd([] { return app::RunProgram(app::Configuration()); });
 }

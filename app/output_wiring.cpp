@@ -7,7 +7,7 @@
 #include "export/results_json_writer.h"
 #include "export/summary_line.h"
 #include "graph/graph_screen.h"
-#include "host/options.h"
+#include "app/run_configuration.h"
 #include "host/progress.h"
 #include "host/shutdown.h"
 #include "settings/run_settings.h"
@@ -47,14 +47,14 @@ measure::MeasureOutputs TestRunOutputs() {
 void HandOverResult(const measure::DriveResult& result) {
   if (!result.completed) return;
   if (settings::program.log_on) LogResult(result);
-  if (!host::RunOptions().json_file.empty()) JsonResult(result);
+  if (!Configuration().platform.json_file.empty()) JsonResult(result);
   if (settings::program.unattended) summary_lines += exporter::SummaryLine(result);
 }
 
 void PrintSummaryLines() {
   if (summary_lines.empty()) return;
   // The results file's lines keep standard output to themselves.
-  std::FILE* out = host::RunOptions().json_file == "-" ? stderr : stdout;
+  std::FILE* out = Configuration().platform.json_file == "-" ? stderr : stdout;
   std::fputs(summary_lines.c_str(), out);
   std::fflush(out);
   summary_lines.clear();
@@ -75,7 +75,7 @@ void LogResult(const measure::DriveResult& result) {
 }
 
 void JsonResult(const measure::DriveResult& result) {
-  const std::string failure = exporter::AppendResultsJson(host::RunOptions().json_file, result);
+  const std::string failure = exporter::AppendResultsJson(Configuration().platform.json_file, result);
   if (!failure.empty()) StopOnResultsFileFailure(failure);
 }
 

@@ -5,7 +5,6 @@
 #include <string>
 #include <ctime>
 
-#include "app/command_line.h"
 #include "app/output_wiring.h"
 #include "app/program_stops.h"
 #include "app/run_sequence.h"
@@ -75,10 +74,9 @@ int NormalEnd() {
   return unattended_exit_code;
 }
 
-int RunProgram(const host::PlatformOptions& options) {
-  // A bad command line is refused before anything is shown.
-  ParseCommandLine(options.command_tail);
-  settings::program.median_of_passes = options.statistic == host::PassStatistic::Median;
+int RunProgram(const RunConfiguration& configuration) {
+  const host::PlatformOptions& options = configuration.platform;
+  settings::program.statistic = options.statistic;
   settings::program.passes_of_run = options.passes;
   std::string why_not;
   if (!frontend::Start(options.display, why_not)) {

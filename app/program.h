@@ -1,12 +1,12 @@
 #pragma once
 // Start-up, the main loop of test runs, and the normal end.
-#include "host/options.h"
+#include "app/run_configuration.h"
 
 namespace app {
 
-// Runs the program for the options given and returns the exit code of its
-// normal end; every other end is a host::ProgramEnd thrown to main.
-int RunProgram(const host::PlatformOptions& options);
+// Runs the program as configured and returns the exit code of its normal
+// end; every other end is a host::ProgramEnd thrown to main.
+int RunProgram(const RunConfiguration& configuration);
 
 // The stop line of a fatal stop shows on the text screen (and on standard
 // error when headless), as the program sets it at its start.

@@ -234,7 +234,7 @@ void TestSetup() {
 
   std::string notice;
   bool ends_setup = false;
-  if (settings::program.first_menu_entry && !TrimBlanks(command_line.tail).empty()) {
+  if (settings::program.first_menu_entry && !TrimBlanks(Configuration().command_line.tail).empty()) {
     bool drive_not_found = false;
     ends_setup = ApplyCommandLine(valid_drives, drive_not_found);
     if (drive_not_found) notice = std::string(kDriveNotFound);

@@ -17,7 +17,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "host/options.h"
 #include "host/stop_signals.h"
 
 namespace host::printer {
@@ -112,6 +111,8 @@ bool StartCommand(const std::string& destination, Printer& printer, std::string&
 }  // namespace
 
 namespace {
+std::string chosen_device;  // --printer's
+
 const char* FoundDevice() {
   for (const char* device : kDefaultDevices) {
     if (access(device, F_OK) == 0) return device;
@@ -120,14 +121,16 @@ const char* FoundDevice() {
 }
 }  // namespace
 
+void ChooseDevice(const std::string& destination) { chosen_device = destination; }
+
 std::string Destination() {
-  const std::string& chosen = host::RunOptions().printer;
+  const std::string& chosen = chosen_device;
   if (!chosen.empty()) return chosen;
   const char* device = FoundDevice();
   return device != nullptr ? device : kDefaultDevices[1];
 }
 
-bool Found() { return !host::RunOptions().printer.empty() || FoundDevice() != nullptr; }
+bool Found() { return !chosen_device.empty() || FoundDevice() != nullptr; }
 
 bool Open(const std::string& destination, Printer& printer, std::string& reason) {
   printer = Printer{};

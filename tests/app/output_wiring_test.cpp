@@ -1,6 +1,5 @@
 // A measured drive's record on its way to the outputs: what the log gets
 // from it, which records go nowhere, and the stops of a log that fails.
-#include "tests/support/program_end.h"
 #include "app/output_wiring.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +10,7 @@
 
 #include "frontend/snap.h"
 #include "host/files.h"
+#include "app/run_configuration.h"
 #include "host/options.h"
 #include "host/shutdown.h"
 #include "testlog/log_format.h"
@@ -18,6 +18,7 @@
 #include "tests/measure/measure_fixture.h"
 #include "tests/support/run_program.h"
 #include "tests/testlog/log_test_support.h"
+#include "tests/support/program_end.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ class OutputWiringTest : public measuretest::MeasureTest {
   }
   void TearDown() override {
     testlog::log_file_ops = testlog::DefaultLogFileOps();
-    host::SetRunOptions({});
+    app::UseConfiguration({});
     MeasureTest::TearDown();
   }
   testsupport::TempDir dir_;
@@ -115,7 +116,7 @@ TEST_F(OutputWiringTest, OnlyACompletedDriveWithLoggingOnReachesTheLog) {
 TEST_F(OutputWiringTest, TheResultsFileGetsOneLineForEachCompletedDrive) {
   host::PlatformOptions options;
   options.json_file = dir_ / "results.json";
-  host::SetRunOptions(options);
+  app::UseConfiguration({options, {}});
   measure::DriveResult given_up = KnownResult();
   given_up.completed = false;
   measure::DriveResult second = KnownResult();
@@ -186,7 +187,7 @@ TEST_F(OutputWiringDeathTest, FullDiskIsARunTimeError) {
 TEST_F(OutputWiringDeathTest, AResultsFileThatCannotBeWrittenEndsWithExitCode1) {
   host::PlatformOptions options;
   options.json_file = "/dev/full";
-  host::SetRunOptions(options);
+  app::UseConfiguration({options, {}});
   const std::string message = "cannot write the results file /dev/full: No space left on device";
   EXPECT_EXIT(
       testsupport::RunAsTheProgram([&] {

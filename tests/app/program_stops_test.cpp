@@ -1,7 +1,6 @@
 // The program's stops on what its parts answer as failures: the screen and
 // the exit code each one ends with, the failures made for real where that is
 // cheap.
-#include "tests/support/program_end.h"
 #include "app/program_stops.h"
 
 #include <gtest/gtest.h>
@@ -18,12 +17,13 @@
 #include "export/printer_dump.h"
 #include "frontend/frontend.h"
 #include "graph/pcx_view.h"
-#include "host/options.h"
+#include "host/printer.h"
 #include "host/shutdown.h"
 #include "pc/text_console.h"
 #include "pc/virtual_pc.h"
 #include "tests/export/export_test_support.h"
 #include "tests/support/screen_text.h"
+#include "tests/support/program_end.h"
 
 namespace app {
 namespace {
@@ -105,9 +105,7 @@ TEST(ProgramStopsDeathTest, AnEpsFileThatCannotBeCreatedIsARunTimeError) {
 void PrintTo(const std::string& destination) {
   std::string why;
   frontend::Start(frontend::Kind::Headless, why);
-  host::PlatformOptions options;
-  options.printer = destination;
-  host::SetRunOptions(options);
+  host::printer::ChooseDevice(destination);
   auto job = exporter::NewPrintJob();
   StopOnExportFailure(exporter::PrintScreen(job.get()));
   std::exit(3);

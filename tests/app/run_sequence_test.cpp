@@ -1,5 +1,4 @@
 // The refusals of a test run: an old DOS and too little memory.
-#include "tests/support/program_end.h"
 #include "app/program.h"
 #include "app/run_sequence.h"
 
@@ -20,6 +19,8 @@
 #include "tests/support/test_drive.h"
 #include "tests/support/virtual_pause_clock.h"
 #include "tests/support/screen_text.h"
+#include "tests/support/program_end.h"
+#include "tests/support/use_command_tail.h"
 
 namespace {
 
@@ -32,8 +33,7 @@ void PrepareUnattendedRun() {
   host::PlatformOptions options;
   options.command_tail = "+";
   options.pause_clock = host::clock::PauseClock::Virtual;  // the pauses take no time
-  host::SetRunOptions(options);
-  app::SplitCommandLine(options.command_tail);
+  testsupport::UseCommandTail(options.command_tail, options);
   settings::program.first_menu_entry = true;
   testsupport::InstallTestDrives({{'C', 20000}});
   pc::con::SetTextMode();

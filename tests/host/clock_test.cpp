@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/run_configuration.h"
 #include "host/options.h"
 
 namespace {
@@ -45,9 +46,9 @@ TEST_F(PauseClockTest, BackOnTheRealClockTheWaitClockKeepsItsLeadAndWaitsSleep) 
 TEST_F(PauseClockTest, TheRunOptionsSetTheClock) {
   host::PlatformOptions options;
   options.pause_clock = PauseClock::Virtual;
-  host::SetRunOptions(options);
+  app::UseConfiguration({options, {}});
   EXPECT_EQ(host::clock::CurrentPauseClock(), PauseClock::Virtual);
-  host::SetRunOptions(host::PlatformOptions{});
+  app::UseConfiguration({});
   EXPECT_EQ(host::clock::CurrentPauseClock(), PauseClock::Real);
 }
 

@@ -1,7 +1,6 @@
 // The ending signals: noted by their handler, acted on in the program's own
 // flow (where the signal is no longer being handled, so the chain may
 // allocate and write files), and the end is the signal's.
-#include "tests/support/program_end.h"
 #include "host/stop_signals.h"
 
 #include <fcntl.h>
@@ -27,6 +26,7 @@
 
 #include "host/shutdown.h"
 #include "tests/support/run_program.h"
+#include "tests/support/program_end.h"
 
 extern char** environ;
 

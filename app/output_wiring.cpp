@@ -1,4 +1,5 @@
 #include "app/output_wiring.h"
+#include "app/run_outcome.h"
 #include "app/program_stops.h"
 
 #include <cstdio>
@@ -16,8 +17,6 @@
 namespace app {
 
 namespace {
-std::string summary_lines;   // printed once the screen is given back
-
 void GraphDateTexts(std::string& date_text, std::string& time_text) {
   date_text = graph::TestDateText;
   time_text = graph::TestTimeText;
@@ -48,16 +47,16 @@ void HandOverResult(const measure::DriveResult& result) {
   if (!result.completed) return;
   if (settings::program.log_on) LogResult(result);
   if (!Configuration().platform.json_file.empty()) JsonResult(result);
-  if (settings::program.unattended) summary_lines += exporter::SummaryLine(result);
+  if (settings::program.unattended) outcome.summary_lines += exporter::SummaryLine(result);
 }
 
 void PrintSummaryLines() {
-  if (summary_lines.empty()) return;
+  if (outcome.summary_lines.empty()) return;
   // The results file's lines keep standard output to themselves.
   std::FILE* out = Configuration().platform.json_file == "-" ? stderr : stdout;
-  std::fputs(summary_lines.c_str(), out);
+  std::fputs(outcome.summary_lines.c_str(), out);
   std::fflush(out);
-  summary_lines.clear();
+  outcome.summary_lines.clear();
 }
 
 void LogResult(const measure::DriveResult& result) {

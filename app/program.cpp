@@ -5,6 +5,7 @@
 #include <string>
 #include <ctime>
 
+#include "app/run_outcome.h"
 #include "app/output_wiring.h"
 #include "app/program_stops.h"
 #include "app/run_sequence.h"
@@ -71,7 +72,7 @@ int NormalEnd() {
   con::GotoXY(1, 21);
   console::FlushKeyboard();
   graph::FadePalette(graph::StartupPalette, 10);
-  return unattended_exit_code;
+  return outcome.exit_code;
 }
 
 int RunProgram(const RunConfiguration& configuration) {

@@ -18,9 +18,13 @@ std::vector<ShutdownStep>& Steps() {
 volatile sig_atomic_t chain_ran = 0;  // read by the signal handlers
 
 void WriteToStandardError(const char* line) { std::fprintf(stderr, "%s\n", line); }
-StopLineWriter stop_line_writer = WriteToStandardError;
-LastWord last_word = nullptr;
-std::string stop_reason;
+// What the end says and who has the last word.
+struct EndingState {
+  StopLineWriter stop_line_writer = WriteToStandardError;
+  LastWord last_word = nullptr;
+  std::string stop_reason;
+};
+EndingState ending;
 
 // A 16-bit mark of the source file that stopped: the "segment" of the
 // location in the stop line; the line number is its "offset".
@@ -33,12 +37,12 @@ uint16_t FileMark(std::string_view file) {
 
 void RegisterShutdownStep(ShutdownStep step) { Steps().push_back(step); }
 
-void SetLastWord(LastWord word) { last_word = word; }
+void SetLastWord(LastWord word) { ending.last_word = word; }
 
-void SetStopReason(const std::string& reason) { stop_reason = reason; }
+void SetStopReason(const std::string& reason) { ending.stop_reason = reason; }
 
 void SetStopLineWriter(StopLineWriter writer) {
-  stop_line_writer = writer != nullptr ? writer : WriteToStandardError;
+  ending.stop_line_writer = writer != nullptr ? writer : WriteToStandardError;
 }
 
 void RunShutdownChain() {
@@ -62,11 +66,11 @@ int FinishProgram(const ProgramEnd& end) {
   }
   std::fflush(stdout);
   // A signal's end says nothing more: the signal tells it.
-  if (end.signal_number == 0 && !stop_reason.empty()) {
-    std::fprintf(stderr, "ratebox: %s\n", stop_reason.c_str());
+  if (end.signal_number == 0 && !ending.stop_reason.empty()) {
+    std::fprintf(stderr, "ratebox: %s\n", ending.stop_reason.c_str());
     std::fflush(stderr);
   }
-  if (last_word != nullptr) last_word();
+  if (ending.last_word != nullptr) ending.last_word();
   return end.exit_code;
 }
 
@@ -74,7 +78,7 @@ void RuntimeError(int code, std::source_location where) {
   char line[64];
   std::snprintf(line, sizeof line, "Runtime error %d at %04X:%04X.", code, FileMark(where.file_name()),
                 static_cast<unsigned>(where.line() & 0xFFFF));
-  stop_line_writer(line);
+  ending.stop_line_writer(line);
   EndProgram(code);
 }
 

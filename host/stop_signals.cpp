@@ -39,23 +39,28 @@ EndSignals ListEndSignals() {
   for (int s = SIGRTMIN; s <= SIGRTMAX && list.count < kMaxEndSignals; ++s) list.numbers[list.count++] = s;
   return list;
 }
-EndSignals end_signals;
-
-// What the handler touches, reachable without a lock or an allocation.
+// The handlers' flag, set by the first ending signal.
 volatile sig_atomic_t pending_signal = 0;
-int wake_write_fd = -1;
-FallbackRestore fallback_restore = nullptr;
-
-bool installed = false;
-int wake_read_fd = -1;
 
 struct SavedAction {
   bool saved = false;
   struct sigaction action {};
 };
-std::array<SavedAction, kMaxEndSignals> saved_actions;
-SavedAction saved_file_size_action;
-std::array<SavedAction, kCrashSignals.size()> saved_crash_actions;
+
+// The signal handling's record. The handler touches only the wake pipe's
+// writing end and the fallback restore of it, reachable without a lock or
+// an allocation.
+struct SignalState {
+  int wake_write_fd = -1;
+  FallbackRestore fallback_restore = nullptr;
+  bool installed = false;
+  int wake_read_fd = -1;
+  EndSignals end_signals;
+  std::array<SavedAction, kMaxEndSignals> saved_actions;
+  SavedAction saved_file_size_action;
+  std::array<SavedAction, kCrashSignals.size()> saved_crash_actions;
+};
+SignalState signal_state;
 
 // Ends the process as the signal would have. Async-signal-safe.
 [[noreturn]] void EndBySignal(int signal_number) {
@@ -68,13 +73,13 @@ std::array<SavedAction, kCrashSignals.size()> saved_crash_actions;
 [[noreturn]] void EndAsSignal(int signal_number) {
   RunShutdownChain();
   std::fflush(stdout);
-  if (fallback_restore != nullptr) fallback_restore();
+  if (signal_state.fallback_restore != nullptr) signal_state.fallback_restore();
   EndBySignal(signal_number);
 }
 
 // A crash gives the terminal back and keeps its own end (and core).
 void OnCrashSignal(int signal_number) {
-  if (fallback_restore != nullptr) fallback_restore();
+  if (signal_state.fallback_restore != nullptr) signal_state.fallback_restore();
   EndBySignal(signal_number);
 }
 
@@ -82,13 +87,13 @@ void OnEndSignal(int signal_number) {
   const int saved_errno = errno;
   if (pending_signal != 0) {
     // The first one was not acted on, or its end is stuck: end now.
-    if (fallback_restore != nullptr) fallback_restore();
+    if (signal_state.fallback_restore != nullptr) signal_state.fallback_restore();
     EndBySignal(signal_number);
   }
   pending_signal = signal_number;
-  if (wake_write_fd >= 0) {
+  if (signal_state.wake_write_fd >= 0) {
     const char byte = 1;
-    [[maybe_unused]] const ssize_t written = write(wake_write_fd, &byte, 1);  // a full pipe wakes already
+    [[maybe_unused]] const ssize_t written = write(signal_state.wake_write_fd, &byte, 1);  // a full pipe wakes already
   }
   errno = saved_errno;
 }
@@ -96,11 +101,11 @@ void OnEndSignal(int signal_number) {
 // Made once and kept for the life of the process, so that a handler never
 // writes to a descriptor that was closed (and perhaps reused).
 void OpenSelfPipe() {
-  if (wake_read_fd >= 0) return;
+  if (signal_state.wake_read_fd >= 0) return;
   int ends[2];
   if (pipe2(ends, O_NONBLOCK | O_CLOEXEC) != 0) return;
-  wake_read_fd = ends[0];
-  wake_write_fd = ends[1];
+  signal_state.wake_read_fd = ends[0];
+  signal_state.wake_write_fd = ends[1];
 }
 
 // An ending signal that came while the program ended has the last word, as
@@ -112,44 +117,44 @@ void EndAsPendingSignal() {
 }  // namespace
 
 void Install() {
-  if (installed) return;
+  if (signal_state.installed) return;
   SetLastWord(EndAsPendingSignal);
   OpenSelfPipe();
-  end_signals = ListEndSignals();
+  signal_state.end_signals = ListEndSignals();
   sigset_t ending;
   sigemptyset(&ending);
-  for (size_t i = 0; i < end_signals.count; ++i) sigaddset(&ending, end_signals.numbers[i]);
-  for (size_t i = 0; i < end_signals.count; ++i) {
-    SavedAction& saved = saved_actions[i];
+  for (size_t i = 0; i < signal_state.end_signals.count; ++i) sigaddset(&ending, signal_state.end_signals.numbers[i]);
+  for (size_t i = 0; i < signal_state.end_signals.count; ++i) {
+    SavedAction& saved = signal_state.saved_actions[i];
     saved.saved = false;
-    if (sigaction(end_signals.numbers[i], nullptr, &saved.action) != 0) continue;
+    if (sigaction(signal_state.end_signals.numbers[i], nullptr, &saved.action) != 0) continue;
     if (saved.action.sa_handler == SIG_IGN) continue;
     struct sigaction action {};
     action.sa_handler = OnEndSignal;
     action.sa_mask = ending;  // one handler at a time decides between note and end
     action.sa_flags = 0;      // interrupts the waits, so that they look at once
-    saved.saved = sigaction(end_signals.numbers[i], &action, nullptr) == 0;
+    saved.saved = sigaction(signal_state.end_signals.numbers[i], &action, nullptr) == 0;
   }
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
-  saved_file_size_action.saved = sigaction(SIGXFSZ, &ignore, &saved_file_size_action.action) == 0;
-  installed = true;
+  signal_state.saved_file_size_action.saved = sigaction(SIGXFSZ, &ignore, &signal_state.saved_file_size_action.action) == 0;
+  signal_state.installed = true;
 }
 
 void Uninstall() {
-  if (!installed) return;
-  for (size_t i = end_signals.count; i-- > 0;) {
-    if (saved_actions[i].saved) sigaction(end_signals.numbers[i], &saved_actions[i].action, nullptr);
-    saved_actions[i].saved = false;
+  if (!signal_state.installed) return;
+  for (size_t i = signal_state.end_signals.count; i-- > 0;) {
+    if (signal_state.saved_actions[i].saved) sigaction(signal_state.end_signals.numbers[i], &signal_state.saved_actions[i].action, nullptr);
+    signal_state.saved_actions[i].saved = false;
   }
-  if (saved_file_size_action.saved) sigaction(SIGXFSZ, &saved_file_size_action.action, nullptr);
-  saved_file_size_action.saved = false;
+  if (signal_state.saved_file_size_action.saved) sigaction(SIGXFSZ, &signal_state.saved_file_size_action.action, nullptr);
+  signal_state.saved_file_size_action.saved = false;
   for (size_t i = 0; i < kCrashSignals.size(); ++i) {
-    if (saved_crash_actions[i].saved) sigaction(kCrashSignals[i], &saved_crash_actions[i].action, nullptr);
-    saved_crash_actions[i].saved = false;
+    if (signal_state.saved_crash_actions[i].saved) sigaction(kCrashSignals[i], &signal_state.saved_crash_actions[i].action, nullptr);
+    signal_state.saved_crash_actions[i].saved = false;
   }
-  installed = false;
+  signal_state.installed = false;
 }
 
 void DefaultsForChild() {
@@ -159,7 +164,7 @@ void DefaultsForChild() {
   sigaction(SIGXFSZ, &default_action, nullptr);
 }
 
-void SetFallbackRestore(FallbackRestore restore) { fallback_restore = restore; }
+void SetFallbackRestore(FallbackRestore restore) { signal_state.fallback_restore = restore; }
 
 int Pending() { return pending_signal; }
 
@@ -167,7 +172,7 @@ bool EndDue() { return pending_signal != 0 && !ShutdownChainStarted(); }
 
 bool Ending() { return pending_signal != 0; }
 
-int WakeFd() { return pending_signal != 0 && ShutdownChainStarted() ? -1 : wake_read_fd; }
+int WakeFd() { return pending_signal != 0 && ShutdownChainStarted() ? -1 : signal_state.wake_read_fd; }
 
 void StopIfDue() {
   if (EndDue()) throw ProgramEnd{0, pending_signal, {}};
@@ -181,7 +186,7 @@ void InstallCrashHandlers() {
   sigset_t none;
   sigemptyset(&none);
   for (size_t i = 0; i < kCrashSignals.size(); ++i) {
-    SavedAction& saved = saved_crash_actions[i];
+    SavedAction& saved = signal_state.saved_crash_actions[i];
     if (saved.saved || sigaction(kCrashSignals[i], nullptr, &saved.action) != 0) continue;
     if (saved.action.sa_handler == SIG_IGN) continue;
     struct sigaction action {};

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr size_t kLimit = 72;
+constexpr size_t kLimit = 55;
 
 struct StaticObject {
   int line = 0;
@@ -74,6 +74,11 @@ size_t MutableObjectsIn(const std::string& statement) {
   static const std::regex signal_flag(R"re(\bvolatile\s+(std::)?sig_atomic_t\b)re");
   static const std::regex class_with_body(R"re(^\s*(struct|class|union)\b.*\}\s*([^}]*)$)re");
   std::string folded = Folded(statement);
+  // struct sigaction saved {}; names its type as C does: an object.
+  static const std::regex elaborated_object(R"re(^\s*(struct|class|union|enum)\s+([\w:]+\s+[\w*&].*)$)re");
+  if (std::smatch named; std::regex_match(folded, named, elaborated_object) &&
+                         named[2].str().find('{') != 0 && !std::regex_search(named[2].str(), std::regex(R"re(^[\w:]+\s*(final\s*)?[:{])re")))
+    folded = named[2].str();
   // struct T { ... } a, b; defines the objects after the body.
   if (std::smatch body; std::regex_match(folded, body, class_with_body)) {
     if (body[2].str().find_first_not_of(' ') == std::string::npos) return 0;
@@ -194,6 +199,8 @@ TEST(StaticStorage, TheCountSeesEveryKindOfMutableObjectAndNoConstant) {
       {"Table table{1, 2, 3};", 1},
       {"std::array<int, 3> values = {1, 2, 3};", 1},
       {"struct State { int x; } state;", 1},
+      {"struct sigaction saved_action {};", 1},
+      {"struct Forward;\nstruct Base : Other { int x; };\nstruct Plain final { int y; };", 0},
       {"constexpr int kMax = 3;", 0},
       {"const std::string kName = \"n\";", 0},
       {"const char* const kName = \"n\";", 0},

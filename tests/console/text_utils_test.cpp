@@ -24,6 +24,21 @@ TEST(NumberText, PutsACommaBetweenGroupsOfThree) {
   for (const auto& c : cases) EXPECT_EQ(console::NumberText(c.value), c.text) << c.value;
 }
 
+TEST(UpperKey, UpperCasesTheLettersOnly) {
+  const struct {
+    uint8_t key, upper;
+  } cases[] = {{'a', 'A'}, {'z', 'Z'}, {'A', 'A'}, {'5', '5'}, {'`', '`'}, {'{', '{'}, {0x87, 0x87}, {13, 13}};
+  for (const auto& c : cases) EXPECT_EQ(console::UpperKey(c.key), c.upper) << int(c.key);
+}
+
+// Only Enter ends the wait: a plain key, an extended one (its scan code
+// taken with it, though F-keys' and arrows' codes are no Enter) pass over.
+TEST(WaitForEnter, PassesOverEveryOtherKeyAndTakesNoMore) {
+  StartConsole("x<Down><Esc><F3><Enter>z");
+  console::WaitForEnter();
+  EXPECT_EQ(con::ReadKey(), 'z');
+}
+
 TEST(LineInput, NamesOnlyDropsOtherKeysAndKeepsTheMaximum) {
   StartConsole("a.b<Enter>");
   std::string text;

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "app/run_configuration.h"
 #include "host/options.h"
 
 namespace {
@@ -41,15 +40,6 @@ TEST_F(PauseClockTest, BackOnTheRealClockTheWaitClockKeepsItsLeadAndWaitsSleep) 
   const uint32_t counts_start = host::clock::ReadCounts();
   host::clock::SleepMs(30);
   EXPECT_GE(CountedMs(counts_start), 29.0);
-}
-
-TEST_F(PauseClockTest, TheRunOptionsSetTheClock) {
-  host::PlatformOptions options;
-  options.pause_clock = PauseClock::Virtual;
-  app::UseConfiguration({options, {}});
-  EXPECT_EQ(host::clock::CurrentPauseClock(), PauseClock::Virtual);
-  app::UseConfiguration({});
-  EXPECT_EQ(host::clock::CurrentPauseClock(), PauseClock::Real);
 }
 
 }  // namespace

@@ -37,8 +37,9 @@ std::string ParseErrorText(const ParseResult& result);
 
 std::string TrimBlanks(std::string_view text);
 
-// Lookups in the run's command line (app::Configuration()). Exact looks at that character only; case-folded falls back to
-// the other case of a letter whose own entry was not written.
+// Lookups in the run's command line (app::Configuration()). Exact looks at
+// that character only; case-folded falls back to the other case of a letter
+// whose own entry was not written.
 bool SwitchPresent(char character, bool exact);
 int32_t SwitchNumber(char character, bool exact);
 std::string SwitchText(char character, bool exact);

@@ -103,7 +103,8 @@ void CommentItem(const std::string& drive_list) {
     con::TextColor(con::White);
     con::Write("(");
     std::string comment;
-    const bool entered = console::LineInput(static_cast<uint16_t>(settings::kMaxComment), console::LineKind::CountedText, comment);
+    const bool entered =
+        console::LineInput(static_cast<uint16_t>(settings::kMaxComment), console::LineKind::CountedText, comment);
     con::SetTextAttr(con::LightGrey);
     con::WriteLn();
     if (entered) settings::program.drives[k].comment = comment;  // Esc keeps the comment as it was

@@ -50,7 +50,8 @@ void SetDriveTable(std::vector<DriveEntry> entries) {
   drives.absent_notice_shown = {};
   // A letter named twice stands for the last path given.
   for (DriveEntry& entry : entries) {
-    auto same = std::find_if(drives.entries.begin(), drives.entries.end(), [&](const DriveEntry& e) { return e.letter == entry.letter; });
+    auto same = std::find_if(drives.entries.begin(), drives.entries.end(),
+                             [&](const DriveEntry& e) { return e.letter == entry.letter; });
     if (same != drives.entries.end())
       *same = std::move(entry);
     else

@@ -117,44 +117,46 @@ void EndAsPendingSignal() {
 }  // namespace
 
 void Install() {
-  if (signal_state.installed) return;
+  SignalState& state = signal_state;
+  if (state.installed) return;
   SetLastWord(EndAsPendingSignal);
   OpenSelfPipe();
-  signal_state.end_signals = ListEndSignals();
+  state.end_signals = ListEndSignals();
   sigset_t ending;
   sigemptyset(&ending);
-  for (size_t i = 0; i < signal_state.end_signals.count; ++i) sigaddset(&ending, signal_state.end_signals.numbers[i]);
-  for (size_t i = 0; i < signal_state.end_signals.count; ++i) {
-    SavedAction& saved = signal_state.saved_actions[i];
+  for (size_t i = 0; i < state.end_signals.count; ++i) sigaddset(&ending, state.end_signals.numbers[i]);
+  for (size_t i = 0; i < state.end_signals.count; ++i) {
+    SavedAction& saved = state.saved_actions[i];
     saved.saved = false;
-    if (sigaction(signal_state.end_signals.numbers[i], nullptr, &saved.action) != 0) continue;
+    if (sigaction(state.end_signals.numbers[i], nullptr, &saved.action) != 0) continue;
     if (saved.action.sa_handler == SIG_IGN) continue;
     struct sigaction action {};
     action.sa_handler = OnEndSignal;
     action.sa_mask = ending;  // one handler at a time decides between note and end
     action.sa_flags = 0;      // interrupts the waits, so that they look at once
-    saved.saved = sigaction(signal_state.end_signals.numbers[i], &action, nullptr) == 0;
+    saved.saved = sigaction(state.end_signals.numbers[i], &action, nullptr) == 0;
   }
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
-  signal_state.saved_file_size_action.saved = sigaction(SIGXFSZ, &ignore, &signal_state.saved_file_size_action.action) == 0;
-  signal_state.installed = true;
+  state.saved_file_size_action.saved = sigaction(SIGXFSZ, &ignore, &state.saved_file_size_action.action) == 0;
+  state.installed = true;
 }
 
 void Uninstall() {
-  if (!signal_state.installed) return;
-  for (size_t i = signal_state.end_signals.count; i-- > 0;) {
-    if (signal_state.saved_actions[i].saved) sigaction(signal_state.end_signals.numbers[i], &signal_state.saved_actions[i].action, nullptr);
-    signal_state.saved_actions[i].saved = false;
+  SignalState& state = signal_state;
+  if (!state.installed) return;
+  for (size_t i = state.end_signals.count; i-- > 0;) {
+    if (state.saved_actions[i].saved) sigaction(state.end_signals.numbers[i], &state.saved_actions[i].action, nullptr);
+    state.saved_actions[i].saved = false;
   }
-  if (signal_state.saved_file_size_action.saved) sigaction(SIGXFSZ, &signal_state.saved_file_size_action.action, nullptr);
-  signal_state.saved_file_size_action.saved = false;
+  if (state.saved_file_size_action.saved) sigaction(SIGXFSZ, &state.saved_file_size_action.action, nullptr);
+  state.saved_file_size_action.saved = false;
   for (size_t i = 0; i < kCrashSignals.size(); ++i) {
-    if (signal_state.saved_crash_actions[i].saved) sigaction(kCrashSignals[i], &signal_state.saved_crash_actions[i].action, nullptr);
-    signal_state.saved_crash_actions[i].saved = false;
+    if (state.saved_crash_actions[i].saved) sigaction(kCrashSignals[i], &state.saved_crash_actions[i].action, nullptr);
+    state.saved_crash_actions[i].saved = false;
   }
-  signal_state.installed = false;
+  state.installed = false;
 }
 
 void DefaultsForChild() {

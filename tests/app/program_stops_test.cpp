@@ -73,7 +73,9 @@ TEST(ProgramStopsDeathTest, PicturesThatCannotBeShownStopWithTheirMessage) {
        " *Ratebox cannot display a PCX file that is not VGA 16-color 640 x 480 resolution."},
   };
   for (const auto& c : cases) {
-    EXPECT_EXIT(testsupport::RunAsTheProgram([&] { ViewAndStop(c.contents); }), ::testing::ExitedWithCode(0), c.message) << c.what;
+    EXPECT_EXIT(testsupport::RunAsTheProgram([&] { ViewAndStop(c.contents); }), ::testing::ExitedWithCode(0),
+                c.message)
+        << c.what;
   }
 }
 
@@ -116,7 +118,8 @@ TEST(ProgramStopsDeathTest, APrinterThatCannotTakeTheBytesIsATimeOut) {
   EXPECT_EXIT(testsupport::RunAsTheProgram([&] { PrintTo("/nonexistent-folder/lp0"); }), ::testing::ExitedWithCode(1),
               "^ratebox: printer time-out: cannot open the printer /nonexistent-folder/lp0: No "
               "such file or directory\n$");
-  EXPECT_EXIT(testsupport::RunAsTheProgram([&] { PrintTo("|echo out of paper >&2; exit 4"); }), ::testing::ExitedWithCode(1),
+  EXPECT_EXIT(testsupport::RunAsTheProgram([&] { PrintTo("|echo out of paper >&2; exit 4"); }),
+              ::testing::ExitedWithCode(1),
               "printer time-out: the printer command .* (ended with exit status 4|stopped "
               "reading).*out of paper");
   EXPECT_EXIT(testsupport::RunAsTheProgram([&] { PrintTo("|"); }), ::testing::ExitedWithCode(1), "no printer command");

@@ -76,8 +76,9 @@ size_t MutableObjectsIn(const std::string& statement) {
   std::string folded = Folded(statement);
   // struct sigaction saved {}; names its type as C does: an object.
   static const std::regex elaborated_object(R"re(^\s*(struct|class|union|enum)\s+([\w:]+\s+[\w*&].*)$)re");
+  static const std::regex class_definition(R"re(^[\w:]+\s*(final\s*)?[:{])re");
   if (std::smatch named; std::regex_match(folded, named, elaborated_object) &&
-                         named[2].str().find('{') != 0 && !std::regex_search(named[2].str(), std::regex(R"re(^[\w:]+\s*(final\s*)?[:{])re")))
+                         !std::regex_search(named[2].str(), class_definition))
     folded = named[2].str();
   // struct T { ... } a, b; defines the objects after the body.
   if (std::smatch body; std::regex_match(folded, body, class_with_body)) {
@@ -234,7 +235,8 @@ TEST(StaticStorage, TheProgramKeepsFewMutableObjectsOutsideFunctions) {
   std::string list;
   for (const auto& [path, objects] : by_file) {
     list += path + " (" + std::to_string(objects.size()) + ")\n";
-    for (const StaticObject& object : objects) list += "  " + std::to_string(object.line) + ": " + object.declaration + "\n";
+    for (const StaticObject& object : objects)
+      list += "  " + std::to_string(object.line) + ": " + object.declaration + "\n";
   }
   EXPECT_LE(count, kLimit) << count << " mutable objects of static storage outside functions:\n" << list;
 }

@@ -18,7 +18,15 @@ int RunToTheEnd(const std::function<int()>& body) {
     std::fputs("keys exhausted\n", stderr);
     end.exit_code = host::kProgramFatalCode;
   }
-  return host::FinishProgram(end);
+  // An end decided inside the shutdown chain takes over; the chain does not
+  // run twice.
+  for (;;) {
+    try {
+      return host::FinishProgram(end);
+    } catch (const host::ProgramEnd& later) {
+      end = later;
+    }
+  }
 }
 
 }  // namespace app

@@ -55,6 +55,18 @@ TEST(ProgramEndDeathTest, EveryEndRunsTheChainAndGivesMainItsExitCode) {
   }
 }
 
+// A step of the chain that decides an end of its own ends with that code;
+// the chain runs once all the same.
+TEST(ProgramEndDeathTest, AnEndDecidedInTheChainTakesOverAndTheChainRunsOnce) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        host::RegisterShutdownStep([] { host::EndProgram(4, "late"); });
+        AsMain([] { return 0; });
+      },
+      ::testing::ExitedWithCode(4), "^chain\nratebox: late\n$");
+}
+
 // An ending signal stops the run where it is next looked for, and the end
 // is the signal's, after the chain; a closed window counts as a SIGINT.
 TEST(ProgramEndDeathTest, ASignalsStopEndsAsTheSignalAfterTheChain) {

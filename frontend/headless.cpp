@@ -1,6 +1,6 @@
 // The headless front-end shows nothing; its keys come from the key script.
 // Cosmetic waits take no time; the measurement's own waits stay real. An
-// ending signal ends the program from its waits, as on the other
+// ending signal stops the program from its waits, as on the other
 // front-ends.
 #include <unistd.h>
 

@@ -3,7 +3,7 @@
 // window, centred on black. Fades are paced by the display: a retrace wait
 // presents the frame and returns at the next vertical sync, or 1/70 s after
 // the last one where the display has no sync to wait for. Keys become the
-// PC's codes; closing the window ends the program as Ctrl-C does.
+// PC's codes; closing the window stops the program as Ctrl-C does.
 #include <SDL.h>
 #include <fcntl.h>
 #include <unistd.h>

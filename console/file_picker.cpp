@@ -113,17 +113,86 @@ std::string SavedPcxComment(const std::string& path) {
   return comment;
 }
 
+namespace {
+// The frame, its title (the directory's name), and "more" when the list is
+// longer than the box.
+void DrawFrame(const std::string& directory, size_t entry_count, int list_rows, bool show_comment) {
+  PutText(kLeft, kTop, "\xDA" + std::string(kBoxWidth - 2, '\xC4') + "\xBF", kBoxColour);
+  PutText(kLeft + 2, kTop, Title(directory).substr(0, kBoxWidth - 4), kBoxColour);
+  for (int r = 1; r <= list_rows; ++r)
+    PutText(kLeft, kTop + r, "\xB3" + std::string(kBoxWidth - 2, ' ') + "\xB3", kBoxColour);
+  PutText(kLeft, kTop + list_rows + 1, "\xC0" + std::string(kBoxWidth - 2, '\xC4') + "\xD9", kBoxColour);
+  if (static_cast<int>(entry_count) > list_rows) PutText(kLeft + 5, kTop + list_rows + 1, " more ", kBoxColour);
+  if (show_comment) PutText(20, 14, " Drv (saved comment...) ", kHeadingColour);
+}
+
+// The part of the list in the box and the entry under the bar.
+struct ListView {
+  const std::vector<Entry>& entries;
+  int list_rows = 0;
+  size_t first_shown = 0;
+  size_t current = 0;
+};
+
+void DrawRows(const ListView& view) {
+  for (int r = 0; r < view.list_rows; ++r) {
+    const Entry& e = view.entries[view.first_shown + static_cast<size_t>(r)];
+    PutText(kLeft + 2, kTop + 1 + r, Padded(EntryText(e.name, e.is_directory), kEntryWidth - 1), kListColour);
+  }
+}
+
+// Moves the bar with Up and Down (scrolling the box at its ends) until
+// Enter or Esc, which it returns; a saved picture under the bar shows its
+// comment beside the box.
+uint8_t WalkList(ListView& view, const std::string& directory) {
+  for (;;) {
+    const int bar_row = kTop + 1 + static_cast<int>(view.current - view.first_shown);
+    const Entry& e = view.entries[view.current];
+    PutText(kLeft + 1, bar_row, " " + Padded(EntryText(e.name, e.is_directory), kEntryWidth), kBarColour);
+    std::string comment;
+    if (!e.is_directory && IsPcxName(e.name)) {
+      comment = SavedPcxComment(directory + e.name);
+      PutText(kLeft + 21, bar_row, comment, kCommentColour);
+    }
+    FlushKeyboard();
+    // An extended key answers by its scan code (Down is 80, as 'P' is).
+    const keys::Key press = con::ReadKeyPress();
+    const uint8_t key = press.Extended() ? press.scan : press.ascii;
+    PutText(kLeft + 1, bar_row, " ", kBoxColour);
+    PutText(kLeft + 2, bar_row, Padded(EntryText(e.name, e.is_directory), kEntryWidth - 1), kListColour);
+    PutText(kLeft + 15, bar_row, "\xB3", kBoxColour);
+    if (!comment.empty()) PutText(kLeft + 21, bar_row, std::string(comment.size(), ' '), kCommentBlankColour);
+    if (key == keys::kDownScan || key == 'P') {
+      if (view.current + 1 < view.entries.size()) {
+        ++view.current;
+        if (view.current - view.first_shown >= static_cast<size_t>(view.list_rows)) {
+          ++view.first_shown;
+          DrawRows(view);
+        }
+      }
+    } else if (key == keys::kUpScan || key == 'H') {
+      if (view.current > 0) {
+        --view.current;
+        if (view.current < view.first_shown) {
+          --view.first_shown;
+          DrawRows(view);
+        }
+      }
+    } else if (key == keys::kEnterKey || key == keys::kEscKey) {
+      return key;
+    }
+  }
+}
+}  // namespace
+
 PickResult PickFile(const std::string& mask, PickerComments comments) {
-  const int left = kLeft, top = kTop, height = kHeight;
-  const uint8_t box_colour = kBoxColour, list_colour = kListColour;
-  const bool show_comment = comments == PickerComments::Shown;
   const con::WindowRect saved_window = con::CurrentWindow();
   const int saved_x = con::WhereX(), saved_y = con::WhereY();
   const uint8_t saved_attribute = con::TextAttr();
 
-  int lowest = top + height + 2;
+  int lowest = kTop + kHeight + 2;
   if (lowest > saved_window.bottom - 1) lowest = saved_window.bottom - 1;
-  if (lowest - top < 2) return {};
+  if (lowest - kTop < 2) return {};
 
   const std::string full = files::AbsoluteNormalPath(mask);
   const size_t last_slash = full.rfind('/');
@@ -131,7 +200,7 @@ PickResult PickFile(const std::string& mask, PickerComments comments) {
   const std::string pattern = full.substr(last_slash + 1);
 
   auto clear_box = [&] {
-    for (int row = top; row <= lowest; ++row) PutText(left, row, std::string(kBoxWidth, ' '), saved_attribute);
+    for (int row = kTop; row <= lowest; ++row) PutText(kLeft, row, std::string(kBoxWidth, ' '), saved_attribute);
   };
   auto restore = [&] {
     con::Window(saved_window.left, saved_window.top, saved_window.right, saved_window.bottom);
@@ -146,67 +215,14 @@ PickResult PickFile(const std::string& mask, PickerComments comments) {
       restore();
       return {};
     }
-    const int list_rows = std::min(static_cast<int>(entries.size()), lowest - top - 1);
-    // The frame and its title.
-    PutText(left, top, "\xDA" + std::string(kBoxWidth - 2, '\xC4') + "\xBF", box_colour);
-    PutText(left + 2, top, Title(directory).substr(0, kBoxWidth - 4), box_colour);
-    for (int r = 1; r <= list_rows; ++r)
-      PutText(left, top + r, "\xB3" + std::string(kBoxWidth - 2, ' ') + "\xB3", box_colour);
-    PutText(left, top + list_rows + 1, "\xC0" + std::string(kBoxWidth - 2, '\xC4') + "\xD9", box_colour);
-    if (static_cast<int>(entries.size()) > list_rows) PutText(left + 5, top + list_rows + 1, " more ", box_colour);
-    if (show_comment) PutText(20, 14, " Drv (saved comment...) ", kHeadingColour);
-
-    size_t first_shown = 0, current = 0;
-    auto draw_rows = [&] {
-      for (int r = 0; r < list_rows; ++r) {
-        const Entry& e = entries[first_shown + static_cast<size_t>(r)];
-        PutText(left + 2, top + 1 + r, Padded(EntryText(e.name, e.is_directory), kEntryWidth - 1), list_colour);
-      }
-    };
-    draw_rows();
-    uint8_t key = 0;
-    for (;;) {
-      const int bar_row = top + 1 + static_cast<int>(current - first_shown);
-      const Entry& e = entries[current];
-      PutText(left + 1, bar_row, " " + Padded(EntryText(e.name, e.is_directory), kEntryWidth), kBarColour);
-      std::string comment;
-      if (!e.is_directory && IsPcxName(e.name)) {
-        comment = SavedPcxComment(directory + e.name);
-        PutText(left + 21, bar_row, comment, kCommentColour);
-      }
-      FlushKeyboard();
-      // An extended key answers by its scan code (Down is 80, as 'P' is).
-      const keys::Key press = con::ReadKeyPress();
-      key = press.Extended() ? press.scan : press.ascii;
-      PutText(left + 1, bar_row, " ", box_colour);
-      PutText(left + 2, bar_row, Padded(EntryText(e.name, e.is_directory), kEntryWidth - 1), list_colour);
-      PutText(left + 15, bar_row, "\xB3", box_colour);
-      if (!comment.empty()) PutText(left + 21, bar_row, std::string(comment.size(), ' '), kCommentBlankColour);
-      if (key == keys::kDownScan || key == 'P') {
-        if (current + 1 < entries.size()) {
-          ++current;
-          if (current - first_shown >= static_cast<size_t>(list_rows)) {
-            ++first_shown;
-            draw_rows();
-          }
-        }
-      } else if (key == keys::kUpScan || key == 'H') {
-        if (current > 0) {
-          --current;
-          if (current < first_shown) {
-            --first_shown;
-            draw_rows();
-          }
-        }
-      } else if (key == keys::kEnterKey || key == keys::kEscKey) {
-        break;
-      }
-    }
-    if (key == keys::kEscKey) {
+    ListView view{entries, std::min(static_cast<int>(entries.size()), lowest - kTop - 1)};
+    DrawFrame(directory, entries.size(), view.list_rows, comments == PickerComments::Shown);
+    DrawRows(view);
+    if (WalkList(view, directory) == keys::kEscKey) {
       result = PickResult{directory, false};
       break;
     }
-    const Entry chosen = entries[current];
+    const Entry chosen = entries[view.current];
     if (chosen.is_directory) {
       directory = WithSlash(files::NormalPath(directory + chosen.name));
       clear_box();

@@ -28,7 +28,7 @@ void RegisterShutdownStep(ShutdownStep step);
 
 // Runs the chain once, says what is to be said and returns the exit code
 // for main to return, unless the last word (below) ends the process
-// otherwise. Called only by main.
+// otherwise. Called only where main takes the end (app::RunToTheEnd).
 int FinishProgram(const ProgramEnd& end);
 
 // Run after the chain, just before main returns: the signal handling ends

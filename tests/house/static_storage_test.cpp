@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr size_t kLimit = 55;
+constexpr size_t kLimit = 56;
 
 struct StaticObject {
   int line = 0;
@@ -73,7 +73,9 @@ size_t MutableObjectsIn(const std::string& statement) {
   static const std::regex leading_const(R"re(^\s*((static|inline|thread_local)\s+)*const\b)re");
   static const std::regex signal_flag(R"re(\bvolatile\s+(std::)?sig_atomic_t\b)re");
   static const std::regex class_with_body(R"re(^\s*(struct|class|union)\b.*\}\s*([^}]*)$)re");
-  std::string folded = Folded(statement);
+  // Attributes and alignment say nothing of the object's kind.
+  static const std::regex attributes(R"re(\[\[[^\]]*\]\]|\balignas\s*\([^)]*\))re");
+  std::string folded = Folded(std::regex_replace(statement, attributes, " "));
   // struct sigaction saved {}; names its type as C does: an object.
   static const std::regex elaborated_object(R"re(^\s*(struct|class|union|enum)\s+([\w:]+\s+[\w*&].*)$)re");
   static const std::regex class_definition(R"re(^[\w:]+\s*(final\s*)?[:{])re");
@@ -213,6 +215,8 @@ TEST(StaticStorage, TheCountSeesEveryKindOfMutableObjectAndNoConstant) {
       {"using Step = void (*)();\nnamespace fs = std::filesystem;\nextern int shared;", 0},
       {"enum class Kind { A, B };\ntemplate <typename T> T Twice(T t) { return t + t; }", 0},
       {"auto handler = [](int) { int inside = 0; };", 1},
+      {"alignas(64) static char buffer[4096];\n[[maybe_unused]] bool seen = false;", 2},
+      {"[[nodiscard]] int Count(int from);\nstatic inline constexpr int kLimit = 4;", 0},
       {"// int commented = 0;\nconst char* text = \"int quoted = 0;\";", 1},
   };
   for (const auto& c : cases) EXPECT_EQ(StaticObjects(c.text).size(), c.objects) << c.text;

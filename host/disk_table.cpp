@@ -59,8 +59,6 @@ void SetDriveTable(std::vector<DriveEntry> entries) {
   }
 }
 
-std::vector<DriveEntry>& DriveTable() { return drives.entries; }
-
 DriveEntry* FindDrive(char letter) {
   for (DriveEntry& entry : drives.entries)
     if (entry.letter == letter) return &entry;

@@ -151,9 +151,10 @@ TEST(IncludeLayers, NoTwoUnitsIncludeEachOther) {
 // process, throw that end, or call what does. Everywhere else an ending
 // call is a breach: the process functions (exit, _exit, _Exit, abort,
 // quick_exit, std::terminate, raise, kill) and the program's own enders
-// (EndProgram, RuntimeError, EndAsSignal, EndBySignal, a ProgramEnd made).
-// Comments and literals do not count. The one exception is named with its
-// reason.
+// (EndProgram, RuntimeError, a ProgramEnd made, and the enders that ended
+// at once before every end went up to main: EndAsSignal, EndBySignal,
+// EndIfPending, EndKeysExhausted). Comments and literals do not count. The
+// one exception is named with its reason.
 struct EndingException {
   const char* file;
   const char* call;
@@ -171,7 +172,7 @@ bool MayEndTheProcess(const std::string& path) {
 std::string EndingBreaches(const std::string& path, const std::string& text) {
   if (MayEndTheProcess(path)) return {};
   static const std::regex ending_call(
-      R"re((?:^|[^\w])(exit|_exit|_Exit|abort|quick_exit|terminate|raise|kill|EndProgram|RuntimeError|EndAsSignal|EndBySignal)\s*\(|\b(ProgramEnd)\s*\{)re");
+      R"re((?:^|[^\w])(exit|_exit|_Exit|abort|quick_exit|terminate|raise|kill|EndProgram|RuntimeError|EndAsSignal|EndBySignal|EndIfPending|EndKeysExhausted)\s*\(|\b(ProgramEnd)\s*\{)re");
   const std::string code = house::CodeOnly(text);
   std::string report;
   int line = 1;
@@ -202,6 +203,9 @@ TEST(EndingRule, TheCheckSeesAnEndingCallOutsideAppAndTheShutdownModule) {
       {"testlog/log_writer.cpp", "if (bad) std::exit(1);", true},
       {"graph/graph_screen.cpp", "  _exit(3);", true},
       {"measure/calibration.cpp", "host::RuntimeError(code);", true},
+      {"frontend/headless.cpp", "void NoRetrace() { host::stop_signals::EndIfPending(); }", true},
+      {"pc/keyboard.cpp", "if (done) host::EndKeysExhausted();", true},
+      {"frontend/headless.cpp", "void NoRetrace() { host::stop_signals::StopIfDue(); }", false},
       {"frontend/x.cpp", "// the exit(1) of a comment\nconst char* t = \"abort()\";", false},
       {"frontend/terminal/restore.cpp", "std::atexit(GiveBack); on_exit_hook(); Shutdown(1);", false},
       {"app/program_stops.cpp", "host::EndProgram(1);", false},

@@ -1,5 +1,6 @@
 // Ratebox: the drive transfer-rate test.
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,10 +9,10 @@
 #include "app/program_end.h"
 #include "app/run_configuration.h"
 #include "app/startup_checks.h"
+#include "frontend/frontend.h"
 #include "host/disk.h"
 #include "pc/keyboard.h"
 #include "host/options.h"
-#include "frontend/snap.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
@@ -61,7 +62,8 @@ int main(int argc, char** argv) {
   }
   app::UseConfiguration(configuration);
   pc::keyboard::SetScript(script.keys);
-  frontend::snap::SetDirectory(options.snap_directory);
-  // Every end decided inside the run comes back here.
-  return app::RunToTheEnd([] { return app::RunProgram(app::Configuration()); });
+  // Every end decided inside the run comes back here. The front-end lives
+  // past it: the end's shutdown chain snaps its last screen and closes it.
+  std::unique_ptr<frontend::FrontEnd> front_end;
+  return app::RunToTheEnd([&front_end] { return app::RunProgram(app::Configuration(), front_end); });
 }

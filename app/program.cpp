@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 #include <ctime>
+#include <memory>
 
 #include "app/run_outcome.h"
 #include "app/output_wiring.h"
@@ -18,6 +19,7 @@
 #include "frontend/frontend.h"
 #include "host/shutdown.h"
 #include "frontend/snap.h"
+#include "pc/display.h"
 #include "pc/text_console.h"
 #include "pc/virtual_pc.h"
 
@@ -27,7 +29,7 @@ namespace con = pc::con;
 
 namespace {
 // The screen as the program leaves it is caught by the last snap.
-void FinalSnap() { frontend::snap::Take(); }
+void FinalSnap() { pc::display::Snap(); }
 void StopFrontEnd() { frontend::Stop(); }
 // The stop line stays on the text screen; headless runs show no screen, so
 // it goes to standard error too.
@@ -75,15 +77,17 @@ int NormalEnd() {
   return outcome.exit_code;
 }
 
-int RunProgram(const RunConfiguration& configuration) {
+int RunProgram(const RunConfiguration& configuration, std::unique_ptr<frontend::FrontEnd>& front_end) {
   const host::PlatformOptions& options = configuration.platform;
   settings::program.statistic = options.statistic;
   settings::program.passes_of_run = options.passes;
   std::string why_not;
-  if (!frontend::Start(options.display, why_not)) {
+  front_end = frontend::Start(options.display, why_not);
+  if (front_end == nullptr) {
     std::fprintf(stderr, "ratebox: %s\n", why_not.c_str());
     return 1;
   }
+  frontend::SetSnapDirectory(front_end->snaps, options.snap_directory);
   // Newest first at the end: the snap, then the front-end's restore, then
   // the summary lines on the terminal given back; the timer's restore is
   // registered later and so runs before them all.

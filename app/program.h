@@ -1,12 +1,17 @@
 #pragma once
 // Start-up, the main loop of test runs, and the normal end.
+#include <memory>
+
 #include "app/run_configuration.h"
+#include "frontend/frontend.h"
 
 namespace app {
 
 // Runs the program as configured and returns the exit code of its normal
-// end; every other end is a host::ProgramEnd thrown to main.
-int RunProgram(const RunConfiguration& configuration);
+// end; every other end is a host::ProgramEnd thrown to main. The front-end
+// it opens goes to the caller, so that it outlives the run: the shutdown
+// chain that ends the program snaps its last screen and closes it.
+int RunProgram(const RunConfiguration& configuration, std::unique_ptr<frontend::FrontEnd>& front_end);
 
 // The stop line of a fatal stop shows on the text screen (and on standard
 // error when headless), as the program sets it at its start.

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "pc/console_state.h"
 #include "pc/key_codes.h"
 
 namespace pc::con {
@@ -21,7 +22,6 @@ constexpr uint8_t kBlinkBit = 0x80;
 // Window corners, 1-based absolute screen columns and rows. A call whose
 // corners lie outside the screen or are out of order is ignored.
 void Window(int left, int top, int right, int bottom);
-struct WindowRect { int left = 1, top = 1, right = 80, bottom = 25; };
 WindowRect CurrentWindow();
 
 // What setting the text mode does to the console: the whole screen as the

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr size_t kLimit = 56;
+constexpr size_t kLimit = 33;
 
 struct StaticObject {
   int line = 0;

@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "frontend/frontend.h"
 #include "host/clock.h"
 #include "pc/key_codes.h"
 #include "pc/text_console.h"
 #include "pc/virtual_pc.h"
+#include "tests/support/headless_front_end.h"
 
 namespace {
 
@@ -36,8 +36,7 @@ TEST(Keyboard, TimedKeysArriveOnTheirOwnAndAFlushCanDiscardThem) {
 // A key press is read whole: a plain key its ASCII code, an extended key
 // its scan code, whatever flush comes between them.
 TEST(Keyboard, AKeyPressIsReadWholeAsItsAsciiCodeOrItsScanCode) {
-  std::string why_not;
-  frontend::Start(frontend::Kind::Headless, why_not);
+  testsupport::StartHeadless();
   pc::machine.keys.clear();
   kb::SetScript(pc::keys::ParseKeyScript("a<F2><Up><Enter><Esc>").keys);
   const pc::keys::Key expected[] = {
@@ -55,8 +54,7 @@ TEST(Keyboard, AKeyPressIsReadWholeAsItsAsciiCodeOrItsScanCode) {
 // Headless, a key waited for after the script's last is one that can never
 // come: the wait gives up with KeysExhausted instead of waiting for ever.
 TEST(Keyboard, AWaitPastTheScriptsLastKeyGivesUpHeadless) {
-  std::string why_not;
-  frontend::Start(frontend::Kind::Headless, why_not);
+  testsupport::StartHeadless();
   pc::machine.keys.clear();
   kb::SetScript(pc::keys::ParseKeyScript("q").keys);
   EXPECT_EQ(kb::TakeKey(), 'q');

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <chrono>
@@ -39,11 +40,14 @@ void MarkChain() {
 TEST(TerminalChild, DISABLED_Run) {
   const char* mode_text = std::getenv("RATEBOX_TERMINAL_CHILD");
   if (mode_text == nullptr) GTEST_SKIP() << "run only inside a terminal by the terminal tests";
-  // Run as main runs the program, so that its ends are the program's.
+  const std::string mode = mode_text;
+  // Run as main runs the program, so that its ends are the program's; the
+  // front-end outlives the run, as the program's does, for the chain to close.
+  std::unique_ptr<frontend::FrontEnd> front_end;
   testsupport::RunAsTheProgram([&] {
-    const std::string mode = mode_text;
     std::string why_not;
-    if (!frontend::Start(frontend::Kind::Terminal, why_not)) {
+    front_end = frontend::Start(frontend::Kind::Terminal, why_not);
+    if (front_end == nullptr) {
       std::fprintf(stderr, "%s\n", why_not.c_str());
       std::exit(3);
     }

@@ -172,50 +172,76 @@ LinePlace PlaceOf(const pc::DrawnText& text, int columns, int rows) {
   return place;
 }
 
-// Puts the lines on the row nearest to theirs where all of them fit.
-void PlaceTogether(const std::vector<const LinePlace*>& group, const std::array<pc::Rgb8, 16>& colours, Placer& placer) {
-  auto fits = [&](int row) {
-    for (const LinePlace* place : group)
-      for (int k = 0; k < place->length; ++k)
-        if (!placer.Free(place->column + k, row)) return false;
-    return true;
-  };
-  const int row = group.front()->row;
-  int chosen = row;
-  for (int step = 0; step <= 3; ++step) {
-    if (fits(row - step)) { chosen = row - step; break; }
-    if (fits(row + step)) { chosen = row + step; break; }
+// Lines of text drawn on one pixel row, none covering another (the numbers
+// along an axis are one line): they stay together on one terminal row.
+struct LineGroup {
+  int top = 0;  // in pixels
+  int row = 0;  // the terminal row it goes to
+  std::vector<const LinePlace*> lines;
+};
+
+bool Cover(const LinePlace& a, const LinePlace& b) {
+  return a.column < b.column + b.length && b.column < a.column + a.length;
+}
+
+bool Cover(const LineGroup& a, const LineGroup& b) {
+  for (const LinePlace* x : a.lines)
+    for (const LinePlace* y : b.lines)
+      if (Cover(*x, *y)) return true;
+  return false;
+}
+
+// The groups top to bottom; a line that would cover another of its pixel
+// row opens a group of its own just after it.
+std::vector<LineGroup> GroupLines(const std::vector<LinePlace>& places) {
+  std::vector<const LinePlace*> sorted;
+  for (const LinePlace& place : places) sorted.push_back(&place);
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const LinePlace* a, const LinePlace* b) { return a->text->top < b->text->top; });
+  std::vector<LineGroup> groups;
+  size_t first_of_top = 0;  // the first group of the current pixel row
+  for (const LinePlace* place : sorted) {
+    if (groups.empty() || groups.back().top != place->text->top) first_of_top = groups.size();
+    size_t at = first_of_top;
+    for (; at < groups.size(); ++at) {
+      const bool covers = std::any_of(groups[at].lines.begin(), groups[at].lines.end(),
+                                      [&](const LinePlace* other) { return Cover(*place, *other); });
+      if (!covers) break;
+    }
+    if (at == groups.size()) groups.push_back(LineGroup{place->text->top, place->row, {}});
+    groups[at].lines.push_back(place);
   }
-  for (const LinePlace* place : group) {
-    const pc::DrawnText& text = *place->text;
-    for (int k = 0; k < place->length; ++k)
-      placer.Put(place->column + k, chosen, text.text[static_cast<size_t>(k)], colours[text.colour & 15]);
+  return groups;
+}
+
+// Every group on its own row or the nearest one below it where it comes
+// after every group above it that it would cover; then, where that runs off
+// the bottom, moved up as far as the groups below it need. So a line never
+// passes another above or below it: when rows run short, the lines crowd
+// upwards in their order, and only when even that runs out do the top ones
+// meet on the first row (the later drawn over the earlier).
+void OrderRows(std::vector<LineGroup>& groups, int rows) {
+  const size_t n = groups.size();
+  for (size_t i = 0; i < n; ++i)
+    for (size_t j = 0; j < i; ++j)
+      if (Cover(groups[j], groups[i])) groups[i].row = std::max(groups[i].row, groups[j].row + 1);
+  for (size_t i = n; i-- > 0;) {
+    groups[i].row = std::min(groups[i].row, rows - 1);
+    for (size_t k = i + 1; k < n; ++k)
+      if (Cover(groups[i], groups[k])) groups[i].row = std::min(groups[i].row, groups[k].row - 1);
+    groups[i].row = std::max(groups[i].row, 0);
   }
 }
 
-// The lines of text that fall on one row are kept together (the numbers
-// along an axis are one line): from the bottom up, each row of them goes to
-// its own row or, where other texts hold those cells already, to the
-// nearest row above or below where all of them fit. A line that would
-// cover another of its row is placed on its own after them.
-void PlaceLines(std::vector<LinePlace>& places, const std::array<pc::Rgb8, 16>& colours, Placer& placer) {
-  std::stable_sort(places.begin(), places.end(), [](const LinePlace& a, const LinePlace& b) { return a.row > b.row; });
-  std::vector<const LinePlace*> group, alone;
-  for (size_t first = 0; first < places.size();) {
-    group.clear();
-    alone.clear();
-    size_t end = first;
-    for (; end < places.size() && places[end].row == places[first].row; ++end) {
-      const LinePlace& place = places[end];
-      const bool covers = std::any_of(group.begin(), group.end(), [&](const LinePlace* other) {
-        return place.column < other->column + other->length && other->column < place.column + place.length;
-      });
-      (covers ? alone : group).push_back(&place);
+void PlaceLines(const std::vector<LinePlace>& places, const std::array<pc::Rgb8, 16>& colours, Placer& placer) {
+  std::vector<LineGroup> groups = GroupLines(places);
+  OrderRows(groups, placer.grid.rows);
+  for (const LineGroup& group : groups)
+    for (const LinePlace* place : group.lines) {
+      const pc::DrawnText& text = *place->text;
+      for (int k = 0; k < place->length; ++k)
+        placer.Put(place->column + k, group.row, text.text[static_cast<size_t>(k)], colours[text.colour & 15]);
     }
-    PlaceTogether(group, colours, placer);
-    for (const LinePlace* place : alone) PlaceTogether({place}, colours, placer);
-    first = end;
-  }
 }
 
 // Pieces of at most length characters, broken at spaces where one is near.

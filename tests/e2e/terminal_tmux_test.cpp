@@ -442,6 +442,60 @@ TEST_F(TerminalTmux, ShortPanesShowEveryPromptAndMessage) {
   }
 }
 
+// Below 25 rows the character picture drops or merges rows but never
+// moves one past another: the finished graph reads top to bottom as drawn,
+// and an analysis graph of six tests keeps all six legend lines, each with
+// its average.
+TEST_F(TerminalTmux, ShortPanesKeepTheGraphsRowsInOrder) {
+  testsupport::MakeImage(dir / "disk.img", 20000);
+  for (int rows : {24, 23}) {
+    SCOPED_TRACE(::testing::Message() << "80 x " << rows);
+    testsupport::TempDir case_dir;
+    TmuxPane pane(case_dir, RateboxLine("--drive=C:" + (dir / "disk.img") + " /c1:MyDisk"), 80, rows);
+    ASSERT_TRUE(pane.WaitFor("Esc to Exit")) << pane.Capture();
+    const int title = pane.LineOf("Data Transfer Rate Test"), plot = pane.LineOf(",000"),
+              legend = pane.LineOf("C: (R) MyDisk"), labels = pane.LineOf("110"),
+              caption = pane.LineOf("Block Size in Sectors"), date = pane.LineOf("Test Date: "),
+              footer = pane.LineOf("F2-Save to PCX");
+    EXPECT_EQ(title, 0) << pane.Capture();
+    EXPECT_LT(title, plot) << pane.Capture();
+    EXPECT_LT(plot, legend) << pane.Capture();
+    EXPECT_LT(legend, labels) << pane.Capture();
+    EXPECT_LT(labels, caption) << pane.Capture();
+    EXPECT_LT(caption, date) << pane.Capture();
+    EXPECT_LT(date, footer) << pane.Capture();
+    EXPECT_EQ(footer, rows - 1) << pane.Capture();
+  }
+  for (int rows : {24, 23}) {
+    SCOPED_TRACE(::testing::Message() << "analysis at 80 x " << rows);
+    testsupport::TempDir case_dir;
+    analysis_test::WriteLog(case_dir / "Ratebox.log", 6);
+    TmuxPane pane(case_dir, RateboxLine(), 80, rows, "cd " + Quote(case_dir.path()));
+    ASSERT_TRUE(pane.WaitFor("Go!  Drive  Passes")) << pane.Capture();
+    pane.SendKeys("a");
+    ASSERT_TRUE(pane.WaitFor("\u2502 Ratebox .log \u2502")) << pane.Capture();
+    pane.SendKeys("Enter");
+    ASSERT_TRUE(pane.WaitFor("Graph or Read from the log? G/R: G")) << pane.Capture();
+    pane.SendKeys("Enter");
+    ASSERT_TRUE(pane.WaitFor("Select test(s)")) << pane.Capture();
+    for (int k = 1; k <= 6; ++k) {  // the selection flushes type-ahead before each key
+      pane.SendKeys(std::to_string(k));
+      ASSERT_TRUE(pane.WaitFor(std::to_string(k) + ",")) << pane.Capture();
+    }
+    pane.SendKeys("Enter");
+    ASSERT_TRUE(pane.WaitFor("F2-Save to PCX")) << pane.Capture();
+    int previous = pane.LineOf("110");  // the first legend line is the lowest
+    for (int k = 1; k <= 6; ++k) {
+      const int line = pane.LineOf("(R) test number " + std::to_string(k));
+      ASSERT_GT(line, 0) << k << "\n" << pane.Capture();
+      ASSERT_LT(line, previous) << k << "\n" << pane.Capture();
+      const std::string shown = pane.Lines()[static_cast<size_t>(line)];
+      EXPECT_NE(shown.find(","), std::string::npos) << "its average\n" << pane.Capture();
+      previous = line;
+    }
+  }
+}
+
 }  // namespace
 
 // Esc while the second of two drives is measured: the first drive's record

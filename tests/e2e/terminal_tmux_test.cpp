@@ -496,6 +496,35 @@ TEST_F(TerminalTmux, ShortPanesKeepTheGraphsRowsInOrder) {
   }
 }
 
+// Without pixel graphics the stored pictures' texts are characters: the
+// formula page of Help and the maker's panel at Quit read as text.
+TEST_F(TerminalTmux, StoredPicturesKeepTheirTextsAsText) {
+  TmuxPane pane(dir, RateboxLine(), 80, 25);
+  ASSERT_TRUE(pane.WaitFor("Go!  Drive  Passes")) << pane.Capture();
+  pane.SendKeys("h");
+  const bool formulas = pane.WaitUntil([&] {
+    if (pane.Capture().find("Average based on Linear Regression") != std::string::npos) return true;
+    pane.SendKeys("Enter");  // the help's text pages, a key each
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    return false;
+  });
+  ASSERT_TRUE(formulas) << pane.Capture();
+  EXPECT_NE(pane.Capture().find("\"line of best fit\""), std::string::npos) << pane.Capture();
+  EXPECT_NE(pane.Capture().find("MaxSec"), std::string::npos) << pane.Capture();
+  const bool menu_again = pane.WaitUntil([&] {
+    if (pane.Capture().find("Go!  Drive  Passes") != std::string::npos) return true;
+    pane.SendKeys("Enter");
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    return false;
+  });
+  ASSERT_TRUE(menu_again) << pane.Capture();
+  pane.SendKeys("q");
+  ASSERT_TRUE(pane.WaitFor("Measures how fast a disk drive delivers data")) << pane.Capture();
+  EXPECT_NE(pane.Capture().find("Ratebox"), std::string::npos) << pane.Capture();
+  QuitPastTheMakersPanel(pane);
+  ExpectTerminalGivenBack(pane, 0, 0);
+}
+
 }  // namespace
 
 // Esc while the second of two drives is measured: the first drive's record

@@ -100,6 +100,16 @@ class TmuxPane {
   bool WaitFor(const std::string& text) const {
     return WaitUntil([&] { return Capture().find(text) != std::string::npos; });
   }
+  // Types the key now and then until the text shows (screens that flush
+  // type-ahead, or a key each for a row of pages).
+  bool PressUntil(const std::string& key, const std::string& text) const {
+    return WaitUntil([&] {
+      if (Capture().find(text) != std::string::npos) return true;
+      SendKeys(key);
+      std::this_thread::sleep_for(std::chrono::milliseconds(700));
+      return false;
+    });
+  }
   int ProgramPid() const {
     int pid = 0;
     std::ifstream(pid_file_) >> pid;
@@ -411,13 +421,7 @@ TEST_F(TerminalTmux, ShortPanesShowEveryPromptAndMessage) {
     pane.SendKeys("Enter");
     ASSERT_TRUE(pane.WaitFor("made by DOS operating systems.")) << pane.Capture();
     // Then the formula pictures, a key each, and the menu again.
-    const bool menu_again = pane.WaitUntil([&] {
-      if (pane.Capture().find("Go!  Drive  Passes") != std::string::npos) return true;
-      pane.SendKeys("Enter");
-      std::this_thread::sleep_for(std::chrono::milliseconds(700));
-      return false;
-    });
-    ASSERT_TRUE(menu_again) << pane.Capture();
+    ASSERT_TRUE(pane.PressUntil("Enter", "Go!  Drive  Passes")) << pane.Capture();
 
     pane.SendKeys("a");  // Analyze: the prompt and the file picker
     ASSERT_TRUE(pane.WaitFor("Extract data from a saved log file...(Ratebox.log is default)..")) << pane.Capture();
@@ -430,13 +434,7 @@ TEST_F(TerminalTmux, ShortPanesShowEveryPromptAndMessage) {
     ASSERT_TRUE(pane.WaitFor("File: Ratebox.log")) << pane.Capture();
     EXPECT_NE(pane.Capture().find("Lines: 1.."), std::string::npos) << pane.Capture();
     EXPECT_NE(pane.Capture().find("Test Date:"), std::string::npos) << pane.Capture();
-    const bool menu_after_viewer = pane.WaitUntil([&] {
-      if (pane.Capture().find("Go!  Drive  Passes") != std::string::npos) return true;
-      pane.SendKeys("Escape");
-      std::this_thread::sleep_for(std::chrono::milliseconds(700));
-      return false;
-    });
-    ASSERT_TRUE(menu_after_viewer) << pane.Capture();
+    ASSERT_TRUE(pane.PressUntil("Escape", "Go!  Drive  Passes")) << pane.Capture();
     QuitPastTheMakersPanel(pane);
     ExpectTerminalGivenBack(pane, 0, 0);
   }
@@ -502,22 +500,10 @@ TEST_F(TerminalTmux, StoredPicturesKeepTheirTextsAsText) {
   TmuxPane pane(dir, RateboxLine(), 80, 25);
   ASSERT_TRUE(pane.WaitFor("Go!  Drive  Passes")) << pane.Capture();
   pane.SendKeys("h");
-  const bool formulas = pane.WaitUntil([&] {
-    if (pane.Capture().find("Average based on Linear Regression") != std::string::npos) return true;
-    pane.SendKeys("Enter");  // the help's text pages, a key each
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
-    return false;
-  });
-  ASSERT_TRUE(formulas) << pane.Capture();
+  ASSERT_TRUE(pane.PressUntil("Enter", "Average based on Linear Regression")) << pane.Capture();
   EXPECT_NE(pane.Capture().find("\"line of best fit\""), std::string::npos) << pane.Capture();
   EXPECT_NE(pane.Capture().find("MaxSec"), std::string::npos) << pane.Capture();
-  const bool menu_again = pane.WaitUntil([&] {
-    if (pane.Capture().find("Go!  Drive  Passes") != std::string::npos) return true;
-    pane.SendKeys("Enter");
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
-    return false;
-  });
-  ASSERT_TRUE(menu_again) << pane.Capture();
+  ASSERT_TRUE(pane.PressUntil("Enter", "Go!  Drive  Passes")) << pane.Capture();
   pane.SendKeys("q");
   ASSERT_TRUE(pane.WaitFor("Measures how fast a disk drive delivers data")) << pane.Capture();
   EXPECT_NE(pane.Capture().find("Ratebox"), std::string::npos) << pane.Capture();

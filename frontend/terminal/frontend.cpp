@@ -107,6 +107,7 @@ void Present(bool force) {
   term.presenting = true;
   if (TakeResizeFlag()) {
     ReadSize(term.columns, term.rows);
+    pc::machine.text_rows_shown = std::min(term.rows, pc::kTextRows);
     // A new font size changes the cells' pixels, and with them the picture's.
     int cell_width_px = 0, cell_height_px = 0;
     terminal_image::CellSizeFromKernel(STDOUT_FILENO, cell_width_px, cell_height_px);
@@ -261,6 +262,7 @@ void Close() {
   WriteAll(STDOUT_FILENO, title);
   UnwindUndo();
   term.open = false;
+  pc::machine.text_rows_shown = pc::kTextRows;
 }
 
 bool Open(std::string& why_not) {
@@ -283,6 +285,7 @@ bool Open(std::string& why_not) {
   term = TerminalState{};
   term.columns = columns;
   term.rows = rows;
+  pc::machine.text_rows_shown = std::min(rows, pc::kTextRows);
   term.depth = DepthOfColorterm(std::getenv("COLORTERM"));
   const char* term_name = std::getenv("TERM");
   term.parser.dialect = DialectOfTerm(term_name != nullptr ? term_name : "");

@@ -511,6 +511,46 @@ TEST_F(TerminalTmux, StoredPicturesKeepTheirTextsAsText) {
   ExpectTerminalGivenBack(pane, 0, 0);
 }
 
+// A log of 30 tests in the viewer on the shortest pane: the whole of it,
+// with no notice; the title stays after PgDn and the status says the rows
+// shown; End shows the log's last line.
+TEST_F(TerminalTmux, TheViewerPagesAWholeLongLogOnAShortPane) {
+  analysis_test::WriteLog(dir / "Ratebox.log", 30);
+  std::vector<std::string> log_lines;
+  {
+    std::ifstream in(dir / "Ratebox.log");
+    for (std::string line; std::getline(in, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      log_lines.push_back(line);
+    }
+  }
+  ASSERT_GT(log_lines.size(), 4000u);
+  const std::string count = std::to_string(log_lines.size());
+  const std::string last_range = std::to_string(log_lines.size() - 20) + ".." + count;
+  while (!log_lines.empty() && log_lines.back().find_first_not_of(" \x1a") == std::string::npos) log_lines.pop_back();
+  TmuxPane pane(dir, RateboxLine(), 80, 23, "cd " + Quote(dir.path()));
+  ASSERT_TRUE(pane.WaitFor("Go!  Drive  Passes")) << pane.Capture();
+  pane.SendKeys("a");
+  ASSERT_TRUE(pane.WaitFor("\u2502 Ratebox .log \u2502")) << pane.Capture();
+  pane.SendKeys("Enter");
+  ASSERT_TRUE(pane.WaitFor("Graph or Read from the log? G/R: G")) << pane.Capture();
+  pane.SendKeys("r");
+  ASSERT_TRUE(pane.WaitFor("Lines: 1..21")) << pane.Capture();
+  EXPECT_NE(pane.Capture().find("File: Ratebox.log, " + count + " Lines"), std::string::npos) << pane.Capture();
+  pane.SendKeys("NPage");
+  ASSERT_TRUE(pane.WaitFor("Lines: 21..41")) << pane.Capture();
+  EXPECT_EQ(pane.LineOf("Log Viewer"), 0) << pane.Capture();
+  pane.SendKeys("End");
+  ASSERT_TRUE(pane.WaitFor("Lines: " + last_range)) << pane.Capture();
+  EXPECT_EQ(pane.LineOf("Log Viewer"), 0) << pane.Capture();
+  const std::string last_line = log_lines.back().substr(0, log_lines.back().find_last_not_of(' ') + 1);
+  EXPECT_GT(pane.LineOf(last_line), 15) << last_line << "\n" << pane.Capture();
+  EXPECT_EQ(pane.Capture().find("Sorry"), std::string::npos) << pane.Capture();
+  ASSERT_TRUE(pane.PressUntil("Escape", "Go!  Drive  Passes")) << pane.Capture();
+  QuitPastTheMakersPanel(pane);
+  ExpectTerminalGivenBack(pane, 0, 0);
+}
+
 }  // namespace
 
 // Esc while the second of two drives is measured: the first drive's record

@@ -26,20 +26,7 @@
 
 namespace {
 
-bool Installed(const char* program) {
-  return std::system(("command -v " + std::string(program) + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::string Output(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[65536];
-    size_t got = 0;
-    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, got);
-    pclose(pipe);
-  }
-  return out;
-}
+using testsupport::Installed;
 
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -184,7 +171,7 @@ TEST_F(TerminalKitty, TheGraphIsSentAtItsPixelSizeAndShownPixelForPixel) {
     ASSERT_EQ(columns, c.columns);
     ASSERT_EQ(rows, c.rows);
     const std::string geometry =
-        Output("DISPLAY=" + display + " xdotool search --class kitty getwindowgeometry --shell 2>/dev/null");
+        testsupport::ShellOutput("DISPLAY=" + display + " xdotool search --class kitty getwindowgeometry --shell 2>/dev/null");
     std::smatch size;
     ASSERT_TRUE(std::regex_search(geometry, size, std::regex("WIDTH=(\\d+)\\s+HEIGHT=(\\d+)"))) << geometry;
     const int cell_width = std::stoi(size[1]) / columns, cell_height = std::stoi(size[2]) / rows;
@@ -204,7 +191,7 @@ TEST_F(TerminalKitty, TheGraphIsSentAtItsPixelSizeAndShownPixelForPixel) {
 
     const std::string crop = std::to_string(picture.width) + "x" + std::to_string(picture.height) + "+0+0";
     const std::string shot =
-        Output("DISPLAY=" + display + " import -window root -crop " + crop + " -depth 8 rgb:- 2>/dev/null");
+        testsupport::ShellOutput("DISPLAY=" + display + " import -window root -crop " + crop + " -depth 8 rgb:- 2>/dev/null");
     ASSERT_EQ(shot.size(), picture.rgb.size());
     size_t differing = 0;
     for (size_t i = 0; i < shot.size(); ++i) differing += static_cast<uint8_t>(shot[i]) != picture.rgb[i];

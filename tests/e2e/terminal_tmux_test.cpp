@@ -24,17 +24,6 @@
 
 namespace {
 
-std::string RunShell(const std::string& command) {
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return out;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-  pclose(pipe);
-  return out;
-}
-
 bool HaveTmux() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
 
 std::string Quote(const std::string& text) {
@@ -73,7 +62,7 @@ class TmuxPane {
   ~TmuxPane() { Tmux("kill-server"); }
 
   std::string Tmux(const std::string& arguments) const {
-    return RunShell("env -u TMUX tmux -L " + socket_ + " -f /dev/null " + arguments + " 2>&1");
+    return testsupport::ShellOutput("env -u TMUX tmux -L " + socket_ + " -f /dev/null " + arguments + " 2>&1");
   }
   void SendKeys(const std::string& keys) const { Tmux("send-keys -t 0 " + keys); }
   std::string Capture(bool colours = false) const { return Tmux(std::string("capture-pane -p -t 0") + (colours ? " -e" : "")); }

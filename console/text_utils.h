@@ -10,8 +10,14 @@ namespace console {
 std::string DriveLetters();
 // 1234567 -> "1,234,567".
 std::string NumberText(int64_t value);
+// The longest file name typed at a prompt: as long as fits after the
+// longest prompt on its row (eight characters were DOS's limit, not the
+// user's).
+constexpr uint16_t kNameEntryLength = 18;
 // The one-line editor, ended by Enter. Without names_only Esc cancels it:
-// the text is given back as it came and the answer is false.
+// the text is given back as it came and the answer is false. With
+// names_only it takes only a file name's characters (letters, digits, "-",
+// "_" and ".").
 bool LineInput(uint16_t max_length, bool show_count, bool names_only, std::string& text);
 // Returns 'Y', 'N' or 27 (Esc, after "User abort!").
 uint8_t AskYesNo();

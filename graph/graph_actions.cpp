@@ -30,9 +30,6 @@ namespace con = pc::con;
 namespace keys = pc::keys;
 
 constexpr size_t kCommentKept = 50;
-// A name as long as fits after the longest prompt on its row: eight
-// characters were DOS's limit, not the user's.
-constexpr uint16_t kNameEntryLength = 18;
 constexpr uint8_t kPromptAttribute = (con::Magenta << 4) | con::Yellow;
 constexpr uint8_t kPlainAttribute = (con::Black << 4) | con::LightGrey;
 
@@ -89,7 +86,7 @@ void AskNewName(const std::string& saved_name, const char* prompt, const char* e
     con::Write(prompt);
     con::SetTextAttr(kPlainAttribute);
     std::string entry;
-    console::LineInput(kNameEntryLength, false, true, entry);
+    console::LineInput(console::kNameEntryLength, false, true, entry);
     if (entry.empty()) return;
     std::string new_name = entry;
     if (new_name.find('.') == std::string::npos) new_name += extension;

@@ -25,10 +25,10 @@ TEST(NumberText, PutsACommaBetweenGroupsOfThree) {
 }
 
 TEST(LineInput, NamesOnlyDropsOtherKeysAndKeepsTheMaximum) {
-  StartConsole("a.b<Enter>");
+  StartConsole("a,b c/d.e<Enter>");
   std::string text;
   console::LineInput(8, false, true, text);
-  EXPECT_EQ(text, "ab");
+  EXPECT_EQ(text, "abcd.e");  // a dot is a name's
 
   StartConsole("abcdefghi<Enter>");
   text.clear();

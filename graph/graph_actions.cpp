@@ -108,6 +108,17 @@ void AskNewName(const std::string& saved_name, const char* prompt, const char* e
   }
 }
 
+// The footer's word that a file was written, and where: its name and size.
+void ShowSaved(const std::string& name) {
+  host::files::File file;
+  int64_t bytes = -1;
+  if (host::files::Open(name, host::files::OpenMode::Read, file) == host::files::kOk) {
+    bytes = host::files::Size(file);
+    host::files::Close(file);
+  }
+  ShowFooter("Saved " + name + (bytes >= 0 ? " (" + console::NumberText(bytes) + " bytes)" : ""));
+}
+
 }  // namespace
 
 int ReadDigitKey() {
@@ -144,6 +155,8 @@ exporter::ExportFailure OfferGraphActions(bool immediate, char drive_letter, con
           failure = exporter::SavePcx(kSavedPcxName, drive_letter, kept_comment);
           if (exporter::Failed(failure)) return failure;
           PcxSaved = true;
+          ShowSaved(kSavedPcxName);
+          footer_kept = true;
           break;
         case keys::kF3Scan:
           if (!host::printer::Found()) {
@@ -159,6 +172,8 @@ exporter::ExportFailure OfferGraphActions(bool immediate, char drive_letter, con
           exporter::SaveEps(kSavedEpsName, failure);
           if (exporter::Failed(failure)) return failure;
           EpsSaved = true;
+          ShowSaved(kSavedEpsName);
+          footer_kept = true;
           break;
         default:
           break;

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -538,6 +539,34 @@ TEST_F(TerminalTmux, TheViewerPagesAWholeLongLogOnAShortPane) {
   ASSERT_TRUE(pane.PressUntil("Escape", "Go!  Drive  Passes")) << pane.Capture();
   QuitPastTheMakersPanel(pane);
   ExpectTerminalGivenBack(pane, 0, 0);
+}
+
+// F2 and F4 say on the footer what they wrote and how large, until the
+// next key; then the keys' footer is back.
+TEST_F(TerminalTmux, SavesAreToldOnTheFooterUntilTheNextKey) {
+  testsupport::MakeImage(dir / "disk.img", 20000);
+  TmuxPane pane(dir, RateboxLine("--drive=C:" + (dir / "disk.img") + " /c1:MyDisk"), 80, 25, "cd " + Quote(dir.path()));
+  ASSERT_TRUE(pane.WaitFor("Esc to Exit")) << pane.Capture();
+  const struct {
+    const char* key;
+    const char* file;
+  } saves[] = {{"F2", "Ratebox.pcx"}, {"F4", "ratebox.eps"}};
+  for (const auto& save : saves) {
+    SCOPED_TRACE(save.key);
+    pane.SendKeys(save.key);
+    const std::string told = std::string("Saved ") + save.file + " (";
+    ASSERT_TRUE(pane.WaitFor(told)) << pane.Capture();
+    const std::string line = pane.Lines()[static_cast<size_t>(pane.LineOf(told))];
+    std::string digits;
+    for (size_t at = line.find(told) + told.size(); at < line.size() && line[at] != ' '; ++at)
+      if (line[at] != ',') digits += line[at];
+    EXPECT_EQ(digits, std::to_string(std::filesystem::file_size(dir / save.file))) << line;
+    EXPECT_NE(line.find(" bytes)"), std::string::npos) << line;
+    EXPECT_EQ(pane.LineOf("F2-Save to PCX"), -1) << pane.Capture();
+    pane.SendKeys("Tab");  // a key that does nothing else
+    ASSERT_TRUE(pane.WaitFor("F2-Save to PCX")) << pane.Capture();
+    EXPECT_EQ(pane.LineOf(told), -1) << pane.Capture();
+  }
 }
 
 }  // namespace

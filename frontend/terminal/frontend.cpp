@@ -60,6 +60,7 @@ struct TerminalState {
   int cursor_column = -1;
   int cursor_row = -1;
   progress::Shown title;  // the progress line in the terminal's title
+  bool too_small_told = false;  // the terminal's too small, and the screen says so
 };
 TerminalState term;
 
@@ -74,6 +75,28 @@ bool ReadSize(int& columns, int& rows) {
   columns = size.ws_col;
   rows = size.ws_row;
   return true;
+}
+
+std::string TooSmallText(int columns, int rows) {
+  return "the terminal is " + std::to_string(columns) + " x " + std::to_string(rows) +
+         " characters; it needs at least " + std::to_string(kMinColumns) + " x " + std::to_string(kMinRows) +
+         " (make the window larger, or the font smaller, or use --display=headless)";
+}
+
+bool TooSmall() { return term.columns < kMinColumns || term.rows < kMinRows; }
+
+// Made too small while running, the terminal shows why instead of a screen
+// whose texts would overlap; the run goes on unseen, and the whole screen
+// is drawn again once the terminal is large enough.
+void TellTooSmall() {
+  if (term.too_small_told) return;
+  std::string out;
+  terminal_image::AppendLeaveGraphics(term.image, out);
+  out += "\x1b[?25l\x1b[0m\x1b[H\x1b[2J";
+  out += TooSmallText(term.columns, term.rows);
+  if (!WriteAll(STDOUT_FILENO, out)) host::stop_signals::EndIfPending();
+  term.too_small_told = true;
+  term.cursor_shown = false;
 }
 
 void ForgetShownScreen() {
@@ -116,11 +139,19 @@ void Present(bool force) {
       term.image.support.cell_height_px = cell_height_px;
     }
     ForgetShownScreen();
+    term.too_small_told = false;
     force = true;
   }
   if (TakeRedrawFlag()) {
     ForgetShownScreen();
+    term.too_small_told = false;
     force = true;
+  }
+  if (TooSmall()) {
+    TellTooSmall();
+    term.frame_owed = false;
+    term.presenting = false;
+    return;
   }
   const int64_t now_ms = NowMs();
   if (!force && now_ms - term.last_frame_ms < kFrameIntervalMs) {
@@ -277,9 +308,7 @@ bool Open(std::string& why_not) {
     return false;
   }
   if (columns < kMinColumns || rows < kMinRows) {
-    why_not = "the terminal is " + std::to_string(columns) + " x " + std::to_string(rows) +
-              " characters; it needs at least " + std::to_string(kMinColumns) + " x " + std::to_string(kMinRows) +
-              " (make the window larger, or the font smaller, or use --display=headless)";
+    why_not = TooSmallText(columns, rows);
     return false;
   }
   term = TerminalState{};

@@ -569,6 +569,26 @@ TEST_F(TerminalTmux, SavesAreToldOnTheFooterUntilTheNextKey) {
   }
 }
 
+// Made too small while running, the terminal shows the start-up's own
+// message instead of overlapping texts; large enough again, the screen is
+// drawn again whole and the program goes on where it was.
+TEST_F(TerminalTmux, TooSmallMidRunSaysSoUntilLargeEnough) {
+  TmuxPane pane(dir, RateboxLine(), 80, 25);
+  ASSERT_TRUE(pane.WaitFor("Go!  Drive  Passes")) << pane.Capture();
+  pane.Tmux("resize-window -t 0 -x 70 -y 20");
+  ASSERT_TRUE(pane.WaitUntil([&] {
+    return pane.CaptureJoined().find("the terminal is 70 x 20 characters; it needs at least 80 x 23") !=
+           std::string::npos;
+  })) << pane.Capture();
+  EXPECT_EQ(pane.Capture().find("Go!  Drive"), std::string::npos) << pane.Capture();
+  pane.Tmux("resize-window -t 0 -x 80 -y 25");
+  ASSERT_TRUE(pane.WaitFor("Go!  Drive  Passes")) << pane.Capture();
+  EXPECT_EQ(pane.LineOf("Dos Data Transfer Rate Test"), 0) << pane.Capture();
+  EXPECT_EQ(pane.Capture().find("needs at least"), std::string::npos) << pane.Capture();
+  pane.SendKeys("h");  // and the keys work as before
+  ASSERT_TRUE(pane.WaitFor("See README.md for more options!")) << pane.Capture();
+}
+
 }  // namespace
 
 // Esc while the second of two drives is measured: the first drive's record

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -144,9 +145,16 @@ TEST_F(TerminalKitty, TheGraphIsSentAtItsPixelSizeAndShownPixelForPixel) {
     const std::string display = StartServer();
     ASSERT_FALSE(display.empty()) << "Xvfb did not start";
     std::remove((dir / "sent.bin").c_str());
+    std::remove((dir / "size.txt").c_str());
     StartKitty(display,
                std::string(RATEBOX_BINARY) + " --display=terminal --drive=C:" + (dir / "disk.img") + " /c1:MyDisk",
                c.columns, c.rows);
+    // kitty needs OpenGL 3.3; where the software renderer cannot give it,
+    // the window never opens and its shell never runs.
+    const auto window_by = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!std::filesystem::exists(dir / "size.txt") && std::chrono::steady_clock::now() < window_by)
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    if (!std::filesystem::exists(dir / "size.txt")) GTEST_SKIP() << "kitty did not open a window (no OpenGL 3.3?)";
     // The graph's texts are in the picture, not in the bytes: the run is
     // over when pictures came and then nothing more for a few seconds (a
     // growing curve sends one at least every second).

@@ -218,8 +218,8 @@ std::vector<LineGroup> GroupLines(const std::vector<LinePlace>& places) {
 // after every group above it that it would cover; then, where that runs off
 // the bottom, moved up as far as the groups below it need. So a line never
 // passes another above or below it: when rows run short, the lines crowd
-// upwards in their order, and only when even that runs out do the top ones
-// meet on the first row (the later drawn over the earlier).
+// upwards in their order; only when even that runs out are the top ones of
+// the crowd left out (see Kept), never drawn over the lines above them.
 void OrderRows(std::vector<LineGroup>& groups, int rows) {
   const size_t n = groups.size();
   for (size_t i = 0; i < n; ++i)
@@ -233,15 +233,30 @@ void OrderRows(std::vector<LineGroup>& groups, int rows) {
   }
 }
 
+// Whether each group keeps its row: not when a group above it that it
+// would cover (and that is kept) is on the same row or below, which happens
+// only when there are more lines than rows.
+std::vector<bool> Kept(const std::vector<LineGroup>& groups) {
+  std::vector<bool> kept(groups.size(), true);
+  for (size_t i = 0; i < groups.size(); ++i)
+    for (size_t j = 0; j < i && kept[i]; ++j)
+      if (kept[j] && groups[j].row >= groups[i].row && Cover(groups[j], groups[i])) kept[i] = false;
+  return kept;
+}
+
 void PlaceLines(const std::vector<LinePlace>& places, const std::array<pc::Rgb8, 16>& colours, Placer& placer) {
   std::vector<LineGroup> groups = GroupLines(places);
   OrderRows(groups, placer.grid.rows);
-  for (const LineGroup& group : groups)
+  const std::vector<bool> kept = Kept(groups);
+  for (size_t i = 0; i < groups.size(); ++i) {
+    if (!kept[i]) continue;
+    const LineGroup& group = groups[i];
     for (const LinePlace* place : group.lines) {
       const pc::DrawnText& text = *place->text;
       for (int k = 0; k < place->length; ++k)
         placer.Put(place->column + k, group.row, text.text[static_cast<size_t>(k)], colours[text.colour & 15]);
     }
+  }
 }
 
 // Pieces of at most length characters, broken at spaces where one is near.

@@ -254,6 +254,19 @@ std::array<pc::Rgb8, 16> DisplayedColours(const pc::VirtualPc& machine) {
   return colours;
 }
 
+// The picture at the top left of the whole cells it covers, the rest in
+// the background colour: it fills its cells exactly, and no cell is left
+// part picture, part whatever text stood there.
+vga::Image PaddedToCells(const vga::Image& image, int cell_width_px, int cell_height_px, uint32_t background) {
+  const int width = (image.width + cell_width_px - 1) / cell_width_px * cell_width_px;
+  const int height = (image.height + cell_height_px - 1) / cell_height_px * cell_height_px;
+  if (width == image.width && height == image.height) return image;
+  vga::Image out{width, height, std::vector<uint32_t>(static_cast<size_t>(width) * height, background)};
+  for (int y = 0; y < image.height; ++y)
+    std::copy_n(&image.pixels[static_cast<size_t>(y) * image.width], image.width, &out.pixels[static_cast<size_t>(y) * width]);
+  return out;
+}
+
 // A reduced picture's registers (the PC's colours and the blends of them)
 // as the pixels' own colours.
 vga::Image Rgb(const sixel::Reduced& reduced) {
@@ -284,6 +297,8 @@ std::string FrameImage(const Support& support, const pc::VirtualPc& machine, int
       image = Rgb(sixel::Reduce(machine.frame.data(), pc::kGraphicsWidth, pc::kGraphicsHeight,
                                 DisplayedColours(machine), fit.width_px, fit.height_px));
     }
+    if (support.cell_width_px > 0 && support.cell_height_px > 0)
+      image = PaddedToCells(image, support.cell_width_px, support.cell_height_px, vga::DisplayedPixels(machine)[0]);
     out += kitty::Encode(image);
   } else if (support.protocol == Protocol::Sixel) {
     const std::array<pc::Rgb8, 16> colours = DisplayedColours(machine);

@@ -1,6 +1,6 @@
 // The finished graph in a real kitty terminal on an X server (Xvfb, kitty's
-// software GL): the picture the program sends is the size it fits to the
-// cells, carries no cell count, and the screenshot of the window holds it
+// software GL): the picture the program sends has the pixel size of the
+// cells it covers, carries no cell count, and the screenshot of the window holds it
 // pixel for pixel, so the terminal resampled nothing. What the program sent
 // is read back from script(1)'s record of the terminal's bytes. Skipped
 // where kitty, Xvfb, script, xdotool or ImageMagick are not installed.
@@ -183,17 +183,21 @@ TEST_F(TerminalKitty, TheGraphIsSentAtItsPixelSizeAndShownPixelForPixel) {
     std::smatch size;
     ASSERT_TRUE(std::regex_search(geometry, size, std::regex("WIDTH=(\\d+)\\s+HEIGHT=(\\d+)"))) << geometry;
     const int cell_width = std::stoi(size[1]) / columns, cell_height = std::stoi(size[2]) / rows;
-    // As large as the cells above the last row allow: a whole multiple of
-    // 640 x 480 where it fits, else shrunk with the shape kept.
+    // As large as the cells above the last row allow (a whole multiple of
+    // 640 x 480 where it fits, else shrunk with the shape kept), filled out
+    // to the whole cells it covers.
     const int room_width = columns * cell_width, room_height = (rows - 1) * cell_height;
+    EXPECT_EQ(picture.width % cell_width, 0) << picture.width;
+    EXPECT_EQ(picture.height % cell_height, 0) << picture.height;
     EXPECT_LE(picture.width, room_width);
     EXPECT_LE(picture.height, room_height);
     const int factor = std::min(room_width / 640, room_height / 480);
+    auto cells_of = [](int pixels, int cell) { return (pixels + cell - 1) / cell * cell; };
     if (factor >= 1) {
-      EXPECT_EQ(picture.width, 640 * factor);
-      EXPECT_EQ(picture.height, 480 * factor);
+      EXPECT_EQ(picture.width, cells_of(640 * factor, cell_width));
+      EXPECT_EQ(picture.height, cells_of(480 * factor, cell_height));
     } else {
-      EXPECT_TRUE(picture.width == room_width || picture.height >= room_height - 1)
+      EXPECT_TRUE(picture.width == room_width || picture.height == room_height)
           << picture.width << " x " << picture.height;
     }
 

@@ -171,20 +171,22 @@ TEST(TerminalImagePacer, SendsOnlyChangesAndAtMostFourTimesASecond) {
 }
 
 // The picture's pixel size in each protocol for a few terminal sizes in
-// pixels (cells of 10 x 20, the last row left free): the same in both, and
-// never a cell count, so the terminal never resamples it.
+// pixels (cells of 10 x 20, the last row left free). A kitty picture is
+// the same picture filled out to its whole cells, and never has a cell
+// count, so the terminal never resamples it.
 TEST(TerminalImageFrame, EnlargedByWholeFactorsAndReducedOnlyWhenItMust) {
   struct Case {
     int width_px, height_px;  // the terminal's text area
-    int width, height;        // the picture sent
+    int width, height;        // the sixel picture
+    int kitty_width, kitty_height;
   };
   const Case cases[] = {
-      {640, 500, 640, 480},     // 1x
-      {1280, 980, 1280, 960},   // 2x
-      {2000, 1220, 1280, 960},  // 2x: the height limits
-      {1940, 1460, 1920, 1440}, // 3x
-      {600, 420, 533, 399},     // reduced, shape kept
-      {640, 420, 533, 399},     // 80 x 21 cells of 8 x 20: reduced to the rows
+      {640, 500, 640, 480, 640, 480},        // 1x
+      {1280, 980, 1280, 960, 1280, 960},     // 2x
+      {2000, 1220, 1280, 960, 1280, 960},    // 2x: the height limits
+      {1940, 1460, 1920, 1440, 1920, 1440},  // 3x
+      {600, 420, 533, 399, 540, 400},        // reduced, shape kept
+      {640, 420, 533, 399, 540, 400},        // reduced to the rows
   };
   pc::VirtualPc machine;
   machine.mode = pc::VideoMode::Graphics640x480;
@@ -196,7 +198,8 @@ TEST(TerminalImageFrame, EnlargedByWholeFactorsAndReducedOnlyWhenItMust) {
               0u)
         << sixel.substr(0, 40);
     const std::string kitty = FrameImage(Support{Protocol::Kitty, 10, 20}, machine, columns, rows);
-    EXPECT_EQ(kitty.rfind("\x1b[H\x1b_Ga=T,f=24,s=" + std::to_string(c.width) + ",v=" + std::to_string(c.height) + ",",
+    EXPECT_EQ(kitty.rfind("\x1b[H\x1b_Ga=T,f=24,s=" + std::to_string(c.kitty_width) + ",v=" +
+                              std::to_string(c.kitty_height) + ",",
                           0),
               0u)
         << kitty.substr(0, 60);
@@ -207,7 +210,8 @@ TEST(TerminalImageFrame, EnlargedByWholeFactorsAndReducedOnlyWhenItMust) {
 
 // Shrunk for kitty, a picture is averaged into the PC's colours and their
 // blends, as for a sixel one: a frame half one colour and half another
-// keeps both colours whole and blends only where the halves meet.
+// keeps both colours whole and blends only where the halves meet. The
+// cells' part past the picture is the background's colour.
 TEST(TerminalImageFrame, AKittyPictureIsShrunkByAveraging) {
   pc::ResetVideoToTextMode();
   pc::VirtualPc machine = pc::machine;
@@ -220,21 +224,28 @@ TEST(TerminalImageFrame, AKittyPictureIsShrunkByAveraging) {
     const size_t semicolon = kitty.find(';', at), end = kitty.find("\x1b\\", at);
     payload += kitty.substr(semicolon + 1, end - semicolon - 1);
   }
-  ASSERT_EQ(kitty.find("\x1b_Ga=T,f=24,s=533,v=399,o=z"), 3u) << kitty.substr(0, 60);
+  ASSERT_EQ(kitty.find("\x1b_Ga=T,f=24,s=540,v=400,o=z"), 3u) << kitty.substr(0, 60);
+  const int width = 540, height = 400;
   const std::vector<uint8_t> packed = testsupport::FromBase64(payload);
-  std::vector<uint8_t> rgb(533 * 399 * 3);
+  std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
   uLongf size = static_cast<uLongf>(rgb.size());
   ASSERT_EQ(uncompress(rgb.data(), &size, packed.data(), static_cast<uLong>(packed.size())), Z_OK);
   ASSERT_EQ(size, rgb.size());
+  auto at = [&](int x, int y) {
+    const size_t i = (static_cast<size_t>(y) * width + x) * 3;
+    return uint32_t{rgb[i]} << 16 | uint32_t{rgb[i + 1]} << 8 | rgb[i + 2];
+  };
   std::set<uint32_t> seen;
-  for (size_t i = 0; i < rgb.size(); i += 3) seen.insert(uint32_t{rgb[i]} << 16 | uint32_t{rgb[i + 1]} << 8 | rgb[i + 2]);
-  const uint32_t red = 0xAA0000, yellow = 0xFFFF55;
+  for (int y = 0; y < 399; ++y)
+    for (int x = 0; x < 533; ++x) seen.insert(at(x, y));
+  const uint32_t red = 0xAA0000, yellow = 0xFFFF55, black = 0;
   EXPECT_TRUE(seen.count(red));
   EXPECT_TRUE(seen.count(yellow));
   EXPECT_LE(seen.size(), 3u);  // the two colours and the one blend where they meet
-  const size_t left = (100 * 533 + 10) * 3, right = (100 * 533 + 520) * 3;
-  EXPECT_EQ(uint32_t{rgb[left]} << 16 | uint32_t{rgb[left + 1]} << 8 | rgb[left + 2], red);
-  EXPECT_EQ(uint32_t{rgb[right]} << 16 | uint32_t{rgb[right + 1]} << 8 | rgb[right + 2], yellow);
+  EXPECT_EQ(at(10, 100), red);
+  EXPECT_EQ(at(520, 100), yellow);
+  EXPECT_EQ(at(535, 100), black);  // past the picture, in its last cells
+  EXPECT_EQ(at(100, 399), black);
 }
 
 TEST(TerminalImageFrame, EachProtocolGetsItsOwnSequence) {

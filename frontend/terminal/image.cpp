@@ -20,7 +20,7 @@
 #include "frontend/picture/sixel_encoder.h"
 #include "frontend/picture/vga_render.h"
 
-namespace frontend::terminal_image {
+namespace frontend::terminal {
 
 namespace {
 constexpr char kEsc = '\x1b';
@@ -216,26 +216,21 @@ Fit FitFrame(int columns, int rows, int cell_width_px, int cell_height_px) {
 }
 
 bool ImageDue(const Pacer& pacer, const pc::VirtualPc& machine, int columns, int rows, int64_t now_ms, bool force) {
-  const bool changed = !pacer.sent_once || pacer.frame_generation != machine.frame_generation ||
-                       pacer.palette_generation != machine.palette_generation || pacer.columns != columns ||
-                       pacer.rows != rows;
-  if (!changed) return false;
-  return force || !pacer.sent_once || now_ms - pacer.sent_ms >= kMinIntervalMs;
+  const bool changed = FrameChanged(pacer.sent, machine) || pacer.columns != columns || pacer.rows != rows;
+  return changed && PaceAllows(pacer.pacing, now_ms, force);
 }
 
 void MarkSent(Pacer& pacer, const pc::VirtualPc& machine, int columns, int rows, int64_t now_ms) {
-  pacer.frame_generation = machine.frame_generation;
-  pacer.palette_generation = machine.palette_generation;
+  pacer.sent = GenerationsOf(machine);
   pacer.columns = columns;
   pacer.rows = rows;
-  pacer.sent_ms = now_ms;
-  pacer.sent_once = true;
+  NoteShown(pacer.pacing, now_ms);
 }
 
 namespace {
 // Each pixel made a factor x factor block.
-vga::Image Enlarged(const vga::Image& image, int factor) {
-  vga::Image out{image.width * factor, image.height * factor, {}};
+picture::Image Enlarged(const picture::Image& image, int factor) {
+  picture::Image out{image.width * factor, image.height * factor, {}};
   out.pixels.resize(static_cast<size_t>(out.width) * out.height);
   for (int y = 0; y < out.height; ++y) {
     const uint32_t* line = &image.pixels[static_cast<size_t>(y / factor) * image.width];
@@ -246,7 +241,7 @@ vga::Image Enlarged(const vga::Image& image, int factor) {
 }
 
 std::array<pc::Rgb8, 16> DisplayedColours(const pc::VirtualPc& machine) {
-  const auto pixels = vga::DisplayedPixels(machine);
+  const auto pixels = picture::DisplayedPixels(machine);
   std::array<pc::Rgb8, 16> colours{};
   for (int i = 0; i < 16; ++i)
     colours[i] = pc::Rgb8{static_cast<uint8_t>(pixels[i] >> 16), static_cast<uint8_t>(pixels[i] >> 8),
@@ -257,11 +252,11 @@ std::array<pc::Rgb8, 16> DisplayedColours(const pc::VirtualPc& machine) {
 // The picture at the top left of the whole cells it covers, the rest in
 // the background colour: it fills its cells exactly, and no cell is left
 // part picture, part whatever text stood there.
-vga::Image PaddedToCells(const vga::Image& image, int cell_width_px, int cell_height_px, uint32_t background) {
+picture::Image PaddedToCells(const picture::Image& image, int cell_width_px, int cell_height_px, uint32_t background) {
   const int width = (image.width + cell_width_px - 1) / cell_width_px * cell_width_px;
   const int height = (image.height + cell_height_px - 1) / cell_height_px * cell_height_px;
   if (width == image.width && height == image.height) return image;
-  vga::Image out{width, height, std::vector<uint32_t>(static_cast<size_t>(width) * height, background)};
+  picture::Image out{width, height, std::vector<uint32_t>(static_cast<size_t>(width) * height, background)};
   for (int y = 0; y < image.height; ++y)
     std::copy_n(&image.pixels[static_cast<size_t>(y) * image.width], image.width, &out.pixels[static_cast<size_t>(y) * width]);
   return out;
@@ -269,8 +264,8 @@ vga::Image PaddedToCells(const vga::Image& image, int cell_width_px, int cell_he
 
 // A reduced picture's registers (the PC's colours and the blends of them)
 // as the pixels' own colours.
-vga::Image Rgb(const sixel::Reduced& reduced) {
-  vga::Image out{reduced.image.width, reduced.image.height, {}};
+picture::Image Rgb(const picture::Reduced& reduced) {
+  picture::Image out{reduced.image.width, reduced.image.height, {}};
   out.pixels.reserve(reduced.image.pixels.size());
   for (uint8_t index : reduced.image.pixels) {
     const pc::Rgb8 colour = reduced.colours[index];
@@ -289,31 +284,31 @@ std::string FrameImage(const Support& support, const pc::VirtualPc& machine, int
     // Scaled here as a sixel picture is, and sent at its pixel size, so the
     // terminal shows it pixel for pixel: its own smoothing of a shrunk
     // picture would merge the strokes of the 8 x 8 letters.
-    vga::Image image;
+    picture::Image image;
     if (fit.factor >= 1) {
-      vga::RenderGraphics(machine, image);
+      picture::RenderGraphics(machine, image);
       if (fit.factor >= 2) image = Enlarged(image, fit.factor);
     } else {
-      image = Rgb(sixel::Reduce(machine.frame.data(), pc::kGraphicsWidth, pc::kGraphicsHeight,
-                                DisplayedColours(machine), fit.width_px, fit.height_px));
+      image = Rgb(picture::Reduce(machine.frame.data(), pc::kGraphicsWidth, pc::kGraphicsHeight,
+                                  DisplayedColours(machine), fit.width_px, fit.height_px));
     }
     if (support.cell_width_px > 0 && support.cell_height_px > 0)
-      image = PaddedToCells(image, support.cell_width_px, support.cell_height_px, vga::DisplayedPixels(machine)[0]);
-    out += kitty::Encode(image);
+      image = PaddedToCells(image, support.cell_width_px, support.cell_height_px, picture::DisplayedPixels(machine)[0]);
+    out += picture::EncodeKitty(image);
   } else if (support.protocol == Protocol::Sixel) {
     const std::array<pc::Rgb8, 16> colours = DisplayedColours(machine);
     // A sixel is shown pixel for pixel: enlarged here by whole factors, and
     // reduced by averaging, which keeps the 8 x 8 letters apart where
     // dropping rows and columns would merge them.
     if (fit.factor >= 1) {
-      const sixel::IndexedImage image =
-          sixel::Scale(machine.frame.data(), pc::kGraphicsWidth, pc::kGraphicsHeight, fit.width_px, fit.height_px);
-      out += sixel::Encode(image, colours);
+      const picture::IndexedImage image =
+          picture::Scale(machine.frame.data(), pc::kGraphicsWidth, pc::kGraphicsHeight, fit.width_px, fit.height_px);
+      out += picture::EncodeSixel(image, colours);
     } else {
-      const sixel::Reduced reduced =
-          sixel::Reduce(machine.frame.data(), pc::kGraphicsWidth, pc::kGraphicsHeight, colours, fit.width_px, fit.height_px);
+      const picture::Reduced reduced =
+          picture::Reduce(machine.frame.data(), pc::kGraphicsWidth, pc::kGraphicsHeight, colours, fit.width_px, fit.height_px);
       std::string picture;
-      sixel::EncodeInto(reduced.image, reduced.colours, picture);
+      picture::EncodeSixelInto(reduced.image, reduced.colours, picture);
       out += picture;
     }
   }
@@ -321,7 +316,7 @@ std::string FrameImage(const Support& support, const pc::VirtualPc& machine, int
 }
 
 std::string ImageRemoval(const Support& support) {
-  return support.protocol == Protocol::Kitty ? kitty::Removal() : std::string();
+  return support.protocol == Protocol::Kitty ? picture::KittyRemoval() : std::string();
 }
 
 namespace {
@@ -331,10 +326,9 @@ constexpr std::string_view kClearScreen = "\x1b[0m\x1b[2J";
 bool AppendGraphics(ImageState& state, const pc::VirtualPc& machine, int columns, int rows, int64_t now_ms, bool force,
                     std::string& out) {
   if (!ImageDue(state.pacer, machine, columns, rows, now_ms, force)) {
-    return state.pacer.frame_generation != machine.frame_generation ||
-           state.pacer.palette_generation != machine.palette_generation;
+    return FrameChanged(state.pacer.sent, machine);
   }
-  if (!state.shown || !state.pacer.sent_once || state.pacer.columns != columns || state.pacer.rows != rows)
+  if (!state.shown || !state.pacer.sent.valid || state.pacer.columns != columns || state.pacer.rows != rows)
     out += kClearScreen;
   out += FrameImage(state.support, machine, columns, rows);
   MarkSent(state.pacer, machine, columns, rows, now_ms);
@@ -350,4 +344,4 @@ void AppendLeaveGraphics(ImageState& state, std::string& out) {
   state.pacer = Pacer{};
 }
 
-}  // namespace frontend::terminal_image
+}  // namespace frontend::terminal

@@ -232,8 +232,7 @@ TEST(PcxView, ShowsThePictureUntilEnterThenTheTextScreen) {
 TEST(PcxView, EnterOrEscLeavesThePicture) {
   for (const char* keys : {"<Enter>z", "<Esc>z", "ab<F1><Up><Esc>z", "q<Enter>z"}) {
     SCOPED_TRACE(keys);
-    std::string why;
-    frontend::Start(frontend::Kind::Headless, why);
+    testsupport::StartHeadless();
     pc::con::SetTextMode();
     TempDir dir(true);
     PaintTestPicture();

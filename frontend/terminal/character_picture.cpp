@@ -175,8 +175,9 @@ LinePlace PlaceOf(const pc::DrawnText& text, int columns, int rows) {
 // Lines of text drawn on one pixel row, none covering another (the numbers
 // along an axis are one line): they stay together on one terminal row.
 struct LineGroup {
-  int top = 0;  // in pixels
-  int row = 0;  // the terminal row it goes to
+  int top = 0;    // in pixels
+  int row = 0;    // the terminal row it goes to
+  int shift = 0;  // columns moved right, when it goes beside another
   std::vector<const LinePlace*> lines;
 };
 
@@ -187,7 +188,8 @@ bool Cover(const LinePlace& a, const LinePlace& b) {
 bool Cover(const LineGroup& a, const LineGroup& b) {
   for (const LinePlace* x : a.lines)
     for (const LinePlace* y : b.lines)
-      if (Cover(*x, *y)) return true;
+      if (x->column + a.shift < y->column + b.shift + y->length && y->column + b.shift < x->column + a.shift + x->length)
+        return true;
   return false;
 }
 
@@ -218,8 +220,9 @@ std::vector<LineGroup> GroupLines(const std::vector<LinePlace>& places) {
 // after every group above it that it would cover; then, where that runs off
 // the bottom, moved up as far as the groups below it need. So a line never
 // passes another above or below it: when rows run short, the lines crowd
-// upwards in their order; only when even that runs out are the top ones of
-// the crowd left out (see Kept), never drawn over the lines above them.
+// upwards in their order; only when even that runs out do the top ones of
+// the crowd leave their place (see Kept and MergeBeside), never drawn over
+// the lines above them.
 void OrderRows(std::vector<LineGroup>& groups, int rows) {
   const size_t n = groups.size();
   for (size_t i = 0; i < n; ++i)
@@ -244,17 +247,59 @@ std::vector<bool> Kept(const std::vector<LineGroup>& groups) {
   return kept;
 }
 
+// A group left out for want of rows goes beside the lines of another row
+// instead (legend lines side by side rather than lost): on the row nearest
+// its own where, moved right, it covers nothing kept, a blank column either
+// side, inside the picture's border. False where no row has the room.
+bool MergeBeside(LineGroup& group, const std::vector<LineGroup>& groups, const std::vector<bool>& kept, int columns,
+                 int rows) {
+  int first = columns, end = 0;
+  for (const LinePlace* place : group.lines) {
+    first = std::min(first, place->column);
+    end = std::max(end, place->column + place->length);
+  }
+  const int width = end - first, own_row = group.lines.front()->row;
+  LineGroup moved = group;
+  moved.lines.clear();
+  for (int distance = 0; distance < rows; ++distance) {
+    for (int side = 0; side < (distance == 0 ? 1 : 2); ++side) {
+      const int row = side == 0 ? own_row + distance : own_row - distance;
+      if (row < 0 || row >= rows) continue;
+      for (int start = first; start + width < columns - 1; ++start) {
+        // The span with its blank columns, as one line, against every kept
+        // group of the row.
+        LinePlace span;
+        span.column = start - 1;
+        span.length = width + 2;
+        moved.lines.assign(1, &span);
+        moved.shift = 0;
+        bool free = true;
+        for (size_t k = 0; k < groups.size() && free; ++k)
+          free = !(kept[k] && groups[k].row == row && Cover(moved, groups[k]));
+        if (!free) continue;
+        group.row = row;
+        group.shift = start - first;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 void PlaceLines(const std::vector<LinePlace>& places, const std::array<pc::Rgb8, 16>& colours, Placer& placer) {
   std::vector<LineGroup> groups = GroupLines(places);
   OrderRows(groups, placer.grid.rows);
-  const std::vector<bool> kept = Kept(groups);
+  std::vector<bool> kept = Kept(groups);
+  for (size_t i = 0; i < groups.size(); ++i)
+    if (!kept[i]) kept[i] = MergeBeside(groups[i], groups, kept, placer.grid.columns, placer.grid.rows);
   for (size_t i = 0; i < groups.size(); ++i) {
     if (!kept[i]) continue;
     const LineGroup& group = groups[i];
     for (const LinePlace* place : group.lines) {
       const pc::DrawnText& text = *place->text;
       for (int k = 0; k < place->length; ++k)
-        placer.Put(place->column + k, group.row, text.text[static_cast<size_t>(k)], colours[text.colour & 15]);
+        placer.Put(place->column + group.shift + k, group.row, text.text[static_cast<size_t>(k)],
+                   colours[text.colour & 15]);
     }
   }
 }

@@ -206,19 +206,27 @@ TEST_F(TerminalPictureGrid, CrowdedLinesKeepTheirOrder) {
   }
 }
 
-// With more lines than rows, the top ones of the crowd are left out: the
-// lines above them (a title) stay whole, and the lowest stay in order.
-TEST_F(TerminalPictureGrid, MoreLinesThanRowsLeaveOutTheCrowdsTop) {
+// With more lines than rows, the top ones of the crowd go beside the lines
+// of other rows instead of being lost: the title stays whole, the lowest
+// lines keep their rows in order, and every line is on the picture once.
+TEST_F(TerminalPictureGrid, MoreLinesThanRowsGoSideBySide) {
   ASSERT_EQ(pc::gfx::Start(), pc::gfx::kOk);
   pc::gfx::WriteTextAt(80, 0, "Title of the picture");
-  for (int k = 0; k < 30; ++k) pc::gfx::WriteTextAt(100, 200 + k * 9, "line " + std::to_string(k));
+  for (int k = 0; k < 30; ++k) pc::gfx::WriteTextAt(100, 200 + k * 9, "line " + std::to_string(k) + ";");
   Grid grid;
   BuildCharacterPicture(pc::machine, 80, 23, grid);
   EXPECT_NE(RowText(grid, 0).find("Title of the picture"), std::string::npos) << RowText(grid, 0);
-  EXPECT_NE(RowText(grid, 22).find("line 29"), std::string::npos) << RowText(grid, 22);
-  for (int row = 1; row < 22; ++row) {
-    const std::string text = RowText(grid, row);
-    EXPECT_NE(text.find("line " + std::to_string(29 - (22 - row))), std::string::npos) << row << ": " << text;
+  EXPECT_NE(RowText(grid, 22).find("line 29;"), std::string::npos) << RowText(grid, 22);
+  EXPECT_NE(RowText(grid, 21).find("line 28;"), std::string::npos) << RowText(grid, 21);
+  for (int k = 0; k < 30; ++k) {
+    int found = 0;
+    for (int row = 0; row < grid.rows; ++row) {
+      const std::string text = RowText(grid, row);
+      for (size_t at = text.find("line " + std::to_string(k) + ";"); at != std::string::npos;
+           at = text.find("line " + std::to_string(k) + ";", at + 1))
+        ++found;
+    }
+    EXPECT_EQ(found, 1) << k;
   }
 }
 

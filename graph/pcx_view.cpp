@@ -17,9 +17,8 @@ namespace {
 // whole) does nothing.
 void WaitForEnterOrEsc() {
   for (;;) {
-    const uint8_t key = con::ReadKey();
-    if (key == keys::kEnterKey || key == keys::kEscKey) return;
-    if (key == keys::kExtendedKey) con::ReadKey();
+    const keys::Key press = con::ReadKeyPress();
+    if (press.ascii == keys::kEnterKey || press.ascii == keys::kEscKey) return;
   }
 }
 }  // namespace

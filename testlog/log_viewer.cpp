@@ -36,14 +36,12 @@ enum Command : uint8_t { kNone = 0, kUp = 1, kDown = 2, kPageDown = 3, kPageUp =
 
 struct Loaded {
   std::vector<std::string> lines;  // the whole file, however long
-  bool opened = false;
 };
 
 Loaded LoadLines(const std::string& file_name) {
   Loaded loaded;
   TextReader reader;
   if (OpenTextReader(file_name, reader) != host::files::kOk) return loaded;
-  loaded.opened = true;
   std::string line;
   while (ReadTextLine(reader, line, kViewerLineLength)) loaded.lines.push_back(line);
   CloseTextReader(reader);
@@ -59,9 +57,10 @@ int PageLinesShown() {
 
 uint8_t ReadCommand() {
   for (;;) {
-    const uint8_t key = con::ReadKey();
-    if (key == keys::kExtendedKey) {
-      switch (con::ReadKey()) {
+    const keys::Key press = con::ReadKeyPress();
+    const uint8_t key = press.ascii;
+    if (press.Extended()) {
+      switch (press.scan) {
         case keys::kUpScan: return kUp;
         case keys::kDownScan: return kDown;
         case keys::kPgDnScan: return kPageDown;

@@ -122,6 +122,11 @@ class TerminalKitty : public ::testing::Test {
       freopen("/dev/null", "w", stderr);
       setenv("DISPLAY", display.c_str(), 1);
       setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+      // kitty's cache, configuration and runtime folders in the test's own.
+      const std::string home = dir / "home";
+      setenv("HOME", home.c_str(), 1);
+      for (const char* name : {"XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "XDG_STATE_HOME"})
+        unsetenv(name);
       const std::string width = "initial_window_width=" + std::to_string(columns) + "c";
       const std::string height = "initial_window_height=" + std::to_string(rows) + "c";
       execlp("kitty", "kitty", "--config", "NONE", "-o", width.c_str(), "-o", height.c_str(), "-o",

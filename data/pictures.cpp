@@ -45,14 +45,14 @@ struct Canvas {
     }
   }
   // Text with each font pixel scale_x wide and scale_y high, noted with its
-  // box; returns the x just past it.
-  int Text(int x, int y, std::string_view text, int scale_x = 1, int scale_y = 2, uint8_t colour = kInk) {
+  // box (as a shadow: a text's shadow); returns the x just past it.
+  int Text(int x, int y, std::string_view text, int scale_x = 1, int scale_y = 2, uint8_t colour = kInk,
+           bool shadow = false) {
     if (!text.empty())
       picture.texts.push_back(pc::gfx::PictureText{x, y, x + 8 * scale_x * static_cast<int>(text.size()) - 1,
-                                                   y + 8 * scale_y - 1, colour, std::string(text)});
+                                                   y + 8 * scale_y - 1, colour, std::string(text), shadow});
     return Letters(x, y, text, scale_x, scale_y, colour);
   }
-  // The letters alone: a shape in their form (a shadow), not a text.
   int Letters(int x, int y, std::string_view text, int scale_x, int scale_y, uint8_t colour) {
     for (char ch : text) {
       const auto& glyph = pc::FontGlyph(static_cast<uint8_t>(ch));
@@ -265,7 +265,7 @@ Picture DrawMakerPanel() {
   // The name large, with a shadow.
   const int name_width = 7 * 8 * 4;
   const int name_x = (463 - name_width) / 2;
-  c.Letters(name_x + 3, 19, "Ratebox", 4, 4, kRule);
+  c.Text(name_x + 3, 19, "Ratebox", 4, 4, kRule, true);
   c.Text(name_x, 16, "Ratebox", 4, 4, kName);
   auto centred = [&c](int y, std::string_view text, uint8_t colour, int scale_y = 2) {
     c.Text((463 - 8 * static_cast<int>(text.size())) / 2, y, text, 1, scale_y, colour);

@@ -299,6 +299,7 @@ void PutPicture(int x, int y, const Picture& picture) {
     drawn.bottom = std::min(w.bottom, y + w.top + text.bottom);
     if (drawn.left > drawn.right || drawn.top > drawn.bottom || text.text.empty()) continue;
     drawn.colour = static_cast<uint8_t>(text.colour & 15);
+    drawn.shadow = text.shadow;
     drawn.text = text.text;
     machine.texts.push_back(std::move(drawn));
   }

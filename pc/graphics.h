@@ -81,6 +81,7 @@ struct PictureText {
   int left = 0, top = 0, right = 0, bottom = 0;
   uint8_t colour = 15;
   std::string text;
+  bool shadow = false;  // the shadow of another text
 };
 
 // A stored picture: one colour number per pixel, rows from the top, and the

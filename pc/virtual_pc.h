@@ -44,6 +44,8 @@ struct DrawnText {
   uint8_t colour = 15;
   bool upward = false;  // read from bottom to top
   std::string text{};
+  // A text's shadow: its pixels belong to the text, but it is not read again.
+  bool shadow = false;
 };
 
 struct Cursor {

@@ -415,7 +415,7 @@ void BuildCharacterPicture(const pc::VirtualPc& machine, int terminal_columns, i
   static std::vector<LinePlace> places;
   places.clear();
   for (const pc::DrawnText& text : machine.texts)
-    if (!text.upward && !text.text.empty()) places.push_back(PlaceOf(text, layout.columns, layout.rows));
+    if (!text.upward && !text.shadow && !text.text.empty()) places.push_back(PlaceOf(text, layout.columns, layout.rows));
   PlaceLines(places, colours, placer);
   for (const pc::DrawnText& text : machine.texts)
     if (text.upward) PlaceUpward(text, colours[text.colour & 15], placer);

@@ -79,7 +79,7 @@ TEST(Pictures, TheirTextsAreNotedWhereTheyAreDrawn) {
       EXPECT_GE(text.top, 0);
       EXPECT_LT(text.right, c.picture.width);
       EXPECT_LT(text.bottom, c.picture.height);
-      if (text.text != c.text) continue;
+      if (text.text != c.text || text.shadow) continue;
       ++found;
       EXPECT_EQ(text.colour, c.colour);
       int coloured = 0;
@@ -88,8 +88,17 @@ TEST(Pictures, TheirTextsAreNotedWhereTheyAreDrawn) {
           coloured += c.picture.pixels[static_cast<size_t>(y * c.picture.width + x)] == c.colour;
       EXPECT_GT(coloured, static_cast<int>(text.text.size()) * 8);
     }
-    EXPECT_EQ(found, 1);  // the name's shadow is a shape, not a second text
+    EXPECT_EQ(found, 1);
   }
+  // The name's shadow is noted as its shadow, in the shadow's colour.
+  int shadows = 0;
+  for (const pc::gfx::PictureText& text : data::MakerPanel().texts)
+    if (text.shadow) {
+      ++shadows;
+      EXPECT_EQ(text.text, "Ratebox");
+      EXPECT_EQ(text.colour, 9);
+    }
+  EXPECT_EQ(shadows, 1);
 }
 
 }  // namespace

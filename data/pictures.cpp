@@ -45,15 +45,13 @@ struct Canvas {
     }
   }
   // Text with each font pixel scale_x wide and scale_y high, noted with its
-  // box (as a shadow: a text's shadow); returns the x just past it.
+  // box (marked as the shadow of a text when it is one); returns the x just
+  // past it.
   int Text(int x, int y, std::string_view text, int scale_x = 1, int scale_y = 2, uint8_t colour = kInk,
            bool shadow = false) {
     if (!text.empty())
       picture.texts.push_back(pc::gfx::PictureText{x, y, x + 8 * scale_x * static_cast<int>(text.size()) - 1,
                                                    y + 8 * scale_y - 1, colour, std::string(text), shadow});
-    return Letters(x, y, text, scale_x, scale_y, colour);
-  }
-  int Letters(int x, int y, std::string_view text, int scale_x, int scale_y, uint8_t colour) {
     for (char ch : text) {
       const auto& glyph = pc::FontGlyph(static_cast<uint8_t>(ch));
       for (int gy = 0; gy < 8; ++gy)

@@ -60,7 +60,13 @@ class TmuxPane {
     Tmux("new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) + " " +
          Quote("sh " + script));
   }
-  ~TmuxPane() { Tmux("kill-server"); }
+  // The server and its socket go: a killed server leaves its socket file.
+  ~TmuxPane() {
+    std::string socket_path = Tmux("display-message -p '#{socket_path}'");
+    while (!socket_path.empty() && socket_path.back() == '\n') socket_path.pop_back();
+    Tmux("kill-server");
+    if (socket_path.rfind('/', 0) == 0 && socket_path.find(socket_) != std::string::npos) ::unlink(socket_path.c_str());
+  }
 
   std::string Tmux(const std::string& arguments) const {
     return testsupport::ShellOutput("env -u TMUX tmux -L " + socket_ + " -f /dev/null " + arguments + " 2>&1");

@@ -273,7 +273,7 @@ TEST_F(WindowOnXvfb, TheWindowCarriesTheProgramsIcon) {
   if (!Installed("xprop")) GTEST_SKIP() << "xprop (x11-utils) is not installed";
   const std::string id = WindowId();
   ASSERT_FALSE(id.empty());
-  std::string numbers = Output("xprop -display " + display + " -id " + id +
+  std::string numbers = ShellOutput("xprop -display " + display + " -id " + id +
                                " -notype -f _NET_WM_ICON 32c '=$0+\\n' _NET_WM_ICON");
   ASSERT_TRUE(numbers.starts_with("_NET_WM_ICON=")) << numbers;
   std::replace(numbers.begin(), numbers.end(), ',', ' ');

@@ -43,7 +43,7 @@ TEST(PictureSave, AFailedSaveKeepsTheEarlierPicture) {
       return failure.message.find(path) != std::string::npos ? 1 : 3;
     });
     EXPECT_EQ(answer, 1);
-    EXPECT_EQ(export_test::ReadFile(path), earlier);
+    EXPECT_TRUE(export_test::ReadFile(path) == earlier) << "the earlier picture changed";
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), {}), 1) << "a temporary was left";
   }
 }

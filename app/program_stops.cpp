@@ -67,6 +67,8 @@ void StopOnExportFailure(const exporter::ExportFailure& failure) {
     case exporter::ExportFailureKind::Pcx:
       PcxFatal(failure.message);
     case exporter::ExportFailureKind::File:
+      TextScreenForStop();
+      con::WriteLn(" " + failure.message + " cannot be written.");
       host::SetStopReason(FileStopReason(failure.message, "cannot be written", failure.code));
       host::RuntimeError(failure.code);
     case exporter::ExportFailureKind::Printer:

@@ -18,9 +18,12 @@
 #include <cstring>
 
 #include "host/options.h"
+#include "host/whole_file.h"
 #include "host/stop_signals.h"
 
 namespace host::printer {
+
+namespace files = host::files;
 
 namespace {
 
@@ -136,12 +139,20 @@ bool Open(const std::string& destination, Printer& printer, std::string& reason)
 
   struct stat info {};
   // A device or a named pipe is written without blocking, so that one that
-  // takes nothing cannot hold the program; anything else is a file.
+  // takes nothing cannot hold the program; anything else is a file, which
+  // is written whole at the end.
   const bool is_device =
       stat(destination.c_str(), &info) == 0 && (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode));
-  const int flags = is_device ? (O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)
-                              : (O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY);
-  printer.fd = open(destination.c_str(), flags, 0644);
+  if (!is_device) {
+    const std::string folder = files::FolderOf(destination);
+    if (access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) != 0) {
+      reason = SystemReason("cannot open the printer", destination, errno);
+      return false;
+    }
+    printer.to_file = true;
+    return true;
+  }
+  printer.fd = open(destination.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (printer.fd < 0) {
     reason = SystemReason("cannot open the printer", destination, errno);
     return false;
@@ -150,6 +161,10 @@ bool Open(const std::string& destination, Printer& printer, std::string& reason)
 }
 
 bool Send(Printer& printer, const uint8_t* bytes, size_t count, std::string& reason) {
+  if (printer.to_file) {
+    printer.file_bytes.append(reinterpret_cast<const char*>(bytes), count);
+    return true;
+  }
   size_t sent = 0;
   while (sent < count) {
     const ssize_t wrote = write(printer.fd, bytes + sent, count - sent);
@@ -181,6 +196,15 @@ bool Send(Printer& printer, const uint8_t* bytes, size_t count, std::string& rea
 
 bool Close(Printer& printer, std::string& reason) {
   bool ok = true;
+  if (printer.to_file) {
+    const files::WholeFileResult written = files::WriteWholeFile(printer.destination, printer.file_bytes);
+    if (!written.Ok()) {
+      reason = SystemReason("cannot finish the printout on", printer.destination, written.errno_value);
+      ok = false;
+    }
+    printer.to_file = false;
+    printer.file_bytes.clear();
+  }
   if (printer.fd >= 0 && close(printer.fd) != 0 && printer.command_pid < 0) {
     reason = SystemReason("cannot finish the printout on", printer.destination, errno);
     ok = false;

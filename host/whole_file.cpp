@@ -161,22 +161,24 @@ WholeFileResult WriteWholeFile(const std::string& path, const std::string& bytes
   const std::string target = MatchName(path);
   NewFile file;
   int error_number = 0;
-  auto failed = [&](int dos_code) { return WholeFileResult{error_number != 0 ? error_number : EIO, dos_code}; };
+  auto failed = [&](WholeFileStep step, int dos_code) {
+    return WholeFileResult{step, error_number != 0 ? error_number : EIO, dos_code};
+  };
   int result = CreateNewFile(FolderOf(target), file);
   if (result != kOk) {
     error_number = errno;
-    return failed(result);
+    return failed(WholeFileStep::Create, result);
   }
   result = WriteBytes(file.file, bytes.data(), bytes.size());
   if (result != kOk) {
     error_number = errno;
     DiscardNewFile(file);
-    return failed(result);
+    return failed(WholeFileStep::Write, result);
   }
   result = PlaceNewFile(file, target, Placement::Replace);
   if (result != kOk) {
     error_number = file.errno_value;
-    return failed(result);
+    return failed(WholeFileStep::Place, result);
   }
   return {};
 }

@@ -12,7 +12,9 @@ namespace host::files {
 
 // The answer of a whole-file write: the system's errno (0 when it worked)
 // and the DOS code the program tests.
+enum class WholeFileStep { Done, Create, Write, Place };
 struct WholeFileResult {
+  WholeFileStep failed_step = WholeFileStep::Done;
   int errno_value = 0;
   int dos_code = kOk;
   bool Ok() const { return errno_value == 0; }

@@ -46,7 +46,7 @@ measure::MeasureOutputs TestRunOutputs() {
 
 void HandOverResult(const measure::DriveResult& result) {
   if (!result.completed) return;
-  if (settings::program.log_on) LogResult(result);
+  if (settings::program.log_on) LogResult(ProgramLogFiles(), result);
   if (!host::RunOptions().json_file.empty()) JsonResult(result);
   if (settings::program.unattended) summary_lines += exporter::SummaryLine(result);
 }
@@ -60,8 +60,14 @@ void PrintSummaryLines() {
   summary_lines.clear();
 }
 
-void LogResult(const measure::DriveResult& result) {
-  const testlog::LogWriteResult written = testlog::AppendLogRecord(settings::program.log_file_name, result);
+testlog::LogFiles& ProgramLogFiles() {
+  static testlog::LogFiles platform_files;
+  return platform_files;
+}
+
+void LogResult(testlog::LogFiles& log_files, const measure::DriveResult& result) {
+  const testlog::LogWriteResult written =
+      testlog::AppendLogRecord(log_files, settings::program.log_file_name, result);
   switch (written.step) {
     case testlog::LogWriteStep::Done:
       return;

@@ -1,11 +1,10 @@
 #pragma once
 // A byte-for-byte copy of a file, as the log analysis makes the backup of a
-// log before it takes a test out of it; and the file operations the analysis
-// goes through.
+// log before it takes a test out of it.
 #include <cstddef>
 #include <string>
 
-#include "host/files.h"
+#include "testlog/log_files.h"
 
 namespace testlog {
 
@@ -21,19 +20,6 @@ constexpr size_t kCopyBufferBytes = 2048;
 // bytes, write what was read, until a read returns nothing. Only a complete
 // copy answers kCopyDone; any other answer leaves no destination behind
 // that could pass for one.
-int CopyFile(const std::string& source, const std::string& destination);
-
-// The file operations of the analysis: reading the log, the backup copy and
-// the rewrite of the log. Tests replace entries to make one step fail.
-struct AnalysisFileOps {
-  int (*open)(const std::string&, host::files::OpenMode, host::files::File&);
-  int (*read_bytes)(host::files::File&, void*, size_t, size_t&);
-  int (*write_bytes)(host::files::File&, const void*, size_t);
-  int (*close)(host::files::File&);
-  int (*erase)(const std::string&);
-  int (*rename)(const std::string&, const std::string&);
-};
-extern AnalysisFileOps analysis_file_ops;
-AnalysisFileOps DefaultAnalysisFileOps();
+int CopyFile(LogFiles& log_files, const std::string& source, const std::string& destination);
 
 }  // namespace testlog

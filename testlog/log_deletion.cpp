@@ -88,17 +88,17 @@ bool OtherLogHasNamePart(const std::string& folder, const std::string& log_name,
 }
 
 // Opens the file for reading and closes it again: 0 or the open's code.
-int ProbeForReading(const std::string& name) {
+int ProbeForReading(LogFiles& log_files, const std::string& name) {
   files::File file;
-  const int result = analysis_file_ops.open(name, files::OpenMode::Read, file);
-  if (result == files::kOk) analysis_file_ops.close(file);
+  const int result = log_files.Open(name, files::OpenMode::Read, file);
+  if (result == files::kOk) log_files.Close(file);
   return result;
 }
 
 // Checks that the file can be opened, with the message for a missing one;
 // false when the deletion must stop.
-bool CanOpen(const std::string& name, const char* missing_text) {
-  const int result = ProbeForReading(name);
+bool CanOpen(LogFiles& log_files, const std::string& name, const char* missing_text) {
+  const int result = ProbeForReading(log_files, name);
   if (result == files::kFileNotFound) Say(missing_text);
   else if (result != files::kOk) SayFileError(result);
   return result == files::kOk;
@@ -106,44 +106,43 @@ bool CanOpen(const std::string& name, const char* missing_text) {
 
 // The first line_count lines of the backup, each ended by CR LF, into the
 // file; 0 or the code of the write that failed.
-int CopyLines(TextReader& backup, files::File& to, uint32_t line_count) {
+int CopyLines(LogFiles& log_files, TextReader& backup, files::File& to, uint32_t line_count) {
   std::string chunk, line;
   for (uint32_t copied = 0; copied < line_count && ReadTextLine(backup, line, std::numeric_limits<size_t>::max());
        ++copied) {
     chunk += line;
     chunk += kLineEnd;
     if (chunk.size() >= kWriteChunkBytes) {
-      if (const int result = analysis_file_ops.write_bytes(to, chunk.data(), chunk.size()); result != files::kOk)
+      if (const int result = log_files.WriteBytes(to, chunk.data(), chunk.size()); result != files::kOk)
         return result;
       chunk.clear();
     }
   }
   if (chunk.empty()) return files::kOk;
-  return analysis_file_ops.write_bytes(to, chunk.data(), chunk.size());
+  return log_files.WriteBytes(to, chunk.data(), chunk.size());
 }
 
 // Writes the backup's first keep_lines lines into the rewrite; false, with
 // the message given and no rewrite left, when a step fails.
-bool WriteRewrite(const std::string& backup_name, const std::string& rewrite_name, uint32_t keep_lines) {
-  const AnalysisFileOps& ops = analysis_file_ops;
+bool WriteRewrite(LogFiles& log_files, const std::string& backup_name, const std::string& rewrite_name, uint32_t keep_lines) {
   files::File to;
-  if (const int result = ops.open(rewrite_name, files::OpenMode::CreateTruncate, to); result != files::kOk) {
+  if (const int result = log_files.Open(rewrite_name, files::OpenMode::CreateTruncate, to); result != files::kOk) {
     SayFileError(result);
     return false;
   }
   TextReader backup;
-  if (const int result = ops.open(backup_name, files::OpenMode::Read, backup.file); result != files::kOk) {
-    ops.close(to);
-    ops.erase(rewrite_name);
+  if (const int result = log_files.Open(backup_name, files::OpenMode::Read, backup.file); result != files::kOk) {
+    log_files.Close(to);
+    log_files.Erase(rewrite_name);
     SayFileError(result, ". Procedure  aborted.");
     return false;
   }
-  int result = CopyLines(backup, to, keep_lines);
+  int result = CopyLines(log_files, backup, to, keep_lines);
   CloseTextReader(backup);
-  const int closed = ops.close(to);
+  const int closed = log_files.Close(to);
   if (result == files::kOk) result = closed;
   if (result != files::kOk) {
-    ops.erase(rewrite_name);
+    log_files.Erase(rewrite_name);
     SayFileError(result);
     return false;
   }
@@ -165,17 +164,17 @@ std::string BackupName(const std::string& log_name) {
   return (fits_8_3 && unique ? name_part : file_name) + kBackupExtension;
 }
 
-int DeleteLastTest(const std::string& log_name, const std::string& backup_name) {
+int DeleteLastTest(LogFiles& log_files, const std::string& log_name, const std::string& backup_name) {
   con::WriteLn();
   Say(" Please wait.... creating backup of log.");
-  if (const int copied = CopyFile(log_name, backup_name); copied != kCopyDone) {
+  if (const int copied = CopyFile(log_files, log_name, backup_name); copied != kCopyDone) {
     Say(CopyFailureText(copied));
     return 0;
   }
   con::WriteLn();
   Say(" Please wait.... reading log.");
   LogReading reading;
-  if (!ReadLogForAnalysis(log_name, LogReadPurpose::Deletion, reading)) return LogOpenFailure(reading);
+  if (!ReadLogForAnalysis(log_files, log_name, LogReadPurpose::Deletion, reading)) return LogOpenFailure(reading);
   if (reading.text_after_end_mark) {   // the log's true last test may stand there
     SayAndWait(" The log goes on after an end-of-file mark (character 26). Nothing was removed.");
     return 0;
@@ -191,18 +190,17 @@ int DeleteLastTest(const std::string& log_name, const std::string& backup_name) 
   Say(" last test begin line number: " + std::to_string(reading.last_begin_line));
   Say(" Please wait.... Removing test number " + std::to_string(reading.tests_in_log) + " from the log.");
 
-  if (!CanOpen(log_name, " Could not find Log file. Procedure aborted.")) return 0;
-  if (!CanOpen(backup_name, " Could not find BAK file. Procedure aborted.")) return 0;
+  if (!CanOpen(log_files, log_name, " Could not find Log file. Procedure aborted.")) return 0;
+  if (!CanOpen(log_files, backup_name, " Could not find BAK file. Procedure aborted.")) return 0;
   const std::string rewrite_name = RewriteName(log_name);
-  if (!WriteRewrite(backup_name, rewrite_name, reading.last_begin_line - 1)) return 0;
+  if (!WriteRewrite(log_files, backup_name, rewrite_name, reading.last_begin_line - 1)) return 0;
 
-  const AnalysisFileOps& ops = analysis_file_ops;
-  if (const int result = ops.erase(log_name); result != files::kOk) {
-    ops.erase(rewrite_name);
+  if (const int result = log_files.Erase(log_name); result != files::kOk) {
+    log_files.Erase(rewrite_name);
     SayFileError(result);
     return 0;
   }
-  if (const int result = ops.rename(rewrite_name, log_name); result != files::kOk) {
+  if (const int result = log_files.Rename(rewrite_name, log_name); result != files::kOk) {
     SayFileError(result);
     Say(" The log without its last test is " + rewrite_name + ".");
     SayAndWait(" The full log is kept in " + backup_name + ".");

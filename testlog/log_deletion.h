@@ -3,6 +3,8 @@
 // been made as its backup.
 #include <string>
 
+#include "testlog/log_files.h"
+
 namespace testlog {
 
 // The extension of the log rewritten beside it before it takes the log's
@@ -21,6 +23,6 @@ constexpr char kRewriteExtension[] = ".$$$";
 // that no two logs share a backup.
 std::string BackupName(const std::string& log_name);
 
-int DeleteLastTest(const std::string& log_name, const std::string& backup_name);
+int DeleteLastTest(LogFiles& log_files, const std::string& log_name, const std::string& backup_name);
 
 }  // namespace testlog

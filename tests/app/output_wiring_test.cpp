@@ -15,6 +15,7 @@
 #include "testlog/log_format.h"
 #include "testlog/log_writer.h"
 #include "tests/measure/measure_fixture.h"
+#include "tests/support/faulty_files.h"
 #include "tests/support/run_program.h"
 #include "tests/testlog/log_test_support.h"
 
@@ -34,7 +35,6 @@ class OutputWiringTest : public measuretest::MeasureTest {
     settings::program.log_file_name = dir_ / "ratebox.log";
   }
   void TearDown() override {
-    testlog::log_file_ops = testlog::DefaultLogFileOps();
     host::SetRunOptions({});
     MeasureTest::TearDown();
   }
@@ -139,12 +139,7 @@ void ShowScreenOnStderr() {
   for (const std::string& row : frontend::snap::TextRowsUtf8()) std::fprintf(stderr, "%s\n", row.c_str());
 }
 
-int DeniedForReading(const std::string& name, files::OpenMode mode, files::File& file) {
-  if (mode == files::OpenMode::Read) return files::kAccessDenied;
-  return files::Open(name, mode, file);
-}
 
-int FullDisk(files::File&, const void*, size_t) { return files::kDiskFull; }
 
 using OutputWiringDeathTest = OutputWiringTest;
 
@@ -153,18 +148,19 @@ TEST_F(OutputWiringDeathTest, LogInMissingDirectoryEndsWithFileError) {
   EXPECT_EXIT(
       {
         host::RegisterShutdownStep(ShowScreenOnStderr);
-        app::LogResult(KnownResult());
+        app::LogResult(app::ProgramLogFiles(), KnownResult());
       },
       ::testing::ExitedWithCode(1), " File error = 3\\. Program aborted\\.");
 }
 
 TEST_F(OutputWiringDeathTest, UnreadableLogEndsWithItsCode) {
   testlog_test::WriteFile(settings::program.log_file_name, "kept\r\n");
+  testsupport::FaultyFiles denied;
+  denied.faults = {{testsupport::FileOp::Open, "", files::OpenMode::Read, 0, files::kAccessDenied}};
   EXPECT_EXIT(
       {
         host::RegisterShutdownStep(ShowScreenOnStderr);
-        testlog::log_file_ops.open = DeniedForReading;
-        app::LogResult(KnownResult());
+        app::LogResult(denied, KnownResult());
       },
       ::testing::ExitedWithCode(1), " File error = 5\\. Program aborted\\.");
   EXPECT_EQ(ReadFile(settings::program.log_file_name), "kept\r\n");
@@ -172,11 +168,12 @@ TEST_F(OutputWiringDeathTest, UnreadableLogEndsWithItsCode) {
 
 TEST_F(OutputWiringDeathTest, FullDiskIsARunTimeError) {
   testlog_test::WriteFile(settings::program.log_file_name, "kept\r\n");
+  testsupport::FaultyFiles full_disk;
+  full_disk.faults = {{testsupport::FileOp::Write, "", {}, 0, files::kDiskFull}};
   EXPECT_EXIT(
       {
         host::RegisterShutdownStep(ShowScreenOnStderr);
-        testlog::log_file_ops.write_bytes = FullDisk;
-        app::LogResult(KnownResult());
+        app::LogResult(full_disk, KnownResult());
       },
       ::testing::ExitedWithCode(files::kDiskFull), "Runtime error 101 at [0-9A-F]{4}:[0-9A-F]{4}\\.");
   EXPECT_EQ(ReadFile(settings::program.log_file_name), "kept\r\n");

@@ -46,12 +46,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::ofstream out(LogPath(), std::ios::binary | std::ios::trunc);
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
   }
-  const testlog::LogReading deletion = testlog::ReadLog(LogPath(), testlog::LogReadPurpose::Deletion);
+  testlog::LogFiles platform_files;
+  const testlog::LogReading deletion = testlog::ReadLog(platform_files, LogPath(), testlog::LogReadPurpose::Deletion);
   if (deletion.tests.size() > static_cast<size_t>(testlog::kMaxLoggedTests)) std::abort();
   // The listing pauses for Enter after its 20th test; below that it runs
   // through on its own.
   if (deletion.tests_in_log <= testlog::kListingPauseAfter)
-    (void)testlog::ReadLog(LogPath(), testlog::LogReadPurpose::Listing);
+    (void)testlog::ReadLog(platform_files, LogPath(), testlog::LogReadPurpose::Listing);
 
   const std::vector<std::string> lines = SplitLines(text);
   for (size_t i = 0; i < lines.size(); ++i) {

@@ -33,7 +33,7 @@ class LogDeletion : public AnalysisTest {
   std::string Rewrite() const { return Work("three.$$$"); }
   int Delete(const std::string& keys = "") {
     Keys(keys);
-    return DeleteLastTest(Log(), "three.BAK");
+    return DeleteLastTest(files_, Log(), "three.BAK");
   }
 };
 
@@ -106,68 +106,41 @@ TEST_F(LogDeletion, LogWithoutATestToRemoveIsLeftAsItIs) {
   }
 }
 
-// One file operation fails: the open (the nth in that mode of a name
-// ending so), a write, the erase or the rename.
-enum class Step { Open, Write, Erase, Rename };
-struct Fault {
-  Step step = Step::Open;
-  std::string name_end;
-  files::OpenMode mode = files::OpenMode::Read;
-  int nth = 1;
-  int code = 0;
-};
-Fault fault;
-int opens_seen = 0;
-
-bool Hits(Step step, const std::string& name) {
-  return fault.step == step && name.size() >= fault.name_end.size() &&
-         name.compare(name.size() - fault.name_end.size(), std::string::npos, fault.name_end) == 0;
-}
-int FaultyOpen(const std::string& name, files::OpenMode mode, files::File& file) {
-  if (Hits(Step::Open, name) && mode == fault.mode && ++opens_seen == fault.nth) return fault.code;
-  return files::Open(name, mode, file);
-}
-int FaultyWrite(files::File& file, const void* bytes, size_t count) {
-  if (!Hits(Step::Write, file.path)) return files::WriteBytes(file, bytes, count);
-  files::WriteBytes(file, bytes, count / 2);   // part of it, then the disk is full
-  return fault.code;
-}
-int FaultyErase(const std::string& name) { return Hits(Step::Erase, name) ? fault.code : files::Erase(name); }
-int FaultyRename(const std::string& from, const std::string& to) {
-  return Hits(Step::Rename, from) ? fault.code : files::Rename(from, to);
-}
+using testsupport::FileFault;
+using testsupport::FileOp;
 
 TEST_F(LogDeletion, AFailedStepLeavesTheLogAsItWasAndSaysWhy) {
   using files::OpenMode;
   constexpr OpenMode kRead = OpenMode::Read, kCreate = OpenMode::CreateTruncate;
+  constexpr FileOp kOpen = FileOp::Open, kWrite = FileOp::Write, kErase = FileOp::Erase;
   const struct {
     const char* what;
-    Fault fault;
+    FileFault fault;
     const char* message;
     bool backup_made;
     const char* keys;
   } cases[] = {
-      {"the log cannot be copied", {Step::Open, ".log", kRead, 1, 5}, " Error opening Log File.", false, ""},
-      {"the backup cannot be created", {Step::Open, ".BAK", kCreate, 1, 5}, " Error opening BAK File.", false, ""},
-      {"the backup cannot be written", {Step::Write, ".BAK", kRead, 1, 101}, " Error in writing to BAK File.",
+      {"the log cannot be copied", {kOpen, ".log", kRead, 1, 5}, " Error opening Log File.", false, ""},
+      {"the backup cannot be created", {kOpen, ".BAK", kCreate, 1, 5}, " Error opening BAK File.", false, ""},
+      {"the backup cannot be written", {kWrite, ".BAK", {}, 1, 101}, " Error in writing to BAK File.",
        false, ""},
-      {"the log is gone when read", {Step::Open, ".log", kRead, 2, 2}, "Sorry... Ratebox.log not found.", true,
+      {"the log is gone when read", {kOpen, ".log", kRead, 2, 2}, "Sorry... Ratebox.log not found.", true,
        "<Enter>"},
-      {"the log is gone when checked", {Step::Open, ".log", kRead, 3, 2},
+      {"the log is gone when checked", {kOpen, ".log", kRead, 3, 2},
        " Could not find Log file. Procedure aborted.", true, ""},
-      {"the log cannot be checked", {Step::Open, ".log", kRead, 3, 5}, " File Error = 5. Procedure aborted.", true,
+      {"the log cannot be checked", {kOpen, ".log", kRead, 3, 5}, " File Error = 5. Procedure aborted.", true,
        ""},
-      {"the backup is gone when checked", {Step::Open, ".BAK", kRead, 1, 2},
+      {"the backup is gone when checked", {kOpen, ".BAK", kRead, 1, 2},
        " Could not find BAK file. Procedure aborted.", true, ""},
-      {"the backup cannot be checked", {Step::Open, ".BAK", kRead, 1, 5}, " File Error = 5. Procedure aborted.", true,
+      {"the backup cannot be checked", {kOpen, ".BAK", kRead, 1, 5}, " File Error = 5. Procedure aborted.", true,
        ""},
-      {"the new log cannot be created", {Step::Open, ".$$$", kCreate, 1, 5}, " File Error = 5. Procedure aborted.",
+      {"the new log cannot be created", {kOpen, ".$$$", kCreate, 1, 5}, " File Error = 5. Procedure aborted.",
        true, ""},
-      {"the backup cannot be read again", {Step::Open, ".BAK", kRead, 2, 5}, " File Error = 5. Procedure  aborted.",
+      {"the backup cannot be read again", {kOpen, ".BAK", kRead, 2, 5}, " File Error = 5. Procedure  aborted.",
        true, ""},
-      {"the disk fills while the new log is written", {Step::Write, ".$$$", kRead, 1, 101},
+      {"the disk fills while the new log is written", {kWrite, ".$$$", {}, 1, 101},
        " File Error = 101. Procedure aborted.", true, ""},
-      {"the old log cannot be erased", {Step::Erase, ".log", kRead, 1, 5}, " File Error = 5. Procedure aborted.", true,
+      {"the old log cannot be erased", {kErase, ".log", {}, 1, 5}, " File Error = 5. Procedure aborted.", true,
        ""},
   };
   const std::string log = Header() + Records(0, 3);
@@ -176,9 +149,7 @@ TEST_F(LogDeletion, AFailedStepLeavesTheLogAsItWasAndSaysWhy) {
     WriteFile(Log(), log);
     std::filesystem::remove(Backup());
     pc::con::ClrScr();
-    fault = c.fault;
-    opens_seen = 0;
-    analysis_file_ops = {FaultyOpen, files::ReadBytes, FaultyWrite, files::Close, FaultyErase, FaultyRename};
+    files_.faults = {c.fault};
     EXPECT_EQ(Delete(c.keys), 0) << "the analysis goes on";
     EXPECT_EQ(ReadFile(Log()), log);
     EXPECT_TRUE(ScreenShows(c.message));
@@ -196,9 +167,7 @@ TEST_F(LogDeletion, AFailedStepLeavesTheLogAsItWasAndSaysWhy) {
 TEST_F(LogDeletion, ALogThatCannotBeReadAnswersItsCode) {
   const std::string log = Header() + Records(0, 3);
   WriteFile(Log(), log);
-  fault = {Step::Open, ".log", files::OpenMode::Read, 2, 5};
-  opens_seen = 0;
-  analysis_file_ops = {FaultyOpen, files::ReadBytes, FaultyWrite, files::Close, FaultyErase, FaultyRename};
+  files_.faults = {{FileOp::Open, ".log", files::OpenMode::Read, 2, 5}};
   EXPECT_EQ(Delete(), 5);
   EXPECT_EQ(ReadFile(Log()), log);
   EXPECT_EQ(ReadFile(Backup()), log);
@@ -219,8 +188,7 @@ TEST_F(LogDeletion, NoMemoryForTheCopyStopsBeforeAnything) {
 TEST_F(LogDeletion, NewLogThatCannotTakeTheOldOnesPlaceSaysWhereTheFullLogIs) {
   WriteLog(Log(), 3);
   const std::string log = ReadFile(Log());
-  fault = {Step::Rename, ".$$$", files::OpenMode::Read, 1, 5};
-  analysis_file_ops.rename = FaultyRename;
+  files_.faults = {{FileOp::Rename, ".$$$", {}, 1, 5}};
   Delete("<Enter>");
   EXPECT_TRUE(ScreenShows(" File Error = 5. Procedure aborted."));
   EXPECT_TRUE(ScreenShows(" The full log is kept in three.BAK."));

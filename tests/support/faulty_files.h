@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -22,9 +23,11 @@ namespace testsupport {
 namespace files = host::files;
 
 enum class FileOp { Open, Read, Write, Sync, Close, Lock, Erase, Rename, Link, CreateNew, Place };
-enum class FaultAction { Fail, KillBefore, KillAfter };
+enum class FaultAction { Fail, KillBefore, KillAfter, CallFirst };
 
 inline constexpr char kNewFile[] = "<new>";
+inline constexpr const char* kOpNames[] = {"open",  "read", "write",  "sync",       "close", "lock",
+                                           "erase", "rename", "link", "create-new", "place"};
 
 struct FileFault {
   FileOp op = FileOp::Open;
@@ -33,6 +36,7 @@ struct FileFault {
   int nth = 1;
   int code = files::kAccessDenied;
   FaultAction action = FaultAction::Fail;
+  std::function<void()> first;   // CallFirst: runs before the call, which then goes ahead
   int seen = 0;   // matching calls so far
 };
 
@@ -42,6 +46,9 @@ class FaultyFiles : public testlog::LogFiles {
   int64_t disk_limit_bytes = -1;   // -1: the disk never fills
   int calls = 0;                   // every operation, for walking kill points
   std::vector<size_t> write_sizes;  // the bytes asked of each write
+  std::vector<std::string> trace;   // each call: the operation and its name
+  int kill_at_call = 0;             // the call (1-based, any operation) that is killed, 0 none
+  bool kill_after = false;          // after that call has been made, else before it
 
   int Open(const std::string& path, files::OpenMode mode, files::File& file) override {
     return Run(FileOp::Open, path, mode, [&] { return LogFiles::Open(path, mode, file); });
@@ -114,11 +121,21 @@ class FaultyFiles : public testlog::LogFiles {
   template <class Call, class Failing>
   int Run(FileOp op, const std::string& name, std::optional<files::OpenMode> mode, Call call, Failing failing) {
     ++calls;
+    trace.push_back(std::string(kOpNames[int(op)]) + " " + name);
+    if (calls == kill_at_call) {
+      if (!kill_after) ::raise(SIGKILL);
+      call();
+      ::raise(SIGKILL);
+    }
     for (FileFault& fault : faults) {
       if (fault.op != op || !EndsWith(name, fault.name_end) || (fault.mode && mode != fault.mode)) continue;
       ++fault.seen;
       if (fault.nth != 0 && fault.seen != fault.nth) continue;
       if (fault.action == FaultAction::Fail) return failing(fault.code);
+      if (fault.action == FaultAction::CallFirst) {
+        fault.first();
+        return call();
+      }
       if (fault.action == FaultAction::KillBefore) ::raise(SIGKILL);
       const int result = call();
       ::raise(SIGKILL);

@@ -5,6 +5,11 @@
 
 #include "host/dos.h"
 
+// The copy is written as a new file of the destination's folder and takes
+// the destination's name, in one rename, only once it is whole: an earlier
+// file of that name (an older backup, or a link planted there) is replaced,
+// never opened for writing, and a copy that stops early leaves nothing.
+
 namespace testlog {
 
 namespace files = host::files;
@@ -14,16 +19,17 @@ int CopyFile(LogFiles& log_files, const std::string& source, const std::string& 
   std::unique_ptr<char[]> buffer(new (std::nothrow) char[kCopyBufferBytes]);
   if (!buffer) return kCopyNoMemory;
 
-  files::File from, to;
+  const std::string target = files::MatchName(destination);
+  if (files::IsDirectory(target)) return kCopyDestinationUncreated;
+  files::File from;
+  files::NewFile to;
   if (log_files.Open(source, files::OpenMode::Read, from) != files::kOk) return kCopySourceUnopened;
-  if (log_files.Open(destination, files::OpenMode::CreateTruncate, to) != files::kOk) {
+  if (log_files.CreateNew(files::FolderOf(target), to) != files::kOk) {
     log_files.Close(from);
     return kCopyDestinationUncreated;
   }
-  // A copy that stops early must not stay behind as if it were whole.
   auto give_up = [&](int answer) {
-    log_files.Close(to);
-    log_files.Erase(destination);
+    log_files.Discard(to);
     log_files.Close(from);
     return answer;
   };
@@ -32,14 +38,10 @@ int CopyFile(LogFiles& log_files, const std::string& source, const std::string& 
     if (log_files.ReadBytes(from, buffer.get(), kCopyBufferBytes, got) != files::kOk)
       return give_up(kCopySourceUnopened);
     if (got == 0) break;
-    if (log_files.WriteBytes(to, buffer.get(), got) != files::kOk) return give_up(kCopyShortWrite);
+    if (log_files.WriteBytes(to.file, buffer.get(), got) != files::kOk) return give_up(kCopyShortWrite);
   }
   log_files.Close(from);
-  if (log_files.Close(to) != files::kOk) {
-    log_files.Erase(destination);
-    return kCopyShortWrite;
-  }
-  return kCopyDone;
+  return log_files.Place(to, target, files::Placement::Replace) == files::kOk ? kCopyDone : kCopyShortWrite;
 }
 
 }  // namespace testlog

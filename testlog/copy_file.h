@@ -11,15 +11,15 @@ namespace testlog {
 // CopyFile's answers.
 constexpr int kCopyDone = 0;
 constexpr int kCopyNoMemory = 1;          // no room for the copy buffer
-constexpr int kCopyShortWrite = 2;        // a write fell short; the destination is erased
+constexpr int kCopyShortWrite = 2;        // a write fell short; an earlier destination stays
 constexpr int kCopySourceUnopened = 3;    // the source cannot be opened (or read to its end)
 constexpr int kCopyDestinationUncreated = 4;
 constexpr size_t kCopyBufferBytes = 2048;
 
 // Moves the bytes unchanged through a 2048-byte buffer: read up to 2048
 // bytes, write what was read, until a read returns nothing. Only a complete
-// copy answers kCopyDone; any other answer leaves no destination behind
-// that could pass for one.
+// copy answers kCopyDone and takes the destination's name; any other answer
+// leaves the destination as it was.
 int CopyFile(LogFiles& log_files, const std::string& source, const std::string& destination);
 
 }  // namespace testlog

@@ -1,7 +1,5 @@
 #include "testlog/log_writer.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 
 #include "testlog/log_format.h"
@@ -9,7 +7,7 @@
 // The log is opened, written and closed again for every drive, under an
 // exclusive lock, so that runs logging to one file at once each find the end
 // (and the end-of-file mark) the run before them left. A new log is written
-// with its header under a name of its own and then put in place in one
+// with its header as a file without a name and then linked in place in one
 // step, so that of runs starting a log at once one header wins. A record goes
 // to the file in one write; a write that fails part-way (a full disk) is
 // undone, so the file is left byte for byte as it was before: the records
@@ -43,25 +41,24 @@ int WriteAt(LogFiles& log_files, files::File& file, int64_t offset, const std::s
   return result;
 }
 
-// Starts the log with its header: written in full under a name of its own,
-// then given the log's name unless another run gave it first. created tells
-// whether this call made the log.
+// Starts the log with its header: written in full as a new file of the
+// log's folder that has no name yet, then given the log's name unless
+// another run gave it first. Nothing stands under a name of its own on the
+// way, so no planted name is followed and a kill leaves no file behind.
+// created tells whether this call made the log.
 LogWriteResult CreateWithHeader(LogFiles& log_files, const std::string& name, bool& created) {
   created = false;
-  const std::string fresh_name = name + ".~" + std::to_string(::getpid());
-  files::File file;
-  int result = log_files.Open(fresh_name, files::OpenMode::CreateTruncate, file);
+  files::NewFile file;
+  int result = log_files.CreateNew(files::FolderOf(name), file);
   if (result != files::kOk) return WriteFailure(result);
   const std::string header = JoinLines(HeaderLines());
-  result = log_files.WriteBytes(file, header.data(), header.size());
-  if (result == files::kOk) result = log_files.Sync(file);
-  const int closed = log_files.Close(file);
-  if (result == files::kOk) result = closed;
-  if (result == files::kOk) {
-    created = log_files.Link(fresh_name, name) == files::kOk;
-    if (!created) result = ProbeForReading(log_files, name) == files::kOk ? files::kOk : files::kAccessDenied;
+  result = log_files.WriteBytes(file.file, header.data(), header.size());
+  if (result != files::kOk) {
+    log_files.Discard(file);
+    return WriteFailure(result);
   }
-  log_files.Erase(fresh_name);
+  created = log_files.Place(file, name, files::Placement::OnlyIfFree) == files::kOk;
+  if (!created) result = ProbeForReading(log_files, name) == files::kOk ? files::kOk : files::kAccessDenied;
   return result == files::kOk ? LogWriteResult{} : WriteFailure(result);
 }
 
@@ -105,7 +102,11 @@ int FindAppendPoint(LogFiles& log_files, files::File& file, int64_t size, int64_
 
 }  // namespace
 
-LogWriteResult AppendLogRecord(LogFiles& log_files, const std::string& log_file_name, const measure::DriveResult& drive_result) {
+LogWriteResult AppendLogRecord(LogFiles& log_files, const std::string& log_file_name,
+                               const measure::DriveResult& drive_result) {
+  // The log's file was decided when the run began; a name that has become a
+  // link since is not written through.
+  if (files::IsLink(log_file_name)) return OpenFailure(files::kAccessDenied);
   int result = ProbeForReading(log_files, log_file_name);
   bool created = false;
   if (result == files::kFileNotFound) {

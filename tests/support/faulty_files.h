@@ -1,8 +1,9 @@
 #pragma once
 // The one faulting file system of the tests: the platform's files, with the
 // faults a test lists. A fault names an operation, the end of the name it is
-// about ("" any, kNewFile a file still being written), the open mode for an
-// open, and which of the matching calls it hits (1 the first, 0 every one);
+// about ("" any; a new file still being written is FOLDER/<new>, a new file
+// of the current folder ./<new>), the open mode for an open, and which of
+// the matching calls it hits (1 the first, 0 every one);
 // it then fails with a code, or kills the process just before or just after
 // the call, as a crash or a power cut would. A byte limit makes the disk
 // fill: the write that would carry a file past it leaves what fitted.
@@ -12,7 +13,7 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
-#include <set>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -86,9 +87,9 @@ class FaultyFiles : public testlog::LogFiles {
     return Run(FileOp::Link, to, {}, [&] { return LogFiles::Link(from, to); });
   }
   int CreateNew(const std::string& folder, files::NewFile& file) override {
-    return Run(FileOp::CreateNew, folder, {}, [&] {
+    return Run(FileOp::CreateNew, FolderName(folder), {}, [&] {
       const int result = LogFiles::CreateNew(folder, file);
-      if (result == files::kOk) new_files_.insert(file.file.fd);
+      if (result == files::kOk) new_files_[file.file.fd] = FolderName(folder) + "/" + kNewFile;
       return result;
     });
   }
@@ -106,9 +107,13 @@ class FaultyFiles : public testlog::LogFiles {
   }
 
  private:
-  std::set<int> new_files_;
+  std::map<int, std::string> new_files_;   // by descriptor: the name a fault knows it by
 
-  std::string NameOf(const files::File& file) const { return new_files_.count(file.fd) ? kNewFile : file.path; }
+  static std::string FolderName(const std::string& folder) { return folder.empty() ? "." : folder; }
+  std::string NameOf(const files::File& file) const {
+    const auto found = new_files_.find(file.fd);
+    return found != new_files_.end() ? found->second : file.path;
+  }
 
   static bool EndsWith(const std::string& name, const std::string& end) {
     return name.size() >= end.size() && name.compare(name.size() - end.size(), end.size(), end) == 0;

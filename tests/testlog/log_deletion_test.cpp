@@ -6,12 +6,14 @@
 #include <functional>
 #include <map>
 
+#include "host/whole_file.h"
 #include "tests/testlog/analysis_test_support.h"
 
 namespace testlog {
 namespace {
 
 namespace files = host::files;
+namespace fs = std::filesystem;
 using analysis_test::AnalysisTest;
 using analysis_test::Header;
 using analysis_test::LoggedRecord;
@@ -30,7 +32,15 @@ class LogDeletion : public AnalysisTest {
  protected:
   std::string Log() const { return Work("three.log"); }
   std::string Backup() const { return Work("three.BAK"); }
-  std::string Rewrite() const { return Work("three.$$$"); }
+  // What the faults call the new log while it is written: a new file of
+  // the log's real folder.
+  static std::string NewLog() { return fs::canonical(fs::current_path()).string() + "/" + testsupport::kNewFile; }
+  // Whether a work file of the program is left in the folder.
+  static bool WorkFileLeft(const std::string& folder) {
+    for (const auto& entry : fs::directory_iterator(folder))
+      if (files::IsWorkFileName(entry.path().filename().string())) return true;
+    return false;
+  }
   int Delete(const std::string& keys = "") {
     Keys(keys);
     return DeleteLastTest(files_, Log(), "three.BAK");
@@ -45,7 +55,7 @@ TEST_F(LogDeletion, DOnTheSecondPassRemovesTheLastTestAndKeepsTheFullLogAsBackup
   Analyze("<Down><Enter><Enter>G1<Enter><Esc>d");
   EXPECT_EQ(ReadFile(Work("logs/three.log")), Header() + Records(0, 2));
   EXPECT_EQ(ReadFile(Work("three.BAK")), before);   // in the current directory
-  EXPECT_FALSE(std::filesystem::exists(Work("logs/three.$$$")));
+  EXPECT_FALSE(WorkFileLeft(Work("logs")));
   EXPECT_TRUE(ScreenShows(" Please wait.... creating backup of log."));
   EXPECT_TRUE(ScreenShows(" Please wait.... reading log."));
   EXPECT_TRUE(ScreenShows(" last test begin line number: 292"));
@@ -111,8 +121,10 @@ using testsupport::FileOp;
 
 TEST_F(LogDeletion, AFailedStepLeavesTheLogAsItWasAndSaysWhy) {
   using files::OpenMode;
-  constexpr OpenMode kRead = OpenMode::Read, kCreate = OpenMode::CreateTruncate;
-  constexpr FileOp kOpen = FileOp::Open, kWrite = FileOp::Write, kErase = FileOp::Erase;
+  constexpr OpenMode kRead = OpenMode::Read;
+  constexpr FileOp kOpen = FileOp::Open, kWrite = FileOp::Write, kCreate = FileOp::CreateNew;
+  const std::string backup_file = std::string("./") + testsupport::kNewFile;   // in the current folder
+  const std::string work_folder = fs::canonical(Work("")).string();
   const struct {
     const char* what;
     FileFault fault;
@@ -120,28 +132,26 @@ TEST_F(LogDeletion, AFailedStepLeavesTheLogAsItWasAndSaysWhy) {
     bool backup_made;
     const char* keys;
   } cases[] = {
-      {"the log cannot be copied", {kOpen, ".log", kRead, 1, 5}, " Error opening Log File.", false, ""},
-      {"the backup cannot be created", {kOpen, ".BAK", kCreate, 1, 5}, " Error opening BAK File.", false, ""},
-      {"the backup cannot be written", {kWrite, ".BAK", {}, 1, 101}, " Error in writing to BAK File.",
-       false, ""},
-      {"the log is gone when read", {kOpen, ".log", kRead, 2, 2}, "Sorry... Ratebox.log not found.", true,
-       "<Enter>"},
-      {"the log is gone when checked", {kOpen, ".log", kRead, 3, 2},
-       " Could not find Log file. Procedure aborted.", true, ""},
-      {"the log cannot be checked", {kOpen, ".log", kRead, 3, 5}, " File Error = 5. Procedure aborted.", true,
+      {"the log cannot be opened", {kOpen, ".log", kRead, 1, 5}, " Error opening Log File.", false, ""},
+      {"the log cannot be copied", {kOpen, ".log", kRead, 2, 5}, " Error opening Log File.", false, ""},
+      {"the backup cannot be created", {kCreate, ".", {}, 1, 5}, " Error opening BAK File.", false, ""},
+      {"the backup cannot be written", {kWrite, backup_file, {}, 1, 101}, " Error in writing to BAK File.", false,
        ""},
+      {"the log is gone when read", {kOpen, ".log", kRead, 3, 2}, "Sorry... Ratebox.log not found.", true,
+       "<Enter>"},
+      {"the log is gone when checked", {kOpen, ".log", kRead, 4, 2}, " Could not find Log file. Procedure aborted.",
+       true, ""},
+      {"the log cannot be checked", {kOpen, ".log", kRead, 4, 5}, " File Error = 5. Procedure aborted.", true, ""},
       {"the backup is gone when checked", {kOpen, ".BAK", kRead, 1, 2},
        " Could not find BAK file. Procedure aborted.", true, ""},
       {"the backup cannot be checked", {kOpen, ".BAK", kRead, 1, 5}, " File Error = 5. Procedure aborted.", true,
        ""},
-      {"the new log cannot be created", {kOpen, ".$$$", kCreate, 1, 5}, " File Error = 5. Procedure aborted.",
+      {"the new log cannot be created", {kCreate, work_folder, {}, 1, 5}, " File Error = 5. Procedure aborted.",
        true, ""},
       {"the backup cannot be read again", {kOpen, ".BAK", kRead, 2, 5}, " File Error = 5. Procedure  aborted.",
        true, ""},
-      {"the disk fills while the new log is written", {kWrite, ".$$$", {}, 1, 101},
+      {"the disk fills while the new log is written", {kWrite, NewLog(), {}, 1, 101},
        " File Error = 101. Procedure aborted.", true, ""},
-      {"the old log cannot be erased", {kErase, ".log", {}, 1, 5}, " File Error = 5. Procedure aborted.", true,
-       ""},
   };
   const std::string log = Header() + Records(0, 3);
   for (const auto& c : cases) {
@@ -151,9 +161,10 @@ TEST_F(LogDeletion, AFailedStepLeavesTheLogAsItWasAndSaysWhy) {
     pc::con::ClrScr();
     files_.faults = {c.fault};
     EXPECT_EQ(Delete(c.keys), 0) << "the analysis goes on";
+    EXPECT_EQ(files_.faults[0].seen >= c.fault.nth, true) << "the fault was never reached";
     EXPECT_EQ(ReadFile(Log()), log);
     EXPECT_TRUE(ScreenShows(c.message));
-    EXPECT_FALSE(std::filesystem::exists(Rewrite()));
+    EXPECT_FALSE(WorkFileLeft(Work("")));
     if (c.backup_made) {
       EXPECT_EQ(ReadFile(Backup()), log);
     } else {
@@ -167,7 +178,7 @@ TEST_F(LogDeletion, AFailedStepLeavesTheLogAsItWasAndSaysWhy) {
 TEST_F(LogDeletion, ALogThatCannotBeReadAnswersItsCode) {
   const std::string log = Header() + Records(0, 3);
   WriteFile(Log(), log);
-  files_.faults = {{FileOp::Open, ".log", files::OpenMode::Read, 2, 5}};
+  files_.faults = {{FileOp::Open, ".log", files::OpenMode::Read, 3, 5}};
   EXPECT_EQ(Delete(), 5);
   EXPECT_EQ(ReadFile(Log()), log);
   EXPECT_EQ(ReadFile(Backup()), log);
@@ -185,16 +196,17 @@ TEST_F(LogDeletion, NoMemoryForTheCopyStopsBeforeAnything) {
   EXPECT_FALSE(std::filesystem::exists(Backup()));
 }
 
-TEST_F(LogDeletion, NewLogThatCannotTakeTheOldOnesPlaceSaysWhereTheFullLogIs) {
+// The new log is put in place by one rename over the old one; when that
+// fails, the old log is still there, whole, and so is its backup.
+TEST_F(LogDeletion, NewLogThatCannotTakeTheOldOnesPlaceLeavesTheOldLog) {
   WriteLog(Log(), 3);
   const std::string log = ReadFile(Log());
-  files_.faults = {{FileOp::Rename, ".$$$", {}, 1, 5}};
-  Delete("<Enter>");
+  files_.faults = {{FileOp::Place, ".log", {}, 1, 5}};
+  Delete();
   EXPECT_TRUE(ScreenShows(" File Error = 5. Procedure aborted."));
-  EXPECT_TRUE(ScreenShows(" The full log is kept in three.BAK."));
-  EXPECT_TRUE(ScreenShows(" The log without its last test is " + Rewrite() + "."));
+  EXPECT_EQ(ReadFile(Log()), log);
   EXPECT_EQ(ReadFile(Backup()), log);
-  EXPECT_EQ(ReadFile(Rewrite()), Header() + Records(0, 2));
+  EXPECT_FALSE(WorkFileLeft(Work("")));
 }
 
 size_t Hash(const std::string& path) { return std::hash<std::string>{}(ReadFile(path)); }

@@ -125,6 +125,9 @@ TEST_F(LogSafety, AnAppendDuringTheDeletionIsKept) {
   meanwhile.first = [&] {
     appender = ::fork();
     if (appender == 0) {
+      // Another program: none of the deletion's open files (its lock among
+      // them) comes along.
+      for (int fd = 3; fd < 1024; ++fd) ::close(fd);
       LogFiles platform;
       _exit(AppendLogRecord(platform, Log(), LoggedCurve(7)).step == LogWriteStep::Done ? 0 : 1);
     }

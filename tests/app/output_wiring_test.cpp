@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -179,20 +183,33 @@ TEST_F(OutputWiringDeathTest, FullDiskIsARunTimeError) {
   EXPECT_EQ(ReadFile(settings::program.log_file_name), "kept\r\n");
 }
 
+// Files stop growing at limit_bytes: the write that would cross it fails.
+void LimitFileSize(rlim_t limit_bytes) {
+  ::signal(SIGXFSZ, SIG_IGN);
+  const rlimit limit{limit_bytes, limit_bytes};
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+// The results file is full (here: it has reached the file-size limit, as
+// on a quota); named from its folder so the screen's line does not depend
+// on where the test's folder is.
 TEST_F(OutputWiringDeathTest, AResultsFileThatCannotBeWrittenEndsWithExitCode1) {
+  constexpr rlim_t kLimitBytes = 4096;
+  testlog_test::WriteFile(dir_ / "full.json", std::string(kLimitBytes, ' '));
   host::PlatformOptions options;
-  options.json_file = "/dev/full";
+  options.json_file = "full.json";
   host::SetRunOptions(options);
-  const std::string message = "cannot write the results file /dev/full: No space left on device";
+  const std::string message = "cannot write the results file full.json: File too large";
   EXPECT_EXIT(
       {
         host::RegisterShutdownStep(ShowScreenOnStderr);
+        if (::chdir(dir_.path().c_str()) != 0) std::abort();
+        LimitFileSize(kLimitBytes);
         app::HandOverResult(KnownResult());
       },
       ::testing::ExitedWithCode(1),
       // The screen's line runs on to its next row: " Program aborted." goes with it.
-      "^ cannot write the results file /dev/full: No space left on device\\. Program abort(.|\n)*\nratebox: " +
-          message + "\n");
+      "^ " + message + "\\. Program abort(.|\n)*\nratebox: " + message + "\n");
 }
 
 TEST(ProgressText, TheDriveTheBlockSizeAndTheTimeLeft) {

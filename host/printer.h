@@ -26,6 +26,7 @@ struct Printer {
   int fd = -1;             // where the bytes are written
   int command_pid = -1;    // the printer command, when there is one
   int command_errors_fd = -1;  // what the command wrote to its standard error
+  int time_out_ms = kTimeOutMs;   // how long the printer may refuse bytes, or a command take to end
   bool to_file = false;    // a plain file: the printout is kept here and
   std::string file_bytes;  // written whole when it ends
 };

@@ -6,6 +6,7 @@
 #include "graph/palette.h"
 #include "host/files.h"
 #include "host/shutdown.h"
+#include "host/stop_signals.h"
 #include "pc/text_console.h"
 #include "pc/virtual_pc.h"
 
@@ -72,6 +73,8 @@ void StopOnExportFailure(const exporter::ExportFailure& failure) {
       host::SetStopReason(FileStopReason(failure.message, "cannot be written", failure.code));
       host::RuntimeError(failure.code);
     case exporter::ExportFailureKind::Printer:
+      // A printout cut short by an ending signal ends as that signal.
+      host::stop_signals::EndIfPending();
       PrinterTimeOut(failure.message);
   }
 }

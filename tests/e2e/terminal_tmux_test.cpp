@@ -70,7 +70,14 @@ class TmuxPane {
     Tmux("new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) + " " +
          Quote("sh " + script));
   }
-  ~TmuxPane() { Tmux("kill-server"); }
+  // The server goes, and its socket with it: a killed server leaves its
+  // socket file behind in tmux's folder.
+  ~TmuxPane() {
+    std::string socket_path = Tmux("display-message -p '#{socket_path}'");
+    while (!socket_path.empty() && (socket_path.back() == '\n' || socket_path.back() == '\r')) socket_path.pop_back();
+    Tmux("kill-server");
+    if (socket_path.find(socket_) != std::string::npos) ::unlink(socket_path.c_str());
+  }
 
   std::string Tmux(const std::string& arguments) const {
     return RunShell("env -u TMUX tmux -L " + socket_ + " -f /dev/null " + arguments + " 2>&1");

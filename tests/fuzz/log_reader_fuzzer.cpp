@@ -17,10 +17,22 @@
 
 namespace {
 
+// The folder of the log the fuzzer writes, removed when the process ends.
+std::string& FuzzFolder() {
+  static std::string folder;
+  return folder;
+}
+void RemoveFuzzFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(FuzzFolder(), ignored);
+}
+
 const std::string& LogPath() {
   static const std::string path = [] {
     std::string pattern = (std::filesystem::temp_directory_path() / "ratebox_log_fuzz_XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+    FuzzFolder() = pattern;
+    std::atexit(RemoveFuzzFolder);
     return pattern + "/fuzz.log";
   }();
   return path;

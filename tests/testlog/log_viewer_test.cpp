@@ -190,12 +190,15 @@ TEST_F(LogViewer, MoreThan2010LinesGiveTheNoticeThenTheFirst2010) {
   View(Numbered(2011), "<Enter><End><Esc>", "big.log");
   const auto notice = Wait(0);
   const std::string path = dir / "big.log";
-  bool sorry = false, press = false;
+  // The notice names the whole path, which wraps at 80 columns when the
+  // temporary folder's path is long: looked for in the rows joined.
+  bool press = false;
+  std::string rows_joined;
   for (const auto& row : notice) {
-    sorry = sorry || row.find(" Sorry, only 2010 lines of " + path + " read. ") != std::string::npos;
+    rows_joined += row;
     press = press || row.rfind(" .... press Enter to continue.", 0) == 0;
   }
-  EXPECT_TRUE(sorry);
+  EXPECT_NE(rows_joined.find(" Sorry, only 2010 lines of " + path + " read. "), std::string::npos) << rows_joined;
   EXPECT_TRUE(press);
   EXPECT_EQ(Wait(1)[24].substr(0, 29), " File: big.log, 2010 Lines,  ");
   EXPECT_EQ(Range(2), "1988..2010");

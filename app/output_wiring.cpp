@@ -7,6 +7,7 @@
 #include "export/results_json_writer.h"
 #include "export/summary_line.h"
 #include "graph/graph_screen.h"
+#include "host/files.h"
 #include "host/options.h"
 #include "host/progress.h"
 #include "host/shutdown.h"
@@ -60,6 +61,24 @@ void PrintSummaryLines() {
   summary_lines.clear();
 }
 
+namespace {
+// The log's file for the run: the name given, or the file a link the user
+// made points to, decided once when the run starts.
+struct RunLog {
+  std::string given, file;
+};
+RunLog& DecidedLog() {
+  static RunLog log;
+  return log;
+}
+}  // namespace
+
+void DecideLogFile(const std::string& given) { DecidedLog() = {given, host::files::RealPath(given)}; }
+
+std::string LogFileOfTheRun(const std::string& given) {
+  return DecidedLog().given == given ? DecidedLog().file : given;
+}
+
 testlog::LogFiles& ProgramLogFiles() {
   static testlog::LogFiles platform_files;
   return platform_files;
@@ -67,7 +86,7 @@ testlog::LogFiles& ProgramLogFiles() {
 
 void LogResult(testlog::LogFiles& log_files, const measure::DriveResult& result) {
   const testlog::LogWriteResult written =
-      testlog::AppendLogRecord(log_files, settings::program.log_file_name, result);
+      testlog::AppendLogRecord(log_files, LogFileOfTheRun(settings::program.log_file_name), result);
   switch (written.step) {
     case testlog::LogWriteStep::Done:
       return;

@@ -33,6 +33,12 @@ void PrintSummaryLines();
 // run-time error whose exit code is the failure's code.
 void LogResult(testlog::LogFiles& log_files, const measure::DriveResult& result);
 
+// The log's file for this run: a log named through a link the user made is
+// written where the link points, decided once as the run starts; a name that
+// becomes a link later is not written through (the writer refuses it).
+void DecideLogFile(const std::string& given);
+std::string LogFileOfTheRun(const std::string& given);
+
 // The files the program's log goes through: the platform's, owned here for
 // the whole run and handed to the writer and to the analysis.
 testlog::LogFiles& ProgramLogFiles();

@@ -84,6 +84,8 @@ void StopOnLogOpenFailure(const std::string& log_name, int dos_code) {
   host::SetStopReason(FileStopReason(log_name, "the test log cannot be opened", dos_code));
   if (dos_code == host::files::kNotARegularFile)
     con::WriteLn(" The log is a pipe or a device, not a plain file: name a log file.");
+  if (host::files::IsLink(log_name))
+    con::WriteLn(" The log's name has become a link since the run began: it is not written through it.");
   con::WriteLn(" File error = " + std::to_string(dos_code) + ". Program aborted.");
   host::EndProgram(1);
 }

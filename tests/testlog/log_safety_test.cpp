@@ -198,6 +198,62 @@ TEST_F(LogSafety, AKillAtAnyStepLeavesAWholeLog) {
   }
 }
 
+// The same, at the named steps of the two operations: each row kills the
+// process just before or just after one step.
+TEST_F(LogSafety, KillPoints) {
+  using testsupport::FaultAction;
+  const std::string old_log = Header() + Records(0, 3);
+  const std::string new_file = fs::canonical(Work("")).string() + "/" + testsupport::kNewFile;
+  const std::string backup_file = std::string("./") + testsupport::kNewFile;
+  const std::set<std::string> deletion_wholes = {old_log, Header() + Records(0, 2)};
+  const std::set<std::string> creation_wholes = {Header(), Header() + LoggedRecord(0)};
+  const struct {
+    const char* step;
+    bool deletion;   // else a new log's creation
+    FileOp op;
+    std::string name_end;
+    FaultAction when;
+  } kill_points[] = {
+      {"the deletion has the log's lock", true, FileOp::Lock, ".log", FaultAction::KillAfter},
+      {"the backup is being written", true, FileOp::Write, backup_file, FaultAction::KillAfter},
+      {"the backup is whole, not yet named", true, FileOp::Place, "three.BAK", FaultAction::KillBefore},
+      {"the backup has taken its name", true, FileOp::Place, "three.BAK", FaultAction::KillAfter},
+      {"the new log is being written", true, FileOp::Write, new_file, FaultAction::KillAfter},
+      {"the new log is whole, not yet in place", true, FileOp::Place, ".log", FaultAction::KillBefore},
+      {"the new log is in place, the lock still held", true, FileOp::Place, ".log", FaultAction::KillAfter},
+      {"a new log's header is written, unnamed", false, FileOp::Write, std::string("/") + testsupport::kNewFile,
+       FaultAction::KillAfter},
+      {"the header is whole, not yet linked in", false, FileOp::Place, ".log", FaultAction::KillBefore},
+      {"the header is linked in, no record yet", false, FileOp::Place, ".log", FaultAction::KillAfter},
+      {"the record is written, not yet flushed", false, FileOp::Sync, ".log", FaultAction::KillBefore},
+  };
+  for (const auto& k : kill_points) {
+    SCOPED_TRACE(k.step);
+    for (const std::string& name : Names(Work(""))) fs::remove(Work(name));
+    if (k.deletion) WriteFile(Log(), old_log);
+    testsupport::FileFault kill{k.op, k.name_end, {}, 1};
+    kill.action = k.when;
+    files_.faults = {kill};
+    Keys("<Enter><Enter><Enter><Enter>");
+    const int ended = testsupport::RunInChild([&] {
+      if (k.deletion) DeleteLastTest(files_, Log(), "three.BAK");
+      else AppendLogRecord(files_, Log(), LoggedCurve(0));
+      return 0;
+    });
+    files_.faults.clear();
+    ASSERT_EQ(ended, 128 + SIGKILL) << "the step was never reached";
+    if (fs::exists(Log()) || k.deletion) {
+      EXPECT_TRUE(IsPlainFileWithOneName(Log()));
+      EXPECT_TRUE((k.deletion ? deletion_wholes : creation_wholes).count(ReadFile(Log())))
+          << "the log's name holds no whole log";
+    }
+    if (fs::exists(Backup())) EXPECT_TRUE(ReadFile(Backup()) == old_log) << "a partial backup";
+    files::ClearStaleWorkFiles(Work(""));   // the next run in the folder
+    for (const std::string& name : Names(Work("")))
+      EXPECT_TRUE(name == "three.log" || name == "three.BAK") << name << " was left behind";
+  }
+}
+
 // The deletion keeps every byte of the kept records as they were, line
 // ends included, whatever ends the log's lines.
 TEST_F(LogSafety, TheDeletionKeepsTheLineEndsOfTheKeptRecords) {

@@ -14,6 +14,7 @@
 
 #include "frontend/snap.h"
 #include "host/files.h"
+#include "app/run_configuration.h"
 #include "host/options.h"
 #include "host/shutdown.h"
 #include "testlog/log_format.h"
@@ -22,6 +23,7 @@
 #include "tests/support/faulty_files.h"
 #include "tests/support/run_program.h"
 #include "tests/testlog/log_test_support.h"
+#include "tests/support/program_end.h"
 
 namespace {
 
@@ -39,7 +41,7 @@ class OutputWiringTest : public measuretest::MeasureTest {
     settings::program.log_file_name = dir_ / "ratebox.log";
   }
   void TearDown() override {
-    host::SetRunOptions({});
+    app::UseConfiguration({});
     MeasureTest::TearDown();
   }
   testsupport::TempDir dir_;
@@ -118,7 +120,7 @@ TEST_F(OutputWiringTest, OnlyACompletedDriveWithLoggingOnReachesTheLog) {
 TEST_F(OutputWiringTest, TheResultsFileGetsOneLineForEachCompletedDrive) {
   host::PlatformOptions options;
   options.json_file = dir_ / "results.json";
-  host::SetRunOptions(options);
+  app::UseConfiguration({options, {}});
   measure::DriveResult given_up = KnownResult();
   given_up.completed = false;
   measure::DriveResult second = KnownResult();
@@ -140,7 +142,7 @@ TEST_F(OutputWiringTest, TheResultsFileGetsOneLineForEachCompletedDrive) {
 // The stops: the screen's rows go to standard error as the program ends, so
 // the message on it can be checked.
 void ShowScreenOnStderr() {
-  for (const std::string& row : frontend::snap::TextRowsUtf8()) std::fprintf(stderr, "%s\n", row.c_str());
+  for (const std::string& row : frontend::TextRowsUtf8()) std::fprintf(stderr, "%s\n", row.c_str());
 }
 
 
@@ -150,10 +152,10 @@ using OutputWiringDeathTest = OutputWiringTest;
 TEST_F(OutputWiringDeathTest, LogInMissingDirectoryEndsWithFileError) {
   settings::program.log_file_name = dir_ / "missing/ratebox.log";
   EXPECT_EXIT(
-      {
+      testsupport::RunAsTheProgram([&] {
         host::RegisterShutdownStep(ShowScreenOnStderr);
         app::LogResult(app::ProgramLogFiles(), KnownResult());
-      },
+      }),
       ::testing::ExitedWithCode(1), " File error = 3\\. Program aborted\\.");
 }
 
@@ -162,10 +164,10 @@ TEST_F(OutputWiringDeathTest, UnreadableLogEndsWithItsCode) {
   testsupport::FaultyFiles denied;
   denied.faults = {{testsupport::FileOp::Open, "", files::OpenMode::Read, 0, files::kAccessDenied}};
   EXPECT_EXIT(
-      {
+      testsupport::RunAsTheProgram([&] {
         host::RegisterShutdownStep(ShowScreenOnStderr);
         app::LogResult(denied, KnownResult());
-      },
+      }),
       ::testing::ExitedWithCode(1), " File error = 5\\. Program aborted\\.");
   EXPECT_EQ(ReadFile(settings::program.log_file_name), "kept\r\n");
 }
@@ -175,10 +177,10 @@ TEST_F(OutputWiringDeathTest, FullDiskIsARunTimeError) {
   testsupport::FaultyFiles full_disk;
   full_disk.faults = {{testsupport::FileOp::Write, "", {}, 0, files::kDiskFull}};
   EXPECT_EXIT(
-      {
+      testsupport::RunAsTheProgram([&] {
         host::RegisterShutdownStep(ShowScreenOnStderr);
         app::LogResult(full_disk, KnownResult());
-      },
+      }),
       ::testing::ExitedWithCode(files::kDiskFull), "Runtime error 101 at [0-9A-F]{4}:[0-9A-F]{4}\\.");
   EXPECT_EQ(ReadFile(settings::program.log_file_name), "kept\r\n");
 }
@@ -198,15 +200,15 @@ TEST_F(OutputWiringDeathTest, AResultsFileThatCannotBeWrittenEndsWithExitCode1) 
   testlog_test::WriteFile(dir_ / "full.json", std::string(kLimitBytes, ' '));
   host::PlatformOptions options;
   options.json_file = "full.json";
-  host::SetRunOptions(options);
+  app::UseConfiguration({options, {}});
   const std::string message = "cannot write the results file full.json: File too large";
   EXPECT_EXIT(
-      {
+      testsupport::RunAsTheProgram([&] {
         host::RegisterShutdownStep(ShowScreenOnStderr);
         if (::chdir(dir_.path().c_str()) != 0) std::abort();
         LimitFileSize(kLimitBytes);
         app::HandOverResult(KnownResult());
-      },
+      }),
       ::testing::ExitedWithCode(1),
       // The screen's line runs on to its next row: " Program aborted." goes with it.
       "^ " + message + "\\. Program abort(.|\n)*\nratebox: " + message + "\n");

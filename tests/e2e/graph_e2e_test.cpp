@@ -22,6 +22,8 @@
 #include "tests/measure/measure_fixture.h"
 #include "tests/support/run_program.h"
 #include "tests/support/virtual_pause_clock.h"
+#include "tests/support/headless_front_end.h"
+#include "tests/support/use_command_tail.h"
 
 namespace {
 
@@ -101,16 +103,14 @@ std::string LastPng(const std::string& directory) {
 TEST(GraphEndToEnd, ADriveFasterThanItsProbeEndsWithItsWholeCurveOnTheRaisedAxis) {
   testsupport::TempDir dir;
   const testsupport::VirtualPauseClock no_waits;
-  std::string why;
-  ASSERT_TRUE(frontend::Start(frontend::Kind::Headless, why)) << why;
+  testsupport::StartHeadless();
   pc::con::SetTextMode();
   graph::ReadPalette(graph::StartupPalette);   // as the program keeps it at start-up
-  frontend::snap::SetDirectory(dir / "snaps");
+  testsupport::SnapInto(dir / "snaps");
   host::PlatformOptions options;
   options.command_tail = "m * +";
   options.pause_clock = host::clock::PauseClock::Virtual;
-  host::SetRunOptions(options);
-  app::SplitCommandLine(options.command_tail);
+  testsupport::UseCommandTail(options.command_tail, options);
   settings::program.first_menu_entry = true;
   auto drives = measuretest::InstallTimedDrives({{'C', 20000}});
   drives[0]->cost_ms = [](uint64_t start, uint32_t count) {
@@ -120,8 +120,8 @@ TEST(GraphEndToEnd, ADriveFasterThanItsProbeEndsWithItsWholeCurveOnTheRaisedAxis
   host::clock::SetCountSource(measuretest::ReadTestCounts);
   app::TestRun();
   host::clock::SetCountSource(nullptr);
-  frontend::snap::SetDirectory("");
-  host::SetRunOptions(host::PlatformOptions{});
+  testsupport::SnapInto("");
+  app::UseConfiguration({});
   host::disk::SetDriveTable({});
 
   const std::string last_png = LastPng(dir / "snaps");

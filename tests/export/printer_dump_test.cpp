@@ -12,11 +12,11 @@
 
 #include "frontend/frontend.h"
 #include "pc/keyboard.h"
-#include "host/options.h"
 #include "host/printer.h"
 #include "pc/virtual_pc.h"
 #include "tests/export/export_test_support.h"
 #include "tests/support/limited_child.h"
+#include "tests/support/headless_front_end.h"
 
 namespace exporter {
 namespace {
@@ -230,8 +230,7 @@ TEST(PrintoutBytes, LandscapeHighRepeatsScreenRowsOverDotColumns) {
 }
 
 TEST(PrintoutBytes, AWaitingKeyEndsThePrintoutAfterTheBand) {
-  std::string why;
-  frontend::Start(frontend::Kind::Headless, why);
+  testsupport::StartHeadless();
   pc::machine.keys.clear();
   pc::keyboard::Push({'x'});
   const std::string bytes = Printout(kSettings[0], Frame(kWidth * kHeight, 0));
@@ -242,9 +241,7 @@ TEST(PrintoutBytes, AWaitingKeyEndsThePrintoutAfterTheBand) {
 
 // The printer of --printer=PATH.
 void UsePrinter(const std::string& destination) {
-  host::PlatformOptions options;
-  options.printer = destination;
-  host::SetRunOptions(options);
+  host::printer::ChooseDevice(destination);
 }
 
 TEST(PrintoutBytes, ASendThatFailsEndsThePrintoutAtOnce) {
@@ -259,8 +256,7 @@ TEST(PrintoutBytes, ASendThatFailsEndsThePrintoutAtOnce) {
 }
 
 TEST(Printer, FileAndCommandReceiveTheStream) {
-  std::string why;
-  frontend::Start(frontend::Kind::Headless, why);
+  testsupport::StartHeadless();
   export_test::TempDir dir;
   pc::machine.frame.fill(0);
   pc::machine.frame[5 * kWidth + 5] = 3;
@@ -311,8 +307,7 @@ TEST(Printer, AFailedPrintoutToAFileKeepsTheEarlierOne) {
 // A printer that cannot be opened is answered with the reason; the stop on
 // it is the program's.
 TEST(Printer, APrinterThatCannotBeOpenedAnswersWhy) {
-  std::string why;
-  frontend::Start(frontend::Kind::Headless, why);
+  testsupport::StartHeadless();
   const struct {
     const char* destination;
     const char* reason;

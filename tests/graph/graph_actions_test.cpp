@@ -13,12 +13,13 @@
 #include "frontend/frontend.h"
 #include "pc/key_script.h"
 #include "pc/keyboard.h"
-#include "host/options.h"
+#include "host/printer.h"
 #include "frontend/snap.h"
 #include "pc/text_console.h"
 #include "pc/virtual_pc.h"
 #include "tests/export/export_test_support.h"
 #include "tests/support/run_program.h"
+#include "tests/support/headless_front_end.h"
 
 namespace graph {
 namespace {
@@ -32,20 +33,19 @@ struct GraphActionsTest : ::testing::Test {
   std::string snaps = (fs::current_path() / "snaps").string();
 
   void Keys(const std::string& script) {
-    std::string why;
-    frontend::Start(frontend::Kind::Headless, why);
+    testsupport::StartHeadless();
     pc::con::SetTextMode();
     auto parsed = pc::keys::ParseKeyScript(script);
     ASSERT_EQ(parsed.error, "");
     pc::machine.keys.clear();
     pc::keyboard::SetScript(parsed.keys);
-    frontend::snap::SetDirectory(snaps);
+    testsupport::SnapInto(snaps);
     pc::machine.frame.fill(0);
     for (int x = 100; x < 300; ++x) pc::machine.frame[240 * 640 + x] = 12;
     GraphActive = true;
   }
   ~GraphActionsTest() override {
-    frontend::snap::SetDirectory("");
+    testsupport::SnapInto("");
     pc::keyboard::SetScript({});
     PcxSaved = false;
     EpsSaved = false;
@@ -184,12 +184,10 @@ TEST_F(GraphActionsTest, PrintingAsksOrientationAndQuality) {
   // "l" counts; "0", "3" and a letter at the quality question are passed
   // over; "2" is draft.
   const std::string printout = (fs::current_path() / "printout.prn").string();
-  host::PlatformOptions options;
-  options.printer = printout;
-  host::SetRunOptions(options);
+  host::printer::ChooseDevice(printout);
   Keys("<F3>x<Down>l03q2<Esc>");
   OfferGraphActions(false, 'C', "");
-  host::SetRunOptions(host::PlatformOptions{});
+  host::printer::ChooseDevice("");
   const std::string bytes = export_test::ReadFile(printout);
   ASSERT_GT(bytes.size(), 8u);
   EXPECT_EQ(bytes.substr(0, 4), "\x0D\x1BJ\x18");
@@ -200,9 +198,7 @@ TEST_F(GraphActionsTest, PrintingAsksOrientationAndQuality) {
 // A printer that cannot be opened ends the actions at once: the graph stays
 // on the screen, nothing is asked, and the failure goes to the program.
 TEST_F(GraphActionsTest, AFailedPrintoutIsAnsweredAtOnce) {
-  host::PlatformOptions options;
-  options.printer = "/nonexistent-folder/lp0";
-  host::SetRunOptions(options);
+  host::printer::ChooseDevice("/nonexistent-folder/lp0");
   Keys("<F2><F3>l1<Esc>");
   const exporter::ExportFailure failure = OfferGraphActions(false, 'C', "");
   EXPECT_EQ(failure.kind, exporter::ExportFailureKind::Printer);
@@ -210,22 +206,22 @@ TEST_F(GraphActionsTest, AFailedPrintoutIsAnsweredAtOnce) {
   EXPECT_TRUE(GraphActive);
   EXPECT_FALSE(Shown(kPcxPrompt));
   EXPECT_EQ(pc::con::ReadKey(), 27) << "the Esc is left unread";
-  host::SetRunOptions(host::PlatformOptions{});
+  host::printer::ChooseDevice("");
 }
 
 // With no printer to be found F3 says so on the footer until the next
 // key, and the graph stays for the other keys.
 TEST_F(GraphActionsTest, F3WithNoPrinterSaysHowToNameOne) {
   if (fs::exists("/dev/usb/lp0") || fs::exists("/dev/lp0")) GTEST_SKIP() << "this machine has a printer";
-  host::SetRunOptions(host::PlatformOptions{});
+  host::printer::ChooseDevice("");
   Keys("<F3><F2><Esc><Enter>");
   EnterGraphics();
   FadePalette(StartupPalette, 1);
   const auto graph_frame = pc::machine.frame;
   ShowFooter("No printer found: start ratebox with --printer=DEVICE, FILE or |COMMAND");
-  const std::vector<uint8_t> expected = frontend::snap::FramePng();
+  const std::vector<uint8_t> expected = frontend::FramePng();
   ShowFooter("L-Landscape          P-Portrait");
-  const std::vector<uint8_t> orientation = frontend::snap::FramePng();
+  const std::vector<uint8_t> orientation = frontend::FramePng();
   pc::machine.frame = graph_frame;
 
   const exporter::ExportFailure failure = OfferGraphActions(false, 'C', "");

@@ -6,9 +6,7 @@
 
 #include "export/results_json_writer.h"
 #include "export/summary_line.h"
-#include "graph/graph_screen.h"
 #include "host/options.h"
-#include "host/progress.h"
 #include "host/shutdown.h"
 #include "settings/run_settings.h"
 #include "testlog/log_writer.h"
@@ -17,15 +15,6 @@ namespace app {
 
 namespace {
 std::string summary_lines;   // printed once the screen is given back
-
-void GraphDateTexts(std::string& date_text, std::string& time_text) {
-  date_text = graph::TestDateText;
-  time_text = graph::TestTimeText;
-}
-
-void ShowProgress(const measure::RunProgress& progress) {
-  host::SetProgress(ProgressText(progress, measure::TimeLeftMs(progress, measure::kPassPauseMs)));
-}
 }  // namespace
 
 std::string ProgressText(const measure::RunProgress& progress, int64_t left_ms) {
@@ -40,9 +29,7 @@ std::string ProgressText(const measure::RunProgress& progress, int64_t left_ms) 
   return text;
 }
 
-measure::MeasureOutputs TestRunOutputs() {
-  return {graph::GraphCurveSink(), GraphDateTexts, HandOverResult, ShowProgress};
-}
+void RunOutputs::DriveFinished(const measure::DriveResult& result) { HandOverResult(result); }
 
 void HandOverResult(const measure::DriveResult& result) {
   if (!result.completed) return;

@@ -6,12 +6,15 @@
 
 #include "measure/drive_measurement.h"
 #include "measure/drive_result.h"
+#include "measure/run_progress.h"
 
 namespace app {
 
-// The graph screen as the curve sink, the graph's date line as the test's
-// date, and HandOverResult for every drive.
-measure::MeasureOutputs TestRunOutputs();
+// HandOverResult for every drive the measurement finishes.
+class RunOutputs final : public measure::MeasureOutputs {
+ public:
+  void DriveFinished(const measure::DriveResult& result) override;
+};
 // The progress line the title shows: the drive, the block size reached and
 // the time left.
 std::string ProgressText(const measure::RunProgress& progress, int64_t left_ms);

@@ -16,7 +16,7 @@ namespace con = pc::con;
 void TextScreenForStop() {
   if (pc::machine.mode != pc::VideoMode::Graphics640x480) return;
   graph::RestoreTextScreen();
-  graph::GraphActive = false;
+  graph::state.active = false;
 }
 
 namespace {
@@ -42,7 +42,7 @@ std::string FileStopReason(const std::string& path, const char* doing, int dos_c
 
 void PcxFatal(const std::string& message) {
   con::SetTextMode();
-  graph::GraphActive = false;
+  graph::state.active = false;
   host::SetStopReason(message);
   con::WriteLn("ERROR");
   con::WriteLn(message);

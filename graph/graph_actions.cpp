@@ -18,8 +18,6 @@
 
 namespace graph {
 
-bool PcxSaved = false;
-bool EpsSaved = false;
 
 const char kMakerInformationLine[] =
     "Ratebox Team - makers of Ratebox and Tonmap - BBS (555) 013-4477";
@@ -50,10 +48,10 @@ uint8_t ReadPlainKey() {
 }
 
 void CloseGraph() {
-  FadePalette(BlackPalette, 10);
+  FadePalette(state.black_palette, 10);
   pc::ClearFrame();
   LeaveGraphics();
-  GraphActive = false;
+  state.active = false;
 }
 
 exporter::ExportFailure PrintGraph() {
@@ -146,7 +144,7 @@ exporter::ExportFailure OfferGraphActions(bool immediate, char drive_letter, con
           ShowFooter(kMakerInformationLine);
           failure = exporter::SavePcx(kSavedPcxName, drive_letter, kept_comment);
           if (exporter::Failed(failure)) return failure;
-          PcxSaved = true;
+          state.pcx_saved = true;
           break;
         case keys::kF3Scan:
           if (!host::printer::Found()) {
@@ -161,7 +159,7 @@ exporter::ExportFailure OfferGraphActions(bool immediate, char drive_letter, con
           ShowFooter(kMakerInformationLine);
           exporter::SaveEps(kSavedEpsName, failure);
           if (exporter::Failed(failure)) return failure;
-          EpsSaved = true;
+          state.eps_saved = true;
           break;
         default:
           break;
@@ -169,13 +167,13 @@ exporter::ExportFailure OfferGraphActions(bool immediate, char drive_letter, con
     } while (key != keys::kEnterKey && key != keys::kEscKey);
   }
   CloseGraph();
-  if (PcxSaved) {
+  if (state.pcx_saved) {
     AskPcxName("ratebox.pcx");
-    PcxSaved = false;
+    state.pcx_saved = false;
   }
-  if (EpsSaved) {
+  if (state.eps_saved) {
     AskEpsName("ratebox.eps");
-    EpsSaved = false;
+    state.eps_saved = false;
   }
   return {};
 }

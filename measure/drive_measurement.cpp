@@ -1,10 +1,9 @@
 #include "measure/drive_measurement.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
-#include "settings/run_settings.h"
-#include "console/text_utils.h"
 #include "host/clock.h"
 #include "host/utc_offset.h"
 #include "measure/calibration.h"
@@ -15,11 +14,8 @@
 #include "measure/rate_statistics.h"
 #include "measure/sector_reader.h"
 #include "measure/stop_key.h"
-#include "pc/text_console.h"
 
 namespace measure {
-
-namespace con = pc::con;
 
 namespace {
 constexpr double kSequentialHeadroom = 1.25;
@@ -55,7 +51,8 @@ void ReadAt(DriveRun& run, int64_t start, uint16_t count) {
 // After a failed read: clears DiskError and moves both positions on. False
 // when the drive is to be given up: the next reads of count sectors would
 // run past its end, or too many reads have failed in a row.
-bool SkipAhead(DriveRun& run, int count) {
+bool SkipAhead(DriveRun& run, int count, RunObserver& observer) {
+  TellOpenNotice(run.drive, observer);
   run.last_error = DiskError;
   DiskError = 0;
   ++run.failures_in_row;
@@ -68,11 +65,11 @@ bool SkipAhead(DriveRun& run, int count) {
 // One pass at SPB spb: the synch read, the timed read, the repeats after
 // failures. Gives the time of the last, successful attempt; false when the
 // drive is given up.
-bool TimedPass(DriveRun& run, int spb, double& elapsed_ms) {
+bool TimedPass(DriveRun& run, int spb, RunObserver& observer, double& elapsed_ms) {
   const auto count = static_cast<uint16_t>(spb);
   ReadAt(run, run.synch_sector, 1);
   while (DiskError != 0) {
-    if (!SkipAhead(run, spb)) return false;
+    if (!SkipAhead(run, spb, observer)) return false;
     ReadAt(run, run.synch_sector, 1);
   }
   run.failures_in_row = 0;
@@ -86,7 +83,7 @@ bool TimedPass(DriveRun& run, int spb, double& elapsed_ms) {
     run.read_position += spb;
   }
   while (DiskError != 0) {
-    if (!SkipAhead(run, spb)) return false;
+    if (!SkipAhead(run, spb, observer)) return false;
     t0 = ReadTimer();
     ReadSectors(run.drive, run.read_position, count);
     t1 = ReadTimer();
@@ -100,59 +97,54 @@ bool TimedPass(DriveRun& run, int spb, double& elapsed_ms) {
 int CurveColour(int row) { return std::min(row + kFirstCurveColour - 1, kLastCurveColour); }
 
 // Small drives cannot hold the asked passes: as many whole passes of 8,128
-// sectors as fit, at least one. The entry keeps the lowered value.
-void LimitPasses(settings::TestDrive& entry, int64_t size_sectors) {
-  if (static_cast<int64_t>(entry.passes) * kSectorsPerPass > size_sectors)
-    entry.passes = static_cast<int32_t>(size_sectors / kSectorsPerPass);
-  if (entry.passes < 1) entry.passes = 1;
+// sectors as fit, at least one. The record's entry keeps the lowered value.
+int32_t PassesThatFit(int32_t passes, int64_t size_sectors) {
+  if (static_cast<int64_t>(passes) * kSectorsPerPass > size_sectors)
+    passes = static_cast<int32_t>(size_sectors / kSectorsPerPass);
+  return passes < 1 ? 1 : passes;
 }
 
 // The drive's curve stays as far as it got; it gets no averages and no log
 // record, since a test of fewer than all block sizes is no result.
-void ReportGivenUp(const settings::TestDrive& entry, const DriveRun& run, int spb, const std::string& tag, int row,
-                   const CurveSink& sink, DriveResult& result) {
-  const std::string why = run.at_drive_end ? "reads failed up to the drive's end"
-                                           : console::NumberText(kMaxFailuresInRow) + " reads failed in a row";
-  result.given_up_lines = {
-      std::string("Drive ") + entry.letter + ": measurement stopped at " + std::to_string(spb) +
-          " sectors per block, near sector " + console::NumberText(run.read_position) + ".",
-      "  " + why + " (DiskError = " + HexWord(run.last_error) + "); no result for this drive."};
-  for (const std::string& line : result.given_up_lines) con::WriteLn(line);
-  sink.begin_curve(CurveColour(row));
-  sink.draw_legend_text(row, entry.letter,
+void ReportGivenUp(const DriveRun& run, int spb, const std::string& tag, int row, const MeasureSeams& seams,
+                   DriveResult& result) {
+  result.given_up = {spb, run.read_position, run.at_drive_end, run.last_error};
+  seams.observer.DriveGivenUp(result);
+  CurveSink& curves = seams.curves;
+  curves.BeginCurve(CurveColour(row));
+  curves.DrawLegendText(row, result.drive.letter,
                         settings::Cut(tag + "no result: reads failed at " + std::to_string(spb) + " SPB",
                                       settings::kMaxComment));
 }
 
-// The entry's comment gets the mode tag in front, and the record the entry
-// as it is logged, with the calibration sector it was measured from, and
-// the device's facts, holes looked for where the reads went.
-void KeepTaggedEntry(settings::TestDrive& entry, const std::string& tag, const DriveCalibration& calibration,
-                     const DriveRun& run, DriveResult& result) {
-  entry.comment = settings::Cut(tag + entry.comment, settings::kMaxComment);
-  result.drive = entry;
+// The record's comment gets the mode tag in front, and the record the
+// calibration sector it was measured from and the device's facts, holes
+// looked for where the reads went.
+void KeepTaggedEntry(const std::string& tag, const DriveCalibration& calibration, const DriveRun& run,
+                     DriveResult& result) {
+  result.drive.comment = settings::Cut(tag + result.drive.comment, settings::kMaxComment);
   result.drive.calibration_sector = calibration.calibration_sector;
-  const DeviceFacts facts = FactsOfDevice(entry.letter, run.read_end);
+  const DeviceFacts facts = FactsOfDevice(result.drive.letter, run.read_end);
   result.path = facts.path;
   result.logical_sector_bytes = facts.logical_sector_bytes;
   result.holes = facts.holes;
 }
 
-// Measures entry row (1-based) of the list on the open graph into result,
-// which already carries the test's date. scale_max follows the graph's axis
-// as the plot calls raise it.
-void MeasureDrive(int row, const DriveCalibration& calibration, int32_t& scale_max, const MeasureOutputs& outputs,
+// Measures entry row (1-based) of the plan on the open graph into result,
+// which already carries the test's date.
+void MeasureDrive(const MeasurePlan& plan, int row, const DriveCalibration& calibration, const MeasureSeams& seams,
                   DriveResult& result) {
-  const CurveSink& sink = outputs.curve_sink;
+  CurveSink& curves = seams.curves;
   const int64_t begun_ms = host::clock::MonotonicMs();
-  settings::TestDrive& entry = settings::program.drives[static_cast<size_t>(row - 1)];
-  const bool sequential = settings::program.read_mode == settings::ReadMode::Sequential;
+  result.drive = plan.drives[static_cast<size_t>(row - 1)];
+  const char letter = result.drive.letter;
+  const bool sequential = plan.read_mode == settings::ReadMode::Sequential;
   const std::string tag = sequential ? "(S) " : "(R) ";
   const int colour = CurveColour(row);
   const int64_t size_sectors = calibration.size_sectors;
 
   DriveRun run;
-  run.drive = entry.drive_number;
+  run.drive = result.drive.drive_number;
   run.size_sectors = size_sectors;
   run.sequential = sequential;
   run.synch_sector = calibration.calibration_sector;
@@ -160,14 +152,14 @@ void MeasureDrive(int row, const DriveCalibration& calibration, int32_t& scale_m
 
   result.started = host::clock::Now();
   result.started_utc_offset_minutes = host::clock::UtcOffsetMinutes(result.started);
-  result.read_mode = settings::program.read_mode;
-  result.cached = ReadThroughCache(entry.letter);
-  result.statistic = settings::program.median_of_passes ? Statistic::Median : Statistic::Mean;
+  result.read_mode = plan.read_mode;
+  result.cached = ReadThroughCache(letter);
+  result.statistic = plan.statistic;
   result.size_sectors = size_sectors;
-  sink.begin_curve(colour);
+  curves.BeginCurve(colour);
   RateSums sums;
-  LimitPasses(entry, size_sectors);
-  const int passes = entry.passes;
+  result.drive.passes = PassesThatFit(result.drive.passes, size_sectors);
+  const int passes = result.drive.passes;
   double total_time_ms = 0;
 
   for (int spb = 1; spb <= MaxSec; ++spb) {
@@ -180,13 +172,12 @@ void MeasureDrive(int row, const DriveCalibration& calibration, int32_t& scale_m
         run.synch_sector = calibration.calibration_sector;
       }
       double elapsed_ms = 0;
-      if (!TimedPass(run, spb, elapsed_ms)) {
-        KeepTaggedEntry(entry, tag, calibration, run, result);
-        ReportGivenUp(entry, run, spb, tag, row, sink, result);
+      if (!TimedPass(run, spb, seams.observer, elapsed_ms)) {
+        KeepTaggedEntry(tag, calibration, run, result);
+        ReportGivenUp(run, spb, tag, row, seams, result);
         return;
       }
-      if (settings::program.live_pass_points)
-        scale_max = sink.plot_pass_point(spb, RateKbS(spb, elapsed_ms), scale_max, colour);
+      if (plan.live_pass_points) curves.PlotPassPoint(spb, RateKbS(spb, elapsed_ms), colour);
       pass_times_ms.push_back(elapsed_ms);
       pass_time_ms += elapsed_ms;
       pause_ms(kPassPauseMs);
@@ -200,21 +191,19 @@ void MeasureDrive(int row, const DriveCalibration& calibration, int32_t& scale_m
         result.statistic == Statistic::Median ? MedianMs(pass_times_ms) : pass_time_ms / passes;
     const double rate_kb_s = result.curve.Rate(spb);
     AddRate(sums, spb, rate_kb_s);
-    scale_max = sink.plot_curve_point(spb, rate_kb_s, scale_max);
-    if (outputs.block_size_done != nullptr)
-      outputs.block_size_done(RunProgress{entry.letter, spb, MaxSec, passes, row,
-                                          static_cast<int>(settings::program.drive_list.size()),
-                                          host::clock::MonotonicMs() - begun_ms});
+    curves.PlotCurvePoint(spb, rate_kb_s);
+    seams.observer.BlockSizeDone(RunProgress{letter, spb, MaxSec, passes, row, static_cast<int>(plan.drives.size()),
+                                             host::clock::MonotonicMs() - begun_ms});
   }
 
   result.total_time_ms = total_time_ms;
   result.averages = ComputeAverages(sums, total_time_ms, passes);
   result.total_bytes = TotalBytes(sums, passes);
-  sink.label_curve_end(entry.letter);
-  sink.begin_curve(colour);
-  sink.draw_average_mark(row, result.averages.linear_kb_s, scale_max);
-  KeepTaggedEntry(entry, tag, calibration, run, result);
-  sink.draw_legend_text(row, entry.letter, LegendComment(result));
+  curves.LabelCurveEnd(letter);
+  curves.BeginCurve(colour);
+  curves.DrawAverageMark(row, result.averages.linear_kb_s);
+  KeepTaggedEntry(tag, calibration, run, result);
+  curves.DrawLegendText(row, letter, LegendComment(result));
   result.completed = true;
 }
 
@@ -225,24 +214,20 @@ double HighestPeak(const std::vector<DriveCalibration>& calibrations) {
 }
 }  // namespace
 
-bool MeasureDrives(const std::vector<DriveCalibration>& calibrations, const MeasureOutputs& outputs,
-                   std::vector<DriveResult>& results) {
+bool MeasureDrives(const MeasurePlan& plan, const std::vector<DriveCalibration>& calibrations,
+                   const MeasureSeams& seams, std::vector<DriveResult>& results) {
   results.clear();
-  const bool sequential = settings::program.read_mode == settings::ReadMode::Sequential;
+  const bool sequential = plan.read_mode == settings::ReadMode::Sequential;
   const double scaled_peak_kb_s = HighestPeak(calibrations) * (sequential ? kSequentialHeadroom : kRepeatHeadroom);
-  int32_t scale_max = 0;
-  bool opened = false;
-  outputs.curve_sink.open_graph(scaled_peak_kb_s, scale_max, opened);
-  if (!opened) return false;
-  std::string date_text, time_text;
-  outputs.test_date_texts(date_text, time_text);
-  const size_t drives = std::min(settings::program.drive_list.size(), calibrations.size());
+  const std::optional<GraphDate> date = seams.curves.OpenGraph(scaled_peak_kb_s);
+  if (!date) return false;
+  const size_t drives = std::min(plan.drives.size(), calibrations.size());
   for (size_t j = 0; j < drives; ++j) {
     DriveResult& result = results.emplace_back();
-    result.date_text = date_text;
-    result.time_text = time_text;
-    MeasureDrive(static_cast<int>(j + 1), calibrations[j], scale_max, outputs, result);
-    outputs.drive_finished(result);
+    result.date_text = date->date_text;
+    result.time_text = date->time_text;
+    MeasureDrive(plan, static_cast<int>(j + 1), calibrations[j], seams, result);
+    seams.outputs.DriveFinished(result);
     if (result.stopped) break;
   }
   return true;

@@ -42,15 +42,14 @@ class OutputWiringTest : public measuretest::MeasureTest {
 };
 
 TEST_F(OutputWiringTest, TheLogGetsWhatTheRecordOfEachMeasuredDriveCarries) {
-  auto drives = measuretest::InstallTimedDrives({{'C', 40000}, {'D', 20000}});
+  auto drives = measuretest::InstallTestDrives({{'C', 40000}, {'D', 20000}});
   drives[0]->cost_ms = [](uint64_t, uint32_t count) { return 0.5 + 0.01 * count; };
   drives[1]->cost_ms = [](uint64_t, uint32_t count) { return 1.0 + 0.02 * count; };
   settings::program.log_on = true;
   AddDrive('C', 9, 12, "MD-123_with_cache");
   AddDrive('D', 9, 7, "second");
-  measure::MeasureOutputs outputs = measuretest::RecordingOutputs();
-  outputs.drive_finished = app::HandOverResult;
-  ASSERT_TRUE(measure::MeasureDrives({{12, 40000, 100.0}, {7, 20000, 100.0}}, outputs, results));
+  app::RunOutputs outputs;
+  ASSERT_TRUE(MeasureCalibrated({{12, 40000, 100.0}, {7, 20000, 100.0}}, &outputs));
   ASSERT_EQ(results.size(), 2u);
 
   const std::vector<std::string> lines = CrLfLines(ReadFile(settings::program.log_file_name));

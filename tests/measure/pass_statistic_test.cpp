@@ -37,7 +37,7 @@ TEST_F(PassStatisticTest, MedianTimesMakeTheCurveAndTheAreaAndLineAveragesButNot
   for (const bool median : {false, true}) {
     SCOPED_TRACE(median ? "median" : "mean");
     Reset();
-    auto drives = InstallTimedDrives({{'C', 40000}});
+    auto drives = InstallTestDrives({{'C', 40000}});
     drives[0]->cost_ms = [](uint64_t start, uint32_t) {
       static int timed = 0;
       if (start != 0) return 0.0;   // the synch reads
@@ -78,7 +78,7 @@ TEST_F(PassStatisticTest, TheLegendRowCarriesTheMarksOfACachedDriveOrAnImageWith
   for (const Case& c : cases) {
     SCOPED_TRACE(c.legend);
     Reset();
-    auto drives = InstallTimedDrives({{'C', 40000}});
+    auto drives = InstallTestDrives({{'C', 40000}});
     drives[0]->cached = c.cached;
     drives[0]->holes = c.holes;
     AddDrive('C', 1, 9, c.comment);

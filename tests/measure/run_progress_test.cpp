@@ -36,18 +36,14 @@ TEST(RunProgress, TimeLeftSharesTheReadTimeOutOverTheSectorsStillToRead) {
   }
 }
 
-std::vector<RunProgress> reported;
-
 class RunProgressMeasured : public measuretest::MeasureTest {};
 
 TEST_F(RunProgressMeasured, EveryBlockSizeOfEveryDriveIsReportedInOrder) {
-  measuretest::InstallTimedDrives({{'C', 40000}, {'D', 20000}});
+  measuretest::InstallTestDrives({{'C', 40000}, {'D', 20000}});
   AddDrive('C', 1);
   AddDrive('D', 1);
-  measure::MeasureOutputs outputs = measuretest::RecordingOutputs();
-  reported.clear();
-  outputs.block_size_done = [](const RunProgress& progress) { reported.push_back(progress); };
-  ASSERT_TRUE(measure::MeasureDrives({{0, 40000, 100.0}, {0, 20000, 100.0}}, outputs, results));
+  ASSERT_TRUE(Measure(100.0, {40000, 20000}));
+  const std::vector<RunProgress>& reported = Screen().progress_seen;
   ASSERT_EQ(reported.size(), 2u * 127u);
   for (size_t i = 0; i < reported.size(); ++i) {
     const RunProgress& p = reported[i];

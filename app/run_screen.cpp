@@ -3,6 +3,7 @@
 #include "app/busy_animation.h"
 #include "app/output_wiring.h"
 #include "console/text_utils.h"
+#include "host/clock.h"
 #include "host/disk.h"
 #include "host/progress.h"
 #include "measure/calibration.h"
@@ -41,6 +42,11 @@ bool AnimateAt(int kind, int sector) {
   return sector % spacing == 0;
 }
 }  // namespace
+
+RunScreen::RunScreen(bool log_on, std::array<uint8_t, 5>& animation_history, std::vector<measure::DriveWork> work)
+    : log_on_(log_on),
+      animation_history_(animation_history),
+      estimate_(measure::StartEstimate(std::move(work), host::clock::MonotonicMs())) {}
 
 void RunScreen::DriveProbed(const measure::ProbedDrive& drive) {
   con::Window(1, 1, pc::kTextColumns, pc::kTextRows);
@@ -82,7 +88,9 @@ void RunScreen::CalibrationRowBegun(char letter, int passes) {
              ": ....   ");
 }
 
-void RunScreen::CalibrationPairsBegun() {
+void RunScreen::CalibrationPairsBegun(const measure::WorkStep& first) {
+  measure::RestartClock(estimate_, host::clock::MonotonicMs());
+  ShowProgress(first);
   const int x = con::WhereX();
   const int y = con::WhereY();
   con::GotoXY(kStopHintColumn, y);
@@ -112,8 +120,19 @@ void RunScreen::DriveGivenUp(const measure::DriveResult& result) {
   for (const std::string& line : GivenUpLines(result)) con::WriteLn(line);
 }
 
-void RunScreen::BlockSizeDone(const measure::RunProgress& progress) {
-  host::SetProgress(ProgressText(progress, measure::TimeLeftMs(progress, measure::kPassPauseMs)));
+void RunScreen::MeasuringBegun(int drive_number, int passes) {
+  measure::MeasuringDrive(estimate_, drive_number, passes);
+  measure::RestartClock(estimate_, host::clock::MonotonicMs());
+}
+
+void RunScreen::StepDone(const measure::WorkStep& step) {
+  measure::NoteStep(estimate_, step, host::clock::MonotonicMs());
+  ShowProgress(step);
+}
+
+void RunScreen::ShowProgress(const measure::WorkStep& step) {
+  host::SetProgress(
+      ProgressText(step, static_cast<int>(estimate_.drives.size()), measure::TimeLeftMs(estimate_)));
 }
 
 std::vector<std::string> GivenUpLines(const measure::DriveResult& result) {

@@ -10,6 +10,7 @@
 
 #include "measure/drive_result.h"
 #include "measure/run_observer.h"
+#include "measure/run_progress.h"
 
 namespace app {
 
@@ -18,25 +19,29 @@ class RunScreen : public measure::RunObserver {
   // log_on: the screen has a row more above the progress rows. The
   // animation kinds chosen go into history, so that the next drives and
   // runs choose others.
-  RunScreen(bool log_on, std::array<uint8_t, 5>& animation_history)
-      : log_on_(log_on), animation_history_(animation_history) {}
+  // work: what the run will do for each drive, for the time left.
+  RunScreen(bool log_on, std::array<uint8_t, 5>& animation_history, std::vector<measure::DriveWork> work);
 
   void DriveProbed(const measure::ProbedDrive& drive) override;
   void CalibrationRowBegun(char letter, int passes) override;
-  void CalibrationPairsBegun() override;
+  void CalibrationPairsBegun(const measure::WorkStep& first) override;
   void CalibrationPairRead(int sector) override;
   void CalibrationDone() override;
   void EndLine() override;
   void ShowLine(const std::string& line) override;
   void ShowNotice(const std::string& notice) override;
   void DriveGivenUp(const measure::DriveResult& result) override;
-  void BlockSizeDone(const measure::RunProgress& progress) override;
+  void MeasuringBegun(int drive_number, int passes) override;
+  void StepDone(const measure::WorkStep& step) override;
 
  private:
+  void ShowProgress(const measure::WorkStep& step);
+
   bool log_on_;
   std::array<uint8_t, 5>& animation_history_;
   int animation_kind_ = 0;
   uint8_t animation_frame_ = 1;
+  measure::RunEstimate estimate_;
 };
 
 // Why a drive was given up, as the text screen says it and standard error

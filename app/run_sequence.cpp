@@ -151,7 +151,8 @@ void TestRun() {
   con::WriteLn("Drives to test = " + settings::program.drive_list + "   (" +
                std::to_string(settings::program.drive_list.size()) + ")");
   measure::ClearStop();
-  RunScreen screen(settings::program.log_on, settings::program.animation_history);
+  const measure::MeasurePlan plan = PlanOfRun();
+  RunScreen screen(settings::program.log_on, settings::program.animation_history, measure::WorkOfRun(plan));
   std::vector<measure::DriveCalibration> calibrations;
   if (!CalibrateDrives(screen, calibrations)) {
     EndStoppedTest();
@@ -161,7 +162,7 @@ void TestRun() {
   std::vector<measure::DriveResult> results;
   graph::ScreenCurves curves;
   RunOutputs outputs;
-  const bool graph_open = measure::MeasureDrives(PlanOfRun(), calibrations, {curves, outputs, screen}, results);
+  const bool graph_open = measure::MeasureDrives(plan, calibrations, {curves, outputs, screen}, results);
   KeepMeasuredEntries(results);
   host::SetProgress("");
   if (!results.empty() && results.back().stopped) {

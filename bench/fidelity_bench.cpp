@@ -67,14 +67,15 @@ struct WithoutGraph final : measure::CurveSink, measure::MeasureOutputs, measure
   void DriveFinished(const measure::DriveResult&) override {}
   void DriveProbed(const measure::ProbedDrive&) override {}
   void CalibrationRowBegun(char, int) override {}
-  void CalibrationPairsBegun() override {}
+  void CalibrationPairsBegun(const measure::WorkStep&) override {}
   void CalibrationPairRead(int) override {}
   void CalibrationDone() override {}
   void EndLine() override {}
   void ShowLine(const std::string&) override {}
   void ShowNotice(const std::string&) override {}
   void DriveGivenUp(const measure::DriveResult&) override {}
-  void BlockSizeDone(const measure::RunProgress&) override {}
+  void MeasuringBegun(int, int) override {}
+  void StepDone(const measure::WorkStep&) override {}
 };
 
 void BM_RepeatModeTimes(benchmark::State& state) {

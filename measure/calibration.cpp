@@ -20,11 +20,6 @@ constexpr int kProbeStepSectors = 16;
 
 bool IsDiskette(uint8_t drive) { return drive < 2; }
 
-// Passes 0 (possible from the command line; the measurement makes one of
-// it) would calibrate nothing, leave a failed probe unseen and scale the
-// graph to 1 KB/s.
-uint16_t AtLeastOnePass(uint16_t passes) { return std::max<uint16_t>(passes, 1); }
-
 std::string DiskErrorLine(const char* step) { return std::string(step) + " DiskError = " + HexWord(DiskError); }
 
 // False, with the step's message, when the last read failed.
@@ -38,16 +33,19 @@ bool ReadWentWell(uint8_t drive, const char* step, RunObserver& observer) {
 
 double TimedReadMs(uint32_t t0, uint32_t t1) { return std::max(ElapsedMs(t0, t1), kOneCountMs); }
 
-bool DynaSynch(uint8_t drive, uint16_t passes, int row, RunObserver& observer, int64_t& size_sectors,
+// Passes 0 (possible from the command line; the measurement makes one of
+// it) would calibrate nothing, leave a failed probe unseen and scale the
+// graph to 1 KB/s.
+int CalibrationPasses(uint8_t drive, int passes) { return IsDiskette(drive) ? 1 : std::max(passes, 1); }
+
+int CalibrationSpan(uint8_t drive) { return IsDiskette(drive) ? kDisketteSpan : kDiskSpan; }
+
+bool DynaSynch(uint8_t drive, uint16_t passes_asked, int row, RunObserver& observer, int64_t& size_sectors,
                int32_t& calibration_sector) {
   calibration_sector = 0;
   double best_ms = kStartBestMs;
-  int span = kDiskSpan;
-  passes = AtLeastOnePass(passes);
-  if (IsDiskette(drive)) {
-    passes = 1;
-    span = kDisketteSpan;
-  }
+  const int span = CalibrationSpan(drive);
+  const int passes = CalibrationPasses(drive, passes_asked);
   ProbeDrive(drive, 0, 1, row, observer, size_sectors);
   const char letter = static_cast<char>('A' + drive);
   observer.CalibrationRowBegun(letter, passes);
@@ -61,7 +59,8 @@ bool DynaSynch(uint8_t drive, uint16_t passes, int row, RunObserver& observer, i
     observer.ShowLine("Name a larger drive or image.");
     return false;
   }
-  observer.CalibrationPairsBegun();
+  WorkStep step{StepKind::Pair, letter, row, 1, passes, 0, 0, 2, 2};
+  observer.CalibrationPairsBegun(step);
 
   for (int pass = 1; pass <= passes; ++pass) {
     for (int sector = span - 1; sector >= 0; --sector) {
@@ -76,12 +75,15 @@ bool DynaSynch(uint8_t drive, uint16_t passes, int row, RunObserver& observer, i
         return false;
       }
       const double pair_ms = ElapsedMs(t0, t1);
+      step.pass = pass;
+      step.read_ms = pair_ms;
       if (pair_ms < best_ms) {
         best_ms = pair_ms;
         calibration_sector = sector;
       }
       observer.CalibrationPairRead(sector);
       pause_ms(kPauseMs);
+      observer.StepDone(step);
       if (EscPressed()) {
         observer.EndLine();
         return false;
@@ -95,34 +97,41 @@ namespace {
 
 // One probe: the calibration sector, then a timed read of sectors from
 // sector 0, which raises peak_kb_s to its rate; each read's failure is
-// reported under its own step name.
+// reported under its own step name. step gets the timed read.
 bool Probe(uint8_t drive, int32_t calibration_sector, int32_t sectors, const char* synch_step,
-           const char* timed_step, RunObserver& observer, double& peak_kb_s) {
+           const char* timed_step, RunObserver& observer, WorkStep& step, double& peak_kb_s) {
   ReadSectors(drive, calibration_sector, 1);
   if (!ReadWentWell(drive, synch_step, observer)) return false;
   const uint32_t t0 = ReadTimer();
   ReadSectors(drive, 0, static_cast<uint16_t>(sectors));
   const uint32_t t1 = ReadTimer();
   if (!ReadWentWell(drive, timed_step, observer)) return false;
-  peak_kb_s = std::max(peak_kb_s, RateKbS(sectors, TimedReadMs(t0, t1)));
+  step.read_ms = TimedReadMs(t0, t1);
+  step.sectors = sectors;
+  peak_kb_s = std::max(peak_kb_s, RateKbS(sectors, step.read_ms));
   return true;
 }
 
 }  // namespace
 
-bool GetMaxRate(uint8_t drive, uint16_t passes, int32_t calibration_sector, int32_t largest, RunObserver& observer,
-                double& peak_kb_s) {
+bool GetMaxRate(uint8_t drive, uint16_t passes_asked, int row, int32_t calibration_sector, int32_t largest,
+                RunObserver& observer, double& peak_kb_s) {
   peak_kb_s = 1.0;
-  passes = AtLeastOnePass(passes);
-  if (IsDiskette(drive)) passes = 1;
+  const int passes = CalibrationPasses(drive, passes_asked);
+  WorkStep step{StepKind::Probe, static_cast<char>('A' + drive), row, 1, passes, 0, 0, 1, 0};
   for (int pass = 1; pass <= passes; ++pass) {
+    step.pass = pass;
     for (int32_t sectors = kProbeStepSectors; sectors < largest; sectors += kProbeStepSectors) {
-      if (!Probe(drive, calibration_sector, sectors, "GetMaxRate1", "GetMaxRate2", observer, peak_kb_s)) return false;
+      if (!Probe(drive, calibration_sector, sectors, "GetMaxRate1", "GetMaxRate2", observer, step, peak_kb_s))
+        return false;
       pause_ms(kPauseMs);
+      observer.StepDone(step);
       if (EscPressed()) return false;
     }
     // No pause follows the largest read.
-    if (!Probe(drive, calibration_sector, largest, "GetMaxRate3", "GetMaxRate4", observer, peak_kb_s)) return false;
+    if (!Probe(drive, calibration_sector, largest, "GetMaxRate3", "GetMaxRate4", observer, step, peak_kb_s))
+      return false;
+    observer.StepDone(step);
   }
   observer.CalibrationDone();
   return true;
@@ -133,7 +142,8 @@ bool CalibrateDrive(const settings::TestDrive& entry, int row, RunObserver& obse
   calibration.stopped = false;
   const bool done =
       DynaSynch(entry.drive_number, passes, row, observer, calibration.size_sectors, calibration.calibration_sector) &&
-      GetMaxRate(entry.drive_number, passes, calibration.calibration_sector, MaxSec, observer, calibration.peak_kb_s);
+      GetMaxRate(entry.drive_number, passes, row, calibration.calibration_sector, MaxSec, observer,
+                 calibration.peak_kb_s);
   calibration.stopped = !done && StopAsked();
   return done;
 }

@@ -44,8 +44,13 @@ bool DynaSynch(uint8_t drive, uint16_t passes, int row, RunObserver& observer, i
 // of the calibration sector. False after a failed read, with its step
 // ("GetMaxRate1" to "GetMaxRate4") and DiskError shown, or when Esc
 // stopped it.
-bool GetMaxRate(uint8_t drive, uint16_t passes, int32_t calibration_sector, int32_t largest, RunObserver& observer,
-                double& peak_kb_s);
+bool GetMaxRate(uint8_t drive, uint16_t passes, int row, int32_t calibration_sector, int32_t largest,
+                RunObserver& observer, double& peak_kb_s);
+
+// The passes and the read pairs of one pass that a drive's calibration
+// makes when passes are asked: A: and B: make one pass of 19 pairs.
+int CalibrationPasses(uint8_t drive, int passes);
+int CalibrationSpan(uint8_t drive);
 
 // Both preparations of entry row (1-based) of the drive list; false when a
 // read failed, its message shown, or when Esc stopped them (stopped set).

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "host/clock.h"
+#include "host/disk.h"
 #include "host/utc_offset.h"
 #include "measure/calibration.h"
 #include "measure/figure_marks.h"
@@ -96,14 +97,6 @@ bool TimedPass(DriveRun& run, int spb, RunObserver& observer, double& elapsed_ms
 
 int CurveColour(int row) { return std::min(row + kFirstCurveColour - 1, kLastCurveColour); }
 
-// Small drives cannot hold the asked passes: as many whole passes of 8,128
-// sectors as fit, at least one. The record's entry keeps the lowered value.
-int32_t PassesThatFit(int32_t passes, int64_t size_sectors) {
-  if (static_cast<int64_t>(passes) * kSectorsPerPass > size_sectors)
-    passes = static_cast<int32_t>(size_sectors / kSectorsPerPass);
-  return passes < 1 ? 1 : passes;
-}
-
 // The drive's curve stays as far as it got; it gets no averages and no log
 // record, since a test of fewer than all block sizes is no result.
 void ReportGivenUp(const DriveRun& run, int spb, const std::string& tag, int row, const MeasureSeams& seams,
@@ -135,7 +128,6 @@ void KeepTaggedEntry(const std::string& tag, const DriveCalibration& calibration
 void MeasureDrive(const MeasurePlan& plan, int row, const DriveCalibration& calibration, const MeasureSeams& seams,
                   DriveResult& result) {
   CurveSink& curves = seams.curves;
-  const int64_t begun_ms = host::clock::MonotonicMs();
   result.drive = plan.drives[static_cast<size_t>(row - 1)];
   const char letter = result.drive.letter;
   const bool sequential = plan.read_mode == settings::ReadMode::Sequential;
@@ -160,6 +152,7 @@ void MeasureDrive(const MeasurePlan& plan, int row, const DriveCalibration& cali
   RateSums sums;
   result.drive.passes = PassesThatFit(result.drive.passes, size_sectors);
   const int passes = result.drive.passes;
+  seams.observer.MeasuringBegun(row, passes);
   double total_time_ms = 0;
 
   for (int spb = 1; spb <= MaxSec; ++spb) {
@@ -181,6 +174,7 @@ void MeasureDrive(const MeasurePlan& plan, int row, const DriveCalibration& cali
       pass_times_ms.push_back(elapsed_ms);
       pass_time_ms += elapsed_ms;
       pause_ms(kPassPauseMs);
+      seams.observer.StepDone({StepKind::Pass, letter, row, pass, passes, spb, elapsed_ms, 1, spb});
       if (EscPressed()) {
         result.stopped = true;
         return;
@@ -192,8 +186,6 @@ void MeasureDrive(const MeasurePlan& plan, int row, const DriveCalibration& cali
     const double rate_kb_s = result.curve.Rate(spb);
     AddRate(sums, spb, rate_kb_s);
     curves.PlotCurvePoint(spb, rate_kb_s);
-    seams.observer.BlockSizeDone(RunProgress{letter, spb, MaxSec, passes, row, static_cast<int>(plan.drives.size()),
-                                             host::clock::MonotonicMs() - begun_ms});
   }
 
   result.total_time_ms = total_time_ms;
@@ -213,6 +205,22 @@ double HighestPeak(const std::vector<DriveCalibration>& calibrations) {
   return highest_kb_s;
 }
 }  // namespace
+
+int32_t PassesThatFit(int32_t passes, int64_t size_sectors) {
+  if (static_cast<int64_t>(passes) * kSectorsPerPass > size_sectors)
+    passes = static_cast<int32_t>(size_sectors / kSectorsPerPass);
+  return passes < 1 ? 1 : passes;
+}
+
+std::vector<DriveWork> WorkOfRun(const MeasurePlan& plan) {
+  std::vector<DriveWork> work;
+  for (const settings::TestDrive& entry : plan.drives) {
+    const auto device_sectors = static_cast<int64_t>(host::disk::DriveSizeSectors(entry.drive_number));
+    work.push_back({CalibrationPasses(entry.drive_number, entry.passes), CalibrationSpan(entry.drive_number),
+                    device_sectors > 0 ? PassesThatFit(entry.passes, device_sectors) : std::max(entry.passes, 1)});
+  }
+  return work;
+}
 
 bool MeasureDrives(const MeasurePlan& plan, const std::vector<DriveCalibration>& calibrations,
                    const MeasureSeams& seams, std::vector<DriveResult>& results) {

@@ -10,6 +10,7 @@
 #include "measure/curve_sink.h"
 #include "measure/drive_result.h"
 #include "measure/run_observer.h"
+#include "measure/run_progress.h"
 #include "settings/run_settings.h"
 
 namespace measure {
@@ -42,6 +43,14 @@ struct MeasureSeams {
   MeasureOutputs& outputs;
   RunObserver& observer;
 };
+
+// Small drives cannot hold the asked passes: as many whole passes of 8,128
+// sectors as fit, at least one.
+int32_t PassesThatFit(int32_t passes, int64_t size_sectors);
+
+// What the run will do for each drive of the plan: its calibration, and its
+// passes as the device's size lets them be.
+std::vector<DriveWork> WorkOfRun(const MeasurePlan& plan);
 
 // calibrations: what the calibration found for each drive of the plan, in
 // its order. Returns false, having read nothing, when the graph did not

@@ -26,9 +26,9 @@ class RunObserver {
   virtual void DriveProbed(const ProbedDrive& drive) = 0;
   // The start of the progress row: the passes and the drive calibrated.
   virtual void CalibrationRowBegun(char letter, int passes) = 0;
-  // The read pairs begin (the busy animation starts), then one call after
-  // each pair, at sector.
-  virtual void CalibrationPairsBegun() = 0;
+  // The read pairs begin (the busy animation starts; first is the step to
+  // come), then one call after each pair, at sector.
+  virtual void CalibrationPairsBegun(const WorkStep& first) = 0;
   virtual void CalibrationPairRead(int sector) = 0;
   virtual void CalibrationDone() = 0;
   // Ends the current line of text.
@@ -39,8 +39,11 @@ class RunObserver {
   // A drive whose reads were given up (its record's given_up says why),
   // before its legend row is drawn.
   virtual void DriveGivenUp(const DriveResult& result) = 0;
-  // After each block size of each drive.
-  virtual void BlockSizeDone(const RunProgress& progress) = 0;
+  // The measurement of drive (1-based) begins, with passes as it makes them.
+  virtual void MeasuringBegun(int drive_number, int passes) = 0;
+  // After each step of the work (its pause included): a read pair or a
+  // probe of the calibration, a pass of the measurement.
+  virtual void StepDone(const WorkStep& step) = 0;
 };
 
 }  // namespace measure

@@ -37,7 +37,7 @@ int32_t SynchSector(measure::RunObserver& screen, uint8_t drive, uint16_t passes
 // The peak rate, from probes that all went well.
 double PeakRate(measure::RunObserver& screen, uint8_t drive, uint16_t passes, int32_t calibration_sector, int32_t largest) {
   double peak_kb_s = 0;
-  EXPECT_TRUE(measure::GetMaxRate(drive, passes, calibration_sector, largest, screen, peak_kb_s));
+  EXPECT_TRUE(measure::GetMaxRate(drive, passes, 1, calibration_sector, largest, screen, peak_kb_s));
   return peak_kb_s;
 }
 

@@ -125,15 +125,17 @@ class Recorder final : public measure::CurveSink, public measure::MeasureOutputs
   }
 };
 
-// The program's run screen, which also keeps the progress it is told.
+// The program's run screen, which also keeps the steps it is told of.
 class RecordingScreen final : public app::RunScreen {
  public:
-  RecordingScreen() : app::RunScreen(settings::program.log_on, settings::program.animation_history) {}
-  void BlockSizeDone(const measure::RunProgress& progress) override {
-    progress_seen.push_back(progress);
-    app::RunScreen::BlockSizeDone(progress);
+  RecordingScreen()
+      : app::RunScreen(settings::program.log_on, settings::program.animation_history,
+                       measure::WorkOfRun(app::PlanOfRun())) {}
+  void StepDone(const measure::WorkStep& step) override {
+    steps_seen.push_back(step);
+    app::RunScreen::StepDone(step);
   }
-  std::vector<measure::RunProgress> progress_seen;
+  std::vector<measure::WorkStep> steps_seen;
 };
 
 // The text screen's rows as plain text, for looking up messages.

@@ -29,7 +29,7 @@ using testsupport::RowText;
 
 // The probe of the boot sector, told to the program's run screen.
 void ProbeOnScreen(uint8_t drive, int row, int64_t& size_sectors) {
-  app::RunScreen screen(settings::program.log_on, settings::program.animation_history);
+  app::RunScreen screen(settings::program.log_on, settings::program.animation_history, {});
   ProbeDrive(drive, 0, 1, row, screen, size_sectors);
 }
 
@@ -251,7 +251,7 @@ TEST_F(SectorReader, AReadOfADriveThatCannotBeOpenedSaysWhyOnce) {
   entries[0].open_error = "Permission denied";
   entries[0].open_errno = EACCES;
   disk::SetDriveTable(std::move(entries));
-  app::RunScreen screen_observer(false, settings::program.animation_history);
+  app::RunScreen screen_observer(false, settings::program.animation_history, {});
   for (int attempt = 0; attempt < 3; ++attempt) {
     ReadSectors(2, 0, 1);
     EXPECT_EQ(DiskError, disk::kNotReady);

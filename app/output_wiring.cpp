@@ -27,6 +27,8 @@ std::string ProgressText(const measure::WorkStep& step, int drives, int64_t left
   if (measure::PhaseOf(step.kind) == measure::RunPhase::Calibrating)
     text += std::string(": calibrating, ") + (step.kind == measure::StepKind::Probe ? "peak rate pass " : "pass ") +
             std::to_string(step.pass) + " of " + std::to_string(step.passes);
+  else if (step.in_sweeps)
+    text += ": sweep " + std::to_string(step.pass) + " of " + std::to_string(step.passes);
   else
     text += ": block size " + std::to_string(step.spb) + " of " + std::to_string(measure::MaxSec);
   if (drives > 1) text += ", drive " + std::to_string(step.drive_number) + " of " + std::to_string(drives);

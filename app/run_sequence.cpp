@@ -18,6 +18,7 @@
 #include "measure/figure_marks.h"
 #include "measure/sector_reader.h"
 #include "measure/stop_key.h"
+#include "host/options.h"
 #include "host/progress.h"
 #include "host/disk.h"
 #include "host/dos.h"
@@ -119,6 +120,7 @@ measure::MeasurePlan PlanOfRun() {
   plan.drives.assign(drives.begin(), drives.begin() + static_cast<std::ptrdiff_t>(settings::program.drive_list.size()));
   plan.read_mode = settings::program.read_mode;
   plan.statistic = settings::program.median_of_passes ? measure::Statistic::Median : measure::Statistic::Mean;
+  plan.order = host::RunOptions().order;
   plan.live_pass_points = settings::program.live_pass_points;
   return plan;
 }

@@ -64,6 +64,7 @@ struct WithoutGraph final : measure::CurveSink, measure::MeasureOutputs, measure
   void LabelCurveEnd(char) override {}
   void DrawAverageMark(int, double) override {}
   void DrawLegendText(int, char, const std::string&) override {}
+  void RedrawCurve(int, const std::vector<double>&) override {}
   void DriveFinished(const measure::DriveResult&) override {}
   void DriveProbed(const measure::ProbedDrive&) override {}
   void CalibrationRowBegun(char, int) override {}

@@ -215,20 +215,26 @@ void DrawAgain(const DrawnStep& step, int32_t scale_max) {
   }
 }
 
+// The screen drawn anew on axis, as if the graph had opened on it (the date
+// line keeps its texts) and been handed the calls kept in drawn.
+void DrawAllAgain(const RateAxis axis) {
+  gfx::ClearScreen();
+  ResetLegendColumns();
+  DrawFrame(axis);
+  for (const DrawnStep& step : state.drawn) DrawAgain(step, axis.scale_max);
+  state.axis = axis;
+}
+
 // A rate above the axis's top gets the axis the rules choose for it as a
 // peak: the screen is drawn anew on that axis, as if the graph had opened on
 // it (the date line keeps its texts) and been handed the same calls so far.
 // The drawing state ends as those calls left it, the pen on the new scale.
 // Rates beyond what the axis can scale stay clipped.
 void RaiseAxisFor(double rate_kb_s) {
-  if (!(rate_kb_s > state.scale_max)) return;
+  if (!(rate_kb_s > state.axis.scale_max)) return;
   const RateAxis axis = ChooseRateAxis(rate_kb_s);
-  if (axis.scale_max <= state.scale_max) return;
-  gfx::ClearScreen();
-  ResetLegendColumns();
-  DrawFrame(axis);
-  for (const DrawnStep& step : state.drawn) DrawAgain(step, axis.scale_max);
-  state.scale_max = axis.scale_max;
+  if (axis.scale_max <= state.axis.scale_max) return;
+  DrawAllAgain(axis);
 }
 
 }  // namespace
@@ -261,11 +267,12 @@ bool OpenGraph(double peak_kb_s) {
   state.max_y = gfx::MaxY();
   ResetLegendColumns();
   state.drawn.clear();
+  state.replaced_curve_at = kNoCurve;
 
   const RateAxis axis = ChooseRateAxis(peak_kb_s);
   MakeDateTexts();
   DrawFrame(axis);
-  state.scale_max = axis.scale_max;
+  state.axis = axis;
 
   FadePalette(state.startup_palette, 10);
   pc::con::CosmeticDelay(250);
@@ -273,6 +280,7 @@ bool OpenGraph(double peak_kb_s) {
 }
 
 void BeginCurve(int colour) {
+  state.replaced_curve_at = kNoCurve;
   state.drawn.push_back({Drawn::CurveBegin, 0, 0, colour, 0, {}});
   DrawCurveBegin(colour);
 }
@@ -280,13 +288,13 @@ void BeginCurve(int colour) {
 void PlotPassPoint(int spb, double rate_kb_s, int colour) {
   RaiseAxisFor(rate_kb_s);
   state.drawn.push_back({Drawn::PassPoint, spb, rate_kb_s, colour, 0, {}});
-  DrawPassPoint(spb, rate_kb_s, state.scale_max, colour);
+  DrawPassPoint(spb, rate_kb_s, state.axis.scale_max, colour);
 }
 
 void PlotCurvePoint(int spb, double rate_kb_s) {
   RaiseAxisFor(rate_kb_s);
   state.drawn.push_back({Drawn::CurvePoint, spb, rate_kb_s, 0, 0, {}});
-  DrawCurvePoint(spb, rate_kb_s, state.scale_max);
+  DrawCurvePoint(spb, rate_kb_s, state.axis.scale_max);
 }
 
 void LabelCurveEnd(char drive_letter) {
@@ -296,12 +304,31 @@ void LabelCurveEnd(char drive_letter) {
 
 void DrawAverageMark(int row, double average_kb_s) {
   state.drawn.push_back({Drawn::AverageMark, row, average_kb_s, 0, 0, {}});
-  DrawAverage(row, average_kb_s, state.scale_max);
+  DrawAverage(row, average_kb_s, state.axis.scale_max);
 }
 
 void DrawLegendText(int row, char drive_letter, const std::string& comment) {
   state.drawn.push_back({Drawn::LegendText, row, 0, 0, drive_letter, comment});
   DrawLegend(row, drive_letter, comment);
+}
+
+void ReplaceCurve(int colour, const std::vector<double>& rates_kb_s) {
+  if (state.replaced_curve_at < state.drawn.size()) {
+    // The curve drawn last: its beginning and its points.
+    const auto first = state.drawn.begin() + static_cast<std::ptrdiff_t>(state.replaced_curve_at);
+    auto last = first + 1;
+    while (last != state.drawn.end() && last->kind == Drawn::CurvePoint) ++last;
+    state.drawn.erase(first, last);
+  }
+  state.replaced_curve_at = state.drawn.size();
+  state.drawn.push_back({Drawn::CurveBegin, 0, 0, colour, 0, {}});
+  double highest_kb_s = 0;
+  for (size_t k = 0; k < rates_kb_s.size(); ++k) {
+    state.drawn.push_back({Drawn::CurvePoint, static_cast<int>(k + 1), rates_kb_s[k], 0, 0, {}});
+    highest_kb_s = std::max(highest_kb_s, rates_kb_s[k]);
+  }
+  const RateAxis raised = ChooseRateAxis(highest_kb_s);
+  DrawAllAgain(highest_kb_s > state.axis.scale_max && raised.scale_max > state.axis.scale_max ? raised : state.axis);
 }
 
 void ShowFooter(const std::string& text) {

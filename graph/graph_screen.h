@@ -3,6 +3,7 @@
 // the two picture screens built on the same switch into graphics.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "graph/graph_state.h"
 #include "measure/curve_sink.h"
@@ -12,7 +13,7 @@ namespace graph {
 bool IsVga();
 void EnterGraphics();
 // Opens the whole graph for peak_kb_s and fades it in; false when graphics
-// fails to start. The axis (state.scale_max) is chosen for the peak, the
+// fails to start. The axis (state.axis.scale_max) is chosen for the peak, the
 // date line (state.test_date_text and test_time_text) from the clock.
 bool OpenGraph(double peak_kb_s);
 void BeginCurve(int colour);
@@ -24,6 +25,10 @@ void PlotCurvePoint(int spb, double rate_kb_s);
 void LabelCurveEnd(char drive_letter);
 void DrawAverageMark(int row, double average_kb_s);
 void DrawLegendText(int row, char drive_letter, const std::string& comment);
+// A whole curve (rates_kb_s[spb - 1]) in place of the one the last call drew
+// since the last BeginCurve; the screen is drawn anew without that one, on
+// the axis the highest rate asks for.
+void ReplaceCurve(int colour, const std::vector<double>& rates_kb_s);
 void ShowFooter(const std::string& text);
 void ShowMakerPanel();
 void ShowFormulaScreens();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "graph/palette.h"
+#include "graph/rate_axis.h"
 
 namespace graph {
 
@@ -24,18 +25,22 @@ struct DrawnStep {
 };
 
 constexpr int kLegendRowsKept = 64;
+constexpr size_t kNoCurve = static_cast<size_t>(-1);
 
 struct GraphState {
   bool active = false;           // graphics is on
   std::string test_date_text;    // "Test Date: Friday  1/5/124"
   std::string test_time_text;    // "  09:07:03"
-  int32_t scale_max = 0;         // the rate at the top of the axis
+  RateAxis axis{};               // the rate axis drawn: scale_max at its top
   int max_x = 639, max_y = 479, max_colour = 15;
   // Where each legend row's drive letter and comment begin: further right
   // than usual when the row's value, or the axis's widest value, would
   // reach them.
   std::array<int, kLegendRowsKept> legend_text_x{};
   std::vector<DrawnStep> drawn;
+  // Where in drawn the curve a ReplaceCurve drew begins; none after any
+  // other BeginCurve.
+  size_t replaced_curve_at = kNoCurve;
   Palette startup_palette{};     // the colours shown at start-up
   Palette black_palette{};       // all black
   bool pcx_saved = false;        // a PCX image was saved and its name prompt has not run

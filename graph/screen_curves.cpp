@@ -23,4 +23,8 @@ void ScreenCurves::DrawLegendText(int row, char drive_letter, const std::string&
   graph::DrawLegendText(row, drive_letter, comment);
 }
 
+void ScreenCurves::RedrawCurve(int colour, const std::vector<double>& rates_kb_s) {
+  graph::ReplaceCurve(colour, rates_kb_s);
+}
+
 }  // namespace graph

@@ -17,6 +17,7 @@ class ScreenCurves final : public measure::CurveSink {
   void LabelCurveEnd(char drive_letter) override;
   void DrawAverageMark(int row, double average_kb_s) override;
   void DrawLegendText(int row, char drive_letter, const std::string& comment) override;
+  void RedrawCurve(int colour, const std::vector<double>& rates_kb_s) override;
 };
 
 }  // namespace graph

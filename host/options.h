@@ -16,6 +16,9 @@ enum class DisplayKind : uint8_t { Auto, Window, Terminal, Headless };
 
 // How the passes at one block size make its time (--statistic).
 enum class PassStatistic : uint8_t { Mean, Median };
+// How the passes are made (--order): all passes of a block size before the
+// next block size, or each pass a sweep through every block size.
+enum class PassOrder : uint8_t { Block, Sweep };
 
 constexpr int kMaxRunPasses = 99;
 
@@ -35,6 +38,7 @@ struct PlatformOptions {
   clock::PauseClock pause_clock = clock::PauseClock::Real;
   std::string json_file;     // results as JSON Lines; empty: none, "-": standard output
   PassStatistic statistic = PassStatistic::Mean;
+  PassOrder order = PassOrder::Block;
   int passes = 0;            // --passes for every drive of the run; 0: each drive's own
   bool help = false;
   bool version = false;

@@ -4,6 +4,7 @@
 // by the program, so that a test can record what is drawn.
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace measure {
 
@@ -28,6 +29,10 @@ class CurveSink {
   virtual void LabelCurveEnd(char drive_letter) = 0;
   virtual void DrawAverageMark(int row, double average_kb_s) = 0;
   virtual void DrawLegendText(int row, char drive_letter, const std::string& comment) = 0;
+  // A whole curve (rates_kb_s[spb - 1] for SPB 1 to 127) in place of the one
+  // the last call drew, the graph drawn again without that one; the first
+  // call of a curve only draws.
+  virtual void RedrawCurve(int colour, const std::vector<double>& rates_kb_s) = 0;
 };
 
 }  // namespace measure

@@ -123,6 +123,83 @@ void KeepTaggedEntry(const std::string& tag, const DriveCalibration& calibration
   result.holes = facts.holes;
 }
 
+// One drive's measurement under way: where its reads stand and what it
+// draws and tells.
+struct DriveMeasure {
+  const MeasurePlan& plan;
+  const MeasureSeams& seams;
+  const DriveCalibration& calibration;
+  int row = 0;
+  int colour = 0;
+  int passes = 0;
+  std::string tag;
+  DriveRun run;
+};
+
+enum class PassEnd : uint8_t { Read, GivenUp, Stopped };
+
+// One pass at spb: its synch and timed reads, its point when every pass is
+// plotted, its pause and its step told. A drive given up gets its entry kept
+// and its lines; Esc stops the run.
+PassEnd MeasurePass(DriveMeasure& m, int spb, int pass, DriveResult& result) {
+  // A walk that would run past the drive's end starts again from the start.
+  if (m.run.sequential && m.run.read_position + spb > m.run.size_sectors) {
+    m.run.read_position = kSequentialStartSector;
+    m.run.synch_sector = m.calibration.calibration_sector;
+  }
+  double elapsed_ms = 0;
+  if (!TimedPass(m.run, spb, m.seams.observer, elapsed_ms)) {
+    KeepTaggedEntry(m.tag, m.calibration, m.run, result);
+    ReportGivenUp(m.run, spb, m.tag, m.row, m.seams, result);
+    return PassEnd::GivenUp;
+  }
+  if (m.plan.live_pass_points) m.seams.curves.PlotPassPoint(spb, RateKbS(spb, elapsed_ms), m.colour);
+  result.pass_times_ms[static_cast<size_t>(spb - 1)].push_back(elapsed_ms);
+  pause_ms(kPassPauseMs);
+  const bool sweeps = m.plan.order == host::PassOrder::Sweep;
+  m.seams.observer.StepDone({StepKind::Pass, result.drive.letter, m.row, pass, m.passes, spb, elapsed_ms, 1, spb, sweeps});
+  if (!EscPressed()) return PassEnd::Read;
+  result.stopped = true;
+  return PassEnd::Stopped;
+}
+
+// The time of spb from its passes so far: their mean or their median.
+double BlockTimeMs(const DriveResult& result, int spb) {
+  const std::vector<double>& pass_times_ms = result.pass_times_ms[static_cast<size_t>(spb - 1)];
+  if (result.statistic == Statistic::Median) return MedianMs(pass_times_ms);
+  double pass_time_ms = 0;
+  for (const double t : pass_times_ms) pass_time_ms += t;
+  return pass_time_ms / static_cast<double>(pass_times_ms.size());
+}
+
+// Every pass of one block size before the next; the curve grows point by
+// point.
+bool MeasureByBlock(DriveMeasure& m, DriveResult& result) {
+  for (int spb = 1; spb <= MaxSec; ++spb) {
+    for (int pass = 1; pass <= m.passes; ++pass)
+      if (MeasurePass(m, spb, pass, result) != PassEnd::Read) return false;
+    result.curve.time_ms[static_cast<size_t>(spb - 1)] = BlockTimeMs(result, spb);
+    m.seams.curves.PlotCurvePoint(spb, result.curve.Rate(spb));
+  }
+  return true;
+}
+
+// Each pass a sweep through every block size; after each sweep the curve of
+// the sweeps so far takes the place of the one before.
+bool MeasureBySweep(DriveMeasure& m, DriveResult& result) {
+  std::vector<double> rates_kb_s(MaxSec);
+  for (int sweep = 1; sweep <= m.passes; ++sweep) {
+    for (int spb = 1; spb <= MaxSec; ++spb)
+      if (MeasurePass(m, spb, sweep, result) != PassEnd::Read) return false;
+    for (int spb = 1; spb <= MaxSec; ++spb) {
+      result.curve.time_ms[static_cast<size_t>(spb - 1)] = BlockTimeMs(result, spb);
+      rates_kb_s[static_cast<size_t>(spb - 1)] = result.curve.Rate(spb);
+    }
+    m.seams.curves.RedrawCurve(m.colour, rates_kb_s);
+  }
+  return true;
+}
+
 // Measures entry row (1-based) of the plan on the open graph into result,
 // which already carries the test's date.
 void MeasureDrive(const MeasurePlan& plan, int row, const DriveCalibration& calibration, const MeasureSeams& seams,
@@ -131,70 +208,44 @@ void MeasureDrive(const MeasurePlan& plan, int row, const DriveCalibration& cali
   result.drive = plan.drives[static_cast<size_t>(row - 1)];
   const char letter = result.drive.letter;
   const bool sequential = plan.read_mode == settings::ReadMode::Sequential;
-  const std::string tag = sequential ? "(S) " : "(R) ";
-  const int colour = CurveColour(row);
+  DriveMeasure m{plan, seams, calibration, row, CurveColour(row), 0, sequential ? "(S) " : "(R) ", {}};
   const int64_t size_sectors = calibration.size_sectors;
-
-  DriveRun run;
-  run.drive = result.drive.drive_number;
-  run.size_sectors = size_sectors;
-  run.sequential = sequential;
-  run.synch_sector = calibration.calibration_sector;
-  run.read_position = sequential ? kSequentialStartSector : 0;
+  m.run.drive = result.drive.drive_number;
+  m.run.size_sectors = size_sectors;
+  m.run.sequential = sequential;
+  m.run.synch_sector = calibration.calibration_sector;
+  m.run.read_position = sequential ? kSequentialStartSector : 0;
 
   result.started = host::clock::Now();
   result.started_utc_offset_minutes = host::clock::UtcOffsetMinutes(result.started);
   result.read_mode = plan.read_mode;
   result.cached = ReadThroughCache(letter);
   result.statistic = plan.statistic;
+  result.order = plan.order;
   result.size_sectors = size_sectors;
-  curves.BeginCurve(colour);
-  RateSums sums;
+  curves.BeginCurve(m.colour);
   result.drive.passes = PassesThatFit(result.drive.passes, size_sectors);
-  const int passes = result.drive.passes;
-  seams.observer.MeasuringBegun(row, passes);
+  m.passes = result.drive.passes;
+  seams.observer.MeasuringBegun(row, m.passes);
+  const bool measured = plan.order == host::PassOrder::Sweep ? MeasureBySweep(m, result) : MeasureByBlock(m, result);
+  if (!measured) return;
+
+  // The sums in block order, pass by pass, whichever order made them.
+  RateSums sums;
   double total_time_ms = 0;
-
   for (int spb = 1; spb <= MaxSec; ++spb) {
-    std::vector<double>& pass_times_ms = result.pass_times_ms[static_cast<size_t>(spb - 1)];
     double pass_time_ms = 0;
-    for (int pass = 1; pass <= passes; ++pass) {
-      // A walk that would run past the drive's end starts again from the start.
-      if (sequential && run.read_position + spb > size_sectors) {
-        run.read_position = kSequentialStartSector;
-        run.synch_sector = calibration.calibration_sector;
-      }
-      double elapsed_ms = 0;
-      if (!TimedPass(run, spb, seams.observer, elapsed_ms)) {
-        KeepTaggedEntry(tag, calibration, run, result);
-        ReportGivenUp(run, spb, tag, row, seams, result);
-        return;
-      }
-      if (plan.live_pass_points) curves.PlotPassPoint(spb, RateKbS(spb, elapsed_ms), colour);
-      pass_times_ms.push_back(elapsed_ms);
-      pass_time_ms += elapsed_ms;
-      pause_ms(kPassPauseMs);
-      seams.observer.StepDone({StepKind::Pass, letter, row, pass, passes, spb, elapsed_ms, 1, spb});
-      if (EscPressed()) {
-        result.stopped = true;
-        return;
-      }
-    }
+    for (const double t : result.pass_times_ms[static_cast<size_t>(spb - 1)]) pass_time_ms += t;
     total_time_ms += pass_time_ms;
-    result.curve.time_ms[static_cast<size_t>(spb - 1)] =
-        result.statistic == Statistic::Median ? MedianMs(pass_times_ms) : pass_time_ms / passes;
-    const double rate_kb_s = result.curve.Rate(spb);
-    AddRate(sums, spb, rate_kb_s);
-    curves.PlotCurvePoint(spb, rate_kb_s);
+    AddRate(sums, spb, result.curve.Rate(spb));
   }
-
   result.total_time_ms = total_time_ms;
-  result.averages = ComputeAverages(sums, total_time_ms, passes);
-  result.total_bytes = TotalBytes(sums, passes);
+  result.averages = ComputeAverages(sums, total_time_ms, m.passes);
+  result.total_bytes = TotalBytes(sums, m.passes);
   curves.LabelCurveEnd(letter);
-  curves.BeginCurve(colour);
+  curves.BeginCurve(m.colour);
   curves.DrawAverageMark(row, result.averages.linear_kb_s);
-  KeepTaggedEntry(tag, calibration, run, result);
+  KeepTaggedEntry(m.tag, calibration, m.run, result);
   curves.DrawLegendText(row, letter, LegendComment(result));
   result.completed = true;
 }

@@ -26,6 +26,7 @@ struct MeasurePlan {
   std::vector<settings::TestDrive> drives;
   settings::ReadMode read_mode = settings::ReadMode::Repeat;
   Statistic statistic = Statistic::Mean;
+  host::PassOrder order = host::PassOrder::Block;
   bool live_pass_points = false;
 };
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/clock.h"
+#include "host/options.h"
 #include "measure/rate_curve.h"
 #include "settings/run_settings.h"
 
@@ -40,6 +41,7 @@ struct DriveResult {
   std::string time_text;
   settings::ReadMode read_mode = settings::ReadMode::Repeat;
   Statistic statistic = Statistic::Mean;
+  host::PassOrder order = host::PassOrder::Block;   // passes made block by block, or as sweeps
   bool cached = false;        // the reads came through the system's cache
   // The device or image file behind the letter, its size as the calibration
   // found it, and its own logical sector (an image file's is 512).

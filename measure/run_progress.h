@@ -23,6 +23,7 @@ struct WorkStep {
   double read_ms = 0;
   int reads = 0;
   int sectors = 0;
+  bool in_sweeps = false;  // a pass is a sweep through every block size
 };
 
 RunPhase PhaseOf(StepKind kind);

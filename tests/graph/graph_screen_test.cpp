@@ -45,7 +45,7 @@ class GraphScreen : public ::testing::Test {
   }
   int32_t Open(double peak) {
     EXPECT_TRUE(graph::OpenGraph(peak));
-    return graph::state.scale_max;
+    return graph::state.axis.scale_max;
   }
 };
 
@@ -135,13 +135,13 @@ TEST_F(GraphScreen, CurvePointsMapBlockSizeAndRateWithHalvesRoundedUp) {
   EXPECT_EQ(At(349, 313), 10);      // through the middle
   // A rate of exactly ScaleMax lies on the top edge and keeps the axis.
   graph::PlotPassPoint(64, 1500.0, 12);
-  EXPECT_EQ(graph::state.scale_max, 1500);
+  EXPECT_EQ(graph::state.axis.scale_max, 1500);
   EXPECT_EQ(At(351, 25), 12);
   graph::PlotCurvePoint(127, 0.0);   // the pen stayed on the last point
-  EXPECT_EQ(graph::state.scale_max, 1500);
+  EXPECT_EQ(graph::state.axis.scale_max, 1500);
   EXPECT_EQ(At(603, 300), 10);
   graph::PlotCurvePoint(100, 1500.0);
-  EXPECT_EQ(graph::state.scale_max, 1500);
+  EXPECT_EQ(graph::state.axis.scale_max, 1500);
   EXPECT_EQ(At(495, 25), 10);
   EXPECT_TRUE(ShowsText(50, 21, "1,500", 15, 40, 19, 89, 30));
 }
@@ -161,7 +161,7 @@ int32_t DrawTwoDrives(double low, double high) {
   for (int s = 1; s <= 40; ++s) graph::PlotCurvePoint(s, 1.2 * low);
   graph::PlotPassPoint(41, high, 11);
   for (int s = 41; s <= 127; ++s) graph::PlotCurvePoint(s, 0.9 * high);
-  return graph::state.scale_max;
+  return graph::state.axis.scale_max;
 }
 
 TEST_F(GraphScreen, APointAboveTheAxisRedrawsTheGraphSoFarOnTheAxisItsRateChooses) {
@@ -219,16 +219,50 @@ TEST_F(GraphScreen, ARaisedAxisShowsWhatAGraphOpenedOnItShows) {
   }
 }
 
+// A curve drawn whole again after every sweep: the one before it goes, the
+// pass points and the other drives' curves stay.
+TEST_F(GraphScreen, AReplacedCurveTakesThePlaceOfTheOneBeforeAndRaisesTheAxisWhenItMust) {
+  Open(1234.0);   // the axis of 1,500
+  graph::BeginCurve(10);
+  for (int s = 1; s <= 127; ++s) graph::PlotCurvePoint(s, 375.0);   // a first drive at y = 314 (96.25 up)
+  graph::LabelCurveEnd('C');
+  graph::BeginCurve(11);
+  graph::PlotPassPoint(64, 1200.0, 11);   // y = 410 - 308 = 102
+  graph::ReplaceCurve(11, std::vector<double>(127, 750.0));   // y = 217
+  EXPECT_EQ(At(351, 217), 11);
+  graph::ReplaceCurve(11, std::vector<double>(127, 1125.0));  // y = 121 (288.75 up)
+  EXPECT_EQ(At(351, 121), 11);
+  EXPECT_EQ(At(351, 217), 0) << "the curve before is gone";
+  EXPECT_EQ(At(351, 314), 10) << "the first drive's curve stays";
+  EXPECT_EQ(At(351, 102), 11) << "the pass point stays";
+  EXPECT_EQ(graph::state.axis.scale_max, 1500);
+
+  // Above the axis: the graph is drawn again on the axis the curve asks for.
+  graph::ReplaceCurve(11, std::vector<double>(127, 2600.0));
+  EXPECT_EQ(graph::state.axis.scale_max, 3000);
+  EXPECT_EQ(At(351, 76), 11);    // 2,600 x 385 / 3,000 = 333.67
+  EXPECT_EQ(At(351, 121), 0);
+  EXPECT_EQ(At(351, 362), 10);   // the first drive at 375: 48.125 up
+  EXPECT_TRUE(ShowsText(50, 21, "3,000", 15, 40, 19, 89, 30));
+
+  // A curve begun after it is a new one: the replaced one stays.
+  graph::LabelCurveEnd('D');
+  graph::BeginCurve(12);
+  graph::ReplaceCurve(12, std::vector<double>(127, 1500.0));
+  EXPECT_EQ(At(351, 76), 11);
+  EXPECT_EQ(At(351, 217), 12);   // 1,500 x 385 / 3,000 = 192.5, 193 up
+}
+
 TEST_F(GraphScreen, RatesBeyondTheLargestAxisStayClipped) {
   const int32_t scale_max = Open(49000000.0);
   ASSERT_EQ(scale_max, 50000000);
   const auto before = pc::machine.frame;
   graph::BeginCurve(12);
   graph::PlotPassPoint(10, 6e7, 12);
-  EXPECT_EQ(graph::state.scale_max, scale_max);
+  EXPECT_EQ(graph::state.axis.scale_max, scale_max);
   EXPECT_TRUE(before == pc::machine.frame);
   graph::PlotCurvePoint(10, 6e7);
-  EXPECT_EQ(graph::state.scale_max, scale_max);
+  EXPECT_EQ(graph::state.axis.scale_max, scale_max);
   EXPECT_TRUE(Ink(95, 14, 638, 24).Empty());
   EXPECT_FALSE(Ink(96, 25, 629, 25, 12).Empty());   // the line runs into the top edge
 }

@@ -33,7 +33,7 @@ using testsupport::TestDrive;
 
 // What the measurement asked of the graph, the outputs and the pause, in order.
 struct Event {
-  std::string what;          // "open", "begin", "pass", "curve", "label", "mark", "legend", "finished", "pause"
+  std::string what;          // "open", "begin", "pass", "curve", "redraw", "label", "mark", "legend", "finished", "pause"
   int spb_or_row = 0;        // SPB, legend row, colour or pause ms
   double value = 0;          // rate, average or peak
   int32_t scale_max = 0;     // the recording graph's axis at the call
@@ -53,6 +53,7 @@ class Recorder final : public measure::CurveSink, public measure::MeasureOutputs
  public:
   std::vector<Event> events;
   std::vector<measure::DriveResult> finished;   // as handed on, drive by drive
+  std::vector<std::vector<double>> redrawn_curves;   // each curve drawn whole, in order
   TestDrive* watched = nullptr;   // whose request count each event notes
   bool graph_opens = true;
   int32_t scale_max = 800;
@@ -111,6 +112,13 @@ class Recorder final : public measure::CurveSink, public measure::MeasureOutputs
     e.letter = drive_letter;
     e.text = comment;
     Note(e);
+  }
+  void RedrawCurve(int colour, const std::vector<double>& rates_kb_s) override {
+    Event e = Named("redraw");
+    e.colour = colour;
+    Note(e);
+    redrawn_curves.push_back(rates_kb_s);
+    for (const double rate_kb_s : rates_kb_s) Raise(rate_kb_s);
   }
   void DriveFinished(const measure::DriveResult& result) override {
     Event e = Named("finished");

@@ -93,10 +93,12 @@ TEST_F(PassStatisticTest, TheLegendRowCarriesTheMarksOfACachedDriveOrAnImageWith
 }
 
 TEST(FigureMarks, WordsForTheDriveLineAndMarksForTheShortPlaces) {
+  using host::PassOrder;
   struct Case {
     measure::Statistic statistic;
     bool cached, holes;
     std::string words, marks;
+    PassOrder order = PassOrder::Block;
   };
   const Case cases[] = {
       {measure::Statistic::Mean, false, false, "", ""},
@@ -105,9 +107,13 @@ TEST(FigureMarks, WordsForTheDriveLineAndMarksForTheShortPlaces) {
       {measure::Statistic::Mean, false, true, "image with holes read as zeros", " [holes]"},
       {measure::Statistic::Median, true, true,
        "median of passes; read through the system cache; image with holes read as zeros", " [cached] [holes]"},
+      {measure::Statistic::Mean, false, false, "passes made as sweeps", "", PassOrder::Sweep},
+      {measure::Statistic::Median, false, true, "median of passes; passes made as sweeps; image with holes read as zeros",
+       " [holes]", PassOrder::Sweep},
   };
   for (const Case& c : cases) {
     measure::DriveResult result;
+    result.order = c.order;
     result.statistic = c.statistic;
     result.cached = c.cached;
     result.holes = c.holes;

@@ -113,7 +113,7 @@ class RecordingGraph final : public measure::CurveSink {
     record_.peak_kb_s = peak_kb_s;
     record_.screen_at_open = pc::machine.text;
     const bool ok = graph::OpenGraph(peak_kb_s);
-    record_.scale_max = graph::state.scale_max;
+    record_.scale_max = graph::state.axis.scale_max;
     if (!ok || !record_.open_ok) return std::nullopt;
     return measure::GraphDate{graph::state.test_date_text, graph::state.test_time_text};
   }
@@ -132,9 +132,9 @@ class RecordingGraph final : public measure::CurveSink {
   void PlotCurvePoint(int spb, double rate_kb_s) override {
     Note('P');
     record_.curves.back().points.emplace_back(spb, rate_kb_s);
-    const int32_t before = graph::state.scale_max;
+    const int32_t before = graph::state.axis.scale_max;
     graph::PlotCurvePoint(spb, rate_kb_s);
-    if (graph::state.scale_max != before) record_.axis_raised = true;
+    if (graph::state.axis.scale_max != before) record_.axis_raised = true;
   }
   void LabelCurveEnd(char letter) override {
     Note('L');
@@ -154,6 +154,9 @@ class RecordingGraph final : public measure::CurveSink {
     record_.curves.back().comment = comment;
     graph::DrawLegendText(row, letter, comment);
   }
+
+  // The analysis draws each curve once.
+  void RedrawCurve(int, const std::vector<double>&) override { ADD_FAILURE() << "a curve drawn again"; }
 
   // The graph actions, noted, then the program's own.
   exporter::ExportFailure Actions(bool immediate, char letter, const std::string& comment) {

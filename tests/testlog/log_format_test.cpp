@@ -117,18 +117,24 @@ TEST(LogFormat, TheDriveLineSaysWhatIsNotTheDrivesOwn) {
     measure::Statistic statistic;
     bool cached, holes;
     std::string line3;
+    host::PassOrder order = host::PassOrder::Block;
   };
   const Case cases[] = {
       {measure::Statistic::Mean, false, false, "Testing drive volume D: "},
       {measure::Statistic::Median, false, false, "Testing drive volume D: median of passes"},
       {measure::Statistic::Mean, true, false, "Testing drive volume D: read through the system cache"},
       {measure::Statistic::Median, false, true, "Testing drive volume D: median of passes; image with holes read as zeros"},
+      {measure::Statistic::Median, false, false, "Testing drive volume D: median of passes; passes made as sweeps",
+       host::PassOrder::Sweep},
+      {measure::Statistic::Mean, true, false,
+       "Testing drive volume D: passes made as sweeps; read through the system cache", host::PassOrder::Sweep},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line3);
     measure::DriveResult result = KnownResult();
     result.drive.letter = 'D';
     result.drive.passes = 15;
+    result.order = c.order;
     result.statistic = c.statistic;
     result.cached = c.cached;
     result.holes = c.holes;

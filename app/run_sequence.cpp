@@ -86,6 +86,7 @@ bool CalibrateDrives(RunScreen& screen, std::vector<measure::DriveCalibration>& 
 // Esc stopped the test: the drives measured before stay logged, the graph
 // closes, and the menu comes back; an unattended run ends with exit code 1.
 void EndStoppedTest() {
+  host::SetProgress("");
   measure::ReleaseReadBuffer();
   con::SetTextMode();
   graph::state.active = false;

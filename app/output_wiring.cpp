@@ -1,7 +1,6 @@
 #include "app/output_wiring.h"
 #include "app/program_stops.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -17,24 +16,6 @@ namespace app {
 namespace {
 std::string summary_lines;   // printed once the screen is given back
 }  // namespace
-
-std::string ProgressText(const measure::WorkStep& step, int drives, int64_t left_ms) {
-  const int64_t left_s = (std::max<int64_t>(left_ms, 0) + 999) / 1000;
-  std::string minutes = std::to_string(left_s / 60), seconds = std::to_string(left_s % 60);
-  if (seconds.size() < 2) seconds.insert(0, 1, '0');
-  std::string text = "Ratebox ";
-  text += step.drive_letter;
-  if (measure::PhaseOf(step.kind) == measure::RunPhase::Calibrating)
-    text += std::string(": calibrating, ") + (step.kind == measure::StepKind::Probe ? "peak rate pass " : "pass ") +
-            std::to_string(step.pass) + " of " + std::to_string(step.passes);
-  else if (step.in_sweeps)
-    text += ": sweep " + std::to_string(step.pass) + " of " + std::to_string(step.passes);
-  else
-    text += ": block size " + std::to_string(step.spb) + " of " + std::to_string(measure::MaxSec);
-  if (drives > 1) text += ", drive " + std::to_string(step.drive_number) + " of " + std::to_string(drives);
-  text += ", " + minutes + ":" + seconds + " left";
-  return text;
-}
 
 void RunOutputs::DriveFinished(const measure::DriveResult& result) { HandOverResult(result); }
 

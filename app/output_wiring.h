@@ -6,7 +6,6 @@
 
 #include "measure/drive_measurement.h"
 #include "measure/drive_result.h"
-#include "measure/run_progress.h"
 
 namespace app {
 
@@ -15,9 +14,6 @@ class RunOutputs final : public measure::MeasureOutputs {
  public:
   void DriveFinished(const measure::DriveResult& result) override;
 };
-// The progress line the title shows: the drive, the phase (the calibration's
-// pass, or the block size reached), the drive of how many, and the time left.
-std::string ProgressText(const measure::WorkStep& step, int drives, int64_t left_ms);
 
 // Hands a completed drive's record to each output that is on; a drive given
 // up goes to none.

@@ -1,7 +1,8 @@
 #include "app/run_screen.h"
 
+#include <algorithm>
+
 #include "app/busy_animation.h"
-#include "app/output_wiring.h"
 #include "console/text_utils.h"
 #include "host/clock.h"
 #include "host/disk.h"
@@ -133,6 +134,24 @@ void RunScreen::StepDone(const measure::WorkStep& step) {
 void RunScreen::ShowProgress(const measure::WorkStep& step) {
   host::SetProgress(
       ProgressText(step, static_cast<int>(estimate_.drives.size()), measure::TimeLeftMs(estimate_)));
+}
+
+std::string ProgressText(const measure::WorkStep& step, int drives, int64_t left_ms) {
+  const int64_t left_s = (std::max<int64_t>(left_ms, 0) + 999) / 1000;
+  std::string minutes = std::to_string(left_s / 60), seconds = std::to_string(left_s % 60);
+  if (seconds.size() < 2) seconds.insert(0, 1, '0');
+  std::string text = "Ratebox ";
+  text += step.drive_letter;
+  if (measure::PhaseOf(step.kind) == measure::RunPhase::Calibrating)
+    text += std::string(": calibrating, ") + (step.kind == measure::StepKind::Probe ? "peak rate pass " : "pass ") +
+            std::to_string(step.pass) + " of " + std::to_string(step.passes);
+  else if (step.in_sweeps)
+    text += ": sweep " + std::to_string(step.pass) + " of " + std::to_string(step.passes);
+  else
+    text += ": block size " + std::to_string(step.spb) + " of " + std::to_string(measure::MaxSec);
+  if (drives > 1) text += ", drive " + std::to_string(step.drive_number) + " of " + std::to_string(drives);
+  text += ", " + minutes + ":" + seconds + " left";
+  return text;
 }
 
 std::vector<std::string> GivenUpLines(const measure::DriveResult& result) {

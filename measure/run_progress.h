@@ -60,9 +60,11 @@ struct RunEstimate {
 };
 
 RunEstimate StartEstimate(std::vector<DriveWork> drives, int64_t now_ms);
-// A phase begins at now_ms (its first step is timed from there); drive
-// (1-based) is measured with passes, which a small drive lowers.
+// A drive's calibration or measurement begins at now_ms: its first step is
+// timed from there, not from the last step before, so that what happened in
+// between (a notice, the graph opening) is no step's cost.
 void RestartClock(RunEstimate& estimate, int64_t now_ms);
+// Drive (1-based) is measured with passes, which a small drive lowers.
 void MeasuringDrive(RunEstimate& estimate, int drive_number, int passes);
 // The step ended at now_ms, its pause included.
 void NoteStep(RunEstimate& estimate, const WorkStep& step, int64_t now_ms);

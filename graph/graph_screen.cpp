@@ -239,8 +239,6 @@ void RaiseAxisFor(double rate_kb_s) {
 
 }  // namespace
 
-bool IsVga() { return true; }
-
 void EnterGraphics() {
   int result = gfx::RegisterDriver();
   if (result != gfx::kOk) {

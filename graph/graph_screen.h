@@ -10,7 +10,6 @@
 
 namespace graph {
 
-bool IsVga();
 void EnterGraphics();
 // Opens the whole graph for peak_kb_s and fades it in; false when graphics
 // fails to start. The axis (state.axis.scale_max) is chosen for the peak, the

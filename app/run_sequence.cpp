@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "settings/run_settings.h"
+#include "app/run_configuration.h"
+#include "app/run_outcome.h"
 #include "app/output_wiring.h"
 #include "app/program_stops.h"
 #include "app/run_checks.h"
@@ -18,7 +20,6 @@
 #include "measure/figure_marks.h"
 #include "measure/sector_reader.h"
 #include "measure/stop_key.h"
-#include "host/options.h"
 #include "host/progress.h"
 #include "host/disk.h"
 #include "host/dos.h"
@@ -108,11 +109,9 @@ void NoteDrivesWithoutResult(const std::vector<measure::DriveResult>& results) {
   }
   if (letters.empty()) return;
   host::SetStopReason("drive " + letters + " gave no result: nothing logged for it" + why);
-  unattended_exit_code = 1;
+  outcome.exit_code = 1;
 }
 }  // namespace
-
-int unattended_exit_code = 0;
 
 // What the measurement is handed: the list's entries and the run's choices.
 measure::MeasurePlan PlanOfRun() {
@@ -120,8 +119,8 @@ measure::MeasurePlan PlanOfRun() {
   const auto& drives = settings::program.drives;
   plan.drives.assign(drives.begin(), drives.begin() + static_cast<std::ptrdiff_t>(settings::program.drive_list.size()));
   plan.read_mode = settings::program.read_mode;
-  plan.statistic = settings::program.median_of_passes ? measure::Statistic::Median : measure::Statistic::Mean;
-  plan.order = host::RunOptions().order;
+  plan.statistic = settings::program.statistic;
+  plan.order = Configuration().platform.order;
   plan.live_pass_points = settings::program.live_pass_points;
   return plan;
 }
@@ -135,8 +134,6 @@ void KeepMeasuredEntries(const std::vector<measure::DriveResult>& results) {
     settings::program.drives[j].comment = results[j].drive.comment;
   }
 }
-
-
 void TestRun() {
   ResetRun();
   con::SetTextMode();

@@ -166,7 +166,7 @@ PassEnd MeasurePass(DriveMeasure& m, int spb, int pass, DriveResult& result) {
 // The time of spb from its passes so far: their mean or their median.
 double BlockTimeMs(const DriveResult& result, int spb) {
   const std::vector<double>& pass_times_ms = result.pass_times_ms[static_cast<size_t>(spb - 1)];
-  if (result.statistic == Statistic::Median) return MedianMs(pass_times_ms);
+  if (result.statistic == host::PassStatistic::Median) return MedianMs(pass_times_ms);
   double pass_time_ms = 0;
   for (const double t : pass_times_ms) pass_time_ms += t;
   return pass_time_ms / static_cast<double>(pass_times_ms.size());

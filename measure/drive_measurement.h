@@ -25,7 +25,7 @@ constexpr int kPassPauseMs = 20;
 struct MeasurePlan {
   std::vector<settings::TestDrive> drives;
   settings::ReadMode read_mode = settings::ReadMode::Repeat;
-  Statistic statistic = Statistic::Mean;
+  host::PassStatistic statistic = host::PassStatistic::Mean;
   host::PassOrder order = host::PassOrder::Block;
   bool live_pass_points = false;
 };

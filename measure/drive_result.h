@@ -8,14 +8,12 @@
 #include <vector>
 
 #include "host/clock.h"
-#include "host/options.h"
+#include "host/pass_order.h"
+#include "host/pass_statistic.h"
 #include "measure/rate_curve.h"
 #include "settings/run_settings.h"
 
 namespace measure {
-
-// How the passes at one SPB make its time: their mean, or their median.
-enum class Statistic : uint8_t { Mean, Median };
 
 // Where and why the reads of a drive were given up.
 struct GiveUp {
@@ -40,7 +38,7 @@ struct DriveResult {
   std::string date_text;
   std::string time_text;
   settings::ReadMode read_mode = settings::ReadMode::Repeat;
-  Statistic statistic = Statistic::Mean;
+  host::PassStatistic statistic = host::PassStatistic::Mean;
   host::PassOrder order = host::PassOrder::Block;   // passes made block by block, or as sweeps
   bool cached = false;        // the reads came through the system's cache
   // The device or image file behind the letter, its size as the calibration

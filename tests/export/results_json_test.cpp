@@ -126,7 +126,7 @@ TEST(ResultsJson, TheStatisticAndTheOrderAreNamedAsTheRunMadeThem) {
   measure::DriveResult record = KnownRecord();
   EXPECT_EQ(json::parse(exporter::ResultsJsonLine(record))["statistic"], "mean");
   EXPECT_EQ(json::parse(exporter::ResultsJsonLine(record))["order"], "block");
-  record.statistic = measure::Statistic::Median;
+  record.statistic = host::PassStatistic::Median;
   record.order = host::PassOrder::Sweep;
   EXPECT_EQ(json::parse(exporter::ResultsJsonLine(record))["statistic"], "median");
   EXPECT_EQ(json::parse(exporter::ResultsJsonLine(record))["order"], "sweep");

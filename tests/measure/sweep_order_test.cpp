@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/run_configuration.h"
 #include "host/options.h"
 #include "measure/drive_result.h"
 #include "measure/figure_marks.h"
@@ -21,13 +22,13 @@ using host::PassOrder;
 class SweepOrder : public MeasureTest {
  protected:
   void TearDown() override {
-    host::SetRunOptions({});
+    app::UseConfiguration({});
     MeasureTest::TearDown();
   }
   static void UseOrder(PassOrder order) {
     host::PlatformOptions options;
     options.order = order;
-    host::SetRunOptions(options);
+    app::UseConfiguration({options, {}});
   }
 };
 
@@ -54,7 +55,7 @@ TEST_F(SweepOrder, AStallSpikesTheCurveInBlockOrderAndNotWhenThePassesAreSweeps)
     SCOPED_TRACE(c.order == PassOrder::Sweep ? "sweep" : "block");
     Reset();
     UseOrder(c.order);
-    settings::program.median_of_passes = true;
+    settings::program.statistic = host::PassStatistic::Median;
     auto drives = InstallTestDrives({{'C', 200000}});
     TestDrive* drive = drives[0];
     // About 0.8 s of stall in the middle: 160 requests of 5 ms more.

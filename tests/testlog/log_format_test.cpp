@@ -114,19 +114,19 @@ TEST(LogFormat, DriveCommentAndDateLinesFollowTheDrive) {
 // the letter and colon alone, and a record of 15 passes reads back.
 TEST(LogFormat, TheDriveLineSaysWhatIsNotTheDrivesOwn) {
   struct Case {
-    measure::Statistic statistic;
+    host::PassStatistic statistic;
     bool cached, holes;
     std::string line3;
     host::PassOrder order = host::PassOrder::Block;
   };
   const Case cases[] = {
-      {measure::Statistic::Mean, false, false, "Testing drive volume D: "},
-      {measure::Statistic::Median, false, false, "Testing drive volume D: median of passes"},
-      {measure::Statistic::Mean, true, false, "Testing drive volume D: read through the system cache"},
-      {measure::Statistic::Median, false, true, "Testing drive volume D: median of passes; image with holes read as zeros"},
-      {measure::Statistic::Median, false, false, "Testing drive volume D: median of passes; passes made as sweeps",
+      {host::PassStatistic::Mean, false, false, "Testing drive volume D: "},
+      {host::PassStatistic::Median, false, false, "Testing drive volume D: median of passes"},
+      {host::PassStatistic::Mean, true, false, "Testing drive volume D: read through the system cache"},
+      {host::PassStatistic::Median, false, true, "Testing drive volume D: median of passes; image with holes read as zeros"},
+      {host::PassStatistic::Median, false, false, "Testing drive volume D: median of passes; passes made as sweeps",
        host::PassOrder::Sweep},
-      {measure::Statistic::Mean, true, false,
+      {host::PassStatistic::Mean, true, false,
        "Testing drive volume D: passes made as sweeps; read through the system cache", host::PassOrder::Sweep},
   };
   for (const Case& c : cases) {

@@ -65,7 +65,7 @@ std::vector<ShownLine> StatusLinesOf(const std::vector<std::string>& arguments, 
     if (poll(&fd, 1, 100) < 0) break;
     double at_s = std::chrono::duration<double>(Clock::now() - start).count();
     if (stop.stopped_at_s < 0 && at_s >= stop.stop_at_s) {
-      kill(pid, SIGTSTP);
+      kill(pid, SIGSTOP);   // as Ctrl-Z stops it, and never discarded
       stop.stopped_at_s = at_s;
       usleep(200000);   // what it wrote before it stopped is read as before
       while (poll(&fd, 1, 0) > 0 && (fd.revents & POLLIN)) {

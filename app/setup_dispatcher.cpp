@@ -1,4 +1,5 @@
 #include "app/setup_dispatcher.h"
+#include "app/output_wiring.h"
 
 #include <string>
 
@@ -205,7 +206,7 @@ void CarryOut(char item, const std::string& valid_drives, std::string& drive_lis
       console::HideCursor();
       {
         graph::ScreenCurves curves;
-        StopOnAnalysisStop(testlog::AnalyzeLog({curves, graph::OfferGraphActions}));
+        StopOnAnalysisStop(testlog::AnalyzeLog({curves, graph::OfferGraphActions}, ProgramLogFiles()));
       }
       RedrawSetupScreen();
       break;

@@ -34,7 +34,7 @@ struct AnalysisGraph {
 // Started by the menu's Analyze item, with the text screen cleared and the
 // cursor hidden; returns when the user leaves the analysis, or at once with
 // the failure the program stops on.
-AnalysisStop AnalyzeLog(const AnalysisGraph& graph);
+AnalysisStop AnalyzeLog(const AnalysisGraph& graph, LogFiles& log_files);
 
 constexpr int kMaxSelectedTests = 28;
 constexpr char kSelectionEnd = '~';

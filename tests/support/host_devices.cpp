@@ -18,7 +18,7 @@ std::string FindTool(const std::vector<std::string>& candidates) {
   return {};
 }
 
-LoopDevice::LoopDevice(const std::string& image, unsigned sector_bytes) {
+LoopDevice::LoopDevice(const std::string& image, unsigned sector_bytes, bool direct_io) {
   if (::geteuid() != 0) {
     why_ = "loop devices need root";
     return;
@@ -29,7 +29,8 @@ LoopDevice::LoopDevice(const std::string& image, unsigned sector_bytes) {
     return;
   }
   const ProgramRun run = RunProgram(
-      losetup_, {"--find", "--show", "--read-only", "--direct-io=on", "--sector-size", std::to_string(sector_bytes), image});
+      losetup_, {"--find", "--show", "--read-only", direct_io ? "--direct-io=on" : "--direct-io=off", "--sector-size",
+                 std::to_string(sector_bytes), image});
   path_ = FirstLine(run.out);
   if (run.exit_code != 0 || path_.rfind("/dev/loop", 0) != 0) {
     why_ = "losetup could not set up a loop device: " + FirstLine(run.err);

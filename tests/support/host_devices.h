@@ -1,8 +1,8 @@
 #pragma once
 // Real devices for end-to-end tests, each set up by its constructor and
 // always taken down by its destructor, also when the test fails: a loop
-// device over an image file (with direct I/O and a chosen logical sector
-// size) and a fault-injecting drive, a FUSE file system serving an image
+// device over an image file (with direct I/O or without, and a chosen
+// logical sector size) and a fault-injecting drive, a FUSE file system serving an image
 // whose chosen sectors fail. Where one cannot be had, why() says so, for
 // the test's skip.
 #include <string>
@@ -15,7 +15,7 @@ std::string FindTool(const std::vector<std::string>& candidates);
 
 class LoopDevice {
  public:
-  LoopDevice(const std::string& image, unsigned sector_bytes);
+  LoopDevice(const std::string& image, unsigned sector_bytes, bool direct_io = true);
   ~LoopDevice();
   LoopDevice(const LoopDevice&) = delete;
   LoopDevice& operator=(const LoopDevice&) = delete;

@@ -3,7 +3,8 @@
 // drawings: every cell holds a Braille character of 2 x 4 dots, each dot on
 // when a pixel of its rectangle differs from the frame's background; the
 // texts the graphics layer drew are written as characters at their nearest
-// cells instead of as dots. A cell has one colour: the rarest colour among
+// cells instead of as dots, except a letter that a curve drawn over the text
+// crosses (a legend row lies under the curves): its cell shows the dots. A cell has one colour: the rarest colour among
 // its dots wins, so a curve shows over the grid it crosses. The commonest
 // line colour (the grid, the axes, the frames) is drawn dim and thinned: its
 // dots are taken only where its pixels cross a dot's middle row or column,

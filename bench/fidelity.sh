@@ -10,10 +10,14 @@
 #   replica  at once after it, ratebox_replica with the calibration sector
 #            Ratebox just found: the same pattern in plain C++, an untimed
 #            read of the calibration sector, a timed O_DIRECT pread of the
-#            block at offset 0, a 20 ms pause;
+#            block at offset 0, a 20 ms pause (its passes as sweeps when the
+#            program's options say --order=sweep);
 #   program  the program itself, as a user runs it: ratebox
 #            --display=headless --statistic=median --passes=PASSES
-#            --json=... /c + (the real pause clock).
+#            --json=... /c + (the real pause clock), with the options given
+#            after --;
+#   replica  again at once after it, on the program's calibration sector:
+#            the program beside the bare pattern in the same minutes.
 # Then once:
 #   fio      the nearest job: psync, direct, queue depth 1, a 20 ms think
 #            time, rereading the block at offset 0 (no untimed read between).
@@ -74,7 +78,17 @@ if [ $# -gt 0 ]; then
   [ "$1" = -- ] || { echo "fidelity: unexpected $1 (the program's options go after --)" >&2; exit 2; }
   shift
 fi
-# What is left are the program's own options.
+# What is left are the program's own options; the replica makes its passes
+# in the order they ask for.
+replica_order=block
+previous=
+for option in "$@"; do
+  case $previous/$option in
+    */--order=sweep | --order/sweep) replica_order=sweep ;;
+    */--order=block | --order/block) replica_order=block ;;
+  esac
+  previous=$option
+done
 case $passes$runs in
   *[!0-9]*) echo "fidelity: --passes and --runs take whole numbers" >&2; exit 2 ;;
 esac
@@ -146,11 +160,11 @@ print(times["calibration_sector"])
 PY
 )
     # At once, on the sector Ratebox has just chosen: the pair shares the disk's state.
-    "$replica" "$image" "$passes" "$calibration_sector" >"$work_dir/replica_$run.json"
+    "$replica" "$image" "$passes" "$calibration_sector" "$replica_order" >"$work_dir/replica_$run.json"
     run_program "$image_name" "$run" "$@"
     # The replica again at once after the program, on the program's sector:
     # the program beside the bare pattern in the same minutes.
-    "$replica" "$image" "$passes" "$(calibration_sector_of "$work_dir/program_$run.jsonl")" \
+    "$replica" "$image" "$passes" "$(calibration_sector_of "$work_dir/program_$run.jsonl")" "$replica_order" \
       >"$work_dir/replica_after_$run.json"
     run=$((run + 1))
   done
@@ -187,8 +201,9 @@ if [ "$only" != disk ]; then
   while [ "$run" -le "$runs" ]; do
     run_program model_mnt/model.img "model_$run" "$@"
     sector=$(calibration_sector_of "$work_dir/program_model_$run.jsonl")
-    "$replica" "$work_dir/model_mnt/model.img" "$passes" "$sector" >"$work_dir/replica_model_$run.json"
-    "$replica" "$work_dir/bare_mnt/model.img" "$passes" "$sector" >"$work_dir/replica_fuse_$run.json"
+    "$replica" "$work_dir/model_mnt/model.img" "$passes" "$sector" "$replica_order" \
+      >"$work_dir/replica_model_$run.json"
+    "$replica" "$work_dir/bare_mnt/model.img" "$passes" "$sector" "$replica_order" >"$work_dir/replica_fuse_$run.json"
     run=$((run + 1))
   done
   unmount

@@ -8,7 +8,6 @@
 #include "host/disk.h"
 #include "pc/keyboard.h"
 #include "host/options.h"
-#include "frontend/snap.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
@@ -51,6 +50,5 @@ int main(int argc, char** argv) {
 
   host::SetRunOptions(options);
   pc::keyboard::SetScript(script.keys);
-  frontend::snap::SetDirectory(options.snap_directory);
   app::RunProgram(options);
 }

@@ -9,10 +9,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <thread>
 
 #include "frontend/frontend.h"
+#include "frontend/pacing.h"
 #include "frontend/progress_title.h"
+#include "frontend/screen_change.h"
 #include "pc/keyboard.h"
 #include "host/stop_signals.h"
 #include "frontend/terminal/character_picture.h"
@@ -22,11 +23,9 @@
 #include "frontend/terminal/screen.h"
 #include "pc/virtual_pc.h"
 
-namespace frontend {
+namespace frontend::terminal {
 
 namespace {
-
-using namespace frontend::terminal;
 
 constexpr int kMinColumns = pc::kTextColumns;
 // 80 x 23 is tmux's pane in a default terminal of 80 x 24.
@@ -34,7 +33,6 @@ constexpr int kMinRows = 23;
 // At most about 30 frames a second unless a frame is asked for now, so a
 // growing curve does not flood a slow link.
 constexpr int64_t kFrameIntervalMs = 33;
-constexpr int64_t kRetraceIntervalUs = 1000000 / 70;
 constexpr size_t kFrameReserveBytes = 256 * 1024;
 
 struct TerminalState {
@@ -46,22 +44,21 @@ struct TerminalState {
   Grid next;
   Grid shadow;
   std::string frame;
-  int64_t last_frame_ms = 0;
+  Pacing frames{kFrameIntervalMs};
+  RetraceClock retrace;  // a terminal has no sync to wait for
   bool frame_owed = false;
-  terminal_image::ImageState image;  // sixel or kitty pictures, where the terminal has them
+  ImageState image;  // sixel or kitty pictures, where the terminal has them
   bool presenting = false;
   // What the last frame showed, to tell whether anything changed.
-  bool graphics_shown = false;
-  uint64_t frame_generation = 0;
-  uint64_t palette_generation = 0;
+  ShownGenerations shown;
+  Takeover takeover;  // what closing gives back
   bool cursor_shown = false;
   bool shape_settable = true;  // the linux console has no cursor shapes
   CursorShape cursor_shape = CursorShape::Unknown;
   int cursor_column = -1;
   int cursor_row = -1;
-  progress::Shown title;  // the progress line in the terminal's title
+  ProgressShown title;  // the progress line in the terminal's title
 };
-TerminalState term;
 
 int64_t NowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -76,32 +73,50 @@ bool ReadSize(int& columns, int& rows) {
   return true;
 }
 
-void ForgetShownScreen() {
+class TerminalFrontEnd final : public FrontEnd {
+ public:
+  ~TerminalFrontEnd() override { Close(); }
+  bool Open(std::string& why_not) override;
+  void Present(bool force) override;
+  void Poll(int timeout_ms) override;
+  void WaitRetrace() override;
+  void Tone(int frequency_hz, int duration_ms) override;
+  bool RealTime() const override { return true; }
+
+ private:
+  void GiveBack() override;
+  void ForgetShownScreen();
+  bool DrawGraphics(std::string& out, bool force);
+  void DrawText(std::string& out);
+  void PushCodes(std::vector<uint8_t>& codes);
+
+  TerminalState term;
+};
+
+void TerminalFrontEnd::ForgetShownScreen() {
   term.shadow = Grid{};
-  term.image.pacer = terminal_image::Pacer{};
+  term.image.pacer = Pacer{};
 }
 
 // The graphics frame onto the terminal: the one place that knows how it is
 // drawn, so another way of drawing it can take its place. True when a
 // picture is held back to spare the link, so a frame is still owed.
-bool DrawGraphics(std::string& out, bool force) {
-  if (term.image.support.protocol != terminal_image::Protocol::None)
-    return terminal_image::AppendGraphics(term.image, pc::machine, term.columns, term.rows, NowMs(), force, out);
-  const bool changed = !term.graphics_shown || term.shadow.cells.empty() ||
-                       term.frame_generation != pc::machine.frame_generation ||
-                       term.palette_generation != pc::machine.palette_generation;
+bool TerminalFrontEnd::DrawGraphics(std::string& out, bool force) {
+  if (term.image.support.protocol != Protocol::None)
+    return AppendGraphics(term.image, pc::machine, term.columns, term.rows, NowMs(), force, out);
+  const bool changed = term.shadow.cells.empty() || ScreenChanged(term.shown, pc::machine);
   if (!changed) return false;
   BuildCharacterPicture(pc::machine, term.columns, term.rows, term.next);
   AppendChanges(term.next, term.shadow, term.depth, out);
   return false;
 }
 
-void DrawText(std::string& out) {
+void TerminalFrontEnd::DrawText(std::string& out) {
   BuildTextGrid(term.columns, term.rows, term.next);
   AppendChanges(term.next, term.shadow, term.depth, out);
 }
 
-void Present(bool force) {
+void TerminalFrontEnd::Present(bool force) {
   host::stop_signals::EndIfPending();
   if (!term.open || term.presenting) return;
   term.presenting = true;
@@ -109,7 +124,7 @@ void Present(bool force) {
     ReadSize(term.columns, term.rows);
     // A new font size changes the cells' pixels, and with them the picture's.
     int cell_width_px = 0, cell_height_px = 0;
-    terminal_image::CellSizeFromKernel(STDOUT_FILENO, cell_width_px, cell_height_px);
+    CellSizeFromKernel(STDOUT_FILENO, cell_width_px, cell_height_px);
     if (cell_width_px > 0) {
       term.image.support.cell_width_px = cell_width_px;
       term.image.support.cell_height_px = cell_height_px;
@@ -122,7 +137,7 @@ void Present(bool force) {
     force = true;
   }
   const int64_t now_ms = NowMs();
-  if (!force && now_ms - term.last_frame_ms < kFrameIntervalMs) {
+  if (!PaceAllows(term.frames, now_ms, force)) {
     term.frame_owed = true;
     term.presenting = false;
     return;
@@ -132,8 +147,8 @@ void Present(bool force) {
   BeginFrame(out);
   const size_t cells_start = out.size();
   const bool graphics = pc::machine.mode == pc::VideoMode::Graphics640x480;
-  if (!graphics) terminal_image::AppendLeaveGraphics(term.image, out);
-  if (graphics != term.graphics_shown) ForgetShownScreen();
+  if (!graphics) AppendLeaveGraphics(term.image, out);
+  if (graphics != (term.shown.mode == pc::VideoMode::Graphics640x480)) ForgetShownScreen();
   bool picture_owed = false;
   if (graphics) picture_owed = DrawGraphics(out, force);
   else DrawText(out);
@@ -159,25 +174,23 @@ void Present(bool force) {
     // An end that came while the terminal was slow to take the frame wins.
     if (!WriteAll(STDOUT_FILENO, out)) host::stop_signals::EndIfPending();
   }
-  if (progress::TakeChange(term.title, host::Progress(), now_ms)) {
+  if (TakeProgressChange(term.title, host::Progress(), now_ms)) {
     std::string title;
-    progress::AppendTerminalTitle(term.title, host::Progress().text, title);
+    AppendTerminalTitle(term.title, host::Progress().text, title);
     if (!WriteAll(STDOUT_FILENO, title)) host::stop_signals::EndIfPending();
   }
-  term.graphics_shown = graphics;
-  term.frame_generation = pc::machine.frame_generation;
-  term.palette_generation = pc::machine.palette_generation;
+  term.shown = GenerationsOf(pc::machine);
   term.cursor_shown = cursor_shown;
   term.cursor_column = pc::machine.cursor.column;
   term.cursor_row = cursor_row;
   if (!term.shadow.cells.empty()) SetBottomRow(term.shadow.origin_row + term.shadow.rows - 1);
-  term.last_frame_ms = now_ms;
+  NoteShown(term.frames, now_ms);
   term.frame_owed = picture_owed;
   term.presenting = false;
 }
 
 // A paste's codes go in marked, so that a line input types them whole.
-void PushCodes(std::vector<uint8_t>& codes) {
+void TerminalFrontEnd::PushCodes(std::vector<uint8_t>& codes) {
   const size_t pasted = std::min(term.parser.pasted_codes, codes.size());
   term.parser.pasted_codes = 0;
   if (codes.empty()) return;
@@ -190,7 +203,7 @@ void PushCodes(std::vector<uint8_t>& codes) {
 // Waits for input until a key has come or the time is up. A key sequence
 // begun is waited for until it is complete or settled (a lone Esc), and the
 // frames held back by pacing are drawn in the meantime.
-void Poll(int timeout_ms) {
+void TerminalFrontEnd::Poll(int timeout_ms) {
   if (!term.open) return;
   const int64_t deadline_ms = NowMs() + (timeout_ms > 0 ? timeout_ms : 0);
   std::vector<uint8_t> codes;
@@ -198,7 +211,7 @@ void Poll(int timeout_ms) {
   for (;;) {
     const int64_t now_ms = NowMs();
     // A resize or a continue after a stop redraws at once (it forces).
-    if (RedrawPending() || (term.frame_owed && now_ms - term.last_frame_ms >= kFrameIntervalMs)) Present(false);
+    if (RedrawPending() || (term.frame_owed && PaceAllows(term.frames, now_ms, false))) Present(false);
     SettleInput(term.parser, now_ms, codes);
     got_key = got_key || !codes.empty();
     PushCodes(codes);
@@ -208,8 +221,8 @@ void Poll(int timeout_ms) {
     else if (got_key) wait_ms = 0;
     if (wait_ms < 0) wait_ms = 0;
     if (term.frame_owed) {
-      const int64_t due_ms = term.last_frame_ms + kFrameIntervalMs - now_ms;
-      if (due_ms < wait_ms) wait_ms = due_ms < 0 ? 0 : due_ms;
+      const int64_t due_ms = MsUntilAllowed(term.frames, now_ms);
+      if (due_ms < wait_ms) wait_ms = due_ms;
     }
     // The self-pipe wakes the wait for an ending signal.
     pollfd waits[2] = {{STDIN_FILENO, POLLIN, 0}, {host::stop_signals::WakeFd(), POLLIN, 0}};
@@ -234,36 +247,33 @@ void Poll(int timeout_ms) {
   }
 }
 
-void WaitRetrace() {
+void TerminalFrontEnd::WaitRetrace() {
   Present(false);
-  const auto now = std::chrono::steady_clock::now().time_since_epoch();
-  const int64_t now_us = std::chrono::duration_cast<std::chrono::microseconds>(now).count();
-  const int64_t until_us = kRetraceIntervalUs - now_us % kRetraceIntervalUs;
-  std::this_thread::sleep_for(std::chrono::microseconds(until_us));
+  WaitForRetrace(term.retrace);
   host::stop_signals::EndIfPending();
 }
 
 // A terminal cannot sound a tone of a pitch; its bell is the nearest thing.
-void Tone(int, int) {
+void TerminalFrontEnd::Tone(int, int) {
   if (term.open) WriteAll(STDOUT_FILENO, "\a", 1);
 }
 
-void Close() {
+void TerminalFrontEnd::GiveBack() {
   if (!term.open) return;
   if (!host::stop_signals::Ending()) {
     Present(true);
     std::string out;
-    terminal_image::AppendLeaveGraphics(term.image, out);  // no picture left over the shell
+    AppendLeaveGraphics(term.image, out);  // no picture left over the shell
     WriteAll(STDOUT_FILENO, out);
   }
   std::string title;
-  progress::AppendTitleRestore(term.title, title);  // the old title back, even on an ending signal
+  AppendTitleRestore(term.title, title);  // the old title back, even on an ending signal
   WriteAll(STDOUT_FILENO, title);
-  UnwindUndo();
+  UnwindUndo(term.takeover);
   term.open = false;
 }
 
-bool Open(std::string& why_not) {
+bool TerminalFrontEnd::Open(std::string& why_not) {
   if (term.open) return true;
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     why_not = "--display=terminal needs standard input and output to be a terminal";
@@ -289,17 +299,17 @@ bool Open(std::string& why_not) {
   term.shape_settable = term.parser.dialect != KeyDialect::LinuxConsole;
   term.frame.reserve(kFrameReserveBytes);
 
-  InstallSignalHandlers();
-  if (!EnterRawMode(STDIN_FILENO, why_not)) {
-    UnwindUndo();
+  InstallSignalHandlers(term.takeover);
+  if (!EnterRawMode(term.takeover, STDIN_FILENO, why_not)) {
+    UnwindUndo(term.takeover);
     return false;
   }
   std::string stray;  // keys typed while the terminal was asked about pictures
-  term.image.support = terminal_image::Detect(STDIN_FILENO, STDOUT_FILENO, terminal_image::kDetectTimeoutMs, stray);
+  term.image.support = Detect(STDIN_FILENO, STDOUT_FILENO, kDetectTimeoutMs, stray);
   std::vector<uint8_t> codes;
   FeedInput(term.parser, stray, NowMs(), codes);
   PushCodes(codes);
-  TakeScreen(STDOUT_FILENO, rows);
+  TakeScreen(term.takeover, STDOUT_FILENO, rows);
   WriteAll(STDOUT_FILENO, kBracketedPasteOn);  // the leave codes turn it off
   TakeResizeFlag();
   TakeRedrawFlag();
@@ -308,10 +318,9 @@ bool Open(std::string& why_not) {
   return true;
 }
 
-const FrontEnd kTerminal{"terminal", Open, Present, Poll, WaitRetrace, Tone, Close, true};
-
 }  // namespace
+}  // namespace frontend::terminal
 
-const FrontEnd& Terminal() { return kTerminal; }
-
+namespace frontend {
+std::unique_ptr<FrontEnd> MakeTerminal() { return std::make_unique<terminal::TerminalFrontEnd>(); }
 }  // namespace frontend

@@ -2,10 +2,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <ctime>
 #include <memory>
 
-#include "app/command_line.h"
+#include "app/run_outcome.h"
 #include "app/output_wiring.h"
 #include "app/program_stops.h"
 #include "app/run_sequence.h"
@@ -65,7 +66,7 @@ void MainLoop() {
   } while (!settings::program.quit && !settings::program.unattended);
 }
 
-void NormalEnd() {
+int NormalEnd() {
   graph::FadePalette(graph::BlackPalette, 1);
   console::DrawExitScreen();
   console::ShowCursor();
@@ -73,20 +74,18 @@ void NormalEnd() {
   con::GotoXY(1, 21);
   console::FlushKeyboard();
   graph::FadePalette(graph::StartupPalette, 10);
-  host::EndProgram(unattended_exit_code);
+  return outcome.exit_code;
 }
 
-void RunProgram(const host::PlatformOptions& options) {
-  // A bad command line is refused before anything is shown.
-  ParseCommandLine(options.command_tail);
-  settings::program.median_of_passes = options.statistic == host::PassStatistic::Median;
+int RunProgram(const RunConfiguration& configuration, std::unique_ptr<frontend::FrontEnd>& front_end) {
+  const host::PlatformOptions& options = configuration.platform;
+  settings::program.statistic = options.statistic;
   settings::program.passes_of_run = options.passes;
   std::string why_not;
-  // The program's front-end: it lives as long as the program runs.
-  const std::unique_ptr<frontend::FrontEnd> front_end = frontend::Start(options.display, why_not);
+  front_end = frontend::Start(options.display, why_not);
   if (front_end == nullptr) {
     std::fprintf(stderr, "ratebox: %s\n", why_not.c_str());
-    std::exit(1);
+    return 1;
   }
   frontend::SetSnapDirectory(front_end->snaps, options.snap_directory);
   // Newest first at the end: the snap, then the front-end's restore, then
@@ -98,7 +97,7 @@ void RunProgram(const host::PlatformOptions& options) {
   host::RegisterShutdownStep(FinalSnap);
   StartUp();
   MainLoop();
-  NormalEnd();
+  return NormalEnd();
 }
 
 }  // namespace app

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "settings/run_settings.h"
+#include "app/run_outcome.h"
 #include "app/output_wiring.h"
 #include "app/program_stops.h"
 #include "app/run_checks.h"
@@ -104,11 +105,9 @@ void NoteDrivesWithoutResult(const std::vector<measure::DriveResult>& results) {
   }
   if (letters.empty()) return;
   host::SetStopReason("drive " + letters + " gave no result: nothing logged for it" + why);
-  unattended_exit_code = 1;
+  outcome.exit_code = 1;
 }
 }  // namespace
-
-int unattended_exit_code = 0;
 
 void TestRun() {
   ResetRun();

@@ -56,10 +56,9 @@ struct DrawnStep {
   int colour = 0;
   char drive_letter = 0;
   std::string comment;
+  int32_t scale_max = 0;   // of a point or an average: the axis it was drawn on
 };
 std::vector<DrawnStep> drawn;
-// The rate at the top of the axis the graph shows now.
-int32_t scale_in_force = 0;
 
 int LegendY(int row) { return kLegendFirstY - kLegendRowSpacing * (row - 1); }
 
@@ -292,7 +291,6 @@ int32_t RaiseAxisFor(double rate_kb_s, int32_t scale_max) {
   gfx::ClearScreen();
   ResetLegendColumns();
   DrawFrame(axis);
-  scale_in_force = axis.scale_max;
   for (size_t i = 0; i < drawn.size(); ++i) DrawAgain(drawn[i], axis.scale_max, i);
   return axis.scale_max;
 }
@@ -334,7 +332,6 @@ void OpenGraph(double peak_kb_s, int32_t& scale_max, bool& ok) {
   MakeDateTexts();
   DrawFrame(axis);
   scale_max = axis.scale_max;
-  scale_in_force = axis.scale_max;
 
   FadePalette(StartupPalette, 10);
   pc::con::CosmeticDelay(250);
@@ -347,14 +344,14 @@ void BeginCurve(int colour) {
 
 int32_t PlotPassPoint(int spb, double rate_kb_s, int32_t scale_max, int colour) {
   scale_max = RaiseAxisFor(rate_kb_s, scale_max);
-  drawn.push_back({Drawn::PassPoint, spb, rate_kb_s, colour, 0, {}});
+  drawn.push_back({Drawn::PassPoint, spb, rate_kb_s, colour, 0, {}, scale_max});
   DrawPassPoint(spb, rate_kb_s, scale_max, colour);
   return scale_max;
 }
 
 int32_t PlotCurvePoint(int spb, double rate_kb_s, int32_t scale_max) {
   scale_max = RaiseAxisFor(rate_kb_s, scale_max);
-  drawn.push_back({Drawn::CurvePoint, spb, rate_kb_s, 0, 0, {}});
+  drawn.push_back({Drawn::CurvePoint, spb, rate_kb_s, 0, 0, {}, scale_max});
   DrawCurvePoint(spb, rate_kb_s, scale_max);
   return scale_max;
 }
@@ -365,13 +362,22 @@ void LabelCurveEnd(char drive_letter) {
 }
 
 void DrawAverageMark(int row, double average_kb_s, int32_t scale_max) {
-  drawn.push_back({Drawn::AverageMark, row, average_kb_s, 0, 0, {}});
+  drawn.push_back({Drawn::AverageMark, row, average_kb_s, 0, 0, {}, scale_max});
   DrawAverage(row, average_kb_s, scale_max, drawn.size() - 1);
 }
 
 void DrawLegendText(int row, char drive_letter, const std::string& comment) {
+  // The axis in force is the one the last point or average was drawn on (a
+  // raised axis draws everything again on itself); with none of them
+  // drawn yet there is no point to draw over the row either.
+  int32_t scale_max = 1;
+  for (auto step = drawn.rbegin(); step != drawn.rend(); ++step)
+    if (step->scale_max > 0) {
+      scale_max = step->scale_max;
+      break;
+    }
   drawn.push_back({Drawn::LegendText, row, 0, 0, drive_letter, comment});
-  DrawLegend(row, drive_letter, comment, drawn.size() - 1, scale_in_force);
+  DrawLegend(row, drive_letter, comment, drawn.size() - 1, scale_max);
 }
 
 void ShowFooter(const std::string& text) {

@@ -9,7 +9,6 @@
 namespace host {
 
 namespace {
-PlatformOptions run_options;
 
 bool TakeValue(const std::string& argument, const std::string& name, std::string& value) {
   const std::string prefix = name + "=";
@@ -185,10 +184,5 @@ The DOS-style command line that follows:
 )";
 }
 
-const PlatformOptions& RunOptions() { return run_options; }
-void SetRunOptions(const PlatformOptions& options) {
-  run_options = options;
-  clock::SetPauseClock(options.pause_clock);
-}
 
 }  // namespace host

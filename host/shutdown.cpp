@@ -2,9 +2,9 @@
 
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 
@@ -18,9 +18,13 @@ std::vector<ShutdownStep>& Steps() {
 volatile sig_atomic_t chain_ran = 0;  // read by the signal handlers
 
 void WriteToStandardError(const char* line) { std::fprintf(stderr, "%s\n", line); }
-StopLineWriter stop_line_writer = WriteToStandardError;
-LastWord last_word = nullptr;
-std::string stop_reason;
+// What the end says and who has the last word.
+struct EndingState {
+  StopLineWriter stop_line_writer = WriteToStandardError;
+  LastWord last_word = nullptr;
+  std::string stop_reason;
+};
+EndingState ending;
 
 // A 16-bit mark of the source file that stopped: the "segment" of the
 // location in the stop line; the line number is its "offset".
@@ -33,12 +37,12 @@ uint16_t FileMark(std::string_view file) {
 
 void RegisterShutdownStep(ShutdownStep step) { Steps().push_back(step); }
 
-void SetLastWord(LastWord word) { last_word = word; }
+void SetLastWord(LastWord word) { ending.last_word = word; }
 
-void SetStopReason(const std::string& reason) { stop_reason = reason; }
+void SetStopReason(const std::string& reason) { ending.stop_reason = reason; }
 
 void SetStopLineWriter(StopLineWriter writer) {
-  stop_line_writer = writer != nullptr ? writer : WriteToStandardError;
+  ending.stop_line_writer = writer != nullptr ? writer : WriteToStandardError;
 }
 
 void RunShutdownChain() {
@@ -50,28 +54,32 @@ void RunShutdownChain() {
 
 bool ShutdownChainStarted() { return chain_ran != 0; }
 
-void EndProgram(int exit_code) {
+void EndProgram(int exit_code, std::string line_after_chain) {
+  throw ProgramEnd{exit_code, 0, std::move(line_after_chain)};
+}
+
+int FinishProgram(const ProgramEnd& end) {
   RunShutdownChain();
-  std::fflush(stdout);
-  if (!stop_reason.empty()) {
-    std::fprintf(stderr, "ratebox: %s\n", stop_reason.c_str());
+  if (!end.line_after_chain.empty()) {
+    std::fprintf(stderr, "ratebox: %s\n", end.line_after_chain.c_str());
     std::fflush(stderr);
   }
-  if (last_word != nullptr) last_word();
-  std::exit(exit_code);
+  std::fflush(stdout);
+  // A signal's end says nothing more: the signal tells it.
+  if (end.signal_number == 0 && !ending.stop_reason.empty()) {
+    std::fprintf(stderr, "ratebox: %s\n", ending.stop_reason.c_str());
+    std::fflush(stderr);
+  }
+  if (ending.last_word != nullptr) ending.last_word();
+  return end.exit_code;
 }
 
 void RuntimeError(int code, std::source_location where) {
   char line[64];
   std::snprintf(line, sizeof line, "Runtime error %d at %04X:%04X.", code, FileMark(where.file_name()),
                 static_cast<unsigned>(where.line() & 0xFFFF));
-  stop_line_writer(line);
+  ending.stop_line_writer(line);
   EndProgram(code);
-}
-
-void EndKeysExhausted() {
-  std::fputs("keys exhausted\n", stderr);
-  EndProgram(kProgramFatalCode);
 }
 
 }  // namespace host

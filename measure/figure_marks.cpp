@@ -22,11 +22,11 @@ std::string ShortSectorSize(uint32_t bytes) {
 
 }  // namespace
 
-const char* StatisticName(Statistic statistic) {
+const char* StatisticName(host::PassStatistic statistic) {
   switch (statistic) {
-    case Statistic::Median:
+    case host::PassStatistic::Median:
       return "median";
-    case Statistic::Mean:
+    case host::PassStatistic::Mean:
       break;
   }
   return "mean";
@@ -35,7 +35,7 @@ const char* StatisticName(Statistic statistic) {
 std::string DriveLineWords(const DriveResult& result) {
   std::string words;
   auto add = [&words](const std::string& said) { words += (words.empty() ? "" : "; ") + said; };
-  if (result.statistic == Statistic::Median) add("median of passes");
+  if (result.statistic == host::PassStatistic::Median) add("median of passes");
   if (result.cached) add("read through the system cache");
   if (result.holes) add("image with holes read as zeros");
   // Such a drive moves whole sectors of its own: a block of 1 to 8 sectors

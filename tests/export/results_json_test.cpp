@@ -125,7 +125,7 @@ TEST(ResultsJson, ARepeatTestOfADeviceWithAPlainComment) {
 TEST(ResultsJson, TheStatisticIsNamedAsTheRunMadeIt) {
   measure::DriveResult record = KnownRecord();
   EXPECT_EQ(json::parse(exporter::ResultsJsonLine(record))["statistic"], "mean");
-  record.statistic = measure::Statistic::Median;
+  record.statistic = host::PassStatistic::Median;
   EXPECT_EQ(json::parse(exporter::ResultsJsonLine(record))["statistic"], "median");
 }
 

@@ -5,8 +5,7 @@
 // back to back, and the median of the passes cannot take it out: the curve
 // spikes. Made as sweeps, it falls on one pass of many block sizes, and the
 // median keeps the curve on the model. Only ratios within one run are
-// checked; no time is. (Block by block, a busy machine is such a stall too:
-// its curve is checked only for the spike.)
+// checked; no time is.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -74,40 +73,118 @@ struct ModelCase {
 
 void PrintTo(const ModelCase& c, std::ostream* out) { *out << c.name; }
 
-class ModelDriveEndToEnd : public ::testing::TestWithParam<ModelCase> {};
+// One unattended run on a fresh mount of the model drive (its reads
+// counted from 0 again): the median time of every block size and the time
+// of every pass, or why there are none.
+struct ModelRun {
+  std::vector<double> ms;
+  std::vector<std::vector<double>> pass_ms;
+  std::string skip, failure;
+};
 
-TEST_P(ModelDriveEndToEnd, TheMedianCurveFollowsTheModelUnlessAStallFallsOnWholeBlockSizes) {
-  const ModelCase& c = GetParam();
-  if (c.sweep && !ProgramHasOrder()) GTEST_SKIP() << "needs --order=sweep";
+ModelRun MeasureModelDrive(const ModelCase& c) {
+  ModelRun got;
   testsupport::TempDir dir;
-  ASSERT_TRUE(testsupport::MakeSparseImage(dir / "model.img", kImageBytes));
+  if (!testsupport::MakeSparseImage(dir / "model.img", kImageBytes)) {
+    got.failure = "no image";
+    return got;
+  }
   testsupport::ModelDriveMount mount(dir / "model.img", dir / "mnt", c.model());
-  if (!mount.mounted()) GTEST_SKIP() << mount.why();
-
+  if (!mount.mounted()) {
+    got.skip = mount.why();
+    return got;
+  }
   std::vector<std::string> arguments{"--display=headless", "--drive=C:" + mount.served_file(), "--statistic=median",
                                      "--passes=" + std::to_string(kPasses), "--json=" + (dir / "results.json")};
   if (c.sweep) arguments.push_back("--order=sweep");
   arguments.insert(arguments.end(), {"/c", "+"});
-  const auto run = testsupport::RunRatebox(arguments, dir.path());
-  ASSERT_EQ(run.exit_code, 0) << run.err;
-  const json results = json::parse(testlog_test::ReadFile(dir / "results.json"));
-  ASSERT_EQ(results["passes"], kPasses);
-  ASSERT_FALSE(results["cached"]);
-  ASSERT_EQ(results["blocks"].size(), 127u);
-  std::vector<double> ms;
-  for (const json& block : results["blocks"]) ms.push_back(block["ms"].get<double>());
+  // Made as sweeps, on the real clock: every read then follows its 20 ms
+  // pause as the first read of a sweep does, so that none stands apart.
+  const auto run = c.sweep ? testsupport::RunRateboxOnRealClock(arguments, dir.path())
+                           : testsupport::RunRatebox(arguments, dir.path());
+  const json results = json::parse(testlog_test::ReadFile(dir / "results.json"), nullptr, false);
+  if (run.exit_code != 0 || results.is_discarded() || results["passes"] != kPasses || results["cached"] != false ||
+      results["blocks"].size() != 127u) {
+    got.failure = "exit code " + std::to_string(run.exit_code) + ": " + run.err;
+    return got;
+  }
+  for (const json& block : results["blocks"]) {
+    got.ms.push_back(block["ms"].get<double>());
+    got.pass_ms.push_back(block["pass_ms"].get<std::vector<double>>());
+  }
+  return got;
+}
 
-  const double adjacent = LargestAdjacentRatio(ms);
-  if (c.spikes) {
-    EXPECT_GT(adjacent, 3.0);
-    return;
-  }
-  EXPECT_LE(adjacent, 1.3);
+// The run's level: the median over block sizes of time / model, which
+// holds FUSE's own time and the machine's pace.
+double Level(const std::vector<double>& ms) {
+  std::vector<double> ratio;
+  for (int spb = 1; spb <= 127; ++spb) ratio.push_back(ms[static_cast<size_t>(spb - 1)] / ModelMs(spb));
+  std::sort(ratio.begin(), ratio.end());
+  return ratio[ratio.size() / 2];
+}
+
+// The share of the passes more than 15% above the model at the run's
+// level, the stall's own left out (each timed read of it comes with its
+// calibration read). A shared machine has stretches of its own in which
+// every read is slower, and a run with more than 5% such passes is too busy
+// to tell the model from the machine.
+double SlowPassShare(const ModelRun& run, const testsupport::LatencyModel& model) {
+  const double level = Level(run.ms);
+  size_t slow = 0, all = 0;
+  for (int spb = 1; spb <= 127; ++spb)
+    for (const double ms : run.pass_ms[static_cast<size_t>(spb - 1)]) {
+      ++all;
+      if (ms > 1.15 * level * ModelMs(spb)) ++slow;
+    }
+  const size_t stalled = static_cast<size_t>(model.stall_reads / 2);
+  return static_cast<double>(slow > stalled ? slow - stalled : 0) / static_cast<double>(all);
+}
+constexpr double kBusyMachineShare = 0.05;
+
+// What a run that stays on the model shows, or what it missed by: no block
+// quicker than the model (each read waits for it), every block within 15%
+// of the model at the run's level, and no adjacent ratio above 1.3.
+std::string OffTheModel(const std::vector<double>& ms) {
+  const double level = Level(ms);
+  std::string off;
   for (int spb = 1; spb <= 127; ++spb) {
-    const double ratio = ms[static_cast<size_t>(spb - 1)] / ModelMs(spb);
-    EXPECT_GE(ratio, 0.85) << "SPB " << spb;
-    EXPECT_LE(ratio, 1.15) << "SPB " << spb;
+    const double r = ms[static_cast<size_t>(spb - 1)] / ModelMs(spb);
+    if (r < 0.99 || r / level < 0.85 || r / level > 1.15)
+      off += " SPB " + std::to_string(spb) + " at " + std::to_string(r) + " of the model;";
   }
+  const double adjacent = LargestAdjacentRatio(ms);
+  if (adjacent > 1.3) off += " largest adjacent ratio " + std::to_string(adjacent) + ";";
+  return off.empty() ? off : "level " + std::to_string(level) + ":" + off;
+}
+
+class ModelDriveEndToEnd : public ::testing::TestWithParam<ModelCase> {};
+
+// A stall is the drive's own and comes at the same read every run: it
+// spikes a curve made block by block every time, and a curve made as sweeps
+// must stay on the model whenever the machine lets the model show (up to
+// three runs are made to find such a moment).
+TEST_P(ModelDriveEndToEnd, TheMedianCurveFollowsTheModelUnlessAStallFallsOnWholeBlockSizes) {
+  const ModelCase& c = GetParam();
+  if (c.sweep && !ProgramHasOrder()) GTEST_SKIP() << "needs --order=sweep";
+  constexpr int kAttempts = 3;
+  std::string busy;
+  for (int attempt = 1; attempt <= kAttempts; ++attempt) {
+    const ModelRun run = MeasureModelDrive(c);
+    if (!run.skip.empty()) GTEST_SKIP() << run.skip;
+    ASSERT_TRUE(run.failure.empty()) << run.failure;
+    if (c.spikes) {
+      EXPECT_GT(LargestAdjacentRatio(run.ms), 3.0);
+      return;
+    }
+    const double share = SlowPassShare(run, c.model());
+    if (share <= kBusyMachineShare) {
+      EXPECT_EQ(OffTheModel(run.ms), "") << std::to_string(100 * share) << "% of the passes slow";
+      return;
+    }
+    busy += " " + std::to_string(100 * share) + "%";
+  }
+  GTEST_SKIP() << "the machine was too busy to time the model drive: slow passes in the runs" << busy;
 }
 
 INSTANTIATE_TEST_SUITE_P(

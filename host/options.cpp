@@ -142,6 +142,10 @@ OptionsParse ParseOptions(const std::vector<std::string>& arguments) {
       o.json_file = value;
     } else if (TakeValue(a, "--statistic", value)) {
       error = ParseStatistic(value, o.statistic);
+    } else if (TakeValue(a, "--order", value)) {
+      if (value == "block") o.order = PassOrder::Block;
+      else if (value == "sweep") o.order = PassOrder::Sweep;
+      else error = "--order is block or sweep (not \"" + value + "\")";
     } else if (TakeValue(a, "--passes", value)) {
       error = ParsePasses(value, o.passes);
     } else if (a == "--help") {
@@ -193,6 +197,9 @@ Options (taken off the front of the command line):
                      of JSON (- for standard output)
   --statistic=STAT   mean (default) or median: how the passes at one block
                      size make its time
+  --order=ORDER      block (default): all passes of a block size, then the
+                     next; sweep: each pass reads every block size once, so
+                     a stall falls on one pass of many block sizes
   --passes=N         N passes (1-99) at each block size for every drive,
                      in place of the menu's and the command line's
   --help, --version  this text / the version

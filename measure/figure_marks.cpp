@@ -36,6 +36,7 @@ std::string DriveLineWords(const DriveResult& result) {
   std::string words;
   auto add = [&words](const std::string& said) { words += (words.empty() ? "" : "; ") + said; };
   if (result.statistic == host::PassStatistic::Median) add("median of passes");
+  if (result.order == host::PassOrder::Sweep) add("passes made as sweeps");
   if (result.cached) add("read through the system cache");
   if (result.holes) add("image with holes read as zeros");
   // Such a drive moves whole sectors of its own: a block of 1 to 8 sectors

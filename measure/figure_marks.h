@@ -13,10 +13,11 @@ namespace measure {
 // "mean" or "median", as the results file and the summary line name it.
 const char* StatisticName(host::PassStatistic statistic);
 
-// After "Testing drive volume C: ": "median of passes", "read through the
-// system cache", "image with holes read as zeros", "4096-byte sectors: a
-// block that is not a whole number of them reads up to the next one",
-// those that apply, joined by "; "; empty when none does.
+// After "Testing drive volume C: ": "median of passes", "passes made as
+// sweeps", "read through the system cache", "image with holes read as
+// zeros", "4096-byte sectors: a block that is not a whole number of them
+// reads up to the next one", those that apply, joined by "; "; empty when
+// none does.
 std::string DriveLineWords(const DriveResult& result);
 
 // " [cached]", " [holes]" and " [4096-byte sectors]", those that apply, for

@@ -81,7 +81,7 @@ TEST(ResultsJson, TheDocumentedFieldsInTheirOrderAndNoOthers) {
   for (const auto& [key, value] : object.items()) keys.push_back(key);
   const std::vector<std::string> documented = {
       "drive",   "path",    "size_sectors", "logical_sector_bytes", "cached",      "holes",    "mode",
-      "passes",  "statistic", "calibration_sector", "started",       "comment",     "averages", "total_bytes",
+      "passes",  "statistic", "order", "calibration_sector", "started",       "comment",     "averages", "total_bytes",
       "total_ms", "blocks"};
   EXPECT_EQ(keys, documented);
 }
@@ -122,11 +122,14 @@ TEST(ResultsJson, ARepeatTestOfADeviceWithAPlainComment) {
   EXPECT_EQ(object["comment"], "(R) \"quoted\"\\");
 }
 
-TEST(ResultsJson, TheStatisticIsNamedAsTheRunMadeIt) {
+TEST(ResultsJson, TheStatisticAndTheOrderAreNamedAsTheRunMadeThem) {
   measure::DriveResult record = KnownRecord();
   EXPECT_EQ(json::parse(exporter::ResultsJsonLine(record))["statistic"], "mean");
+  EXPECT_EQ(json::parse(exporter::ResultsJsonLine(record))["order"], "block");
   record.statistic = host::PassStatistic::Median;
+  record.order = host::PassOrder::Sweep;
   EXPECT_EQ(json::parse(exporter::ResultsJsonLine(record))["statistic"], "median");
+  EXPECT_EQ(json::parse(exporter::ResultsJsonLine(record))["order"], "sweep");
 }
 
 TEST(ResultsJson, StartTimesWithTheirOffsets) {

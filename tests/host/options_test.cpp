@@ -45,7 +45,8 @@ TEST(PlatformOptions, TailOf127CharactersIsTakenAnd128IsRefused) {
 TEST(PlatformOptions, BadOptionsAreClearErrors) {
   for (const char* bad : {"--display=tv", "--drive=C", "--drive=1:x", "--nonsense", "--snap=",
                           "--pause-clock=fast", "--pause-clock=", "--statistic=mode", "--statistic=",
-                          "--passes=0", "--passes=100", "--passes=", "--passes=1x", "--passes=-5"})
+                          "--passes=0", "--passes=100", "--passes=", "--passes=1x", "--passes=-5",
+                          "--order=", "--order=random", "--order=Sweep", "--order"})
     EXPECT_NE(ParseOptions({bad}).error, "") << bad;
   EXPECT_NE(ParseOptions({"--drive=C:a", "--drive=c:b"}).error, "");
 }
@@ -73,6 +74,13 @@ TEST(PlatformOptions, StatisticAndPassesAreTaken) {
     EXPECT_EQ(parse.options.passes, c.passes) << c.arguments[0];
   }
   EXPECT_NE(ParseOptions({"--passes=100"}).error.find("1 to 99"), std::string::npos);
+}
+
+TEST(PlatformOptions, TheOrderOfThePassesIsBlockUnlessSweepIsAsked) {
+  EXPECT_EQ(ParseOptions({"/c"}).options.order, host::PassOrder::Block);
+  EXPECT_EQ(ParseOptions({"--order=block"}).options.order, host::PassOrder::Block);
+  EXPECT_EQ(ParseOptions({"--order=sweep", "/c"}).options.order, host::PassOrder::Sweep);
+  EXPECT_EQ(ParseOptions({"--order=random"}).error, "--order is block or sweep (not \"random\")");
 }
 
 // The results file is checked as the options are read: a file that could

@@ -7,8 +7,10 @@
 #include "frontend/frontend.h"
 #include "graph/graph_screen.h"
 #include "graph/palette.h"
+#include "graph/screen_curves.h"
 #include "tests/graph/frame_probe.h"
 #include "tests/measure/measure_fixture.h"
+#include "tests/support/headless_front_end.h"
 
 namespace measuretest {
 namespace {
@@ -25,10 +27,9 @@ constexpr double kUnderTheLegendKbS = 58.44;
 constexpr int kFirstSlowSpb = 10, kLastSlowSpb = 70;
 
 TEST_F(LegendUnderCurveTest, TheLowPointsUnderTheLegendRowShowOverIt) {
-  std::string why;
-  ASSERT_TRUE(frontend::Start(frontend::Kind::Headless, why)) << why;
-  graph::ReadPalette(graph::StartupPalette);
-  auto drives = InstallTimedDrives({{'C', 40000}});
+  testsupport::StartHeadless();
+  graph::ReadPalette(graph::state.startup_palette);
+  auto drives = InstallTestDrives({{'C', 40000}});
   drives[0]->cost_ms = [](uint64_t, uint32_t count) {
     const bool slow = count >= kFirstSlowSpb && count <= kLastSlowSpb;
     return count * 512.0 / (slow ? kUnderTheLegendKbS : kFastKbS);
@@ -36,9 +37,8 @@ TEST_F(LegendUnderCurveTest, TheLowPointsUnderTheLegendRowShowOverIt) {
   settings::program.live_pass_points = true;
   AddDrive('C', 2, 0, "a comment that reaches far along the row");
   std::vector<measure::DriveCalibration> calibrations{{0, 40000, kFastKbS}};
-  measure::MeasureOutputs outputs = RecordingOutputs();
-  outputs.curve_sink = graph::GraphCurveSink();
-  ASSERT_TRUE(measure::MeasureDrives(calibrations, outputs, results));
+  graph::ScreenCurves curves;
+  ASSERT_TRUE(measure::MeasureDrives(app::PlanOfRun(), calibrations, {curves, recorder, Screen()}, results));
   ASSERT_EQ(results.size(), 1u);
   ASSERT_TRUE(results[0].completed);
   ASSERT_NEAR(results[0].curve.Rate(30), kUnderTheLegendKbS, 0.01);

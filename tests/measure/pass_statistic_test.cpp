@@ -37,7 +37,7 @@ TEST_F(PassStatisticTest, MedianTimesMakeTheCurveAndTheAreaAndLineAveragesButNot
   for (const bool median : {false, true}) {
     SCOPED_TRACE(median ? "median" : "mean");
     Reset();
-    auto drives = InstallTimedDrives({{'C', 40000}});
+    auto drives = InstallTestDrives({{'C', 40000}});
     drives[0]->cost_ms = [](uint64_t start, uint32_t) {
       static int timed = 0;
       if (start != 0) return 0.0;   // the synch reads
@@ -81,7 +81,7 @@ TEST_F(PassStatisticTest, TheLegendRowCarriesTheMarksOfACachedDriveAnImageWithHo
   for (const Case& c : cases) {
     SCOPED_TRACE(c.legend);
     Reset();
-    auto drives = InstallTimedDrives({{'C', 40000}});
+    auto drives = InstallTestDrives({{'C', 40000}});
     drives[0]->cached = c.cached;
     drives[0]->holes = c.holes;
     drives[0]->logical_sector_bytes = c.sector_bytes;
@@ -97,11 +97,13 @@ TEST_F(PassStatisticTest, TheLegendRowCarriesTheMarksOfACachedDriveAnImageWithHo
 }
 
 TEST(FigureMarks, WordsForTheDriveLineAndMarksForTheShortPlaces) {
+  using host::PassOrder;
   struct Case {
     host::PassStatistic statistic;
     bool cached, holes;
     uint32_t sector_bytes;
     std::string words, marks, legend_marks;
+    PassOrder order = PassOrder::Block;
   };
   const std::string k4096 = "4096-byte sectors: a block that is not a whole number of them reads up to the next one";
   const Case cases[] = {
@@ -120,10 +122,15 @@ TEST(FigureMarks, WordsForTheDriveLineAndMarksForTheShortPlaces) {
        "median of passes; read through the system cache; 65536-byte sectors: a block that is not a whole number "
        "of them reads up to the next one",
        " [cached] [65536-byte sectors]", " [cached] [64K]"},
+      {host::PassStatistic::Mean, false, false, 512, "passes made as sweeps", "", "", PassOrder::Sweep},
+      {host::PassStatistic::Median, false, true, 512,
+       "median of passes; passes made as sweeps; image with holes read as zeros", " [holes]", " [holes]",
+       PassOrder::Sweep},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.words);
     measure::DriveResult result;
+    result.order = c.order;
     result.statistic = c.statistic;
     result.cached = c.cached;
     result.holes = c.holes;

@@ -1,5 +1,7 @@
 // The drive table: which device or image stands behind each drive letter,
 // and the absolute read by drive number through it.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <array>
@@ -41,6 +43,11 @@ std::string WrappedNotice(const std::string& text) {
     line_start = cut + 1;
   }
   return wrapped + text.substr(line_start);
+}
+
+bool IsDevice(const std::string& path) {
+  struct stat st{};
+  return ::stat(path.c_str(), &st) == 0 && S_ISBLK(st.st_mode);
 }
 
 }  // namespace
@@ -124,9 +131,13 @@ std::string DescribeDriveTable() {
       text += ": opens, read through the system cache";
     else
       text += ": opens, direct reads";
-    // Holes anywhere in the image read as zeros at memory speed.
+    // Holes anywhere in the image, or in a loop device's backing file, read
+    // as zeros at memory speed.
     if (entry.drive && entry.drive->Holes(0, entry.drive->SizeSectors()))
-      text += "; an image with holes, read as zeros: its figures are not the drive's";
+      text += IsDevice(entry.path) ? "; over a file with holes, read as zeros: its figures are not the drive's"
+                  : "; an image with holes, read as zeros: its figures are not the drive's";
+    if (entry.drive && entry.drive->LogicalSectorBytes() > kSectorBytes)
+      text += " [" + std::to_string(entry.drive->LogicalSectorBytes()) + "-byte sectors]";
     text += "\n";
   }
   return text;

@@ -89,8 +89,8 @@ struct PictureText {
 struct Picture {
   int width = 0;
   int height = 0;
-  std::vector<uint8_t> pixels;
-  std::vector<PictureText> texts;
+  std::vector<uint8_t> pixels{};
+  std::vector<PictureText> texts{};
 };
 // Copies the picture's pixels unchanged, its top-left corner at x, y of the
 // window, clipped to the window; its texts become texts on the frame.

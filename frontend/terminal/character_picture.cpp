@@ -219,7 +219,7 @@ struct LineGroup {
   int top = 0;    // in pixels
   int row = 0;    // the terminal row it goes to
   int shift = 0;  // columns moved right, when it goes beside another
-  std::vector<const LinePlace*> lines;
+  std::vector<const LinePlace*> lines{};
 };
 
 bool Cover(const LinePlace& a, const LinePlace& b) {

@@ -32,12 +32,12 @@ inline constexpr const char* kOpNames[] = {"open",  "read", "write",  "sync",   
 
 struct FileFault {
   FileOp op = FileOp::Open;
-  std::string name_end;
-  std::optional<files::OpenMode> mode;
+  std::string name_end{};
+  std::optional<files::OpenMode> mode{};
   int nth = 1;
   int code = files::kAccessDenied;
   FaultAction action = FaultAction::Fail;
-  std::function<void()> first;   // CallFirst: runs before the call, which then goes ahead
+  std::function<void()> first{};   // CallFirst: runs before the call, which then goes ahead
   int seen = 0;   // matching calls so far
 };
 

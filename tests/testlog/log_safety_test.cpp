@@ -188,7 +188,9 @@ TEST_F(LogSafety, AKillAtAnyStepLeavesAWholeLog) {
           EXPECT_TRUE(IsPlainFileWithOneName(Log()));
           EXPECT_TRUE(c.wholes.count(ReadFile(Log()))) << "the log's name holds no whole log";
         }
-        if (fs::exists(Backup())) EXPECT_TRUE(ReadFile(Backup()) == old_log) << "a partial backup";
+        if (fs::exists(Backup())) {
+          EXPECT_TRUE(ReadFile(Backup()) == old_log) << "a partial backup";
+        }
         files::ClearStaleWorkFiles(Work(""));   // the next run in the folder
         for (const std::string& name : Names(Work("")))
           EXPECT_TRUE(name == "three.log" || name == "three.BAK") << name << " was left behind";
@@ -247,7 +249,9 @@ TEST_F(LogSafety, KillPoints) {
       EXPECT_TRUE((k.deletion ? deletion_wholes : creation_wholes).count(ReadFile(Log())))
           << "the log's name holds no whole log";
     }
-    if (fs::exists(Backup())) EXPECT_TRUE(ReadFile(Backup()) == old_log) << "a partial backup";
+    if (fs::exists(Backup())) {
+      EXPECT_TRUE(ReadFile(Backup()) == old_log) << "a partial backup";
+    }
     files::ClearStaleWorkFiles(Work(""));   // the next run in the folder
     for (const std::string& name : Names(Work("")))
       EXPECT_TRUE(name == "three.log" || name == "three.BAK") << name << " was left behind";

@@ -98,9 +98,8 @@ TEST_F(DiskTable, UnopenableDriveIsNotReadyAndItsNoticeIsGivenOnce) {
   EXPECT_EQ(ScreenWords().find("/dev/sdz"), std::string::npos) << "the table itself shows nothing";
   const std::string notice = TakeOpenNotice(2);
   EXPECT_NE(notice.find("/dev/sdz"), std::string::npos) << notice;
-  EXPECT_NE(notice.find(std::strerror(EACCES)), std::string::npos) << notice;
-  EXPECT_NE(notice.find("rights to"), std::string::npos) << notice;
-  EXPECT_NE(notice.find("--drive=C:"), std::string::npos) << notice;
+  EXPECT_NE(notice.find("permission denied"), std::string::npos) << notice;
+  EXPECT_NE(notice.find("sudo"), std::string::npos) << notice;
   EXPECT_EQ(TakeOpenNotice(2), "");
 }
 
@@ -116,12 +115,12 @@ TEST_F(DiskTable, TheNoticeSaysWhatToDoForTheReason) {
     std::string expected;
   };
   const Case cases[] = {
-      {2, "Drive C: /dev/sdz cannot be opened (" + std::string(std::strerror(EACCES)) +
-              "): run with the rights to read the device, or name an image with --drive=C:PATH."},
-      {3, "Drive D: " + dir.File("typo.img") + " cannot be opened (" + std::strerror(ENOENT) +
-              "): check the path, or name a device or an image with --drive=D:PATH."},
-      {4, "Drive E: " + dir.path() + " cannot be opened (" + std::strerror(EISDIR) +
-              "): name a device or an image with --drive=E:PATH."},
+      {2, "Drive C: cannot be opened, permission denied: you need read access to /dev/sdz, for example as a "
+          "member of group disk, or run with sudo."},
+      {3, "Drive D: cannot be opened, gone: there is no " + dir.File("typo.img") +
+              " (unplugged, or a wrong path); name it again with --drive=D:PATH."},
+      {4, "Drive E: cannot be opened, " + dir.path() +
+              " is a folder: name a block device or an image file; name it again with --drive=E:PATH."},
   };
   for (const Case& c : cases) EXPECT_EQ(Unwrapped(TakeOpenNotice(c.drive_number)), c.expected);
 }
@@ -162,10 +161,10 @@ TEST_F(DiskTable, ListingShowsSizeModelAndWhetherEachDriveOpens) {
   ASSERT_EQ(lines.size(), 4u) << listing;
   EXPECT_EQ(lines[0], "C: " + image + ", 2,880 sectors (1.5 MB): opens, direct reads");
   EXPECT_EQ(lines[1], "D: " + memory_image + ", 8 sectors (4.1 KB): opens, read through the system cache");
-  EXPECT_EQ(lines[2], "E: " + disk_dir.File("absent.img") + ", size unknown: cannot be opened (" +
-                          std::strerror(ENOENT) + ")");
-  EXPECT_EQ(lines[3], "F: /dev/sdq, size unknown, Disk Model 9: cannot be opened (" + std::string(std::strerror(EACCES)) +
-                          ")");
+  EXPECT_EQ(lines[2], "E: " + disk_dir.File("absent.img") + ", size unknown: cannot be opened, gone: there is no " +
+                          disk_dir.File("absent.img") + " (unplugged, or a wrong path); name it again with --drive=E:PATH");
+  EXPECT_EQ(lines[3], "F: /dev/sdq, size unknown, Disk Model 9: cannot be opened, permission denied: you need read "
+                      "access to /dev/sdq, for example as a member of group disk, or run with sudo");
 }
 
 TEST_F(DiskTable, EmptyListingSaysHowToNameADrive) {

@@ -5,6 +5,7 @@
 
 #include "settings/run_settings.h"
 #include "app/output_wiring.h"
+#include "app/picture_outputs.h"
 #include "app/program_stops.h"
 #include "app/run_checks.h"
 #include "app/setup_dispatcher.h"
@@ -19,6 +20,7 @@
 #include "host/progress.h"
 #include "host/disk.h"
 #include "host/dos.h"
+#include "host/options.h"
 #include "host/shutdown.h"
 #include "pc/text_console.h"
 
@@ -149,6 +151,7 @@ void TestRun() {
   // The saved picture's comment carries the first drive's marks, as its legend row does.
   const std::string first_comment =
       !results.empty() && results[0].completed ? measure::LegendComment(results[0]) : first.comment;
+  WriteRunPictures(host::RunOptions().pictures, first.letter, first_comment);
   StopOnExportFailure(graph::OfferGraphActions(settings::program.unattended, first.letter, first_comment));
 }
 

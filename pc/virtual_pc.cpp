@@ -2,6 +2,8 @@
 // registers of the same number, 6 selects 20 (brown), 8-15 select 56-63.
 #include "pc/virtual_pc.h"
 
+#include "pc/drawing_record.h"
+
 namespace pc {
 
 VirtualPc machine;
@@ -67,6 +69,7 @@ void LoadGlyphs(const std::array<uint8_t, kGlyphCount * kGlyphBytes>& shapes) {
 void ClearFrame() {
   machine.frame.fill(0);
   machine.texts.clear();
+  drawing::Clear();
   ++machine.frame_generation;
 }
 

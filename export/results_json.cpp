@@ -56,8 +56,11 @@ std::string ResultsJsonLine(const measure::DriveResult& result) {
   const settings::TestDrive& drive = result.drive;
   const bool sequential = result.read_mode == settings::ReadMode::Sequential;
   Json line = {
+      {"format_version", kResultsFormatVersion},
+      {"ratebox_version", std::string("Ratebox ") + RATEBOX_VERSION},
       {"drive", std::string(1, drive.letter)},
       {"path", result.path},
+      {"model", result.model},
       {"size_sectors", result.size_sectors},
       {"logical_sector_bytes", result.logical_sector_bytes},
       {"cached", result.cached},

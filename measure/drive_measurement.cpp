@@ -134,6 +134,7 @@ void KeepTaggedEntry(settings::TestDrive& entry, const std::string& tag, const D
   result.drive.calibration_sector = calibration.calibration_sector;
   const DeviceFacts facts = FactsOfDevice(entry.letter, run.read_end);
   result.path = facts.path;
+  result.model = facts.model;
   result.logical_sector_bytes = facts.logical_sector_bytes;
   result.holes = facts.holes;
 }

@@ -8,6 +8,7 @@
 #include "export/summary_line.h"
 #include "graph/graph_screen.h"
 #include "host/options.h"
+#include "host/standard_output.h"
 #include "host/progress.h"
 #include "host/shutdown.h"
 #include "settings/run_settings.h"
@@ -54,9 +55,13 @@ void HandOverResult(const measure::DriveResult& result) {
 void PrintSummaryLines() {
   if (summary_lines.empty()) return;
   // The results file's lines keep standard output to themselves.
-  std::FILE* out = host::RunOptions().json_file == "-" ? stderr : stdout;
-  std::fputs(summary_lines.c_str(), out);
-  std::fflush(out);
+  // A failed write to standard output ends the program with exit code 1.
+  if (host::RunOptions().json_file == "-") {
+    std::fputs(summary_lines.c_str(), stderr);
+    std::fflush(stderr);
+  } else {
+    host::WriteStandardOutput(summary_lines);
+  }
   summary_lines.clear();
 }
 

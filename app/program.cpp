@@ -37,6 +37,15 @@ void ShowStopLine(const char* line) {
 }
 }  // namespace
 
+namespace {
+// A "+" among the command line's plain words: the run will be unattended.
+bool UnattendedAsked() {
+  for (size_t i = 1; i <= PlainWordCount(); ++i)
+    if (PlainWord(i)[0] == '+') return true;
+  return false;
+}
+}  // namespace
+
 void ShowStopLinesOnScreen() { host::SetStopLineWriter(ShowStopLine); }
 
 void StartUp() {
@@ -84,7 +93,11 @@ void RunProgram(const host::PlatformOptions& options) {
   settings::program.median_of_passes = options.statistic == host::PassStatistic::Median;
   settings::program.passes_of_run = options.passes;
   std::string why_not;
-  if (!frontend::Start(options.display, why_not)) {
+  // A person at the keys needs a screen; a script can run unseen.
+  const frontend::Audience audience = UnattendedAsked() || options.keys_given
+                                          ? frontend::Audience::Script
+                                          : frontend::Audience::Person;
+  if (!frontend::Start(options.display, why_not, audience)) {
     std::fprintf(stderr, "ratebox: %s\n", why_not.c_str());
     std::exit(1);
   }

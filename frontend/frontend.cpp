@@ -1,13 +1,13 @@
-// Choosing the front-end. Auto: the window when a graphical display is
-// reachable, else the terminal when standard input and output are one, else
-// headless.
+// Opening the front-end that frontend/choice chooses.
 #include "frontend/frontend.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 
+#include "frontend/choice.h"
 #include "frontend/snap.h"
 #include "pc/display.h"
 
@@ -26,7 +26,20 @@ bool GraphicalDisplayReachable() {
   return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
 }
 
-bool OnATerminal() { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO); }
+// The controlling terminal, opened for reading and writing; -1 when the
+// process has none.
+int OpenControllingTerminal() { return ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC); }
+
+HostFacts FactsOfHost() {
+  HostFacts facts;
+  facts.input_is_terminal = isatty(STDIN_FILENO);
+  facts.output_is_terminal = isatty(STDOUT_FILENO);
+  if (const char* term = std::getenv("TERM")) facts.term = term;
+  const int fd = OpenControllingTerminal();
+  facts.controlling_terminal = fd >= 0;
+  if (fd >= 0) ::close(fd);
+  return facts;
+}
 
 bool TryOpen(const FrontEnd& candidate, std::string& why_not) {
   if (!candidate.open(why_not)) return false;
@@ -45,25 +58,37 @@ bool TryOpen(const FrontEnd& candidate, std::string& why_not) {
 }
 }  // namespace
 
-bool Start(Kind kind, std::string& why_not) {
+bool Start(Kind kind, std::string& why_not, Audience audience) {
   stopped = false;
-  switch (kind) {
-    case Kind::Headless: return TryOpen(Headless(), why_not);
-    case Kind::Terminal: return TryOpen(Terminal(), why_not);
-    case Kind::Window: return TryOpen(Window(), why_not);
-    case Kind::Auto: break;
-  }
-  if (GraphicalDisplayReachable()) {
-    std::string window_reason;
+  if (kind == Kind::Headless) return TryOpen(Headless(), why_not);
+  if (kind == Kind::Window) return TryOpen(Window(), why_not);
+  std::string window_reason;
+  if (kind == Kind::Auto && GraphicalDisplayReachable()) {
     if (TryOpen(Window(), window_reason)) return true;
-    if (OnATerminal()) {
-      fallback_note = "ratebox: no window (" + window_reason + "); using the terminal\n";
-      std::fputs(fallback_note.c_str(), stderr);
+  } else if (kind == Kind::Auto) {
+    window_reason = "DISPLAY and WAYLAND_DISPLAY are not set";
+  }
+  const HostFacts facts = FactsOfHost();
+  const Place place = TextPlace(facts, kind, audience);
+  // A window that could not open is told of when the terminal takes over.
+  const bool window_failed = kind == Kind::Auto && GraphicalDisplayReachable();
+  if (window_failed && (place == Place::Terminal || place == Place::ControllingTerminal)) {
+    fallback_note = "ratebox: no window (" + window_reason + "); using the terminal\n";
+    std::fputs(fallback_note.c_str(), stderr);
+  }
+  switch (place) {
+    case Place::Terminal: return TryOpen(Terminal(), why_not);
+    case Place::ControllingTerminal: {
+      const int fd = OpenControllingTerminal();
+      if (fd < 0) break;
+      UseTerminalDevice(fd);
       return TryOpen(Terminal(), why_not);
     }
+    case Place::Headless: return TryOpen(Headless(), why_not);
+    case Place::Nowhere: break;
   }
-  if (OnATerminal()) return TryOpen(Terminal(), why_not);
-  return TryOpen(Headless(), why_not);
+  why_not = NowhereReason(facts, kind, window_reason);
+  return false;
 }
 
 const FrontEnd& Active() { return active != nullptr ? *active : Headless(); }

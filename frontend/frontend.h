@@ -4,6 +4,7 @@
 // runs.
 #include <string>
 
+#include "frontend/choice.h"
 #include "host/options.h"
 
 namespace frontend {
@@ -30,11 +31,10 @@ struct FrontEnd {
   bool real_time = false;
 };
 
-// Chooses and opens the front-end; Auto picks window, terminal or headless
-// as the host allows, and a window that cannot open falls back to the
-// terminal with one line saying why. False when none can be opened (the
-// reason is in why_not).
-bool Start(Kind kind, std::string& why_not);
+// Chooses and opens the front-end (frontend/choice says how); a window that
+// cannot open falls back to the terminal with one line saying why. False
+// when none can be opened (the reason is in why_not).
+bool Start(Kind kind, std::string& why_not, Audience audience = Audience::Script);
 const FrontEnd& Active();
 bool IsHeadless();
 // Closes the active front-end once; later calls do nothing.
@@ -43,6 +43,9 @@ void Stop();
 // The front-ends themselves.
 const FrontEnd& Headless();
 const FrontEnd& Terminal();
+// The terminal front-end's next open draws on fd (the controlling terminal)
+// in place of standard input and output; it closes fd when it closes.
+void UseTerminalDevice(int fd);
 // The window front-end; its open answers false where it was built without
 // a window system.
 const FrontEnd& Window();

@@ -227,7 +227,8 @@ Ratebox measures how fast a drive delivers data: it reads the drive below the
 file system at every block size from 1 to 127 sectors, draws the rate curve,
 and logs the test.
 
-Options (taken off the front of the command line):
+Options (they may stand anywhere before a bare "--"; a value follows "=" or
+stands as the next word, as in --json=out.json or --json out.json):
   --drive=L:PATH     drive letter L is the block device or image file PATH;
                      repeatable; when given, only the letters named exist
   --drive=PATH       the same on the next free letter from C:
@@ -255,10 +256,11 @@ Options (taken off the front of the command line):
   --help, --version  this text / the version
   --                 ends the options
 
-The DOS-style command line that follows:
+The DOS-style command line, the words that are not options:
   /C9:MD-123_with_cache   test drive C: with 9 passes (0-9; default 5) and a
                           comment (no blanks unless quoted; _ shows as blank)
   /D /C                   several drives, tested in alphabetical order
+  -h or /h                test drive H: (DOS-style switches; the usage is --help)
   /?                      the help pages
   Y  log to ratebox.log   N  no log   M  sequential reads
   +  one unattended test (drive C: when no drive is named)

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/standard_output.h"
 
 namespace host {
 
@@ -52,7 +53,12 @@ bool ShutdownChainStarted() { return chain_ran != 0; }
 
 void EndProgram(int exit_code) {
   RunShutdownChain();
-  std::fflush(stdout);
+  // The summary lines go out in the chain: a script must learn that they
+  // were lost.
+  if (const std::string problem = StandardOutputProblem(); !problem.empty()) {
+    std::fprintf(stderr, "ratebox: %s\n", problem.c_str());
+    if (exit_code == 0) exit_code = 1;
+  }
   if (!stop_reason.empty()) {
     std::fprintf(stderr, "ratebox: %s\n", stop_reason.c_str());
     std::fflush(stderr);

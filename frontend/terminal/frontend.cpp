@@ -63,6 +63,15 @@ struct TerminalState {
 };
 TerminalState term;
 
+// Where the terminal is: standard input and output, or the controlling
+// terminal (/dev/tty) when they are redirected.
+struct Device {
+  int in = 0;
+  int out = 1;
+  bool own = false;   // opened here, closed with the front-end
+};
+Device device;
+
 int64_t NowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
              std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -70,7 +79,7 @@ int64_t NowMs() {
 
 bool ReadSize(int& columns, int& rows) {
   winsize size{};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) return false;
+  if (ioctl(device.out, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) return false;
   columns = size.ws_col;
   rows = size.ws_row;
   return true;
@@ -109,7 +118,7 @@ void Present(bool force) {
     ReadSize(term.columns, term.rows);
     // A new font size changes the cells' pixels, and with them the picture's.
     int cell_width_px = 0, cell_height_px = 0;
-    terminal_image::CellSizeFromKernel(STDOUT_FILENO, cell_width_px, cell_height_px);
+    terminal_image::CellSizeFromKernel(device.out, cell_width_px, cell_height_px);
     if (cell_width_px > 0) {
       term.image.support.cell_width_px = cell_width_px;
       term.image.support.cell_height_px = cell_height_px;
@@ -157,12 +166,12 @@ void Present(bool force) {
     }
     EndFrame(cursor_shown, pc::machine.cursor.column, cursor_row, out);
     // An end that came while the terminal was slow to take the frame wins.
-    if (!WriteAll(STDOUT_FILENO, out)) host::stop_signals::EndIfPending();
+    if (!WriteAll(device.out, out)) host::stop_signals::EndIfPending();
   }
   if (progress::TakeChange(term.title, host::Progress(), now_ms)) {
     std::string title;
     progress::AppendTerminalTitle(term.title, host::Progress().text, title);
-    if (!WriteAll(STDOUT_FILENO, title)) host::stop_signals::EndIfPending();
+    if (!WriteAll(device.out, title)) host::stop_signals::EndIfPending();
   }
   term.graphics_shown = graphics;
   term.frame_generation = pc::machine.frame_generation;
@@ -212,13 +221,13 @@ void Poll(int timeout_ms) {
       if (due_ms < wait_ms) wait_ms = due_ms < 0 ? 0 : due_ms;
     }
     // The self-pipe wakes the wait for an ending signal.
-    pollfd waits[2] = {{STDIN_FILENO, POLLIN, 0}, {host::stop_signals::WakeFd(), POLLIN, 0}};
+    pollfd waits[2] = {{device.in, POLLIN, 0}, {host::stop_signals::WakeFd(), POLLIN, 0}};
     const int ready = ::poll(waits, 2, static_cast<int>(wait_ms));
     host::stop_signals::EndIfPending();
     const pollfd& input = waits[0];
     if (ready > 0 && (input.revents & POLLIN) != 0) {
       char bytes[512];
-      const ssize_t count = read(STDIN_FILENO, bytes, sizeof bytes);
+      const ssize_t count = read(device.in, bytes, sizeof bytes);
       if (count > 0) {
         FeedInput(term.parser, std::string_view(bytes, static_cast<size_t>(count)), NowMs(), codes);
         got_key = got_key || !codes.empty();
@@ -245,7 +254,7 @@ void WaitRetrace() {
 
 // A terminal cannot sound a tone of a pitch; its bell is the nearest thing.
 void Tone(int, int) {
-  if (term.open) WriteAll(STDOUT_FILENO, "\a", 1);
+  if (term.open) WriteAll(device.out, "\a", 1);
 }
 
 void Close() {
@@ -254,19 +263,21 @@ void Close() {
     Present(true);
     std::string out;
     terminal_image::AppendLeaveGraphics(term.image, out);  // no picture left over the shell
-    WriteAll(STDOUT_FILENO, out);
+    WriteAll(device.out, out);
   }
   std::string title;
   progress::AppendTitleRestore(term.title, title);  // the old title back, even on an ending signal
-  WriteAll(STDOUT_FILENO, title);
+  WriteAll(device.out, title);
   UnwindUndo();
   term.open = false;
+  if (device.own) ::close(device.in);
+  device = Device{};
 }
 
 bool Open(std::string& why_not) {
   if (term.open) return true;
-  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-    why_not = "--display=terminal needs standard input and output to be a terminal";
+  if (!isatty(device.in) || !isatty(device.out)) {
+    why_not = "--display=terminal needs standard input and output to be a terminal, or a controlling terminal";
     return false;
   }
   int columns = 0, rows = 0;
@@ -290,17 +301,17 @@ bool Open(std::string& why_not) {
   term.frame.reserve(kFrameReserveBytes);
 
   InstallSignalHandlers();
-  if (!EnterRawMode(STDIN_FILENO, why_not)) {
+  if (!EnterRawMode(device.in, why_not)) {
     UnwindUndo();
     return false;
   }
   std::string stray;  // keys typed while the terminal was asked about pictures
-  term.image.support = terminal_image::Detect(STDIN_FILENO, STDOUT_FILENO, terminal_image::kDetectTimeoutMs, stray);
+  term.image.support = terminal_image::Detect(device.in, device.out, terminal_image::kDetectTimeoutMs, stray);
   std::vector<uint8_t> codes;
   FeedInput(term.parser, stray, NowMs(), codes);
   PushCodes(codes);
-  TakeScreen(STDOUT_FILENO, rows);
-  WriteAll(STDOUT_FILENO, kBracketedPasteOn);  // the leave codes turn it off
+  TakeScreen(device.out, rows);
+  WriteAll(device.out, kBracketedPasteOn);  // the leave codes turn it off
   TakeResizeFlag();
   TakeRedrawFlag();
   term.open = true;
@@ -313,5 +324,10 @@ const FrontEnd kTerminal{"terminal", Open, Present, Poll, WaitRetrace, Tone, Clo
 }  // namespace
 
 const FrontEnd& Terminal() { return kTerminal; }
+
+void UseTerminalDevice(int fd) {
+  if (device.own) ::close(device.in);
+  device = Device{fd, fd, true};
+}
 
 }  // namespace frontend

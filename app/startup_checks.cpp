@@ -13,7 +13,8 @@ namespace app {
 
 namespace {
 std::string DriveRefusal(const host::DriveOption& drive) {
-  const std::string named = std::string("--drive=") + drive.letter + ":" + drive.path;
+  const std::string named = drive.letter_given ? std::string("--drive=") + drive.letter + ":" + drive.path
+                                               : "--drive=" + drive.path + " (" + drive.letter + ":)";
   struct stat st {};
   if (::stat(drive.path.c_str(), &st) != 0) return named + ": " + std::strerror(errno);
   if (!S_ISREG(st.st_mode) && !S_ISBLK(st.st_mode)) return named + ": not a block device or an image file";

@@ -128,6 +128,7 @@ TEST(FailuresSeen, BadDrivesAndSnapFoldersAreRefusedAtStartUp) {
       {{"--drive=C:" + (dir / "missing.img")}, dir / "missing.img"},
       {{"--drive=C:" + dir.path()}, dir.path()},
       {{"--drive=C:/dev/null"}, "/dev/null"},
+      {{"--drive=" + (dir / "missing.img")}, "--drive=" + (dir / "missing.img") + " (C:)"},
       {{"--drive=C:" + (dir / "disk.img"), "--snap=" + (dir / "plain.txt") + "/snaps"}, dir / "plain.txt"},
   };
   for (const Case& c : cases) {

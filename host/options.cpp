@@ -2,7 +2,6 @@
 
 #include <cctype>
 #include <fstream>
-#include <sstream>
 
 #include "host/output_file.h"
 
@@ -109,12 +108,17 @@ std::string PictureProblem(const std::string& path) {
   return "";
 }
 
+// A script of a megabyte is more keys than any run waits for; the bound
+// keeps a device that never ends (/dev/zero) from filling the memory.
+constexpr size_t kMaxKeysFileBytes = 1 << 20;
+
 std::string ReadKeysFile(const std::string& path, std::string& keys) {
   std::ifstream file(path, std::ios::binary);
   if (!file) return "cannot read the key script file " + path;
-  std::ostringstream text;
-  text << file.rdbuf();
-  keys = text.str();
+  keys.assign(kMaxKeysFileBytes + 1, '\0');
+  file.read(keys.data(), static_cast<std::streamsize>(keys.size()));
+  keys.resize(static_cast<size_t>(file.gcount()));
+  if (keys.size() > kMaxKeysFileBytes) return "the key script file " + path + " is larger than 1 MB";
   // A script file's final line end is not a key.
   while (!keys.empty() && (keys.back() == '\n' || keys.back() == '\r')) keys.pop_back();
   return "";

@@ -9,7 +9,6 @@
 #include "pc/keyboard.h"
 #include "host/options.h"
 #include "host/standard_output.h"
-#include "frontend/snap.h"
 
 namespace {
 // What goes to standard output and ends the program there: exit code 0, or
@@ -54,6 +53,5 @@ int main(int argc, char** argv) {
 
   host::SetRunOptions(options);
   pc::keyboard::SetScript(script.keys);
-  frontend::snap::SetDirectory(options.snap_directory);
   app::RunProgram(options);
 }

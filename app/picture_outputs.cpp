@@ -26,7 +26,7 @@ int WriteWhole(const std::string& path, const std::string& bytes) {
 std::string PictureBytes(const std::string& path, char drive_letter, const std::string& comment) {
   switch (host::PictureFormatOf(path)) {
     case host::PictureFormat::Png: {
-      const std::vector<uint8_t> png = frontend::snap::FramePng();
+      const std::vector<uint8_t> png = frontend::FramePng();
       return std::string(png.begin(), png.end());
     }
     case host::PictureFormat::Svg: return exporter::SvgOfScreen();

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 
 #include "app/command_line.h"
 #include "app/output_wiring.h"
@@ -17,6 +18,7 @@
 #include "frontend/frontend.h"
 #include "host/shutdown.h"
 #include "frontend/snap.h"
+#include "pc/display.h"
 #include "pc/text_console.h"
 #include "pc/virtual_pc.h"
 
@@ -26,7 +28,7 @@ namespace con = pc::con;
 
 namespace {
 // The screen as the program leaves it is caught by the last snap.
-void FinalSnap() { frontend::snap::Take(); }
+void FinalSnap() { pc::display::Snap(); }
 void StopFrontEnd() { frontend::Stop(); }
 // The stop line stays on the text screen; headless runs show no screen, so
 // it goes to standard error too.
@@ -55,10 +57,6 @@ void StartUp() {
   settings::program.first_menu_entry = true;
   settings::program.quit = false;
   std::srand(static_cast<unsigned>(std::time(nullptr)));
-  if (!graph::IsVga()) {
-    con::WriteLn("Ratebox is designed to only work with VGA video adapters. Sorry.");
-    host::EndProgram(1);
-  }
   graph::BlackPalette = graph::Palette{};
   graph::ReadPalette(graph::StartupPalette);
   // --passes is the run's passes, and the menu shows it as their default.
@@ -97,10 +95,13 @@ void RunProgram(const host::PlatformOptions& options) {
   const frontend::Audience audience = UnattendedAsked() || options.keys_given
                                           ? frontend::Audience::Script
                                           : frontend::Audience::Person;
-  if (!frontend::Start(options.display, why_not, audience)) {
+  // The program's front-end: it lives as long as the program runs.
+  const std::unique_ptr<frontend::FrontEnd> front_end = frontend::Start(options.display, why_not, audience);
+  if (front_end == nullptr) {
     std::fprintf(stderr, "ratebox: %s\n", why_not.c_str());
     std::exit(1);
   }
+  frontend::SetSnapDirectory(front_end->snaps, options.snap_directory);
   // Newest first at the end: the snap, then the front-end's restore, then
   // the summary lines on the terminal given back; the timer's restore is
   // registered later and so runs before them all.

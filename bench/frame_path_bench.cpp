@@ -58,9 +58,9 @@ const VirtualPc& GraphMachine() {
 }
 
 void BM_RenderGraphicsFrame(benchmark::State& state) {
-  frontend::vga::Image image;
+  frontend::picture::Image image;
   for (auto _ : state) {
-    frontend::vga::RenderGraphics(GraphMachine(), image);
+    frontend::picture::RenderGraphics(GraphMachine(), image);
     benchmark::DoNotOptimize(image.pixels.data());
   }
 }
@@ -71,9 +71,9 @@ void BM_RenderTextScreen(benchmark::State& state) {
   machine.mode = pc::VideoMode::Text80x25;
   for (int r = 0; r < 25; ++r)
     for (int c = 0; c < 80; ++c) machine.text[r][c] = pc::TextCell{static_cast<uint8_t>(32 + (r * 80 + c) % 200), 0x1E};
-  frontend::vga::Image image;
+  frontend::picture::Image image;
   for (auto _ : state) {
-    frontend::vga::RenderText(machine, frontend::vga::BlinkPhase{}, image);
+    frontend::picture::RenderText(machine, frontend::picture::BlinkPhase{}, image);
     benchmark::DoNotOptimize(image.pixels.data());
   }
 }
@@ -93,10 +93,10 @@ void BM_WindowTextureUpdate(benchmark::State& state) {
     state.SkipWithError(SDL_GetError());
     return;
   }
-  frontend::vga::Image image;
+  frontend::picture::Image image;
   const SDL_Rect source{0, 0, 640, 480}, scaled{0, 0, 1280, 960};
   for (auto _ : state) {
-    frontend::vga::RenderGraphics(GraphMachine(), image);
+    frontend::picture::RenderGraphics(GraphMachine(), image);
     SDL_UpdateTexture(texture, &source, image.pixels.data(), 640 * 4);
     if (state.range(0) != 0) SDL_RenderCopy(renderer, texture, &source, &scaled);
     SDL_RenderPresent(renderer);
@@ -112,19 +112,19 @@ BENCHMARK(BM_WindowTextureUpdate)->Arg(0)->Arg(1)->ArgName("scaled_copy");
 // frame reduced), 10 (as it is) and 20 pixels (doubled); kitty, which the
 // terminal scales itself.
 void BM_TerminalPicture(benchmark::State& state) {
-  const auto protocol = static_cast<frontend::terminal_image::Protocol>(state.range(0));
+  const auto protocol = static_cast<frontend::terminal::Protocol>(state.range(0));
   const int cell_width_px = static_cast<int>(state.range(1));
-  const frontend::terminal_image::Support support{protocol, cell_width_px, cell_width_px * 2};
+  const frontend::terminal::Support support{protocol, cell_width_px, cell_width_px * 2};
   size_t bytes = 0;
   for (auto _ : state) {
-    const std::string out = frontend::terminal_image::FrameImage(support, GraphMachine(), 80, 25);
+    const std::string out = frontend::terminal::FrameImage(support, GraphMachine(), 80, 25);
     bytes = out.size();
     benchmark::DoNotOptimize(out.data());
   }
   state.counters["bytes_sent"] = static_cast<double>(bytes);
 }
-constexpr auto kSixel = static_cast<int64_t>(frontend::terminal_image::Protocol::Sixel);
-constexpr auto kKitty = static_cast<int64_t>(frontend::terminal_image::Protocol::Kitty);
+constexpr auto kSixel = static_cast<int64_t>(frontend::terminal::Protocol::Sixel);
+constexpr auto kKitty = static_cast<int64_t>(frontend::terminal::Protocol::Kitty);
 BENCHMARK(BM_TerminalPicture)
     ->Args({kSixel, 8})
     ->Args({kSixel, 10})
@@ -158,11 +158,11 @@ BENCHMARK(BM_CharacterPicture)->Args({80, 25})->Args({200, 60})->ArgNames({"colu
 
 void BM_SixelEncodeOnly(benchmark::State& state) {
   const VirtualPc& m = GraphMachine();
-  const frontend::sixel::IndexedImage image{640, 480, std::vector<uint8_t>(m.frame.begin(), m.frame.end())};
+  const frontend::picture::IndexedImage image{640, 480, std::vector<uint8_t>(m.frame.begin(), m.frame.end())};
   std::array<pc::Rgb8, 16> colours{};
   std::string out;
   for (auto _ : state) {
-    frontend::sixel::EncodeInto(image, colours, out);
+    frontend::picture::EncodeSixelInto(image, colours, out);
     benchmark::DoNotOptimize(out.data());
   }
 }
@@ -174,19 +174,19 @@ BENCHMARK(BM_SixelEncodeOnly);
 // without one.
 void BM_WindowFadeStep(benchmark::State& state) {
   std::string why_not;
-  const frontend::FrontEnd& window = frontend::Window();
-  if (!window.open(why_not)) {
+  const std::unique_ptr<frontend::FrontEnd> window = frontend::MakeWindow();
+  if (!window->Open(why_not)) {
     state.SkipWithError(why_not.c_str());
     return;
   }
   pc::machine = GraphMachine();
   uint8_t level = 0;
   for (auto _ : state) {
-    window.wait_retrace();
+    window->WaitRetrace();
     level = static_cast<uint8_t>((level + 1) & 63);
     pc::SetDacEntry(pc::machine.palette_registers[1], pc::DacEntry{0, 0, level});
   }
-  window.close();
+  window->Close();
 }
 BENCHMARK(BM_WindowFadeStep)->UseRealTime()->Unit(benchmark::kMillisecond);
 

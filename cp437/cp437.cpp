@@ -112,14 +112,17 @@ uint8_t UpperCodeOfUtf8(std::string_view utf8) {
   return 0;
 }
 
+size_t Utf8LengthOfLead(uint8_t lead) {
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;
+}
+
 size_t Utf8CharacterLength(std::string_view text) {
   if (text.empty()) return 0;
-  const auto lead = static_cast<uint8_t>(text[0]);
-  size_t length = 0;
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) length = 2;
-  else if (lead >= 0xE0 && lead <= 0xEF) length = 3;
-  else if (lead >= 0xF0 && lead <= 0xF4) length = 4;
+  const size_t length = Utf8LengthOfLead(static_cast<uint8_t>(text[0]));
   if (length == 0 || text.size() < length) return 0;
   for (size_t i = 1; i < length; ++i)
     if ((static_cast<uint8_t>(text[i]) & 0xC0) != 0x80) return 0;

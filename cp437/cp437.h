@@ -28,6 +28,11 @@ int CodeOfUnicode(char32_t code_point);
 // way: the lower codes would be control keys on the PC.
 uint8_t UpperCodeOfUtf8(std::string_view utf8);
 
+// The length in bytes of a UTF-8 character by its first byte: 1 for ASCII,
+// 2 to 4 for a lead byte; 0 for a byte that begins no character (a
+// continuation byte, or a lead that no character has).
+size_t Utf8LengthOfLead(uint8_t lead);
+
 // The length in bytes of the UTF-8 character the text begins with: 1 for
 // ASCII; 0 for an empty text or a byte that begins no whole character.
 size_t Utf8CharacterLength(std::string_view text);

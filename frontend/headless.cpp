@@ -12,8 +12,6 @@
 namespace frontend {
 
 namespace {
-progress::Shown status;  // the progress line on standard error
-
 void WriteStatus(const std::string& bytes) {
   for (size_t done = 0; done < bytes.size();) {
     const ssize_t wrote = write(STDERR_FILENO, bytes.data() + done, bytes.size() - done);
@@ -22,30 +20,42 @@ void WriteStatus(const std::string& bytes) {
   }
 }
 
-bool OpenHeadless(std::string&) {
-  host::stop_signals::Install();
-  status = progress::Shown{host::Progress().generation};
-  return true;
-}
-// Nothing is shown but the progress line, and that only where standard
-// error is a terminal, so a log of standard error keeps its lines clean.
-void PresentNothing(bool) {
-  host::stop_signals::EndIfPending();
-  if (progress::TakeChange(status, host::Progress(), host::clock::MonotonicMs()) && isatty(STDERR_FILENO))
-    WriteStatus(progress::StatusLine(status, host::Progress().text));
-}
-void PollHeadless(int timeout_ms) { host::stop_signals::WaitMs(timeout_ms); }
-void NoRetrace() { host::stop_signals::EndIfPending(); }
-void NoTone(int, int) {}
-void CloseHeadless() {
-  if (status.showing && isatty(STDERR_FILENO)) WriteStatus(progress::StatusLine(status, ""));
-  host::stop_signals::Uninstall();
-}
+class HeadlessFrontEnd final : public FrontEnd {
+ public:
+  ~HeadlessFrontEnd() override { Close(); }
 
-const FrontEnd kHeadless{"headless", OpenHeadless, PresentNothing, PollHeadless,
-                         NoRetrace, NoTone, CloseHeadless, false};
+  bool Open(std::string&) override {
+    host::stop_signals::Install();
+    status = ProgressShown{host::Progress().generation};
+    open = true;
+    return true;
+  }
+  // Nothing is shown but the progress line, and that only where standard
+  // error is a terminal, so a log of standard error keeps its lines clean.
+  void Present(bool) override {
+    host::stop_signals::EndIfPending();
+    if (TakeProgressChange(status, host::Progress(), host::clock::MonotonicMs()) && isatty(STDERR_FILENO))
+      WriteStatus(ProgressStatusLine(status, host::Progress().text));
+  }
+  void Poll(int timeout_ms) override { host::stop_signals::WaitMs(timeout_ms); }
+  void WaitRetrace() override { host::stop_signals::EndIfPending(); }
+  void Tone(int, int) override {}
+  bool RealTime() const override { return false; }
+  bool Headless() const override { return true; }
+
+ private:
+  void GiveBack() override {
+    if (!open) return;
+    open = false;
+    if (status.showing && isatty(STDERR_FILENO)) WriteStatus(ProgressStatusLine(status, ""));
+    host::stop_signals::Uninstall();
+  }
+
+  bool open = false;
+  ProgressShown status;  // the progress line on standard error
+};
 }  // namespace
 
-const FrontEnd& Headless() { return kHeadless; }
+std::unique_ptr<FrontEnd> MakeHeadless() { return std::make_unique<HeadlessFrontEnd>(); }
 
 }  // namespace frontend

@@ -1,6 +1,6 @@
 #include "frontend/progress_title.h"
 
-namespace frontend::progress {
+namespace frontend {
 
 namespace {
 constexpr std::string_view kSaveTitle = "\x1b[22;0t";
@@ -15,15 +15,16 @@ std::string Printable(const std::string& text) {
 }
 }  // namespace
 
-bool TakeChange(Shown& shown, const host::ProgressLine& line, int64_t now_ms) {
+bool TakeProgressChange(ProgressShown& shown, const host::ProgressLine& line, int64_t now_ms) {
   if (line.generation == shown.generation) return false;
-  if (!line.text.empty() && shown.showing && now_ms - shown.shown_ms < kMinIntervalMs) return false;
+  // The first line and the end of a run show at once.
+  if (!PaceAllows(shown.pacing, now_ms, line.text.empty() || !shown.showing)) return false;
   shown.generation = line.generation;
-  shown.shown_ms = now_ms;
+  NoteShown(shown.pacing, now_ms);
   return true;
 }
 
-void AppendTerminalTitle(Shown& shown, const std::string& text, std::string& out) {
+void AppendTerminalTitle(ProgressShown& shown, const std::string& text, std::string& out) {
   if (text.empty()) {
     AppendTitleRestore(shown, out);
     return;
@@ -33,16 +34,16 @@ void AppendTerminalTitle(Shown& shown, const std::string& text, std::string& out
   out += "\x1b]2;" + Printable(text) + "\a";
 }
 
-void AppendTitleRestore(Shown& shown, std::string& out) {
+void AppendTitleRestore(ProgressShown& shown, std::string& out) {
   if (!shown.showing) return;
   out += kRestoreTitle;
   shown.showing = false;
 }
 
-std::string StatusLine(Shown& shown, const std::string& text) {
+std::string ProgressStatusLine(ProgressShown& shown, const std::string& text) {
   if (text.empty() && !shown.showing) return {};
   shown.showing = !text.empty();
   return "\r" + Printable(text) + std::string(kClearToEnd);
 }
 
-}  // namespace frontend::progress
+}  // namespace frontend

@@ -255,8 +255,6 @@ int32_t RaiseAxisFor(double rate_kb_s, int32_t scale_max) {
 
 }  // namespace
 
-bool IsVga() { return true; }
-
 void EnterGraphics() {
   int result = gfx::RegisterDriver();
   if (result != gfx::kOk) {

@@ -12,7 +12,6 @@ extern bool GraphActive;
 extern std::string TestDateText;   // "Test Date: Friday  1/5/124"
 extern std::string TestTimeText;   // "  09:07:03"
 
-bool IsVga();
 void EnterGraphics();
 // Opens the whole graph for peak_kb_s and fades it in; ok is false when
 // graphics fails to start. scale_max is the rate at the top of the axis.

@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "data/glyph_table.h"
-#include "frontend/snap.h"
 #include "pc/display.h"
 #include "pc/text_console.h"
 #include "pc/virtual_pc.h"
@@ -64,7 +63,7 @@ Palette FadeStep(const Palette& from, const Palette& target, int k, int steps) {
 void FadePalette(const Palette& target, int steps) {
   steps = std::clamp(steps, 1, 127);
   // The screen as it is shown is caught before it goes dark.
-  if (AllBlack(target) && SomethingOnShow()) frontend::snap::Take();
+  if (AllBlack(target) && SomethingOnShow()) pc::display::Snap();
 
   std::array<uint8_t, 16> registers{};
   Palette from{};

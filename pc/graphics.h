@@ -9,16 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#include "pc/graphics_state.h"
+
 namespace pc::gfx {
 
-// Results of starting graphics; 0 is success.
-enum Result : int {
-  kOk = 0,
-  kNotInstalled = -1,
-  kNotDetected = -2,
-  kDriverInvalid = -4,
-  kInvalidMode = -10,
-};
 // The message for a result code ("Graphics hardware not detected").
 std::string ResultMessage(int result);
 
@@ -41,27 +35,15 @@ int MaxX();        // 639
 int MaxY();        // 479
 int MaxColour();   // 15
 
-struct Window {
-  int left = 0, top = 0, right = 639, bottom = 479;   // absolute pixels
-};
 // A window whose corners are out of order or off the screen is ignored.
 void SetWindow(int left, int top, int right, int bottom);
 Window CurrentWindow();
-// Fills the window with the background colour 0; pen to 0,0.
-void ClearWindow();
 // Fills the whole screen with colour 0; the window stays, pen to 0,0.
 void ClearScreen();
 
 void SetColour(int colour);
 int Colour();
 
-enum class LineStyle : uint8_t { Solid, Dashed, UserPattern };
-constexpr uint16_t kDashedPattern = 0xF8F8;   // 5 drawn, 3 skipped
-struct LineSettings {
-  LineStyle style = LineStyle::Solid;
-  uint16_t user_pattern = 0xFFFF;
-  int thickness = 1;   // 1 or 3, a thick line centred on the thin one
-};
 void SetLineSettings(const LineSettings& settings);
 LineSettings CurrentLineSettings();
 
@@ -82,9 +64,6 @@ void EmptyBar(int left, int top, int right, int bottom);
 void PutPixel(int x, int y, int colour);     // clipped to the window
 int GetPixel(int x, int y);                  // offset by the origin, not clipped; 0 off the screen
 
-enum class TextDirection : uint8_t { Horizontal, Upward };
-enum class HorizontalJustify : uint8_t { Left, Centre, Right };
-enum class VerticalJustify : uint8_t { Bottom, Centre, Top };
 void SetTextDirection(TextDirection direction);
 void SetJustify(HorizontalJustify horizontal, VerticalJustify vertical);
 

@@ -11,30 +11,34 @@
 namespace pc::keyboard {
 
 namespace {
-std::vector<pc::keys::ScriptKey> script;
-size_t next_key = 0;
-int64_t last_typed_ms = 0;
+KeyScriptState& Script() { return machine.key_script; }
 
-bool NextIsTimed() { return next_key < script.size() && script[next_key].timed; }
-int64_t NextDueMs() { return last_typed_ms + script[next_key].wait_ms; }
+// The script's next key; nullptr when the script is used up.
+const keys::ScriptKey* NextKey() {
+  const KeyScriptState& script = Script();
+  return script.next_key < script.keys.size() ? &script.keys[script.next_key] : nullptr;
+}
+
+bool NextIsTimed() { return NextKey() != nullptr && NextKey()->timed; }
+int64_t NextDueMs() { return Script().last_typed_ms + NextKey()->wait_ms; }
 
 void TypeNext() {
-  Push(script[next_key].codes, script[next_key].paste);
-  ++next_key;
+  Push(NextKey()->codes, NextKey()->paste);
+  ++Script().next_key;
 }
 
 void TypeDueKeys() {
   while (NextIsTimed() && host::clock::MonotonicMs() >= NextDueMs()) {
-    last_typed_ms = NextDueMs();
+    Script().last_typed_ms = NextDueMs();
     TypeNext();
   }
 }
 }  // namespace
 
 void SetScript(std::vector<pc::keys::ScriptKey> keys) {
-  script = std::move(keys);
-  next_key = 0;
-  last_typed_ms = host::clock::MonotonicMs();
+  Script().keys = std::move(keys);
+  Script().next_key = 0;
+  Script().last_typed_ms = host::clock::MonotonicMs();
 }
 
 void Pump(int timeout_ms) {
@@ -50,16 +54,16 @@ void Pump(int timeout_ms) {
 
 uint8_t TakeKey() {
   if (machine.keys.empty()) {
-    display::BeforeKeyWait();
+    display::Snap();
     display::Present(true);
   }
   while (machine.keys.empty()) {
-    if (next_key < script.size() && !script[next_key].timed) {
-      last_typed_ms = host::clock::MonotonicMs();
+    if (NextKey() != nullptr && !NextKey()->timed) {
+      Script().last_typed_ms = host::clock::MonotonicMs();
       TypeNext();
       break;
     }
-    if (next_key >= script.size() && display::Attached().headless) {
+    if (NextKey() == nullptr && display::Attached().Headless()) {
       host::EndKeysExhausted();
     }
     Pump(100);

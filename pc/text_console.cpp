@@ -11,13 +11,12 @@
 namespace pc::con {
 
 namespace {
-WindowRect window{};
-uint8_t attribute = LightGrey;
+ConsoleState& Console() { return machine.console; }
 
 void Touch() { ++machine.text_generation; }
 
 void LineFeed() {
-  if (machine.cursor.row >= window.bottom - 1) {
+  if (machine.cursor.row >= Console().window.bottom - 1) {
     ScrollUp();
   } else {
     ++machine.cursor.row;
@@ -25,20 +24,21 @@ void LineFeed() {
 }
 
 void PutAtCursor(uint8_t character) {
-  machine.text[machine.cursor.row][machine.cursor.column] = TextCell{character, attribute};
+  machine.text[machine.cursor.row][machine.cursor.column] = TextCell{character, Console().attribute};
   ++machine.cursor.column;
-  if (machine.cursor.column > window.right - 1) {
-    machine.cursor.column = window.left - 1;
+  if (machine.cursor.column > Console().window.right - 1) {
+    machine.cursor.column = Console().window.left - 1;
     LineFeed();
   }
 }
 
 // Keeps the cursor inside the window after the window changes.
 void ClampCursor() {
-  if (machine.cursor.column < window.left - 1 || machine.cursor.column > window.right - 1 ||
-      machine.cursor.row < window.top - 1 || machine.cursor.row > window.bottom - 1) {
-    machine.cursor.column = window.left - 1;
-    machine.cursor.row = window.top - 1;
+  if (machine.cursor.column < Console().window.left - 1 || machine.cursor.column > Console().window.right - 1 ||
+      machine.cursor.row < Console().window.top - 1 || machine.cursor.row > Console().window.bottom - 1) {
+    machine.cursor.column = Console().window.left - 1;
+    machine.cursor.row = Console().window.top - 1;
+    Touch();
   }
 }
 }  // namespace
@@ -46,65 +46,67 @@ void ClampCursor() {
 void Window(int left, int top, int right, int bottom) {
   if (left < 1 || top < 1 || right > kTextColumns || bottom > kTextRows || left > right || top > bottom)
     return;
-  window = WindowRect{left, top, right, bottom};
+  Console().window = WindowRect{left, top, right, bottom};
   machine.cursor.column = left - 1;
   machine.cursor.row = top - 1;
   Touch();
 }
 
-WindowRect CurrentWindow() { return window; }
+WindowRect CurrentWindow() { return Console().window; }
 
 void SetTextMode() {
   ResetVideoToTextMode();
-  window = WindowRect{};
-  attribute = LightGrey;
+  Console().window = WindowRect{};
+  Console().attribute = LightGrey;
   SetCursorShape(0x0607);
 }
 
 void GotoXY(int column, int row) {
-  const int x = window.left - 1 + column - 1;
-  const int y = window.top - 1 + row - 1;
-  if (column < 1 || row < 1 || x > window.right - 1 || y > window.bottom - 1) return;
+  const int x = Console().window.left - 1 + column - 1;
+  const int y = Console().window.top - 1 + row - 1;
+  if (column < 1 || row < 1 || x > Console().window.right - 1 || y > Console().window.bottom - 1) return;
   machine.cursor.column = x;
   machine.cursor.row = y;
   Touch();
 }
 
-int WhereX() { ClampCursor(); return machine.cursor.column - (window.left - 1) + 1; }
-int WhereY() { ClampCursor(); return machine.cursor.row - (window.top - 1) + 1; }
+int WhereX() { ClampCursor(); return machine.cursor.column - (Console().window.left - 1) + 1; }
+int WhereY() { ClampCursor(); return machine.cursor.row - (Console().window.top - 1) + 1; }
 
-uint8_t TextAttr() { return attribute; }
-void SetTextAttr(uint8_t value) { attribute = value; }
+uint8_t TextAttr() { return Console().attribute; }
+void SetTextAttr(uint8_t value) { Console().attribute = value; }
 
 void TextColor(uint8_t colour) {
   const uint8_t blink = colour >= 16 ? kBlinkBit : 0;
-  attribute = static_cast<uint8_t>((attribute & 0x70) | (colour & 0x0F) | blink);
+  Console().attribute = static_cast<uint8_t>((Console().attribute & 0x70) | (colour & 0x0F) | blink);
 }
 
 void TextBackground(uint8_t colour) {
-  attribute = static_cast<uint8_t>((attribute & 0x8F) | ((colour & 0x07) << 4));
+  Console().attribute = static_cast<uint8_t>((Console().attribute & 0x8F) | ((colour & 0x07) << 4));
 }
 
 void ClrScr() {
-  for (int y = window.top - 1; y <= window.bottom - 1; ++y)
-    for (int x = window.left - 1; x <= window.right - 1; ++x) machine.text[y][x] = TextCell{' ', attribute};
-  machine.cursor.column = window.left - 1;
-  machine.cursor.row = window.top - 1;
+  for (int y = Console().window.top - 1; y <= Console().window.bottom - 1; ++y)
+    for (int x = Console().window.left - 1; x <= Console().window.right - 1; ++x)
+      machine.text[y][x] = TextCell{' ', Console().attribute};
+  machine.cursor.column = Console().window.left - 1;
+  machine.cursor.row = Console().window.top - 1;
   Touch();
 }
 
 void ClrEol() {
   ClampCursor();
-  for (int x = machine.cursor.column; x <= window.right - 1; ++x)
-    machine.text[machine.cursor.row][x] = TextCell{' ', attribute};
+  for (int x = machine.cursor.column; x <= Console().window.right - 1; ++x)
+    machine.text[machine.cursor.row][x] = TextCell{' ', Console().attribute};
   Touch();
 }
 
 void ScrollUp() {
-  for (int y = window.top - 1; y < window.bottom - 1; ++y)
-    for (int x = window.left - 1; x <= window.right - 1; ++x) machine.text[y][x] = machine.text[y + 1][x];
-  for (int x = window.left - 1; x <= window.right - 1; ++x)
-    machine.text[window.bottom - 1][x] = TextCell{' ', attribute};
+  for (int y = Console().window.top - 1; y < Console().window.bottom - 1; ++y)
+    for (int x = Console().window.left - 1; x <= Console().window.right - 1; ++x)
+      machine.text[y][x] = machine.text[y + 1][x];
+  for (int x = Console().window.left - 1; x <= Console().window.right - 1; ++x)
+    machine.text[Console().window.bottom - 1][x] = TextCell{' ', Console().attribute};
   Touch();
 }
 
@@ -113,10 +115,10 @@ void WriteChar(uint8_t character) {
   switch (character) {
     case 7: Tone(1760, 50); return;
     case 8:
-      if (machine.cursor.column > window.left - 1) --machine.cursor.column;
+      if (machine.cursor.column > Console().window.left - 1) --machine.cursor.column;
       break;
     case 10: LineFeed(); break;
-    case 13: machine.cursor.column = window.left - 1; break;
+    case 13: machine.cursor.column = Console().window.left - 1; break;
     default: PutAtCursor(character); break;
   }
   Touch();
@@ -134,24 +136,17 @@ void WriteLn(std::string_view text) {
 
 void WriteInt(int64_t value) { Write(std::to_string(value)); }
 
-// An extended key read as its zero keeps its scan code here, as the PC's
-// console did, so that a flush of the type-ahead between the two reads
-// does not lose it.
-namespace {
-int pending_scan_code = -1;
-}  // namespace
-
 uint8_t ReadKey() {
-  if (pending_scan_code >= 0) {
-    const auto scan_code = static_cast<uint8_t>(pending_scan_code);
-    pending_scan_code = -1;
+  if (Console().pending_scan_code >= 0) {
+    const auto scan_code = static_cast<uint8_t>(Console().pending_scan_code);
+    Console().pending_scan_code = -1;
     return scan_code;
   }
   const uint8_t key = keyboard::TakeKey();
-  if (key == keys::kExtendedKey && !machine.keys.empty()) pending_scan_code = keyboard::TakeKey();
+  if (key == keys::kExtendedKey && !machine.keys.empty()) Console().pending_scan_code = keyboard::TakeKey();
   return key;
 }
-bool KeyPressed() { return pending_scan_code >= 0 || keyboard::KeyWaiting(); }
+bool KeyPressed() { return Console().pending_scan_code >= 0 || keyboard::KeyWaiting(); }
 void FlushTypeAhead() { keyboard::Flush(); }
 
 std::string ReadLine(size_t max_length) {
@@ -186,7 +181,7 @@ void Delay(int ms) {
 }
 
 void CosmeticDelay(int ms) {
-  if (!display::Attached().real_time) {
+  if (!display::Attached().RealTime()) {
     keyboard::Pump(0);
     return;
   }

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "pc/console_state.h"
+
 namespace pc::con {
 
 // The 16 standard text colours.
@@ -19,7 +21,6 @@ constexpr uint8_t kBlinkBit = 0x80;
 // Window corners, 1-based absolute screen columns and rows. A call whose
 // corners lie outside the screen or are out of order is ignored.
 void Window(int left, int top, int right, int bottom);
-struct WindowRect { int left = 1, top = 1, right = 80, bottom = 25; };
 WindowRect CurrentWindow();
 
 // What setting the text mode does to the console: the whole screen as the

@@ -1,9 +1,10 @@
 #pragma once
 // The virtual PC: everything the program draws into and reads keys from.
-// One global record, as the hardware of a PC is one machine. The program's
-// logic writes cells, pixels and colour registers here; a front-end shows
-// them to a person and feeds keys into the key queue. Nothing in here knows
-// which front-end runs.
+// One global record, as the hardware of a PC is one machine; the state of
+// the console, graphics and keyboard layers over it is part of it. The
+// program's logic writes cells, pixels and colour registers here; a
+// front-end shows them to a person and feeds keys into the key queue.
+// Nothing in here knows which front-end runs.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -11,7 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "pc/console_state.h"
+#include "pc/graphics_state.h"
+#include "pc/key_script.h"
+
 namespace pc {
+
+class Display;
 
 constexpr int kTextColumns = 80;
 constexpr int kTextRows = 25;
@@ -36,7 +43,7 @@ struct DrawnText {
   int left = 0, top = 0, right = 0, bottom = 0;
   uint8_t colour = 15;
   bool upward = false;  // read from bottom to top
-  std::string text;
+  std::string text{};
 };
 
 struct Cursor {
@@ -53,6 +60,14 @@ struct DacEntry {
   uint8_t blue = 0;
 };
 
+// The --keys script as it is typed: its keys, the next one to type, and
+// when the last one was typed (a timed key's wait runs from there).
+struct KeyScriptState {
+  std::vector<keys::ScriptKey> keys{};
+  size_t next_key = 0;
+  int64_t last_typed_ms = 0;
+};
+
 struct VirtualPc {
   VideoMode mode = VideoMode::Text80x25;
   std::array<std::array<TextCell, kTextColumns>, kTextRows> text{};
@@ -67,7 +82,7 @@ struct VirtualPc {
   std::array<uint8_t, kGraphicsWidth * kGraphicsHeight> frame{};
   // The texts on the frame, oldest first; a text goes when the frame is
   // cleared or something is filled or drawn over its box.
-  std::vector<DrawnText> texts;
+  std::vector<DrawnText> texts{};
 
   // The attribute controller's palette registers pick a colour register of
   // the DAC for each of the 16 colour numbers.
@@ -83,7 +98,7 @@ struct VirtualPc {
 
   // The keyboard's type-ahead: PC codes, an extended key being a 0 and then
   // its scan code.
-  std::deque<uint8_t> keys;
+  std::deque<uint8_t> keys{};
   // How many codes at the front of keys came from a paste (or were typed
   // before one): the line editor types them instead of flushing them.
   size_t paste_keys = 0;
@@ -93,6 +108,15 @@ struct VirtualPc {
   uint64_t text_generation = 0;
   uint64_t frame_generation = 0;
   uint64_t palette_generation = 0;
+
+  // The layers the program draws and types through keep their settings
+  // here too, so the whole machine is this one record.
+  con::ConsoleState console{};
+  gfx::GraphicsState graphics{};
+  KeyScriptState key_script{};
+  // The display in front of the PC, which its owner attaches while it
+  // lives (pc/display.h); nullptr: none.
+  Display* display = nullptr;
 };
 
 extern VirtualPc machine;

@@ -10,7 +10,7 @@
 
 #include <vector>
 
-namespace frontend::kitty {
+namespace frontend::picture {
 
 std::string Base64(const uint8_t* data, size_t size) {
   static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -35,7 +35,7 @@ std::string Base64(const uint8_t* data, size_t size) {
   return out;
 }
 
-std::string Encode(const vga::Image& image, int columns, int rows) {
+std::string EncodeKitty(const Image& image, int columns, int rows) {
   std::vector<uint8_t> rgb;
   rgb.reserve(image.pixels.size() * 3);
   for (uint32_t p : image.pixels) {
@@ -53,24 +53,24 @@ std::string Encode(const vga::Image& image, int columns, int rows) {
   } else {
     payload = Base64(rgb.data(), rgb.size());
   }
-  keys += ",i=" + std::to_string(kImageId) + ",p=1";
+  keys += ",i=" + std::to_string(kKittyImageId) + ",p=1";
   if (columns > 0 && rows > 0) keys += ",c=" + std::to_string(columns) + ",r=" + std::to_string(rows);
   keys += ",C=1,q=2";
 
   std::string out;
-  out.reserve(payload.size() + payload.size() / kChunkBytes * 16 + 128);
-  for (size_t at = 0; at < payload.size() || at == 0; at += kChunkBytes) {
-    const bool last = at + kChunkBytes >= payload.size();
+  out.reserve(payload.size() + payload.size() / kKittyChunkBytes * 16 + 128);
+  for (size_t at = 0; at < payload.size() || at == 0; at += kKittyChunkBytes) {
+    const bool last = at + kKittyChunkBytes >= payload.size();
     out += "\x1b_G";
     if (at == 0) out += keys + ",";
     out += last ? "m=0;" : "m=1;";
-    out.append(payload, at, kChunkBytes);
+    out.append(payload, at, kKittyChunkBytes);
     out += "\x1b\\";
     if (last) break;
   }
   return out;
 }
 
-std::string Removal() { return "\x1b_Ga=d,d=i,i=" + std::to_string(kImageId) + ",q=2\x1b\\"; }
+std::string KittyRemoval() { return "\x1b_Ga=d,d=i,i=" + std::to_string(kKittyImageId) + ",q=2\x1b\\"; }
 
-}  // namespace frontend::kitty
+}  // namespace frontend::picture

@@ -6,21 +6,21 @@
 
 #include "frontend/picture/vga_render.h"
 
-namespace frontend::kitty {
+namespace frontend::picture {
 
 // The id of the one image the program shows; sending it again replaces it.
-constexpr int kImageId = 1;
-constexpr size_t kChunkBytes = 4096;  // base64 bytes per escape sequence
+constexpr int kKittyImageId = 1;
+constexpr size_t kKittyChunkBytes = 4096;  // base64 bytes per escape sequence
 
 // Transmits the picture (24-bit RGB, zlib-compressed, base64, in chunks)
 // and places it at the cursor over columns x rows cells, scaled by the
 // terminal, without moving the cursor; with columns and rows 0 it is shown
 // at its own pixel size.
-std::string Encode(const vga::Image& image, int columns, int rows);
+std::string EncodeKitty(const Image& image, int columns, int rows);
 
 // Removes the picture from the screen.
-std::string Removal();
+std::string KittyRemoval();
 
 std::string Base64(const uint8_t* data, size_t size);
 
-}  // namespace frontend::kitty
+}  // namespace frontend::picture

@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-namespace frontend::sixel {
+namespace frontend::picture {
 
 IndexedImage Scale(const uint8_t* source, int source_width, int source_height, int width, int height) {
   IndexedImage out{width, height, std::vector<uint8_t>(static_cast<size_t>(width) * height)};
@@ -142,7 +142,7 @@ void AppendRun(std::string& out, char sixel, int length) {
 }
 }  // namespace
 
-void EncodeInto(const IndexedImage& image, std::span<const pc::Rgb8> colours, std::string& out) {
+void EncodeSixelInto(const IndexedImage& image, std::span<const pc::Rgb8> colours, std::string& out) {
   const int registers = static_cast<int>(std::min<size_t>(colours.size(), kMaxRegisters));
   out.clear();
   out += "\x1bP0;1;0q\"1;1;";
@@ -196,10 +196,10 @@ void EncodeInto(const IndexedImage& image, std::span<const pc::Rgb8> colours, st
   out += "\x1b\\";
 }
 
-std::string Encode(const IndexedImage& image, const std::array<pc::Rgb8, 16>& colours) {
+std::string EncodeSixel(const IndexedImage& image, const std::array<pc::Rgb8, 16>& colours) {
   std::string out;
-  EncodeInto(image, std::span<const pc::Rgb8>(colours), out);
+  EncodeSixelInto(image, std::span<const pc::Rgb8>(colours), out);
   return out;
 }
 
-}  // namespace frontend::sixel
+}  // namespace frontend::picture

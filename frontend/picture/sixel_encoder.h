@@ -8,7 +8,7 @@
 
 #include "pc/virtual_pc.h"
 
-namespace frontend::sixel {
+namespace frontend::picture {
 
 // A picture of colour register numbers, rows from the top.
 struct IndexedImage {
@@ -37,7 +37,7 @@ Reduced Reduce(const uint8_t* source, int source_width, int source_height, const
 
 // The whole sixel sequence: DCS q with the raster size, the colour registers
 // (at most kMaxRegisters), the bands of six rows, ST.
-std::string Encode(const IndexedImage& image, const std::array<pc::Rgb8, 16>& colours);
-void EncodeInto(const IndexedImage& image, std::span<const pc::Rgb8> colours, std::string& out);
+std::string EncodeSixel(const IndexedImage& image, const std::array<pc::Rgb8, 16>& colours);
+void EncodeSixelInto(const IndexedImage& image, std::span<const pc::Rgb8> colours, std::string& out);
 
-}  // namespace frontend::sixel
+}  // namespace frontend::picture

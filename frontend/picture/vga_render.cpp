@@ -10,7 +10,7 @@
 
 #include "pc/font8x16.h"
 
-namespace frontend::vga {
+namespace frontend::picture {
 
 BlinkPhase PhaseAt(int64_t elapsed_ms) {
   return BlinkPhase{(elapsed_ms / kBlinkHalfPeriodMs) % 2 == 0,
@@ -99,4 +99,4 @@ bool TextChangesWithTime(const pc::VirtualPc& machine) {
   return false;
 }
 
-}  // namespace frontend::vga
+}  // namespace frontend::picture

@@ -9,7 +9,7 @@
 
 #include "pc/virtual_pc.h"
 
-namespace frontend::vga {
+namespace frontend::picture {
 
 constexpr int kCellWidthPx = 8;
 constexpr int kCellHeightPx = 16;
@@ -52,4 +52,4 @@ void Render(const pc::VirtualPc& machine, BlinkPhase phase, Image& out);
 // the picture changes with time alone.
 bool TextChangesWithTime(const pc::VirtualPc& machine);
 
-}  // namespace frontend::vga
+}  // namespace frontend::picture

@@ -9,10 +9,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <thread>
 
 #include "frontend/frontend.h"
+#include "frontend/pacing.h"
 #include "frontend/progress_title.h"
+#include "frontend/screen_change.h"
 #include "pc/keyboard.h"
 #include "host/stop_signals.h"
 #include "frontend/terminal/character_picture.h"
@@ -22,11 +23,9 @@
 #include "frontend/terminal/screen.h"
 #include "pc/virtual_pc.h"
 
-namespace frontend {
+namespace frontend::terminal {
 
 namespace {
-
-using namespace frontend::terminal;
 
 constexpr int kMinColumns = pc::kTextColumns;
 // 80 x 23 is tmux's pane in a default terminal of 80 x 24.
@@ -34,7 +33,6 @@ constexpr int kMinRows = 23;
 // At most about 30 frames a second unless a frame is asked for now, so a
 // growing curve does not flood a slow link.
 constexpr int64_t kFrameIntervalMs = 33;
-constexpr int64_t kRetraceIntervalUs = 1000000 / 70;
 constexpr size_t kFrameReserveBytes = 256 * 1024;
 
 struct TerminalState {
@@ -46,79 +44,101 @@ struct TerminalState {
   Grid next;
   Grid shadow;
   std::string frame;
-  int64_t last_frame_ms = 0;
+  Pacing frames{kFrameIntervalMs};
+  RetraceClock retrace;  // a terminal has no sync to wait for
   bool frame_owed = false;
-  terminal_image::ImageState image;  // sixel or kitty pictures, where the terminal has them
+  ImageState image;  // sixel or kitty pictures, where the terminal has them
   bool presenting = false;
   // What the last frame showed, to tell whether anything changed.
-  bool graphics_shown = false;
-  uint64_t frame_generation = 0;
-  uint64_t palette_generation = 0;
+  ShownGenerations shown;
+  Takeover takeover;  // what closing gives back
   bool cursor_shown = false;
   bool shape_settable = true;  // the linux console has no cursor shapes
   CursorShape cursor_shape = CursorShape::Unknown;
   int cursor_column = -1;
   int cursor_row = -1;
-  progress::Shown title;  // the progress line in the terminal's title
+  ProgressShown title;  // the progress line in the terminal's title
 };
-TerminalState term;
-
-// Where the terminal is: standard input and output, or the controlling
-// terminal (/dev/tty) when they are redirected.
-struct Device {
-  int in = 0;
-  int out = 1;
-  bool own = false;   // opened here, closed with the front-end
-};
-Device device;
 
 int64_t NowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
              std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-bool ReadSize(int& columns, int& rows) {
+bool ReadSize(int fd, int& columns, int& rows) {
   winsize size{};
-  if (ioctl(device.out, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) return false;
+  if (ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) return false;
   columns = size.ws_col;
   rows = size.ws_row;
   return true;
 }
 
-void ForgetShownScreen() {
+// Where the terminal is: standard input and output, or the controlling
+// terminal (/dev/tty) when they are redirected.
+struct Device {
+  int in = STDIN_FILENO;
+  int out = STDOUT_FILENO;
+  bool own = false;  // opened for this front-end, closed with it
+};
+
+class TerminalFrontEnd final : public FrontEnd {
+ public:
+  TerminalFrontEnd() = default;
+  explicit TerminalFrontEnd(int device_fd) : device_{device_fd, device_fd, true} {}
+  ~TerminalFrontEnd() override {
+    Close();
+    if (device_.own) ::close(device_.in);
+  }
+  bool Open(std::string& why_not) override;
+  void Present(bool force) override;
+  void Poll(int timeout_ms) override;
+  void WaitRetrace() override;
+  void Tone(int frequency_hz, int duration_ms) override;
+  bool RealTime() const override { return true; }
+
+ private:
+  void GiveBack() override;
+  void ForgetShownScreen();
+  bool DrawGraphics(std::string& out, bool force);
+  void DrawText(std::string& out);
+  void PushCodes(std::vector<uint8_t>& codes);
+
+  TerminalState term;
+  Device device_;
+};
+
+void TerminalFrontEnd::ForgetShownScreen() {
   term.shadow = Grid{};
-  term.image.pacer = terminal_image::Pacer{};
+  term.image.pacer = Pacer{};
 }
 
 // The graphics frame onto the terminal: the one place that knows how it is
 // drawn, so another way of drawing it can take its place. True when a
 // picture is held back to spare the link, so a frame is still owed.
-bool DrawGraphics(std::string& out, bool force) {
-  if (term.image.support.protocol != terminal_image::Protocol::None)
-    return terminal_image::AppendGraphics(term.image, pc::machine, term.columns, term.rows, NowMs(), force, out);
-  const bool changed = !term.graphics_shown || term.shadow.cells.empty() ||
-                       term.frame_generation != pc::machine.frame_generation ||
-                       term.palette_generation != pc::machine.palette_generation;
+bool TerminalFrontEnd::DrawGraphics(std::string& out, bool force) {
+  if (term.image.support.protocol != Protocol::None)
+    return AppendGraphics(term.image, pc::machine, term.columns, term.rows, NowMs(), force, out);
+  const bool changed = term.shadow.cells.empty() || ScreenChanged(term.shown, pc::machine);
   if (!changed) return false;
   BuildCharacterPicture(pc::machine, term.columns, term.rows, term.next);
   AppendChanges(term.next, term.shadow, term.depth, out);
   return false;
 }
 
-void DrawText(std::string& out) {
+void TerminalFrontEnd::DrawText(std::string& out) {
   BuildTextGrid(term.columns, term.rows, term.next);
   AppendChanges(term.next, term.shadow, term.depth, out);
 }
 
-void Present(bool force) {
+void TerminalFrontEnd::Present(bool force) {
   host::stop_signals::EndIfPending();
   if (!term.open || term.presenting) return;
   term.presenting = true;
   if (TakeResizeFlag()) {
-    ReadSize(term.columns, term.rows);
+    ReadSize(device_.out, term.columns, term.rows);
     // A new font size changes the cells' pixels, and with them the picture's.
     int cell_width_px = 0, cell_height_px = 0;
-    terminal_image::CellSizeFromKernel(device.out, cell_width_px, cell_height_px);
+    CellSizeFromKernel(device_.out, cell_width_px, cell_height_px);
     if (cell_width_px > 0) {
       term.image.support.cell_width_px = cell_width_px;
       term.image.support.cell_height_px = cell_height_px;
@@ -131,7 +151,7 @@ void Present(bool force) {
     force = true;
   }
   const int64_t now_ms = NowMs();
-  if (!force && now_ms - term.last_frame_ms < kFrameIntervalMs) {
+  if (!PaceAllows(term.frames, now_ms, force)) {
     term.frame_owed = true;
     term.presenting = false;
     return;
@@ -141,8 +161,8 @@ void Present(bool force) {
   BeginFrame(out);
   const size_t cells_start = out.size();
   const bool graphics = pc::machine.mode == pc::VideoMode::Graphics640x480;
-  if (!graphics) terminal_image::AppendLeaveGraphics(term.image, out);
-  if (graphics != term.graphics_shown) ForgetShownScreen();
+  if (!graphics) AppendLeaveGraphics(term.image, out);
+  if (graphics != (term.shown.mode == pc::VideoMode::Graphics640x480)) ForgetShownScreen();
   bool picture_owed = false;
   if (graphics) picture_owed = DrawGraphics(out, force);
   else DrawText(out);
@@ -166,27 +186,25 @@ void Present(bool force) {
     }
     EndFrame(cursor_shown, pc::machine.cursor.column, cursor_row, out);
     // An end that came while the terminal was slow to take the frame wins.
-    if (!WriteAll(device.out, out)) host::stop_signals::EndIfPending();
+    if (!WriteAll(device_.out, out)) host::stop_signals::EndIfPending();
   }
-  if (progress::TakeChange(term.title, host::Progress(), now_ms)) {
+  if (TakeProgressChange(term.title, host::Progress(), now_ms)) {
     std::string title;
-    progress::AppendTerminalTitle(term.title, host::Progress().text, title);
-    if (!WriteAll(device.out, title)) host::stop_signals::EndIfPending();
+    AppendTerminalTitle(term.title, host::Progress().text, title);
+    if (!WriteAll(device_.out, title)) host::stop_signals::EndIfPending();
   }
-  term.graphics_shown = graphics;
-  term.frame_generation = pc::machine.frame_generation;
-  term.palette_generation = pc::machine.palette_generation;
+  term.shown = GenerationsOf(pc::machine);
   term.cursor_shown = cursor_shown;
   term.cursor_column = pc::machine.cursor.column;
   term.cursor_row = cursor_row;
   if (!term.shadow.cells.empty()) SetBottomRow(term.shadow.origin_row + term.shadow.rows - 1);
-  term.last_frame_ms = now_ms;
+  NoteShown(term.frames, now_ms);
   term.frame_owed = picture_owed;
   term.presenting = false;
 }
 
 // A paste's codes go in marked, so that a line input types them whole.
-void PushCodes(std::vector<uint8_t>& codes) {
+void TerminalFrontEnd::PushCodes(std::vector<uint8_t>& codes) {
   const size_t pasted = std::min(term.parser.pasted_codes, codes.size());
   term.parser.pasted_codes = 0;
   if (codes.empty()) return;
@@ -199,7 +217,7 @@ void PushCodes(std::vector<uint8_t>& codes) {
 // Waits for input until a key has come or the time is up. A key sequence
 // begun is waited for until it is complete or settled (a lone Esc), and the
 // frames held back by pacing are drawn in the meantime.
-void Poll(int timeout_ms) {
+void TerminalFrontEnd::Poll(int timeout_ms) {
   if (!term.open) return;
   const int64_t deadline_ms = NowMs() + (timeout_ms > 0 ? timeout_ms : 0);
   std::vector<uint8_t> codes;
@@ -207,7 +225,7 @@ void Poll(int timeout_ms) {
   for (;;) {
     const int64_t now_ms = NowMs();
     // A resize or a continue after a stop redraws at once (it forces).
-    if (RedrawPending() || (term.frame_owed && now_ms - term.last_frame_ms >= kFrameIntervalMs)) Present(false);
+    if (RedrawPending() || (term.frame_owed && PaceAllows(term.frames, now_ms, false))) Present(false);
     SettleInput(term.parser, now_ms, codes);
     got_key = got_key || !codes.empty();
     PushCodes(codes);
@@ -217,17 +235,17 @@ void Poll(int timeout_ms) {
     else if (got_key) wait_ms = 0;
     if (wait_ms < 0) wait_ms = 0;
     if (term.frame_owed) {
-      const int64_t due_ms = term.last_frame_ms + kFrameIntervalMs - now_ms;
-      if (due_ms < wait_ms) wait_ms = due_ms < 0 ? 0 : due_ms;
+      const int64_t due_ms = MsUntilAllowed(term.frames, now_ms);
+      if (due_ms < wait_ms) wait_ms = due_ms;
     }
     // The self-pipe wakes the wait for an ending signal.
-    pollfd waits[2] = {{device.in, POLLIN, 0}, {host::stop_signals::WakeFd(), POLLIN, 0}};
+    pollfd waits[2] = {{device_.in, POLLIN, 0}, {host::stop_signals::WakeFd(), POLLIN, 0}};
     const int ready = ::poll(waits, 2, static_cast<int>(wait_ms));
     host::stop_signals::EndIfPending();
     const pollfd& input = waits[0];
     if (ready > 0 && (input.revents & POLLIN) != 0) {
       char bytes[512];
-      const ssize_t count = read(device.in, bytes, sizeof bytes);
+      const ssize_t count = read(device_.in, bytes, sizeof bytes);
       if (count > 0) {
         FeedInput(term.parser, std::string_view(bytes, static_cast<size_t>(count)), NowMs(), codes);
         got_key = got_key || !codes.empty();
@@ -243,45 +261,40 @@ void Poll(int timeout_ms) {
   }
 }
 
-void WaitRetrace() {
+void TerminalFrontEnd::WaitRetrace() {
   Present(false);
-  const auto now = std::chrono::steady_clock::now().time_since_epoch();
-  const int64_t now_us = std::chrono::duration_cast<std::chrono::microseconds>(now).count();
-  const int64_t until_us = kRetraceIntervalUs - now_us % kRetraceIntervalUs;
-  std::this_thread::sleep_for(std::chrono::microseconds(until_us));
+  WaitForRetrace(term.retrace);
   host::stop_signals::EndIfPending();
 }
 
 // A terminal cannot sound a tone of a pitch; its bell is the nearest thing.
-void Tone(int, int) {
-  if (term.open) WriteAll(device.out, "\a", 1);
+void TerminalFrontEnd::Tone(int, int) {
+  if (term.open) WriteAll(device_.out, "\a", 1);
 }
 
-void Close() {
+void TerminalFrontEnd::GiveBack() {
   if (!term.open) return;
   if (!host::stop_signals::Ending()) {
     Present(true);
     std::string out;
-    terminal_image::AppendLeaveGraphics(term.image, out);  // no picture left over the shell
-    WriteAll(device.out, out);
+    AppendLeaveGraphics(term.image, out);  // no picture left over the shell
+    WriteAll(device_.out, out);
   }
   std::string title;
-  progress::AppendTitleRestore(term.title, title);  // the old title back, even on an ending signal
-  WriteAll(device.out, title);
-  UnwindUndo();
+  AppendTitleRestore(term.title, title);  // the old title back, even on an ending signal
+  WriteAll(device_.out, title);
+  UnwindUndo(term.takeover);
   term.open = false;
-  if (device.own) ::close(device.in);
-  device = Device{};
 }
 
-bool Open(std::string& why_not) {
+bool TerminalFrontEnd::Open(std::string& why_not) {
   if (term.open) return true;
-  if (!isatty(device.in) || !isatty(device.out)) {
+  if (!isatty(device_.in) || !isatty(device_.out)) {
     why_not = "--display=terminal needs standard input and output to be a terminal, or a controlling terminal";
     return false;
   }
   int columns = 0, rows = 0;
-  if (!ReadSize(columns, rows)) {
+  if (!ReadSize(device_.out, columns, rows)) {
     why_not = "cannot read the terminal's size";
     return false;
   }
@@ -300,18 +313,18 @@ bool Open(std::string& why_not) {
   term.shape_settable = term.parser.dialect != KeyDialect::LinuxConsole;
   term.frame.reserve(kFrameReserveBytes);
 
-  InstallSignalHandlers();
-  if (!EnterRawMode(device.in, why_not)) {
-    UnwindUndo();
+  InstallSignalHandlers(term.takeover);
+  if (!EnterRawMode(term.takeover, device_.in, why_not)) {
+    UnwindUndo(term.takeover);
     return false;
   }
   std::string stray;  // keys typed while the terminal was asked about pictures
-  term.image.support = terminal_image::Detect(device.in, device.out, terminal_image::kDetectTimeoutMs, stray);
+  term.image.support = Detect(device_.in, device_.out, kDetectTimeoutMs, stray);
   std::vector<uint8_t> codes;
   FeedInput(term.parser, stray, NowMs(), codes);
   PushCodes(codes);
-  TakeScreen(device.out, rows);
-  WriteAll(device.out, kBracketedPasteOn);  // the leave codes turn it off
+  TakeScreen(term.takeover, device_.out, rows);
+  WriteAll(device_.out, kBracketedPasteOn);  // the leave codes turn it off
   TakeResizeFlag();
   TakeRedrawFlag();
   term.open = true;
@@ -319,15 +332,10 @@ bool Open(std::string& why_not) {
   return true;
 }
 
-const FrontEnd kTerminal{"terminal", Open, Present, Poll, WaitRetrace, Tone, Close, true};
-
 }  // namespace
+}  // namespace frontend::terminal
 
-const FrontEnd& Terminal() { return kTerminal; }
-
-void UseTerminalDevice(int fd) {
-  if (device.own) ::close(device.in);
-  device = Device{fd, fd, true};
-}
-
+namespace frontend {
+std::unique_ptr<FrontEnd> MakeTerminal() { return std::make_unique<terminal::TerminalFrontEnd>(); }
+std::unique_ptr<FrontEnd> MakeTerminalOn(int fd) { return std::make_unique<terminal::TerminalFrontEnd>(fd); }
 }  // namespace frontend

@@ -20,7 +20,7 @@
 #include "frontend/picture/sixel_encoder.h"
 #include "frontend/picture/vga_render.h"
 
-namespace frontend::terminal_image {
+namespace frontend::terminal {
 
 namespace {
 constexpr char kEsc = '\x1b';
@@ -216,26 +216,21 @@ Fit FitFrame(int columns, int rows, int cell_width_px, int cell_height_px) {
 }
 
 bool ImageDue(const Pacer& pacer, const pc::VirtualPc& machine, int columns, int rows, int64_t now_ms, bool force) {
-  const bool changed = !pacer.sent_once || pacer.frame_generation != machine.frame_generation ||
-                       pacer.palette_generation != machine.palette_generation || pacer.columns != columns ||
-                       pacer.rows != rows;
-  if (!changed) return false;
-  return force || !pacer.sent_once || now_ms - pacer.sent_ms >= kMinIntervalMs;
+  const bool changed = FrameChanged(pacer.sent, machine) || pacer.columns != columns || pacer.rows != rows;
+  return changed && PaceAllows(pacer.pacing, now_ms, force);
 }
 
 void MarkSent(Pacer& pacer, const pc::VirtualPc& machine, int columns, int rows, int64_t now_ms) {
-  pacer.frame_generation = machine.frame_generation;
-  pacer.palette_generation = machine.palette_generation;
+  pacer.sent = GenerationsOf(machine);
   pacer.columns = columns;
   pacer.rows = rows;
-  pacer.sent_ms = now_ms;
-  pacer.sent_once = true;
+  NoteShown(pacer.pacing, now_ms);
 }
 
 namespace {
 // Each pixel made a factor x factor block.
-vga::Image Enlarged(const vga::Image& image, int factor) {
-  vga::Image out{image.width * factor, image.height * factor, {}};
+picture::Image Enlarged(const picture::Image& image, int factor) {
+  picture::Image out{image.width * factor, image.height * factor, {}};
   out.pixels.resize(static_cast<size_t>(out.width) * out.height);
   for (int y = 0; y < out.height; ++y) {
     const uint32_t* line = &image.pixels[static_cast<size_t>(y / factor) * image.width];
@@ -251,17 +246,17 @@ std::string FrameImage(const Support& support, const pc::VirtualPc& machine, int
   const Fit fit = FitFrame(columns, rows, support.cell_width_px, support.cell_height_px);
   std::string out = "\x1b[H";
   if (support.protocol == Protocol::Kitty) {
-    vga::Image image;
-    vga::RenderGraphics(machine, image);
+    picture::Image image;
+    picture::RenderGraphics(machine, image);
     // Where the cell's pixels are known, a picture enlarged here by a whole
     // factor is shown pixel for pixel, sharp; otherwise the terminal fits the
     // 640 x 480 picture to the cells, and its smoothing keeps a reduced
     // picture's texts readable.
-    if (fit.factor >= 2 && support.cell_width_px > 0) out += kitty::Encode(Enlarged(image, fit.factor), 0, 0);
-    else if (fit.factor == 1 && support.cell_width_px > 0) out += kitty::Encode(image, 0, 0);
-    else out += kitty::Encode(image, fit.columns, fit.rows);
+    if (fit.factor >= 2 && support.cell_width_px > 0) out += picture::EncodeKitty(Enlarged(image, fit.factor), 0, 0);
+    else if (fit.factor == 1 && support.cell_width_px > 0) out += picture::EncodeKitty(image, 0, 0);
+    else out += picture::EncodeKitty(image, fit.columns, fit.rows);
   } else if (support.protocol == Protocol::Sixel) {
-    const auto pixels = vga::DisplayedPixels(machine);
+    const auto pixels = picture::DisplayedPixels(machine);
     std::array<pc::Rgb8, 16> colours{};
     for (int i = 0; i < 16; ++i)
       colours[i] = pc::Rgb8{static_cast<uint8_t>(pixels[i] >> 16), static_cast<uint8_t>(pixels[i] >> 8),
@@ -270,14 +265,14 @@ std::string FrameImage(const Support& support, const pc::VirtualPc& machine, int
     // reduced by averaging, which keeps the 8 x 8 letters apart where
     // dropping rows and columns would merge them.
     if (fit.factor >= 1) {
-      const sixel::IndexedImage image =
-          sixel::Scale(machine.frame.data(), pc::kGraphicsWidth, pc::kGraphicsHeight, fit.width_px, fit.height_px);
-      out += sixel::Encode(image, colours);
+      const picture::IndexedImage image =
+          picture::Scale(machine.frame.data(), pc::kGraphicsWidth, pc::kGraphicsHeight, fit.width_px, fit.height_px);
+      out += picture::EncodeSixel(image, colours);
     } else {
-      const sixel::Reduced reduced =
-          sixel::Reduce(machine.frame.data(), pc::kGraphicsWidth, pc::kGraphicsHeight, colours, fit.width_px, fit.height_px);
+      const picture::Reduced reduced =
+          picture::Reduce(machine.frame.data(), pc::kGraphicsWidth, pc::kGraphicsHeight, colours, fit.width_px, fit.height_px);
       std::string picture;
-      sixel::EncodeInto(reduced.image, reduced.colours, picture);
+      picture::EncodeSixelInto(reduced.image, reduced.colours, picture);
       out += picture;
     }
   }
@@ -285,7 +280,7 @@ std::string FrameImage(const Support& support, const pc::VirtualPc& machine, int
 }
 
 std::string ImageRemoval(const Support& support) {
-  return support.protocol == Protocol::Kitty ? kitty::Removal() : std::string();
+  return support.protocol == Protocol::Kitty ? picture::KittyRemoval() : std::string();
 }
 
 namespace {
@@ -295,10 +290,9 @@ constexpr std::string_view kClearScreen = "\x1b[0m\x1b[2J";
 bool AppendGraphics(ImageState& state, const pc::VirtualPc& machine, int columns, int rows, int64_t now_ms, bool force,
                     std::string& out) {
   if (!ImageDue(state.pacer, machine, columns, rows, now_ms, force)) {
-    return state.pacer.frame_generation != machine.frame_generation ||
-           state.pacer.palette_generation != machine.palette_generation;
+    return FrameChanged(state.pacer.sent, machine);
   }
-  if (!state.shown || !state.pacer.sent_once || state.pacer.columns != columns || state.pacer.rows != rows)
+  if (!state.shown || !state.pacer.sent.valid || state.pacer.columns != columns || state.pacer.rows != rows)
     out += kClearScreen;
   out += FrameImage(state.support, machine, columns, rows);
   MarkSent(state.pacer, machine, columns, rows, now_ms);
@@ -314,4 +308,4 @@ void AppendLeaveGraphics(ImageState& state, std::string& out) {
   state.pacer = Pacer{};
 }
 
-}  // namespace frontend::terminal_image
+}  // namespace frontend::terminal

@@ -13,9 +13,11 @@
 #include <string>
 #include <string_view>
 
+#include "frontend/pacing.h"
+#include "frontend/screen_change.h"
 #include "pc/virtual_pc.h"
 
-namespace frontend::terminal_image {
+namespace frontend::terminal {
 
 enum class Protocol : uint8_t { None, Sixel, Kitty };
 
@@ -73,11 +75,9 @@ Fit FitFrame(int columns, int rows, int cell_width_px, int cell_height_px);
 // the graph grows.
 constexpr int kMinIntervalMs = 250;
 struct Pacer {
-  uint64_t frame_generation = ~0ull;
-  uint64_t palette_generation = ~0ull;
+  ShownGenerations sent;   // the frame and colours last sent
   int columns = 0, rows = 0;
-  int64_t sent_ms = 0;
-  bool sent_once = false;
+  Pacing pacing{kMinIntervalMs};
 };
 bool ImageDue(const Pacer& pacer, const pc::VirtualPc& machine, int columns, int rows, int64_t now_ms, bool force);
 void MarkSent(Pacer& pacer, const pc::VirtualPc& machine, int columns, int rows, int64_t now_ms);
@@ -109,4 +109,4 @@ std::string FrameImage(const Support& support, const pc::VirtualPc& machine, int
 // pictures lie above the text; sixels go with the cells they cover).
 std::string ImageRemoval(const Support& support);
 
-}  // namespace frontend::terminal_image
+}  // namespace frontend::terminal

@@ -223,13 +223,6 @@ Sequence ReadEscape(const std::string& s, KeyDialect dialect, std::vector<uint8_
   return Sequence::Done;
 }
 
-int Utf8Length(uint8_t lead) {
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  if (lead >= 0xE0) return lead <= 0xEF ? 3 : 0;
-  if (lead >= 0xC2) return 2;
-  return 0;
-}
-
 bool IsContinuation(char c) { return (static_cast<uint8_t>(c) & 0xC0) == 0x80; }
 
 void EndReport(InputParser& parser) {
@@ -264,7 +257,7 @@ void FeedByte(InputParser& parser, char byte, int64_t now_ms, std::vector<uint8_
   if (pending.empty()) {
     const uint8_t b = static_cast<uint8_t>(byte);
     if (byte == kEsc || b >= 0x80) {
-      if (b >= 0x80 && Utf8Length(b) == 0) return;  // a stray byte, not a character
+      if (b >= 0x80 && cp437::Utf8LengthOfLead(b) == 0) return;  // a stray byte, not a character
       pending.push_back(byte);
       parser.pending_since_ms = now_ms;
       return;
@@ -279,7 +272,7 @@ void FeedByte(InputParser& parser, char byte, int64_t now_ms, std::vector<uint8_
       return;
     }
     pending.push_back(byte);
-    if (pending.size() == static_cast<size_t>(Utf8Length(static_cast<uint8_t>(pending[0])))) {
+    if (pending.size() == cp437::Utf8LengthOfLead(static_cast<uint8_t>(pending[0]))) {
       const uint8_t code = cp437::UpperCodeOfUtf8(pending);
       if (code != 0) codes.push_back(code);
       pending.clear();

@@ -17,14 +17,16 @@ namespace frontend::terminal {
 
 namespace {
 
-std::vector<UndoStep> undo_steps;
-
 // What the signal handlers need, kept where they can reach it without
-// taking a lock or allocating.
-int input_fd = -1;
-int output_fd = -1;
-termios original_modes{};
-termios raw_modes{};
+// taking a lock or allocating: the terminal and its modes, set before the
+// flags below say they are in force, and the flags.
+struct TakenTerminal {
+  int input_fd = -1;
+  int output_fd = -1;
+  termios original_modes{};
+  termios raw_modes{};
+};
+TakenTerminal taken;
 volatile sig_atomic_t modes_taken = 0;   // raw modes are in force
 volatile sig_atomic_t screen_taken = 0;  // the program draws on the screen
 volatile sig_atomic_t bottom_row = 0;
@@ -34,23 +36,18 @@ volatile sig_atomic_t redraw_flag = 0;
 
 constexpr std::array<int, 5> kCrashSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr std::array<int, 3> kOtherSignals = {SIGTSTP, SIGCONT, SIGWINCH};
-struct SavedAction {
-  int signal_number = 0;
-  struct sigaction action {};
-};
-std::vector<SavedAction> saved_actions;
 
 void WriteLeaveCodes() {
   if (!screen_taken) return;
   char codes[64];
   const size_t length = FormatLeaveCodes(codes, sizeof codes, bottom_row, cursor_shape_set != 0);
-  WriteAll(output_fd, codes, length);
+  WriteAll(taken.output_fd, codes, length);
 }
 
 // Gives the terminal back with async-signal-safe calls only.
 void GiveBackNow() {
   WriteLeaveCodes();
-  if (modes_taken) tcsetattr(input_fd, TCSANOW, &original_modes);
+  if (modes_taken) tcsetattr(taken.input_fd, TCSANOW, &taken.original_modes);
 }
 
 // The terminal back at once: for a crash, and for an ending signal's end
@@ -70,8 +67,8 @@ void OnCrashSignal(int signal_number) {
 // Raw modes again after a stop, and the bracketed paste the leave codes
 // turned off.
 void ApplyRawModes() {
-  if (modes_taken) tcsetattr(input_fd, TCSANOW, &raw_modes);
-  if (screen_taken) WriteAll(output_fd, kBracketedPasteOn, sizeof kBracketedPasteOn - 1);
+  if (modes_taken) tcsetattr(taken.input_fd, TCSANOW, &taken.raw_modes);
+  if (screen_taken) WriteAll(taken.output_fd, kBracketedPasteOn, sizeof kBracketedPasteOn - 1);
 }
 
 void OnStop(int) {
@@ -97,7 +94,7 @@ void OnContinue(int) {
 
 void OnResize(int) { resize_flag = 1; }
 
-void Install(int signal_number, void (*handler)(int), const sigset_t& mask) {
+void Install(Takeover& takeover, int signal_number, void (*handler)(int), const sigset_t& mask) {
   SavedAction saved;
   saved.signal_number = signal_number;
   if (sigaction(signal_number, nullptr, &saved.action) != 0) return;
@@ -107,26 +104,26 @@ void Install(int signal_number, void (*handler)(int), const sigset_t& mask) {
   action.sa_handler = handler;
   action.sa_mask = mask;
   action.sa_flags = signal_number == SIGWINCH || signal_number == SIGCONT ? SA_RESTART : 0;
-  if (sigaction(signal_number, &action, nullptr) == 0) saved_actions.push_back(saved);
+  if (sigaction(signal_number, &action, nullptr) == 0) takeover.saved_actions.push_back(saved);
 }
 
-void RestoreSignalHandlers() {
-  for (auto it = saved_actions.rbegin(); it != saved_actions.rend(); ++it) {
+void RestoreSignalHandlers(Takeover& takeover) {
+  for (auto it = takeover.saved_actions.rbegin(); it != takeover.saved_actions.rend(); ++it) {
     sigaction(it->signal_number, &it->action, nullptr);
   }
-  saved_actions.clear();
+  takeover.saved_actions.clear();
   host::stop_signals::SetFallbackRestore(nullptr);
   host::stop_signals::Uninstall();
 }
 
 // Keys typed for the program and never read are dropped, not handed to the
 // shell as a command line.
-void RestoreModes() {
-  if (modes_taken) tcsetattr(input_fd, TCSAFLUSH, &original_modes);
+void RestoreModes(Takeover&) {
+  if (modes_taken) tcsetattr(taken.input_fd, TCSAFLUSH, &taken.original_modes);
   modes_taken = 0;
 }
 
-void LeaveScreen() {
+void LeaveScreen(Takeover&) {
   WriteLeaveCodes();
   screen_taken = 0;
 }
@@ -142,24 +139,24 @@ size_t AppendText(char* buffer, size_t size, size_t at, const char* text) {
 
 }  // namespace
 
-void PushUndo(UndoStep step) { undo_steps.push_back(step); }
+void PushUndo(Takeover& takeover, UndoStep step) { takeover.undo_steps.push_back(step); }
 
-void UnwindUndo() {
-  while (!undo_steps.empty()) {
-    const UndoStep step = undo_steps.back();
-    undo_steps.pop_back();
-    step();
+void UnwindUndo(Takeover& takeover) {
+  while (!takeover.undo_steps.empty()) {
+    const UndoStep step = takeover.undo_steps.back();
+    takeover.undo_steps.pop_back();
+    step(takeover);
   }
 }
 
-bool EnterRawMode(int fd, std::string& why_not) {
+bool EnterRawMode(Takeover& takeover, int fd, std::string& why_not) {
   termios modes{};
   if (tcgetattr(fd, &modes) != 0) {
     why_not = std::string("cannot read the terminal's modes: ") + std::strerror(errno);
     return false;
   }
-  input_fd = fd;
-  original_modes = modes;
+  taken.input_fd = fd;
+  taken.original_modes = modes;
   modes.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
   modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
   modes.c_lflag |= ISIG;
@@ -167,38 +164,38 @@ bool EnterRawMode(int fd, std::string& why_not) {
   modes.c_cflag |= CS8;
   modes.c_cc[VMIN] = 0;   // reads after poll never block
   modes.c_cc[VTIME] = 0;
-  raw_modes = modes;
-  if (tcsetattr(fd, TCSADRAIN, &raw_modes) != 0) {
+  taken.raw_modes = modes;
+  if (tcsetattr(fd, TCSADRAIN, &taken.raw_modes) != 0) {
     why_not = std::string("cannot set the terminal's modes: ") + std::strerror(errno);
     return false;
   }
   modes_taken = 1;
-  PushUndo(RestoreModes);
+  PushUndo(takeover, RestoreModes);
   static bool at_exit_registered = false;
   if (!at_exit_registered) at_exit_registered = std::atexit(GiveBackAtExit) == 0;
   return true;
 }
 
-void InstallSignalHandlers() {
+void InstallSignalHandlers(Takeover& takeover) {
   host::stop_signals::Install();
   host::stop_signals::SetFallbackRestore(GiveBackUrgently);
   sigset_t none;
   sigemptyset(&none);
-  for (int s : kCrashSignals) Install(s, OnCrashSignal, none);
-  Install(kOtherSignals[0], OnStop, none);
-  Install(kOtherSignals[1], OnContinue, none);
-  Install(kOtherSignals[2], OnResize, none);
-  PushUndo(RestoreSignalHandlers);
+  for (int s : kCrashSignals) Install(takeover, s, OnCrashSignal, none);
+  Install(takeover, kOtherSignals[0], OnStop, none);
+  Install(takeover, kOtherSignals[1], OnContinue, none);
+  Install(takeover, kOtherSignals[2], OnResize, none);
+  PushUndo(takeover, RestoreSignalHandlers);
 }
 
-void TakeScreen(int fd, int terminal_rows) {
-  output_fd = fd;
+void TakeScreen(Takeover& takeover, int fd, int terminal_rows) {
+  taken.output_fd = fd;
   bottom_row = 0;
   cursor_shape_set = 0;
   WriteAll(fd, "\x1b[0m" + std::string(static_cast<size_t>(terminal_rows > 0 ? terminal_rows : 0), '\n') +
                    "\x1b[H\x1b[2J");
   screen_taken = 1;
-  PushUndo(LeaveScreen);
+  PushUndo(takeover, LeaveScreen);
 }
 
 void SetBottomRow(int row) { bottom_row = row; }

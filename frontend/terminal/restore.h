@@ -9,27 +9,40 @@
 // continued.
 #include <csignal>
 #include <string>
+#include <vector>
 
 namespace frontend::terminal {
 
-using UndoStep = void (*)();
-void PushUndo(UndoStep step);
+struct Takeover;
+using UndoStep = void (*)(Takeover&);
+// A signal's handler as it was before the program's own.
+struct SavedAction {
+  int signal_number = 0;
+  struct sigaction action {};
+};
+// What taking the terminal over did, for closing to undo; the terminal
+// front-end keeps it.
+struct Takeover {
+  std::vector<UndoStep> undo_steps;        // newest last
+  std::vector<SavedAction> saved_actions;  // the handlers to put back
+};
+void PushUndo(Takeover& takeover, UndoStep step);
 // Runs every undo step, newest first, and empties the stack.
-void UnwindUndo();
+void UnwindUndo(Takeover& takeover);
 
 // Raw keys without echo, line editing, flow control or CR translation; the
 // signal keys (Ctrl-C, Ctrl-Z, Ctrl-\) stay as they are. Pushes the undo.
-bool EnterRawMode(int input_fd, std::string& why_not);
+bool EnterRawMode(Takeover& takeover, int input_fd, std::string& why_not);
 
 // Installs the handlers of the ending, crash, stop and resize signals.
 // Pushes the undo.
-void InstallSignalHandlers();
+void InstallSignalHandlers(Takeover& takeover);
 
 // Clears the screen for the program (scrolling what it showed into the
 // terminal's history, so that no earlier line is lost) and pushes the undo
 // that leaves the last screen standing: colours reset, cursor shown, the
 // cursor on the line below the screen's last drawn row.
-void TakeScreen(int output_fd, int terminal_rows);
+void TakeScreen(Takeover& takeover, int output_fd, int terminal_rows);
 // The last row (0-based) the program has drawn, for the line below it.
 void SetBottomRow(int row);
 // The cursor's shape was set: leaving gives the terminal's own back.

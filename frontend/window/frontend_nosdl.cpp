@@ -4,22 +4,27 @@
 
 #include "frontend/frontend.h"
 
-namespace frontend {
+namespace frontend::window {
 
 namespace {
-bool OpenWindow(std::string& why_not) {
-  why_not = "built without SDL2";
-  return false;
-}
-void Nothing() {}
-void PresentNothing(bool) {}
-void PollNothing(int) {}
-void ToneNothing(int, int) {}
+class NoWindow final : public FrontEnd {
+ public:
+  bool Open(std::string& why_not) override {
+    why_not = "built without SDL2";
+    return false;
+  }
+  void Present(bool) override {}
+  void Poll(int) override {}
+  void WaitRetrace() override {}
+  void Tone(int, int) override {}
+  bool RealTime() const override { return true; }
+
+ private:
+  void GiveBack() override {}
+};
 }  // namespace
+}  // namespace frontend::window
 
-const FrontEnd& Window() {
-  static const FrontEnd window{"window", OpenWindow, PresentNothing, PollNothing, Nothing, ToneNothing, Nothing, true};
-  return window;
-}
-
+namespace frontend {
+std::unique_ptr<FrontEnd> MakeWindow() { return std::make_unique<window::NoWindow>(); }
 }  // namespace frontend

@@ -12,15 +12,16 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
 #include "host/clock.h"
+#include "frontend/display_environment.h"
 #include "frontend/frontend.h"
+#include "frontend/screen_change.h"
+#include "frontend/pacing.h"
 #include "frontend/progress_title.h"
 #include "pc/key_codes.h"
 #include "pc/keyboard.h"
@@ -30,13 +31,12 @@
 #include "frontend/picture/vga_render.h"
 #include "pc/virtual_pc.h"
 
-namespace frontend {
+namespace frontend::window {
 
 namespace {
 
 namespace keys = pc::keys;
 
-constexpr auto kRetracePeriod = std::chrono::microseconds(1000000 / 70);  // the VGA's 70 Hz
 constexpr int kLivePresentMs = 40;      // a growing graph is shown 25 times a second
 constexpr int kEventSliceMs = 20;       // how often a key wait looks at the blink
 constexpr int kAudioRate = 44100;
@@ -44,17 +44,8 @@ constexpr int16_t kToneAmplitude = 6000;
 
 // What the window last showed, to tell whether it must draw again.
 struct Shown {
-  bool valid = false;
-  pc::VideoMode mode = pc::VideoMode::Text80x25;
-  uint64_t text_generation = 0, frame_generation = 0, palette_generation = 0;
-  decltype(pc::VirtualPc::text) text{};
-  pc::Cursor cursor{};
-  bool blink_enabled = true;
-  bool glyphs_loaded = false;
-  decltype(pc::VirtualPc::glyphs) glyphs{};
-  decltype(pc::VirtualPc::palette_registers) palette_registers{};
-  decltype(pc::VirtualPc::dac) dac{};
-  vga::BlinkPhase phase{};
+  ShownGenerations generations;
+  picture::BlinkPhase phase{};
 };
 
 struct WindowState {
@@ -63,63 +54,60 @@ struct WindowState {
   SDL_Texture* texture = nullptr;
   bool vsync = false;
   bool layout_changed = true;       // resized or uncovered: draw again
-  vga::Image image;
+  picture::Image image;
   Shown shown;
   int64_t opened_ms = 0;
-  int64_t presented_ms = 0;
-  std::chrono::steady_clock::time_point retrace{};  // the last one
+  Pacing live{kLivePresentMs};  // the presents nobody asked to come now
+  RetraceClock retrace;
   SDL_AudioDeviceID audio = 0;
   bool audio_tried = false;
-  progress::Shown title;  // the progress line in the window's title
+  ProgressShown title;  // the progress line in the window's title
 };
-WindowState state;
-
 constexpr const char* kWindowTitle = "Ratebox";
 
-void ShowProgressTitle() {
-  if (!progress::TakeChange(state.title, host::Progress(), host::clock::MonotonicMs())) return;
+class WindowFrontEnd final : public FrontEnd {
+ public:
+  ~WindowFrontEnd() override { Close(); }
+  bool Open(std::string& why_not) override;
+  void Present(bool force) override;
+  void Poll(int timeout_ms) override;
+  void WaitRetrace() override;
+  void Tone(int frequency_hz, int duration_ms) override;
+  bool RealTime() const override { return true; }
+
+ private:
+  void GiveBack() override;
+  void ShowProgressTitle();
+  SDL_Rect Placement(int image_width, int image_height);
+  void Draw(picture::BlinkPhase phase);
+  bool DrawIfChanged();
+  bool HandleEvents();
+  bool OpenAudio();
+
+  WindowState state;
+};
+
+void WindowFrontEnd::ShowProgressTitle() {
+  if (!TakeProgressChange(state.title, host::Progress(), host::clock::MonotonicMs())) return;
   const std::string& text = host::Progress().text;
   SDL_SetWindowTitle(state.window, text.empty() ? kWindowTitle : text.c_str());
 }
 
-bool SameScreen(const Shown& shown, vga::BlinkPhase phase) {
-  if (!shown.valid || shown.mode != pc::machine.mode) return false;
-  if (shown.palette_generation != pc::machine.palette_generation || shown.palette_registers != pc::machine.palette_registers ||
-      std::memcmp(shown.dac.data(), pc::machine.dac.data(), sizeof pc::machine.dac) != 0)
-    return false;
-  if (pc::machine.mode == pc::VideoMode::Graphics640x480) return shown.frame_generation == pc::machine.frame_generation;
-  if (shown.text_generation != pc::machine.text_generation || shown.blink_enabled != pc::machine.blink_enabled ||
-      shown.glyphs_loaded != pc::machine.glyphs_loaded)
-    return false;
-  if (shown.cursor.row != pc::machine.cursor.row || shown.cursor.column != pc::machine.cursor.column ||
-      shown.cursor.start_line != pc::machine.cursor.start_line || shown.cursor.end_line != pc::machine.cursor.end_line)
-    return false;
-  if (vga::TextChangesWithTime(pc::machine) &&
-      (shown.phase.characters_shown != phase.characters_shown || shown.phase.cursor_shown != phase.cursor_shown))
-    return false;
-  return std::memcmp(shown.text.data(), pc::machine.text.data(), sizeof pc::machine.text) == 0 &&
-         (!pc::machine.glyphs_loaded || shown.glyphs == pc::machine.glyphs);
+// Only blinking text changes with time alone.
+bool SameScreen(const Shown& shown, picture::BlinkPhase phase) {
+  if (ScreenChanged(shown.generations, pc::machine)) return false;
+  return pc::machine.mode == pc::VideoMode::Graphics640x480 || !picture::TextChangesWithTime(pc::machine) ||
+         (shown.phase.characters_shown == phase.characters_shown && shown.phase.cursor_shown == phase.cursor_shown);
 }
 
-void Remember(Shown& shown, vga::BlinkPhase phase) {
-  shown.valid = true;
-  shown.mode = pc::machine.mode;
-  shown.text_generation = pc::machine.text_generation;
-  shown.frame_generation = pc::machine.frame_generation;
-  shown.palette_generation = pc::machine.palette_generation;
-  shown.text = pc::machine.text;
-  shown.cursor = pc::machine.cursor;
-  shown.blink_enabled = pc::machine.blink_enabled;
-  shown.glyphs_loaded = pc::machine.glyphs_loaded;
-  if (pc::machine.glyphs_loaded) shown.glyphs = pc::machine.glyphs;
-  shown.palette_registers = pc::machine.palette_registers;
-  shown.dac = pc::machine.dac;
+void Remember(Shown& shown, picture::BlinkPhase phase) {
+  shown.generations = GenerationsOf(pc::machine);
   shown.phase = phase;
 }
 
 // The picture's place in the window: the largest whole multiple that fits,
 // or, in a window smaller than the picture, the largest size that fits.
-SDL_Rect Placement(int image_width, int image_height) {
+SDL_Rect WindowFrontEnd::Placement(int image_width, int image_height) {
   int window_width = 0, window_height = 0;
   SDL_GetRendererOutputSize(state.renderer, &window_width, &window_height);
   int width = image_width, height = image_height;
@@ -138,8 +126,8 @@ SDL_Rect Placement(int image_width, int image_height) {
 
 // Draws the virtual PC into the window and presents it; returns at the next
 // vertical sync where the renderer waits for it.
-void Draw(vga::BlinkPhase phase) {
-  vga::Render(pc::machine, phase, state.image);
+void WindowFrontEnd::Draw(picture::BlinkPhase phase) {
+  picture::Render(pc::machine, phase, state.image);
   const SDL_Rect source{0, 0, state.image.width, state.image.height};
   SDL_UpdateTexture(state.texture, &source, state.image.pixels.data(),
                     state.image.width * static_cast<int>(sizeof(uint32_t)));
@@ -150,11 +138,11 @@ void Draw(vga::BlinkPhase phase) {
   SDL_RenderPresent(state.renderer);
   Remember(state.shown, phase);
   state.layout_changed = false;
-  state.presented_ms = host::clock::MonotonicMs();
+  NoteShown(state.live, host::clock::MonotonicMs());
 }
 
-bool DrawIfChanged() {
-  const vga::BlinkPhase phase = vga::PhaseAt(host::clock::MonotonicMs() - state.opened_ms);
+bool WindowFrontEnd::DrawIfChanged() {
+  const picture::BlinkPhase phase = picture::PhaseAt(host::clock::MonotonicMs() - state.opened_ms);
   if (!state.layout_changed && SameScreen(state.shown, phase)) return false;
   Draw(phase);
   return true;
@@ -221,7 +209,7 @@ std::vector<uint8_t> TextCodes(const char* utf8) {
   const std::string_view text(utf8);
   for (size_t at = 0; at < text.size();) {
     const auto lead = static_cast<uint8_t>(text[at]);
-    const size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    const size_t length = std::max<size_t>(1, cp437::Utf8LengthOfLead(lead));
     if (lead >= 32 && lead < 127) {
       codes.push_back(lead);
     } else if (lead >= 0xC0) {
@@ -234,7 +222,7 @@ std::vector<uint8_t> TextCodes(const char* utf8) {
 }
 
 // Takes every waiting event; true when a key reached the queue.
-bool HandleEvents() {
+bool WindowFrontEnd::HandleEvents() {
   bool key_arrived = false;
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) {
@@ -257,23 +245,22 @@ bool HandleEvents() {
   return key_arrived;
 }
 
-bool Open(std::string& why_not) {
+bool WindowFrontEnd::Open(std::string& why_not) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl-C stays the program's
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   // Only the displays the environment names (no probe of the others and
   // their complaints); X first where there are both.
-  const char* x11 = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const NamedDisplays named = DisplaysOfEnvironment();
   std::string drivers;
-  if (x11 != nullptr && *x11 != '\0') drivers = "x11";
-  if (wayland != nullptr && *wayland != '\0') drivers += drivers.empty() ? "wayland" : ",wayland";
+  if (!named.x11.empty()) drivers = "x11";
+  if (!named.wayland.empty()) drivers += drivers.empty() ? "wayland" : ",wayland";
   if (drivers.empty()) {
     why_not = "no graphical display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
     return false;
   }
   SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    why_not = "cannot open a window on display " + std::string(x11 != nullptr && *x11 != '\0' ? x11 : wayland) + " (" +
+    why_not = "cannot open a window on display " + (!named.x11.empty() ? named.x11 : named.wayland) + " (" +
               SDL_GetError() + ")";
     return false;
   }
@@ -305,23 +292,23 @@ bool Open(std::string& why_not) {
   SDL_SetWindowMinimumSize(state.window, pc::kGraphicsWidth / 4, pc::kGraphicsHeight / 4);
   SDL_StartTextInput();
   state.opened_ms = host::clock::MonotonicMs();
-  state.retrace = std::chrono::steady_clock::now();
+  NoteRetrace(state.retrace, std::chrono::steady_clock::now());
   host::stop_signals::Install();
   HandleEvents();
-  Draw(vga::PhaseAt(0));
+  Draw(picture::PhaseAt(0));
   return true;
 }
 
-void Present(bool force) {
+void WindowFrontEnd::Present(bool force) {
   host::stop_signals::EndIfPending();
   if (state.window == nullptr) return;  // closed: the program is ending
   HandleEvents();
   ShowProgressTitle();
-  if (!force && host::clock::MonotonicMs() - state.presented_ms < kLivePresentMs) return;
+  if (!PaceAllows(state.live, host::clock::MonotonicMs(), force)) return;
   DrawIfChanged();
 }
 
-void Poll(int timeout_ms) {
+void WindowFrontEnd::Poll(int timeout_ms) {
   if (state.window == nullptr) {
     host::stop_signals::WaitMs(timeout_ms);
     return;
@@ -339,7 +326,7 @@ void Poll(int timeout_ms) {
   }
 }
 
-void WaitRetrace() {
+void WindowFrontEnd::WaitRetrace() {
   host::stop_signals::EndIfPending();
   if (state.window == nullptr) {
     std::this_thread::sleep_for(kRetracePeriod);
@@ -347,27 +334,20 @@ void WaitRetrace() {
   }
   HandleEvents();
   const auto before = std::chrono::steady_clock::now();
-  Draw(vga::PhaseAt(host::clock::MonotonicMs() - state.opened_ms));
+  Draw(picture::PhaseAt(host::clock::MonotonicMs() - state.opened_ms));
   const auto after = std::chrono::steady_clock::now();
   // A present that came back at once did not wait for the display: pace the
-  // frames by the clock instead, each a period after the one before (a wait
-  // that comes later than that starts the count anew).
+  // frames by the clock instead.
   if (state.vsync && after - before >= std::chrono::milliseconds(2)) {
-    state.retrace = after;
+    NoteRetrace(state.retrace, after);
     return;
   }
-  const auto due = state.retrace + kRetracePeriod;
-  if (due > after) {
-    std::this_thread::sleep_until(due);
-    state.retrace = due;
-  } else {
-    state.retrace = after;
-  }
+  WaitForRetrace(state.retrace);
 }
 
 // The audio device, opened at the first tone with the system's complaints
 // about a missing sound card kept off the screen; none at all means silence.
-bool OpenAudio() {
+bool WindowFrontEnd::OpenAudio() {
   if (state.audio_tried) return state.audio != 0;
   state.audio_tried = true;
   const int saved_stderr = dup(STDERR_FILENO);
@@ -391,7 +371,7 @@ bool OpenAudio() {
 }
 
 // The speaker's square wave, queued so that the program goes on at once.
-void Tone(int frequency_hz, int duration_ms) {
+void WindowFrontEnd::Tone(int frequency_hz, int duration_ms) {
   if (state.window == nullptr || frequency_hz <= 0 || duration_ms <= 0 || !OpenAudio()) return;
   const std::vector<int16_t> wave = pc::speaker::SquareWave(frequency_hz, duration_ms, kAudioRate, kToneAmplitude);
   SDL_ClearQueuedAudio(state.audio);
@@ -399,7 +379,7 @@ void Tone(int frequency_hz, int duration_ms) {
   SDL_PauseAudioDevice(state.audio, 0);
 }
 
-void Close() {
+void WindowFrontEnd::GiveBack() {
   if (state.window == nullptr) return;
   SDL_StopTextInput();
   if (state.audio != 0) SDL_CloseAudioDevice(state.audio);
@@ -412,10 +392,8 @@ void Close() {
 }
 
 }  // namespace
+}  // namespace frontend::window
 
-const FrontEnd& Window() {
-  static const FrontEnd window{"window", Open, Present, Poll, WaitRetrace, Tone, Close, true};
-  return window;
-}
-
+namespace frontend {
+std::unique_ptr<FrontEnd> MakeWindow() { return std::make_unique<window::WindowFrontEnd>(); }
 }  // namespace frontend

@@ -7,19 +7,19 @@
 #include "frontend/snap.h"
 #include "pc/text_console.h"
 #include "tests/support/run_program.h"
+#include "tests/support/headless_front_end.h"
 
 namespace {
 
 TEST(HelpPages, ThreeWaitsWithTheirTextsInTheWorkingWindow) {
   testsupport::TempDir dir;
-  std::string why;
-  frontend::Start(frontend::Kind::Headless, why);
+  testsupport::StartHeadless();
   pc::con::SetTextMode();
   pc::con::Window(1, 12, 80, 25);
-  frontend::snap::SetDirectory(dir / "snaps");
+  testsupport::SnapInto(dir / "snaps");
   pc::keyboard::SetScript(pc::keys::ParseKeyScript("<Enter><Enter><Enter>").keys);
   app::ShowHelpPages();
-  frontend::snap::SetDirectory("");
+  testsupport::SnapInto("");
   const auto snaps = testsupport::SnapFiles(dir / "snaps");
   ASSERT_EQ(snaps.size(), 3u);  // one snap per wait
   const auto first = testsupport::SnapRows(snaps[0]);

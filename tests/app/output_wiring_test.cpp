@@ -143,7 +143,7 @@ TEST_F(OutputWiringTest, TheResultsFileGetsOneLineForEachCompletedDrive) {
 // The stops: the screen's rows go to standard error as the program ends, so
 // the message on it can be checked.
 void ShowScreenOnStderr() {
-  for (const std::string& row : frontend::snap::TextRowsUtf8()) std::fprintf(stderr, "%s\n", row.c_str());
+  for (const std::string& row : frontend::TextRowsUtf8()) std::fprintf(stderr, "%s\n", row.c_str());
 }
 
 int DeniedForReading(const std::string& name, files::OpenMode mode, files::File& file) {

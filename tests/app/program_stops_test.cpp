@@ -23,6 +23,7 @@
 #include "pc/virtual_pc.h"
 #include "tests/export/export_test_support.h"
 #include "tests/support/screen_text.h"
+#include "tests/support/headless_front_end.h"
 
 namespace app {
 namespace {
@@ -32,8 +33,7 @@ using testsupport::ScreenText;
 void DumpScreenToStderr() { std::fputs(ScreenText().c_str(), stderr); }
 
 void StartHeadless() {
-  std::string why;
-  frontend::Start(frontend::Kind::Headless, why);
+  testsupport::StartHeadless();
   pc::con::SetTextMode();
   host::RegisterShutdownStep(DumpScreenToStderr);
 }
@@ -91,8 +91,7 @@ TEST(ProgramStopsDeathTest, AnEpsFileThatCannotBeCreatedIsARunTimeError) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
-        std::string why;
-        frontend::Start(frontend::Kind::Headless, why);
+        testsupport::StartHeadless();
         exporter::ExportFailure failure;
         exporter::SaveEps("/nonexistent-folder/ratebox.eps", failure);
         StopOnExportFailure(failure);
@@ -102,8 +101,7 @@ TEST(ProgramStopsDeathTest, AnEpsFileThatCannotBeCreatedIsARunTimeError) {
 }
 
 void PrintTo(const std::string& destination) {
-  std::string why;
-  frontend::Start(frontend::Kind::Headless, why);
+  testsupport::StartHeadless();
   host::PlatformOptions options;
   options.printer = destination;
   host::SetRunOptions(options);

@@ -19,14 +19,14 @@
 #include "tests/support/test_drive.h"
 #include "tests/support/virtual_pause_clock.h"
 #include "tests/support/screen_text.h"
+#include "tests/support/headless_front_end.h"
 
 namespace {
 
 using testsupport::ScreenText;
 
 void PrepareUnattendedRun() {
-  std::string why;
-  frontend::Start(frontend::Kind::Headless, why);
+  testsupport::StartHeadless();
   app::ShowStopLinesOnScreen();
   host::PlatformOptions options;
   options.command_tail = "+";

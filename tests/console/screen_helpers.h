@@ -8,6 +8,7 @@
 #include "pc/keyboard.h"
 #include "pc/text_console.h"
 #include "pc/virtual_pc.h"
+#include "tests/support/headless_front_end.h"
 
 namespace testsupport {
 
@@ -15,8 +16,7 @@ namespace testsupport {
 // typed as the code waits for them. A script too short ends the test
 // process with "keys exhausted", so every script holds all its keys.
 inline void StartConsole(const std::string& script) {
-  std::string why_not;
-  frontend::Start(frontend::Kind::Headless, why_not);
+  testsupport::StartHeadless();
   pc::con::SetTextMode();
   pc::machine.speaker = {};
   pc::machine.keys.clear();

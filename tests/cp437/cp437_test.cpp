@@ -125,6 +125,20 @@ TEST(Cp437, TypedTextFindsOnlyTheUpperHalf) {
   for (const Case& c : cases) EXPECT_EQ(UpperCodeOfUtf8(c.utf8), c.code) << c.utf8;
 }
 
+TEST(Cp437, Utf8LengthOfLeadKnowsEveryFirstByte) {
+  struct Case {
+    int first, last;  // a range of lead bytes
+    size_t length;
+  };
+  const Case cases[] = {
+      {0x00, 0x7F, 1}, {0x80, 0xBF, 0},  // ASCII; continuation bytes begin nothing
+      {0xC0, 0xC1, 0}, {0xC2, 0xDF, 2},  // overlong two-byte leads begin nothing
+      {0xE0, 0xEF, 3}, {0xF0, 0xF4, 4}, {0xF5, 0xFF, 0},  // past U+10FFFF
+  };
+  for (const Case& c : cases)
+    for (int lead = c.first; lead <= c.last; ++lead) EXPECT_EQ(Utf8LengthOfLead(uint8_t(lead)), c.length) << lead;
+}
+
 TEST(Cp437, Utf8CharacterLengthTakesOnlyWholeCharacters) {
   struct Case {
     const char* text;

@@ -22,6 +22,7 @@
 #include "tests/measure/measure_fixture.h"
 #include "tests/support/run_program.h"
 #include "tests/support/virtual_pause_clock.h"
+#include "tests/support/headless_front_end.h"
 
 namespace {
 
@@ -101,11 +102,10 @@ std::string LastPng(const std::string& directory) {
 TEST(GraphEndToEnd, ADriveFasterThanItsProbeEndsWithItsWholeCurveOnTheRaisedAxis) {
   testsupport::TempDir dir;
   const testsupport::VirtualPauseClock no_waits;
-  std::string why;
-  ASSERT_TRUE(frontend::Start(frontend::Kind::Headless, why)) << why;
+  testsupport::StartHeadless();
   pc::con::SetTextMode();
   graph::ReadPalette(graph::StartupPalette);   // as the program keeps it at start-up
-  frontend::snap::SetDirectory(dir / "snaps");
+  testsupport::SnapInto(dir / "snaps");
   host::PlatformOptions options;
   options.command_tail = "m * +";
   options.pause_clock = host::clock::PauseClock::Virtual;
@@ -120,7 +120,7 @@ TEST(GraphEndToEnd, ADriveFasterThanItsProbeEndsWithItsWholeCurveOnTheRaisedAxis
   host::clock::SetCountSource(measuretest::ReadTestCounts);
   app::TestRun();
   host::clock::SetCountSource(nullptr);
-  frontend::snap::SetDirectory("");
+  testsupport::SnapInto("");
   host::SetRunOptions(host::PlatformOptions{});
   host::disk::SetDriveTable({});
 

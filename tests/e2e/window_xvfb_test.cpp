@@ -117,8 +117,8 @@ class WindowOnXvfb : public ::testing::Test {
     if (display.empty()) GTEST_SKIP() << "Xvfb, xwd, xdotool or ImageMagick is not installed";
     setenv("DISPLAY", display.c_str(), 1);
     std::string why_not;
-    ASSERT_TRUE(Window().open != nullptr);
-    if (!Window().open(why_not)) {
+    window_ = frontend::MakeWindow();
+    if (!Window().Open(why_not)) {
       if (why_not == "built without SDL2") GTEST_SKIP() << why_not;
       FAIL() << why_not;
     }
@@ -127,10 +127,12 @@ class WindowOnXvfb : public ::testing::Test {
     machine.keys.clear();
   }
   void TearDown() override {
-    if (opened) Window().close();
+    if (opened) Window().Close();
+    window_.reset();
     unsetenv("DISPLAY");
   }
-  static const frontend::FrontEnd& Window() { return frontend::Window(); }
+  frontend::FrontEnd& Window() { return *window_; }
+  std::unique_ptr<frontend::FrontEnd> window_;
 
   Screenshot Shot() {
     const std::string ppm = Output("xwd -root -silent -display " + display + " | /usr/bin/convert xwd:- -depth 8 ppm:-");
@@ -162,13 +164,13 @@ class WindowOnXvfb : public ::testing::Test {
     PollUntil([&] {
       id = Output("DISPLAY=" + display + " xdotool search --onlyvisible --name '^Ratebox$' 2>/dev/null");
       return !id.empty();
-    }, [] { Window().poll(20); });
+    }, [this] { Window().Poll(20); });
     return id.substr(0, id.find('\n'));
   }
   // Lets the window take its events and draw, as the program's key waits do.
   void Settle() {
-    Window().poll(20);
-    Window().present(true);
+    Window().Poll(20);
+    Window().Present(true);
   }
   // The screen once it shows what the test waits for (or the last one taken
   // when it never does), the window taking its events and drawing between.
@@ -246,7 +248,7 @@ TEST_F(WindowOnXvfb, KeysArriveAsThePcsCodes) {
   std::vector<uint8_t> want = {0, 59, 0, 68, 0, 84, 0, 93, 0, 72, 0, 80, 0, 75, 0, 77, 0,   71,  0,   79,  0,   73,
                                0, 81, 0, 82, 0, 83, 13, 27, 8, 9, 0, 15, 'a', 'Z', '7', ',', ' ', 130, 1};
   // Until the last key typed (Ctrl-A, code 1) has come through.
-  PollUntil([] { return !machine.keys.empty() && machine.keys.back() == 1; }, [] { Window().poll(20); });
+  PollUntil([] { return !machine.keys.empty() && machine.keys.back() == 1; }, [this] { Window().Poll(20); });
   EXPECT_EQ(::testing::PrintToString(std::vector<int>(machine.keys.begin(), machine.keys.end())),
             ::testing::PrintToString(std::vector<int>(want.begin(), want.end())));
 }
@@ -259,8 +261,8 @@ TEST_F(WindowOnXvfb, BeepIsQuietWithoutASoundDevice) {
   FILE* file = std::fopen(errors.c_str(), "w");
   ASSERT_NE(file, nullptr);
   dup2(fileno(file), STDERR_FILENO);
-  Window().tone(1760, 50);
-  Window().tone(1760, 50);
+  Window().Tone(1760, 50);
+  Window().Tone(1760, 50);
   dup2(saved, STDERR_FILENO);
   close(saved);
   std::fclose(file);
@@ -312,7 +314,7 @@ std::string OtherProcessWindowId(const std::string& display) {
 // ends as Ctrl-C does when the window is closed: the shutdown chain runs
 // (its last step takes the final snap) and the end is SIGINT's.
 TEST_F(WindowOnXvfb, TheProgramShowsItsWindowAndEndsWhenItIsClosed) {
-  Window().close();
+  Window().Close();
   opened = false;
   const fs::path dir = fs::temp_directory_path() / ("window_program_" + std::to_string(getpid()));
   fs::create_directories(dir);
@@ -360,7 +362,7 @@ TEST_F(WindowOnXvfb, TheProgramShowsItsWindowAndEndsWhenItIsClosed) {
 #endif
 
 TEST_F(WindowOnXvfb, AWindowThatCannotOpenSaysWhy) {
-  Window().close();
+  Window().Close();
   opened = false;
   struct Case {
     const char* environment;  // for env(1)

@@ -12,6 +12,7 @@
 #include "host/files.h"
 #include "pc/virtual_pc.h"
 #include "tests/export/export_test_support.h"
+#include "tests/support/headless_front_end.h"
 
 namespace exporter {
 namespace {
@@ -167,8 +168,7 @@ namespace exporter {
 namespace {
 
 TEST(EpsFile, SavedFileIsHeadDataAndTail) {
-  std::string why;
-  frontend::Start(frontend::Kind::Headless, why);
+  testsupport::StartHeadless();
   export_test::TempDir dir;
   pc::machine.frame.fill(0);
   pc::machine.frame[0] = 5;

@@ -14,6 +14,7 @@
 #include "host/printer.h"
 #include "pc/virtual_pc.h"
 #include "tests/export/export_test_support.h"
+#include "tests/support/headless_front_end.h"
 
 namespace exporter {
 namespace {
@@ -227,8 +228,7 @@ TEST(PrintoutBytes, LandscapeHighRepeatsScreenRowsOverDotColumns) {
 }
 
 TEST(PrintoutBytes, AWaitingKeyEndsThePrintoutAfterTheBand) {
-  std::string why;
-  frontend::Start(frontend::Kind::Headless, why);
+  testsupport::StartHeadless();
   pc::machine.keys.clear();
   pc::keyboard::Push({'x'});
   const std::string bytes = Printout(kSettings[0], Frame(kWidth * kHeight, 0));
@@ -256,8 +256,7 @@ TEST(PrintoutBytes, ASendThatFailsEndsThePrintoutAtOnce) {
 }
 
 TEST(Printer, FileAndCommandReceiveTheStream) {
-  std::string why;
-  frontend::Start(frontend::Kind::Headless, why);
+  testsupport::StartHeadless();
   export_test::TempDir dir;
   pc::machine.frame.fill(0);
   pc::machine.frame[5 * kWidth + 5] = 3;
@@ -284,8 +283,7 @@ TEST(Printer, FileAndCommandReceiveTheStream) {
 // A printer that cannot be opened is answered with the reason; the stop on
 // it is the program's.
 TEST(Printer, APrinterThatCannotBeOpenedAnswersWhy) {
-  std::string why;
-  frontend::Start(frontend::Kind::Headless, why);
+  testsupport::StartHeadless();
   const struct {
     const char* destination;
     const char* reason;

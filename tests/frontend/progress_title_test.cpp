@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-namespace frontend::progress {
+namespace frontend {
 namespace {
 
 TEST(ProgressTitle, TheOldTitleIsSavedOnceAndRestoredAtTheEnd) {
-  Shown shown;
+  ProgressShown shown;
   std::string out;
   AppendTerminalTitle(shown, "Ratebox C: block size 1 of 127, 2:00 left", out);
   EXPECT_EQ(out, "\x1b[22;0t\x1b]2;Ratebox C: block size 1 of 127, 2:00 left\a");
@@ -29,27 +29,27 @@ TEST(ProgressTitle, TheOldTitleIsSavedOnceAndRestoredAtTheEnd) {
 
 TEST(ProgressTitle, ChangesAreTakenAtMostEveryQuarterSecondButTheEndAtOnce) {
   host::ProgressLine line;
-  Shown shown;
-  EXPECT_FALSE(TakeChange(shown, line, 0));  // nothing yet
+  ProgressShown shown;
+  EXPECT_FALSE(TakeProgressChange(shown, line, 0));  // nothing yet
   line = {"a", 1};
-  EXPECT_TRUE(TakeChange(shown, line, 1000));
+  EXPECT_TRUE(TakeProgressChange(shown, line, 1000));
   shown.showing = true;
-  EXPECT_FALSE(TakeChange(shown, line, 5000));  // unchanged
+  EXPECT_FALSE(TakeProgressChange(shown, line, 5000));  // unchanged
   line = {"b", 2};
-  EXPECT_FALSE(TakeChange(shown, line, 1000 + kMinIntervalMs - 1));
-  EXPECT_TRUE(TakeChange(shown, line, 1000 + kMinIntervalMs));
+  EXPECT_FALSE(TakeProgressChange(shown, line, 1000 + kProgressIntervalMs - 1));
+  EXPECT_TRUE(TakeProgressChange(shown, line, 1000 + kProgressIntervalMs));
   line = {"", 3};
-  EXPECT_TRUE(TakeChange(shown, line, 1000 + kMinIntervalMs + 1));  // the end is not held back
+  EXPECT_TRUE(TakeProgressChange(shown, line, 1000 + kProgressIntervalMs + 1));  // the end is not held back
 }
 
 TEST(ProgressTitle, TheHeadlessLineIsRewrittenInPlaceAndClearedAtTheEnd) {
-  Shown shown;
-  EXPECT_EQ(StatusLine(shown, ""), "");  // nothing shown, nothing to clear
-  EXPECT_EQ(StatusLine(shown, "Ratebox C: block size 5 of 127, 0:40 left"),
+  ProgressShown shown;
+  EXPECT_EQ(ProgressStatusLine(shown, ""), "");  // nothing shown, nothing to clear
+  EXPECT_EQ(ProgressStatusLine(shown, "Ratebox C: block size 5 of 127, 0:40 left"),
             "\rRatebox C: block size 5 of 127, 0:40 left\x1b[K");
-  EXPECT_EQ(StatusLine(shown, ""), "\r\x1b[K");
-  EXPECT_EQ(StatusLine(shown, ""), "");
+  EXPECT_EQ(ProgressStatusLine(shown, ""), "\r\x1b[K");
+  EXPECT_EQ(ProgressStatusLine(shown, ""), "");
 }
 
 }  // namespace
-}  // namespace frontend::progress
+}  // namespace frontend

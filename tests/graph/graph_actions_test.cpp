@@ -19,6 +19,7 @@
 #include "pc/virtual_pc.h"
 #include "tests/export/export_test_support.h"
 #include "tests/support/run_program.h"
+#include "tests/support/headless_front_end.h"
 
 namespace graph {
 namespace {
@@ -32,20 +33,19 @@ struct GraphActionsTest : ::testing::Test {
   std::string snaps = (fs::current_path() / "snaps").string();
 
   void Keys(const std::string& script) {
-    std::string why;
-    frontend::Start(frontend::Kind::Headless, why);
+    testsupport::StartHeadless();
     pc::con::SetTextMode();
     auto parsed = pc::keys::ParseKeyScript(script);
     ASSERT_EQ(parsed.error, "");
     pc::machine.keys.clear();
     pc::keyboard::SetScript(parsed.keys);
-    frontend::snap::SetDirectory(snaps);
+    testsupport::SnapInto(snaps);
     pc::machine.frame.fill(0);
     for (int x = 100; x < 300; ++x) pc::machine.frame[240 * 640 + x] = 12;
     GraphActive = true;
   }
   ~GraphActionsTest() override {
-    frontend::snap::SetDirectory("");
+    testsupport::SnapInto("");
     pc::keyboard::SetScript({});
     PcxSaved = false;
     EpsSaved = false;
@@ -223,9 +223,9 @@ TEST_F(GraphActionsTest, F3WithNoPrinterSaysHowToNameOne) {
   FadePalette(StartupPalette, 1);
   const auto graph_frame = pc::machine.frame;
   ShowFooter("No printer found: start ratebox with --printer=DEVICE, FILE or |COMMAND");
-  const std::vector<uint8_t> expected = frontend::snap::FramePng();
+  const std::vector<uint8_t> expected = frontend::FramePng();
   ShowFooter("L-Landscape          P-Portrait");
-  const std::vector<uint8_t> orientation = frontend::snap::FramePng();
+  const std::vector<uint8_t> orientation = frontend::FramePng();
   pc::machine.frame = graph_frame;
 
   const exporter::ExportFailure failure = OfferGraphActions(false, 'C', "");

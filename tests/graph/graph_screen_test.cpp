@@ -16,6 +16,7 @@
 #include "pc/virtual_pc.h"
 #include "tests/graph/frame_probe.h"
 #include "tests/support/run_program.h"
+#include "tests/support/headless_front_end.h"
 
 namespace {
 
@@ -32,8 +33,7 @@ const host::clock::DateTime kFriday{2024, 1, 5, 5, 9, 7, 3, 0};
 class GraphScreen : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string why;
-    frontend::Start(frontend::Kind::Headless, why);
+    testsupport::StartHeadless();
     pc::con::SetTextMode();
     graph::ReadPalette(graph::StartupPalette);
     host::clock::SetFixedNow(&kFriday);
@@ -41,7 +41,7 @@ class GraphScreen : public ::testing::Test {
   void TearDown() override {
     if (gfx::Active()) graph::LeaveGraphics();
     host::clock::SetFixedNow(nullptr);
-    frontend::snap::SetDirectory("");
+    testsupport::SnapInto("");
   }
   int32_t Open(double peak) {
     int32_t scale_max = -1;
@@ -347,12 +347,11 @@ TEST_F(GraphScreen, AFailedSwitchIntoGraphicsSaysWhyAndDrawsNothing) {
   gfx::InjectStartFailure(gfx::kNotDetected);
   graph::ShowMakerPanel();
   EXPECT_EQ(pc::machine.mode, pc::VideoMode::Text80x25);
-  EXPECT_TRUE(graph::IsVga());
 }
 
 TEST_F(GraphScreen, PictureScreensShowTheirPicturesAndEndInTextMode) {
   testsupport::TempDir dir;
-  frontend::snap::SetDirectory(dir.path());
+  testsupport::SnapInto(dir.path());
   graph::ShowMakerPanel();
   EXPECT_FALSE(graph::GraphActive);
   EXPECT_EQ(pc::machine.mode, pc::VideoMode::Text80x25);

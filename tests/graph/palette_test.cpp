@@ -10,6 +10,7 @@
 #include "frontend/snap.h"
 #include "pc/virtual_pc.h"
 #include "tests/support/run_program.h"
+#include "tests/support/headless_front_end.h"
 
 namespace {
 
@@ -19,11 +20,10 @@ using graph::PaletteEntry;
 class PaletteTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string why;
-    frontend::Start(frontend::Kind::Headless, why);
+    testsupport::StartHeadless();
     pc::ResetVideoToTextMode();
   }
-  void TearDown() override { frontend::snap::SetDirectory(""); }
+  void TearDown() override { testsupport::SnapInto(""); }
 };
 
 Palette Uniform(uint8_t value) {
@@ -88,7 +88,7 @@ TEST_F(PaletteTest, AFadeEndsOnTheTargetInTheRegistersThePaletteRegistersPick) {
 
 TEST_F(PaletteTest, AFadeToBlackSnapsTheScreenFirstUnlessNothingShows) {
   testsupport::TempDir dir;
-  frontend::snap::SetDirectory(dir.path());
+  testsupport::SnapInto(dir.path());
   ASSERT_EQ(pc::gfx::Start(), pc::gfx::kOk);   // the text screen is caught first
   ASSERT_EQ(testsupport::SnapFiles(dir.path()).size(), 1u);
   EXPECT_NE(testsupport::SnapFiles(dir.path())[0].find(".txt"), std::string::npos);

@@ -17,6 +17,7 @@
 #include "pc/virtual_pc.h"
 #include "tests/export/export_test_support.h"
 #include "tests/support/screen_text.h"
+#include "tests/support/headless_front_end.h"
 
 namespace graph {
 namespace {
@@ -35,8 +36,7 @@ auto& pc = pc::machine;
 using testsupport::ScreenText;
 
 void StartHeadless() {
-  std::string why;
-  frontend::Start(frontend::Kind::Headless, why);
+  testsupport::StartHeadless();
   pc::con::SetTextMode();
 }
 
@@ -197,8 +197,7 @@ using exporter::SavePcx;
 // screen again.
 TEST(PcxView, ShowsThePictureUntilEnterThenTheTextScreen) {
   if (!export_test::HaveTool("pngtopnm")) GTEST_SKIP() << "netpbm is not installed";
-  std::string why;
-  frontend::Start(frontend::Kind::Headless, why);
+  testsupport::StartHeadless();
   pc::con::SetTextMode();
   TempDir dir(true);
   PaintTestPicture();
@@ -206,9 +205,9 @@ TEST(PcxView, ShowsThePictureUntilEnterThenTheTextScreen) {
   ASSERT_FALSE(Failed(SavePcx("Ratebox.pcx", 'C', "")));
   pc.frame.fill(0);
   pc::keyboard::SetScript(pc::keys::ParseKeyScript("<Enter>").keys);
-  frontend::snap::SetDirectory((dir.path / "snaps").string());
+  testsupport::SnapInto((dir.path / "snaps").string());
   EXPECT_FALSE(Failed(ViewPcxFile("ratebox.pcx")));
-  frontend::snap::SetDirectory("");
+  testsupport::SnapInto("");
   EXPECT_EQ(pc.mode, pc::VideoMode::Text80x25);
 
   std::string png;

@@ -10,6 +10,7 @@
 #include "graph/palette.h"
 #include "tests/graph/frame_probe.h"
 #include "tests/measure/measure_fixture.h"
+#include "tests/support/headless_front_end.h"
 
 namespace measuretest {
 namespace {
@@ -46,8 +47,7 @@ TEST_F(RaisedAxisTest, TheScaleAPlotCallGivesBackGoesToEveryLaterCallOfEveryDriv
 // The probe reads slowly (peak about 2,530 KB/s, so the graph opens at
 // 3,000); the measured reads are quick (up to about 49,260 KB/s at 127 SPB).
 TEST_F(RaisedAxisTest, ADriveFasterThanItsProbeEndsWithItsWholeCurveOnTheRaisedAxis) {
-  std::string why;
-  ASSERT_TRUE(frontend::Start(frontend::Kind::Headless, why)) << why;
+  testsupport::StartHeadless();
   graph::ReadPalette(graph::StartupPalette);
   auto drives = InstallTimedDrives({{'C', 40000}});
   bool probed = false;

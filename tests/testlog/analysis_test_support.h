@@ -24,6 +24,7 @@
 #include "testlog/log_writer.h"
 #include "tests/support/run_program.h"
 #include "tests/testlog/log_test_support.h"
+#include "tests/support/headless_front_end.h"
 
 namespace analysis_test {
 
@@ -189,12 +190,11 @@ inline bool ScreenShows(const std::string& wanted) {
 class AnalysisTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string why;
-    frontend::Start(frontend::Kind::Headless, why);
+    testsupport::StartHeadless();
     pc::con::SetTextMode();
     previous_directory_ = std::filesystem::current_path();
     std::filesystem::current_path(work_.path());
-    frontend::snap::SetDirectory(snaps_.path());
+    testsupport::SnapInto(snaps_.path());
     record = GraphRecord{};
     testlog::analysis_graph = {
         {RecordOpen, RecordBegin, NoPassPoint, RecordPoint, RecordLabel, RecordMark, RecordLegend}, RecordActions};
@@ -203,7 +203,7 @@ class AnalysisTest : public ::testing::Test {
     testlog::analysis_graph = testlog::DefaultAnalysisGraph();
     testlog::analysis_file_ops = testlog::DefaultAnalysisFileOps();
     host::dos::SetFreeMemory(nullptr);
-    frontend::snap::SetDirectory("");
+    testsupport::SnapInto("");
     std::filesystem::current_path(previous_directory_);
   }
   static void Keys(const std::string& script) {

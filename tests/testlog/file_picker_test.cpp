@@ -11,6 +11,7 @@
 #include "pc/text_console.h"
 #include "tests/support/fifo_guard.h"
 #include "tests/support/run_program.h"
+#include "tests/support/headless_front_end.h"
 
 namespace {
 
@@ -23,13 +24,12 @@ void Touch(const std::string& path, const std::string& contents = "x") { std::of
 class FilePicker : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string why;
-    frontend::Start(frontend::Kind::Headless, why);
+    testsupport::StartHeadless();
     pc::con::SetTextMode();
     fs::create_directories(dir / "files");
-    frontend::snap::SetDirectory(dir / "snaps");
+    testsupport::SnapInto(dir / "snaps");
   }
-  void TearDown() override { frontend::snap::SetDirectory(""); }
+  void TearDown() override { testsupport::SnapInto(""); }
   testlog::PickResult Pick(const std::string& keys, const std::string& mask, bool comments = false) {
     pc::keyboard::SetScript(pc::keys::ParseKeyScript(keys).keys);
     return testlog::PickFile(mask, testlog::kPickerLeft, testlog::kPickerTop, testlog::kPickerHeight,

@@ -12,6 +12,7 @@
 #include "pc/virtual_pc.h"
 #include "tests/support/run_program.h"
 #include "tests/testlog/log_test_support.h"
+#include "tests/support/headless_front_end.h"
 
 namespace {
 
@@ -20,14 +21,13 @@ namespace {
 class LogViewer : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string why;
-    frontend::Start(frontend::Kind::Headless, why);
+    testsupport::StartHeadless();
     pc::con::SetTextMode();
     host::dos::SetFreeMemory(&kFree);
-    frontend::snap::SetDirectory(dir / "snaps");
+    testsupport::SnapInto(dir / "snaps");
   }
   void TearDown() override {
-    frontend::snap::SetDirectory("");
+    testsupport::SnapInto("");
     host::dos::SetFreeMemory(nullptr);
   }
   static std::string Numbered(int count) {
@@ -100,7 +100,7 @@ TEST_F(LogViewer, PageIsWhiteOnBlueAndFrameYellowOnMagenta) {
 TEST_F(LogViewer, ShortFilesShowEverythingAndDoNotPage) {
   for (const int count : {1, 5, 23}) {
     SCOPED_TRACE(count);
-    frontend::snap::SetDirectory(dir / ("snaps" + std::to_string(count)));
+    testsupport::SnapInto(dir / ("snaps" + std::to_string(count)));
     View(Numbered(count), "<Down><PgDn><End><Up><PgUp><Home><Esc>");
     const auto snaps = testsupport::SnapFiles(dir / ("snaps" + std::to_string(count)));
     ASSERT_EQ(snaps.size(), 7u);
@@ -135,7 +135,7 @@ TEST_F(LogViewer, ScrollingKeys) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
     const std::string snaps = "snaps" + std::to_string(++run);
-    frontend::snap::SetDirectory(dir / snaps);
+    testsupport::SnapInto(dir / snaps);
     View(Numbered(c.lines), c.keys);
     const auto files = testsupport::SnapFiles(dir / snaps);
     ASSERT_EQ(files.size(), c.ranges.size());
@@ -161,7 +161,7 @@ TEST_F(LogViewer, PlainCodesOneToSixAreTheCommands) {
   View(Numbered(100), "<Esc>");
   ASSERT_EQ(Waits(), 1u);
   EXPECT_EQ(Range(0), "1..23");
-  frontend::snap::SetDirectory(dir / "end");
+  testsupport::SnapInto(dir / "end");
   pc::keyboard::Push({6});
   View(Numbered(100), "<Esc>");
   EXPECT_EQ(testsupport::SnapRows(testsupport::SnapFiles(dir / "end")[0])[24].substr(69, 7), "78..100");

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace frontend::kitty {
+namespace frontend::picture {
 namespace {
 
 std::vector<uint8_t> FromBase64(const std::string& text) {
@@ -36,10 +36,10 @@ TEST(KittyEncoder, Base64MatchesTheStandardVectors) {
 }
 
 TEST(KittyEncoder, ChunksCarryTheCompressedPictureAndItsPlacement) {
-  vga::Image image{640, 480, std::vector<uint32_t>(640 * 480)};
+  picture::Image image{640, 480, std::vector<uint32_t>(640 * 480)};
   for (size_t i = 0; i < image.pixels.size(); ++i)
     image.pixels[i] = 0xFF000000u | static_cast<uint32_t>((i * 2654435761u) & 0xFFFFFF);  // hard to compress
-  const std::string out = Encode(image, 64, 24);
+  const std::string out = EncodeKitty(image, 64, 24);
 
   std::string payload, first_keys;
   size_t at = 0, chunks = 0;
@@ -55,9 +55,9 @@ TEST(KittyEncoder, ChunksCarryTheCompressedPictureAndItsPlacement) {
     ++chunks;
     const bool last = at == out.size();
     EXPECT_NE(keys.find(last ? "m=0" : "m=1"), std::string::npos) << keys;
-    EXPECT_LE(data.size(), kChunkBytes);
+    EXPECT_LE(data.size(), kKittyChunkBytes);
     if (!last) {
-      EXPECT_EQ(data.size(), kChunkBytes);
+      EXPECT_EQ(data.size(), kKittyChunkBytes);
     }
     payload += data;
   }
@@ -78,8 +78,8 @@ TEST(KittyEncoder, ChunksCarryTheCompressedPictureAndItsPlacement) {
 }
 
 TEST(KittyEncoder, RemovalDeletesTheSameImage) {
-  EXPECT_EQ(Removal(), "\x1b_Ga=d,d=i,i=1,q=2\x1b\\");
+  EXPECT_EQ(KittyRemoval(), "\x1b_Ga=d,d=i,i=1,q=2\x1b\\");
 }
 
 }  // namespace
-}  // namespace frontend::kitty
+}  // namespace frontend::picture

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace frontend::sixel {
+namespace frontend::picture {
 namespace {
 
 const std::array<pc::Rgb8, 16> kColours = [] {
@@ -58,7 +58,7 @@ TEST(SixelEncoder, AnIndependentReaderSeesEveryPixelInItsColour) {
     SCOPED_TRACE(::testing::Message() << w << "x" << h);
     const IndexedImage image = Picture(w, h);
     int width = 0, height = 0;
-    const auto rgb = DecodeWithLibsixel(Encode(image, kColours), width, height);
+    const auto rgb = DecodeWithLibsixel(EncodeSixel(image, kColours), width, height);
     ASSERT_FALSE(rgb.empty());
     ASSERT_EQ(width, w);
     ASSERT_EQ(height, h);
@@ -75,7 +75,7 @@ TEST(SixelEncoder, AnIndependentReaderSeesEveryPixelInItsColour) {
 TEST(SixelEncoder, FramesTheImageAndRepeatsRuns) {
   IndexedImage image{640, 12, std::vector<uint8_t>(640 * 12, 0)};
   for (int x = 100; x < 110; ++x) image.pixels[6 * 640 + x] = 9;  // a short line, top row of band 2
-  const std::string s = Encode(image, kColours);
+  const std::string s = EncodeSixel(image, kColours);
   EXPECT_EQ(s.rfind("\x1bP0;1;0q\"1;1;640;12#0;2;0;100;0#1;2;7;93;100", 0), 0u);
   EXPECT_EQ(s.substr(s.size() - 2), "\x1b\\");
   // Band 1: all colour 0. Band 2: colour 0 with a gap, then colour 9's line;
@@ -154,4 +154,4 @@ TEST(SixelScale, EnlargementRepeatsEachPixel) {
 }
 
 }  // namespace
-}  // namespace frontend::sixel
+}  // namespace frontend::picture

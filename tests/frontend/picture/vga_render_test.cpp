@@ -4,7 +4,7 @@
 
 #include "pc/font8x16.h"
 
-namespace frontend::vga {
+namespace frontend::picture {
 namespace {
 
 constexpr uint32_t kBlackPx = 0xFF000000, kBluePx = 0xFF0000AA, kYellowPx = 0xFFFFFF55;
@@ -154,4 +154,4 @@ TEST_F(VgaRenderTest, GraphicsPixelsGoThroughPaletteRegistersAndDac) {
 }
 
 }  // namespace
-}  // namespace frontend::vga
+}  // namespace frontend::picture

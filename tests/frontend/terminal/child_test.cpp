@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <chrono>
@@ -40,7 +41,8 @@ TEST(TerminalChild, DISABLED_Run) {
   if (mode_text == nullptr) GTEST_SKIP() << "run only inside a terminal by the terminal tests";
   const std::string mode = mode_text;
   std::string why_not;
-  if (!frontend::Start(frontend::Kind::Terminal, why_not)) {
+  const std::unique_ptr<frontend::FrontEnd> front_end = frontend::Start(frontend::Kind::Terminal, why_not);
+  if (front_end == nullptr) {
     std::fprintf(stderr, "%s\n", why_not.c_str());
     std::exit(3);
   }

@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace frontend::terminal_image {
+namespace frontend::terminal {
 namespace {
 
 TEST(TerminalImageAnswers, ProtocolComesFromTheTerminalsOwnAnswer) {
@@ -253,8 +253,8 @@ TEST(TerminalImageHook, ClearsOnceSendsChangesAndOwesWhatThePacerHoldsBack) {
   AppendGraphics(state, machine, 80, 25, 9000, false, out);
   out.clear();
   AppendLeaveGraphics(state, out);
-  EXPECT_EQ(out, kitty::Removal() + "\x1b[0m\x1b[2J");
+  EXPECT_EQ(out, picture::KittyRemoval() + "\x1b[0m\x1b[2J");
 }
 
 }  // namespace
-}  // namespace frontend::terminal_image
+}  // namespace frontend::terminal

@@ -42,13 +42,14 @@ std::string ShowGraphics(const PlayedTerminal& played, int& exit_status) {
     using pc::machine;
     pc::ResetVideoToTextMode();  // the standard colours, whatever ran before
     std::string why_not;
-    if (!frontend::Terminal().open(why_not)) _exit(3);
+    const std::unique_ptr<frontend::FrontEnd> terminal = frontend::MakeTerminal();
+    if (!terminal->Open(why_not)) _exit(3);
     machine.mode = pc::VideoMode::Graphics640x480;
     for (int y = 0; y < 480; ++y)
       for (int x = 0; x < 640; ++x) machine.frame[y * 640 + x] = x < 320 ? 4 : 14;
     ++machine.frame_generation;
-    frontend::Terminal().present(true);
-    frontend::Terminal().close();
+    terminal->Present(true);
+    terminal->Close();
     _exit(0);
   }
   std::string sent;

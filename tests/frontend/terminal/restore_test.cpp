@@ -13,12 +13,13 @@ std::vector<int> undone;
 
 TEST(TerminalRestore, UndoStepsRunNewestFirstAndOnlyOnce) {
   undone.clear();
-  PushUndo([] { undone.push_back(1); });
-  PushUndo([] { undone.push_back(2); });
-  PushUndo([] { undone.push_back(3); });
-  UnwindUndo();
+  Takeover takeover;
+  PushUndo(takeover, [](Takeover&) { undone.push_back(1); });
+  PushUndo(takeover, [](Takeover&) { undone.push_back(2); });
+  PushUndo(takeover, [](Takeover&) { undone.push_back(3); });
+  UnwindUndo(takeover);
   EXPECT_EQ(undone, (std::vector<int>{3, 2, 1}));
-  UnwindUndo();
+  UnwindUndo(takeover);
   EXPECT_EQ(undone.size(), 3u);
 }
 

@@ -37,9 +37,7 @@ void ShowStopLine(const char* line) {
   con::WriteLn(line);
   if (frontend::IsHeadless()) std::fprintf(stderr, "%s\n", line);
 }
-}  // namespace
 
-namespace {
 // A "+" among the command line's plain words: the run will be unattended.
 bool UnattendedAsked() {
   for (size_t i = 1; i <= PlainWordCount(); ++i)

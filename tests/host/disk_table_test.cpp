@@ -125,6 +125,35 @@ TEST_F(DiskTable, TheNoticeSaysWhatToDoForTheReason) {
   for (const Case& c : cases) EXPECT_EQ(Unwrapped(TakeOpenNotice(c.drive_number)), c.expected);
 }
 
+// A drive that could not be opened is tried again (at Go!): once its
+// device is there, it opens and keeps its model; one still missing keeps
+// saying why. A drive that opened is left as it is.
+TEST_F(DiskTable, ADriveThatCouldNotBeOpenedIsTriedAgain) {
+  testsupport::ImageDir dir;
+  const std::string later = dir.File("later.img");
+  std::vector<DriveEntry> entries;
+  entries.push_back(OpenDrive('C', later));
+  entries.back().model = "Disk Model 9";
+  entries.push_back(OpenDrive('D', dir.File("never.img")));
+  SetDriveTable(std::move(entries));
+  ASSERT_EQ(FindDrive('C')->drive, nullptr);
+  EXPECT_NE(OpenProblemLine(*FindDrive('C')).find("gone: there is no " + later), std::string::npos);
+
+  testsupport::WritePatternImage(later, 64);
+  EXPECT_TRUE(ReopenDrive(*FindDrive('C')));
+  ASSERT_NE(FindDrive('C')->drive, nullptr);
+  EXPECT_EQ(FindDrive('C')->drive->SizeSectors(), 64u);
+  EXPECT_EQ(FindDrive('C')->model, "Disk Model 9");
+  EXPECT_EQ(OpenProblemLine(*FindDrive('C')), "");
+  const Drive* opened = FindDrive('C')->drive.get();
+  EXPECT_TRUE(ReopenDrive(*FindDrive('C')));
+  EXPECT_EQ(FindDrive('C')->drive.get(), opened) << "an open drive is not opened again";
+
+  EXPECT_FALSE(ReopenDrive(*FindDrive('D')));
+  EXPECT_EQ(OpenProblemLine(*FindDrive('D')), "Drive D: cannot be opened, gone: there is no " + dir.File("never.img") +
+                                                  " (unplugged, or a wrong path); name it again with --drive=D:PATH");
+}
+
 TEST_F(DiskTable, LetterMissingFromTheTableSaysHowToNameIt) {
   InstallOne('C', 10);
   const std::string notice = Unwrapped(TakeOpenNotice(4));

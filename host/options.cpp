@@ -264,7 +264,7 @@ The DOS-style command line, the words that are not options:
   /C9:MD-123_with_cache   test drive C: with 9 passes (0-9; default 5) and a
                           comment (no blanks unless quoted; _ shows as blank)
   /D /C                   several drives, tested in alphabetical order
-  -h or /h                test drive H: (DOS-style switches; the usage is --help)
+  -h or /h                test drive H: (DOS-style); the usage is --help
   /?                      the help pages
   Y  log to ratebox.log   N  no log   M  sequential reads
   +  one unattended test (drive C: when no drive is named)

@@ -1,17 +1,13 @@
 #include "app/command_line.h"
 
 #include <charconv>
-#include <cstdio>
 
 #include "app/help_pages.h"
 #include "cp437/cp437.h"
 #include "settings/run_settings.h"
-#include "host/shutdown.h"
 #include "pc/text_console.h"
 
 namespace app {
-
-CommandLine command_line;
 
 namespace {
 
@@ -21,9 +17,13 @@ constexpr std::string_view kHelpSwitches = "*+,-./0123456789:;<=>@[\\]^_`";
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 char OtherCase(char c) { return static_cast<char>(c ^ 0x20); }
 
-SwitchEntry* EntryOf(char c) {
+SwitchEntry* EntryOf(CommandLine& line, char c) {
   if (c < kFirstSwitch || c > kLastSwitch) return nullptr;
-  return &command_line.switches[static_cast<size_t>(c - kFirstSwitch)];
+  return &line.switches[static_cast<size_t>(c - kFirstSwitch)];
+}
+const SwitchEntry* EntryOf(char c) {
+  if (c < kFirstSwitch || c > kLastSwitch) return nullptr;
+  return &Configuration().command_line.switches[static_cast<size_t>(c - kFirstSwitch)];
 }
 
 // The entry a lookup answers from: the character's own when written, else
@@ -46,6 +46,7 @@ bool ReadNumber(std::string_view text, int32_t& number) {
 }
 
 struct Splitter {
+  CommandLine& line;
   ParseResult result;
   std::string token;
   bool quoting = false;
@@ -58,7 +59,7 @@ struct Splitter {
   void SwitchGroup(const std::string& text) {
     for (size_t i = 0; i < text.size() && !Failed();) {
       const char c = text[i];
-      SwitchEntry* entry = EntryOf(c);
+      SwitchEntry* entry = EntryOf(line, c);
       if (entry == nullptr) {
         // The tail comes as UTF-8: the message names the whole character.
         const size_t length = cp437::Utf8CharacterLength(std::string_view(text).substr(i));
@@ -82,13 +83,13 @@ struct Splitter {
 
   void Word(const std::string& word) {
     if (pending >= 0) {
-      SwitchEntry* entry = EntryOf(static_cast<char>(pending));
+      SwitchEntry* entry = EntryOf(line, static_cast<char>(pending));
       if (!entry->has_text) ++stored_texts;
       entry->has_text = true;
       entry->text = word;
     } else {
       ++stored_texts;
-      command_line.plain_words.push_back(word);
+      line.plain_words.push_back(word);
     }
     pending = -1;
     if (stored_texts > kMaxStoredTexts) result = ParseResult{ParseError::TooManyTexts, 0, ""};
@@ -175,11 +176,11 @@ std::string TrimBlanks(std::string_view text) {
   return std::string(text.substr(first, last - first + 1));
 }
 
-ParseResult SplitCommandLine(std::string_view tail) {
-  command_line = CommandLine{};
-  command_line.tail = std::string(tail);
+ParseResult SplitCommandLine(std::string_view tail, CommandLine& line) {
+  line = CommandLine{};
+  line.tail = std::string(tail);
   const std::string text = TrimBlanks(tail) + ' ';
-  Splitter splitter;
+  Splitter splitter{line};
   for (char c : text) {
     splitter.Character(c);
     if (splitter.Failed()) return splitter.result;
@@ -199,16 +200,6 @@ std::string ParseErrorText(const ParseResult& result) {
       break;
   }
   return {};
-}
-
-void ParseCommandLine(std::string_view tail) {
-  const ParseResult result = SplitCommandLine(tail);
-  if (result.error == ParseError::None) return;
-  // The screen is not set up yet: the refusal goes to standard error.
-  const std::string line = ParseErrorText(result) + "\n";
-  std::fputs(line.c_str(), stderr);
-  std::fflush(stderr);
-  host::EndProgram(1);
 }
 
 bool SwitchPresent(char character, bool exact) { return FoundEntry(character, exact) != nullptr; }
@@ -238,11 +229,12 @@ char FirstSwitchOf(std::string_view characters) {
   return 0;
 }
 
-size_t PlainWordCount() { return command_line.plain_words.size(); }
+size_t PlainWordCount() { return Configuration().command_line.plain_words.size(); }
 
 std::string PlainWord(size_t i) {
-  if (i < 1 || i > command_line.plain_words.size()) return {};
-  return command_line.plain_words[i - 1];
+  const std::vector<std::string>& words = Configuration().command_line.plain_words;
+  if (i < 1 || i > words.size()) return {};
+  return words[i - 1];
 }
 
 bool ApplyCommandLine(const std::string& valid_drives, bool& drive_not_found) {

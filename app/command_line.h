@@ -14,31 +14,13 @@
 #include <string_view>
 #include <vector>
 
+#include "app/run_configuration.h"
+
 namespace app {
 
-constexpr int32_t NoNumber = INT32_MIN;        // no number was written
-constexpr int32_t DashNumber = INT32_MIN + 1;  // the number was a lone "-"
-
-constexpr char kFirstSwitch = '*';   // 42
-constexpr char kLastSwitch = 'z';    // 122
 // Plain words and switch texts together.
 constexpr size_t kMaxStoredTexts = 31;
 constexpr size_t kMaxNumberText = 35;
-
-struct SwitchEntry {
-  bool present = false;
-  int32_t number = NoNumber;
-  bool has_text = false;
-  std::string text;
-};
-
-struct CommandLine {
-  std::string tail;  // as handed over, for the second stage
-  std::array<SwitchEntry, kLastSwitch - kFirstSwitch + 1> switches{};
-  std::vector<std::string> plain_words;
-};
-
-extern CommandLine command_line;
 
 enum class ParseError { None, InvalidSwitch, TooManyTexts };
 struct ParseResult {
@@ -47,19 +29,17 @@ struct ParseResult {
   std::string invalid_text;  // and the whole character as typed (UTF-8), or "?"
 };
 
-// Splits the tail into command_line (emptied first). Stops at the first
-// invalid switch character or at the 32nd stored text.
-ParseResult SplitCommandLine(std::string_view tail);
+// Splits the tail into line (emptied first). Stops at the first invalid
+// switch character or at the 32nd stored text.
+ParseResult SplitCommandLine(std::string_view tail, CommandLine& line);
 // The error text of a failed split.
 std::string ParseErrorText(const ParseResult& result);
-// Splits the tail at start-up; a bad command line ends the program with
-// exit code 1 after one line on standard error (the screen is not set up).
-void ParseCommandLine(std::string_view tail);
 
 std::string TrimBlanks(std::string_view text);
 
-// Lookups. Exact looks at that character only; case-folded falls back to
-// the other case of a letter whose own entry was not written.
+// Lookups in the run's command line (app::Configuration()). Exact looks at
+// that character only; case-folded falls back to the other case of a letter
+// whose own entry was not written.
 bool SwitchPresent(char character, bool exact);
 int32_t SwitchNumber(char character, bool exact);
 std::string SwitchText(char character, bool exact);

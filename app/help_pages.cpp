@@ -14,7 +14,9 @@ void Put(const char* text, uint8_t colour, uint8_t background = con::Black) {
   con::Write(text);
 }
 
-void WaitForEnter() { con::ReadLine(); }
+// A help page stands until a line is typed and ended with Enter (what is
+// typed shows, as on the DOS console).
+void WaitForTypedLine() { con::ReadLine(); }
 
 void CommandLinePage() {
   con::ClrScr();
@@ -43,7 +45,7 @@ void CommandLinePage() {
   Put("  See README.md for more options!", con::LightCyan, con::Blue);
   con::WriteLn();
   console::FlushKeyboard();
-  WaitForEnter();
+  WaitForTypedLine();
 }
 
 void AveragePage() {
@@ -63,12 +65,12 @@ void AveragePage() {
   con::WriteLn("point.  This assumes that any point on the resulting line has equal");
   con::WriteLn("weight.  Clearly, there must be a distribution of use that can be");
   con::WriteLn("measured that would show a system's actual pattern of use.");
-  WaitForEnter();
+  WaitForTypedLine();
   con::WriteLn("The following screens show the basic formulas.....");
   con::WriteLn();
   con::WriteLn("SPB = Sectors per Block, MaxSec = 127 (which is the largest block size request");
   con::WriteLn("made by DOS operating systems.");
-  WaitForEnter();
+  WaitForTypedLine();
 }
 }  // namespace
 

@@ -1,14 +1,19 @@
 // Ratebox: the drive transfer-rate test.
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/command_line.h"
 #include "app/program.h"
+#include "app/program_end.h"
+#include "app/run_configuration.h"
 #include "app/startup_checks.h"
+#include "frontend/frontend.h"
 #include "host/disk.h"
 #include "pc/keyboard.h"
 #include "host/options.h"
-#include "host/standard_output.h"
+#include "host/shutdown.h"
 
 namespace {
 // What goes to standard output and ends the program there: exit code 0, or
@@ -51,7 +56,17 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  host::SetRunOptions(options);
+  // A bad command line is refused before anything is shown.
+  app::RunConfiguration configuration{options, {}};
+  if (const app::ParseResult split = app::SplitCommandLine(options.command_tail, configuration.command_line);
+      split.error != app::ParseError::None) {
+    std::fprintf(stderr, "%s\n", app::ParseErrorText(split).c_str());
+    return 1;
+  }
+  app::UseConfiguration(configuration);
   pc::keyboard::SetScript(script.keys);
-  app::RunProgram(options);
+  // Every end decided inside the run comes back here. The front-end lives
+  // past it: the end's shutdown chain snaps its last screen and closes it.
+  std::unique_ptr<frontend::FrontEnd> front_end;
+  return app::RunToTheEnd([&front_end] { return app::RunProgram(app::Configuration(), front_end); });
 }

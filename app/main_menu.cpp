@@ -71,10 +71,6 @@ uint8_t Highlight(size_t item, size_t count) {
   return static_cast<uint8_t>((con::Blue << 4) | con::White);
 }
 
-uint8_t Upper(uint8_t key) {
-  return (key >= 'a' && key <= 'z') ? static_cast<uint8_t>(key - 'a' + 'A') : key;
-}
-
 }  // namespace
 
 uint8_t MenuCodeOfScan(uint8_t scan_code) {
@@ -139,15 +135,14 @@ char MenuSelect(settings::ReadMode read_mode, std::string_view notice) {
     con::GotoXY(1, 3);
 
     console::FlushKeyboard();
-    key = con::ReadKey();
-    if (key == keys::kExtendedKey) {
-      // An extended key: its scan code is already waiting behind the zero.
-      const uint8_t scan_code = con::ReadKey();
+    const keys::Key press = con::ReadKeyPress();
+    key = press.ascii;
+    if (press.Extended()) {
       console::FlushKeyboard();
-      key = MenuCodeOfScan(scan_code);
+      key = MenuCodeOfScan(press.scan);
     }
     if (key == keys::kEscKey) key = 'Q';
-    key = Upper(key);
+    key = console::UpperKey(key);
     if (key == keys::kEnterKey) key = static_cast<uint8_t>(items[current - 1].hotkey);
 
     if (key == kNext || key == kNextToo || key == ' ') ++current;

@@ -1,4 +1,5 @@
 #include "app/output_wiring.h"
+#include "app/run_outcome.h"
 #include "app/program_stops.h"
 
 #include <cstdio>
@@ -7,8 +8,7 @@
 #include "export/results_json_writer.h"
 #include "export/summary_line.h"
 #include "graph/graph_screen.h"
-#include "host/options.h"
-#include "host/standard_output.h"
+#include "app/run_configuration.h"
 #include "host/progress.h"
 #include "host/shutdown.h"
 #include "settings/run_settings.h"
@@ -17,8 +17,6 @@
 namespace app {
 
 namespace {
-std::string summary_lines;   // printed once the screen is given back
-
 void GraphDateTexts(std::string& date_text, std::string& time_text) {
   date_text = graph::TestDateText;
   time_text = graph::TestTimeText;
@@ -48,21 +46,21 @@ measure::MeasureOutputs TestRunOutputs() {
 void HandOverResult(const measure::DriveResult& result) {
   if (!result.completed) return;
   if (settings::program.log_on) LogResult(result);
-  if (!host::RunOptions().json_file.empty()) JsonResult(result);
-  if (settings::program.unattended) summary_lines += exporter::SummaryLine(result);
+  if (!Configuration().platform.json_file.empty()) JsonResult(result);
+  if (settings::program.unattended) outcome.summary_lines += exporter::SummaryLine(result);
 }
 
 void PrintSummaryLines() {
-  if (summary_lines.empty()) return;
+  if (outcome.summary_lines.empty()) return;
   // The results file's lines keep standard output to themselves.
   // A failed write to standard output ends the program with exit code 1.
-  if (host::RunOptions().json_file == "-") {
-    std::fputs(summary_lines.c_str(), stderr);
+  if (Configuration().platform.json_file == "-") {
+    std::fputs(outcome.summary_lines.c_str(), stderr);
     std::fflush(stderr);
   } else {
-    host::WriteStandardOutput(summary_lines);
+    host::WriteStandardOutput(outcome.summary_lines);
   }
-  summary_lines.clear();
+  outcome.summary_lines.clear();
 }
 
 void LogResult(const measure::DriveResult& result) {
@@ -80,7 +78,7 @@ void LogResult(const measure::DriveResult& result) {
 }
 
 void JsonResult(const measure::DriveResult& result) {
-  const std::string failure = exporter::AppendResultsJson(host::RunOptions().json_file, result);
+  const std::string failure = exporter::AppendResultsJson(Configuration().platform.json_file, result);
   if (!failure.empty()) StopOnResultsFileFailure(failure);
 }
 

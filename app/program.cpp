@@ -2,10 +2,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <ctime>
 #include <memory>
 
-#include "app/command_line.h"
+#include "app/run_outcome.h"
 #include "app/output_wiring.h"
 #include "app/program_stops.h"
 #include "app/run_sequence.h"
@@ -39,9 +40,9 @@ void ShowStopLine(const char* line) {
 }
 
 // A "+" among the command line's plain words: the run will be unattended.
-bool UnattendedAsked() {
-  for (size_t i = 1; i <= PlainWordCount(); ++i)
-    if (PlainWord(i)[0] == '+') return true;
+bool UnattendedAsked(const CommandLine& command_line) {
+  for (const std::string& word : command_line.plain_words)
+    if (!word.empty() && word[0] == '+') return true;
   return false;
 }
 }  // namespace
@@ -72,7 +73,7 @@ void MainLoop() {
   } while (!settings::program.quit && !settings::program.unattended);
 }
 
-void NormalEnd() {
+int NormalEnd() {
   graph::FadePalette(graph::BlackPalette, 1);
   console::DrawExitScreen();
   console::ShowCursor();
@@ -80,24 +81,22 @@ void NormalEnd() {
   con::GotoXY(1, 21);
   console::FlushKeyboard();
   graph::FadePalette(graph::StartupPalette, 10);
-  host::EndProgram(unattended_exit_code);
+  return outcome.exit_code;
 }
 
-void RunProgram(const host::PlatformOptions& options) {
-  // A bad command line is refused before anything is shown.
-  ParseCommandLine(options.command_tail);
-  settings::program.median_of_passes = options.statistic == host::PassStatistic::Median;
+int RunProgram(const RunConfiguration& configuration, std::unique_ptr<frontend::FrontEnd>& front_end) {
+  const host::PlatformOptions& options = configuration.platform;
+  settings::program.statistic = options.statistic;
   settings::program.passes_of_run = options.passes;
   std::string why_not;
   // A person at the keys needs a screen; a script can run unseen.
-  const frontend::Audience audience = UnattendedAsked() || options.keys_given
+  const frontend::Audience audience = UnattendedAsked(configuration.command_line) || options.keys_given
                                           ? frontend::Audience::Script
                                           : frontend::Audience::Person;
-  // The program's front-end: it lives as long as the program runs.
-  const std::unique_ptr<frontend::FrontEnd> front_end = frontend::Start(options.display, why_not, audience);
+  front_end = frontend::Start(options.display, why_not, audience);
   if (front_end == nullptr) {
     std::fprintf(stderr, "ratebox: %s\n", why_not.c_str());
-    std::exit(1);
+    return 1;
   }
   frontend::SetSnapDirectory(front_end->snaps, options.snap_directory);
   // Newest first at the end: the snap, then the front-end's restore, then
@@ -109,7 +108,7 @@ void RunProgram(const host::PlatformOptions& options) {
   host::RegisterShutdownStep(FinalSnap);
   StartUp();
   MainLoop();
-  NormalEnd();
+  return NormalEnd();
 }
 
 }  // namespace app

@@ -1,12 +1,17 @@
 #pragma once
 // Start-up, the main loop of test runs, and the normal end.
-#include "host/options.h"
+#include <memory>
+
+#include "app/run_configuration.h"
+#include "frontend/frontend.h"
 
 namespace app {
 
-// Runs the program for the options given; returns only through the end of
-// the program (the exit code of a normal end is 0).
-[[noreturn]] void RunProgram(const host::PlatformOptions& options);
+// Runs the program as configured and returns the exit code of its normal
+// end; every other end is a host::ProgramEnd thrown to main. The front-end
+// it opens goes to the caller, so that it outlives the run: the shutdown
+// chain that ends the program snaps its last screen and closes it.
+int RunProgram(const RunConfiguration& configuration, std::unique_ptr<frontend::FrontEnd>& front_end);
 
 // The stop line of a fatal stop shows on the text screen (and on standard
 // error when headless), as the program sets it at its start.
@@ -17,7 +22,8 @@ void ShowStopLinesOnScreen();
 void StartUp();
 // Runs test runs until the user quits or an unattended run is done.
 void MainLoop();
-// The normal end: farewell screen, palette back, exit code 0.
-[[noreturn]] void NormalEnd();
+// The normal end: farewell screen, palette back; returns the exit code (0,
+// or 1 for an unattended run that left a drive without a result).
+int NormalEnd();
 
 }  // namespace app

@@ -1,7 +1,5 @@
 #include "app/program_stops.h"
 
-#include <cstdio>
-
 #include "graph/graph_screen.h"
 #include "graph/palette.h"
 #include "host/files.h"
@@ -52,12 +50,7 @@ void PcxFatal(const std::string& message) {
 namespace {
 // The printer's time-out: the screen is restored first, so that the one
 // line on standard error that says why stays in sight; exit code 1.
-[[noreturn]] void PrinterTimeOut(const std::string& reason) {
-  host::RunShutdownChain();
-  std::fprintf(stderr, "ratebox: printer time-out: %s\n", reason.c_str());
-  std::fflush(stderr);
-  host::EndProgram(1);
-}
+[[noreturn]] void PrinterTimeOut(const std::string& reason) { host::EndProgram(1, "printer time-out: " + reason); }
 }  // namespace
 
 void StopOnExportFailure(const exporter::ExportFailure& failure) {
@@ -85,18 +78,10 @@ void StopOnLogOpenFailure(const std::string& log_name, int dos_code) {
 
 void StopOnResultsFileFailure(const std::string& message) {
   con::WriteLn(" " + message + ". Program aborted.");
-  host::RunShutdownChain();
-  std::fprintf(stderr, "ratebox: %s\n", message.c_str());
-  std::fflush(stderr);
-  host::EndProgram(1);
+  host::EndProgram(1, message);
 }
 
-void StopUnattendedTest(const char* line) {
-  host::RunShutdownChain();
-  std::fprintf(stderr, "ratebox: %s\n", line);
-  std::fflush(stderr);
-  host::EndProgram(1);
-}
+void StopUnattendedTest(const char* line) { host::EndProgram(1, line); }
 
 void StopOnAnalysisStop(const testlog::AnalysisStop& stop) {
   if (stop.log_open_error != 0) StopOnLogOpenFailure(stop.log_name, stop.log_open_error);

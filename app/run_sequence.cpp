@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "settings/run_settings.h"
+#include "app/run_outcome.h"
 #include "app/output_wiring.h"
 #include "app/picture_outputs.h"
 #include "app/program_stops.h"
@@ -20,7 +21,7 @@
 #include "host/progress.h"
 #include "host/disk.h"
 #include "host/dos.h"
-#include "host/options.h"
+#include "app/run_configuration.h"
 #include "host/shutdown.h"
 #include "pc/text_console.h"
 
@@ -106,11 +107,9 @@ void NoteDrivesWithoutResult(const std::vector<measure::DriveResult>& results) {
   }
   if (letters.empty()) return;
   host::SetStopReason("drive " + letters + " gave no result: nothing logged for it" + why);
-  unattended_exit_code = 1;
+  outcome.exit_code = 1;
 }
 }  // namespace
-
-int unattended_exit_code = 0;
 
 void TestRun() {
   ResetRun();
@@ -151,7 +150,7 @@ void TestRun() {
   // The saved picture's comment carries the first drive's marks, as its legend row does.
   const std::string first_comment =
       !results.empty() && results[0].completed ? measure::LegendComment(results[0]) : first.comment;
-  WriteRunPictures(host::RunOptions().pictures, first.letter, first_comment);
+  WriteRunPictures(Configuration().platform.pictures, first.letter, first_comment);
   StopOnExportFailure(graph::OfferGraphActions(settings::program.unattended, first.letter, first_comment));
 }
 

@@ -10,10 +10,6 @@ void TestRun();
 // Esc stopped a test.
 constexpr char kTestStoppedLine[] = "Test stopped by Esc.";
 
-// 1 when an unattended run gave no result for a drive (its line for
-// standard error set), else 0: the exit code of the normal end.
-extern int unattended_exit_code;
-
 // The DOS major version below which the program refuses to run.
 constexpr int kMinimumDosMajor = 4;
 

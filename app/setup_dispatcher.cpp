@@ -16,7 +16,7 @@
 #include "pc/key_codes.h"
 #include "pc/text_console.h"
 #include "pc/virtual_pc.h"
-#include "testlog/file_picker.h"
+#include "console/file_picker.h"
 #include "testlog/log_analysis.h"
 
 namespace con = pc::con;
@@ -41,10 +41,6 @@ void DrawSetupScreen() {
   console::DrawTitlePanel();
 }
 
-uint8_t UpperKey(uint8_t key) {
-  return (key >= 'a' && key <= 'z') ? static_cast<uint8_t>(key - 'a' + 'A') : key;
-}
-
 void DriveItem(const std::string& valid_drives, std::string& drive_list) {
   drive_list.clear();
   con::SetTextAttr((con::Magenta << 4) | con::White);
@@ -60,7 +56,9 @@ void DriveItem(const std::string& valid_drives, std::string& drive_list) {
   size_t k = 1;
   while (true) {
     console::FlushKeyboard();
-    const uint8_t key = UpperKey(con::ReadKey());
+    // Codes one at a time: an extended key's zero and its scan code each
+    // beep as keys that name no drive.
+    const uint8_t key = console::UpperKey(con::ReadKey());
     if (key == keys::kEnterKey) break;
     const bool valid = key >= 'A' && key <= 'Z' && valid_drives.find(static_cast<char>(key)) != std::string::npos;
     if (valid && drive_list.size() < settings::kMaxDriveList) {
@@ -106,7 +104,8 @@ void CommentItem(const std::string& drive_list) {
     con::TextColor(con::White);
     con::Write("(");
     std::string comment;
-    const bool entered = console::LineInput(static_cast<uint16_t>(settings::kMaxComment), true, false, comment);
+    const bool entered =
+        console::LineInput(static_cast<uint16_t>(settings::kMaxComment), console::LineKind::CountedText, comment);
     con::SetTextAttr(con::LightGrey);
     con::WriteLn();
     if (entered) settings::program.drives[k].comment = comment;  // Esc keeps the comment as it was
@@ -116,7 +115,7 @@ void CommentItem(const std::string& drive_list) {
 // The name typed for a log file: at most 8 name characters, ".log" added.
 bool AskLogName(std::string& log_file_name) {
   std::string name;
-  console::LineInput(8, false, true, name);
+  console::LineInput(8, console::LineKind::Name, name);
   if (name.empty()) return false;
   if (name.find('.') == std::string::npos) name += ".log";
   log_file_name = settings::Cut(name, settings::kMaxLogFileName);
@@ -159,9 +158,8 @@ void LogItem(std::string& log_file_name) {
     settings::program.log_on = true;
     console::HideCursor();
     con::WriteLn();
-    const testlog::PickResult picked =
-        testlog::PickFile("*.log", testlog::kPickerLeft, testlog::kPickerTop, testlog::kPickerHeight,
-                          testlog::kPickerBoxColour, testlog::kPickerListColour, false);
+    const console::PickResult picked =
+        console::PickFile("*.log", console::PickerComments::Hidden);
     log_file_name = PickedLogName(picked.path);
     if (NamePart(log_file_name).empty()) settings::program.log_on = false;
   }
@@ -172,9 +170,8 @@ void LogItem(std::string& log_file_name) {
 void ViewItem() {
   con::ClrScr();
   console::HideCursor();
-  const testlog::PickResult picked =
-      testlog::PickFile("*.pcx", testlog::kPickerLeft, testlog::kPickerTop, testlog::kPickerHeight,
-                        testlog::kPickerBoxColour, testlog::kPickerListColour, true);
+  const console::PickResult picked =
+      console::PickFile("*.pcx", console::PickerComments::Shown);
   if (!picked.path.empty()) {
     console::ShowCursor();
     if (picked.chosen) StopOnExportFailure(graph::ViewPcxFile(picked.path));
@@ -239,7 +236,7 @@ void TestSetup() {
 
   std::string notice;
   bool ends_setup = false;
-  if (settings::program.first_menu_entry && !TrimBlanks(command_line.tail).empty()) {
+  if (settings::program.first_menu_entry && !TrimBlanks(Configuration().command_line.tail).empty()) {
     bool drive_not_found = false;
     ends_setup = ApplyCommandLine(valid_drives, drive_not_found);
     if (drive_not_found) notice = std::string(kDriveNotFound);

@@ -1,11 +1,5 @@
 #include "app/startup_checks.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-
 #include "host/files.h"
 #include "host/write_check.h"
 
@@ -15,18 +9,14 @@ namespace {
 std::string DriveRefusal(const host::DriveOption& drive) {
   const std::string named = drive.letter_given ? std::string("--drive=") + drive.letter + ":" + drive.path
                                                : "--drive=" + drive.path + " (" + drive.letter + ":)";
-  struct stat st {};
-  if (::stat(drive.path.c_str(), &st) != 0) return named + ": " + std::strerror(errno);
-  if (!S_ISREG(st.st_mode) && !S_ISBLK(st.st_mode)) return named + ": not a block device or an image file";
-  return {};
+  const std::string why = host::files::DriveFileRefusal(drive.path);
+  return why.empty() ? why : named + ": " + why;
 }
 
 std::string SnapRefusal(const std::string& folder) {
   if (folder.empty()) return {};
-  std::error_code error;
-  std::filesystem::create_directories(folder, error);
   const std::string named = "--snap=" + folder;
-  if (error) return named + ": " + error.message();
+  if (const std::string why = host::files::MakeFolders(folder); !why.empty()) return named + ": " + why;
   if (host::files::CheckFolderTakesFiles(folder) != host::files::kOk) return named + ": the folder cannot take files";
   return {};
 }

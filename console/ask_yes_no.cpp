@@ -12,8 +12,7 @@ namespace console {
 uint8_t AskYesNo() {
   uint8_t key = 0;
   do {
-    key = con::ReadKey();
-    if (key >= 'a' && key <= 'z') key = static_cast<uint8_t>(key - 'a' + 'A');
+    key = UpperKey(con::ReadKey());
     if (key >= 32) {
       con::WriteChar(key);
       con::Write("\b");

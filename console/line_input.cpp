@@ -44,7 +44,9 @@ void ShowCount(int column, int row, size_t free_characters) {
 
 }  // namespace
 
-bool LineInput(uint16_t max_length, bool show_count, bool names_only, std::string& text) {
+bool LineInput(uint16_t max_length, LineKind kind, std::string& text) {
+  const bool show_count = kind == LineKind::CountedText;
+  const bool names_only = kind == LineKind::Name;
   const std::string text_before = text;
   const int start_column = con::WhereX();
   const int start_row = con::WhereY();
@@ -60,9 +62,10 @@ bool LineInput(uint16_t max_length, bool show_count, bool names_only, std::strin
     con::SetTextAttr(con::LightGrey);
     // Type-ahead is dropped before each key, but not a paste's keys.
     pc::keyboard::FlushKeepingPaste();
-    key = con::ReadKey();
-    if (key == keys::kExtendedKey) {
-      con::ReadKey();  // an extended key means nothing to a line
+    const keys::Key press = con::ReadKeyPress();
+    key = press.ascii;
+    if (press.Extended()) {
+      // an extended key means nothing to a line
     } else if (key == keys::kEscKey && !names_only) {
       text = text_before;
       return false;

@@ -40,4 +40,11 @@ void HideCursor() { pc::con::SetCursorShape(0x2607); }
 void ShowCursor() { pc::con::SetCursorShape(0x0506); }
 void FlushKeyboard() { pc::con::FlushTypeAhead(); }
 
+uint8_t UpperKey(uint8_t key) { return key >= 'a' && key <= 'z' ? static_cast<uint8_t>(key - 'a' + 'A') : key; }
+
+void WaitForEnter() {
+  while (pc::con::ReadKeyPress().ascii != pc::keys::kEnterKey) {
+  }
+}
+
 }  // namespace console

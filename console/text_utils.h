@@ -8,11 +8,18 @@ namespace console {
 
 // Upper-case letters of every drive the system has, A to Z.
 std::string DriveLetters();
+// A key's letter a..z upper-cased; any other code as it is.
+uint8_t UpperKey(uint8_t key);
+// Waits for Enter; every other key (an extended one whole) is passed over.
+void WaitForEnter();
 // 1234567 -> "1,234,567".
 std::string NumberText(int64_t value);
-// The one-line editor, ended by Enter. Without names_only Esc cancels it:
-// the text is given back as it came and the answer is false.
-bool LineInput(uint16_t max_length, bool show_count, bool names_only, std::string& text);
+// What a line input takes: a file name (its characters only; Esc does not
+// cancel it), any text, or any text with its length and maximum shown.
+enum class LineKind : uint8_t { Name, Text, CountedText };
+// The one-line editor, ended by Enter. Esc cancels a text: it is given back
+// as it came and the answer is false.
+bool LineInput(uint16_t max_length, LineKind kind, std::string& text);
 // Returns 'Y', 'N' or 27 (Esc, after "User abort!").
 uint8_t AskYesNo();
 void Beep(int frequency_hz = 1760, int duration_ms = 50);

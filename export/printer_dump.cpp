@@ -42,8 +42,6 @@ uint8_t Combine(const PrintJob& job, uint8_t a, uint8_t b) {
 // several pixels takes the highest colour among them, a pixel that spans
 // several dots repeats.
 void SampleLine(PrintJob& job, const uint8_t* frame, int line, int k) {
-  job.current_line = static_cast<uint16_t>(line);
-  job.band_row = static_cast<uint8_t>(k);
   auto& row = job.band[k];
   const int dx1 = job.printer_area.x1;
   const int dx2 = job.printer_area.x2;
@@ -160,8 +158,6 @@ std::unique_ptr<PrintJob> NewPrintJob() {
   auto job = std::make_unique<PrintJob>();
   job->landscape = true;
   job->quality = 1;
-  job->port = 0;
-  job->page = 0;
   job->screen_area = PrintArea{0, 0, pc::kGraphicsWidth - 1, pc::kGraphicsHeight - 1};
   job->printer_area = PrintArea{0, 0, 959, 431};
   PreparePrintJob(*job);

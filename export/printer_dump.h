@@ -24,8 +24,6 @@ struct PrintArea {
 struct PrintJob {
   bool landscape = true;             // screen turned a quarter turn clockwise
   uint16_t quality = 1;              // 1 high (ESC L, 120 dpi), 2 draft (ESC K, 60 dpi)
-  uint16_t port = 0;                 // first parallel port
-  uint8_t page = 0;                  // video page read
   PrintArea printer_area{};          // dot columns x1..x2 across, rows y1..y2 down
   PrintArea screen_area{};           // pixels printed
   std::array<uint16_t, kPrintMapEntries> column_map{};  // dot column -> screen row/column
@@ -42,8 +40,6 @@ struct PrintJob {
   uint16_t band_first_row = 0;
   uint16_t band_last_row = 0;
   uint16_t column_count = 0;
-  uint16_t current_line = 0;
-  uint8_t band_row = 0;
 };
 
 // A job with its defaults (landscape, high quality, the whole screen) and

@@ -1,6 +1,6 @@
 // The headless front-end shows nothing; its keys come from the key script.
 // Cosmetic waits take no time; the measurement's own waits stay real. An
-// ending signal ends the program from its waits, as on the other
+// ending signal stops the program from its waits, as on the other
 // front-ends.
 #include <unistd.h>
 
@@ -33,12 +33,12 @@ class HeadlessFrontEnd final : public FrontEnd {
   // Nothing is shown but the progress line, and that only where standard
   // error is a terminal, so a log of standard error keeps its lines clean.
   void Present(bool) override {
-    host::stop_signals::EndIfPending();
+    host::stop_signals::StopIfDue();
     if (TakeProgressChange(status, host::Progress(), host::clock::MonotonicMs()) && isatty(STDERR_FILENO))
       WriteStatus(ProgressStatusLine(status, host::Progress().text));
   }
   void Poll(int timeout_ms) override { host::stop_signals::WaitMs(timeout_ms); }
-  void WaitRetrace() override { host::stop_signals::EndIfPending(); }
+  void WaitRetrace() override { host::stop_signals::StopIfDue(); }
   void Tone(int, int) override {}
   bool RealTime() const override { return false; }
   bool Headless() const override { return true; }

@@ -1,7 +1,6 @@
 // What a finished graph offers, and the renaming of what was saved.
 #include "graph/graph_actions.h"
 
-#include <cctype>
 #include <cstdint>
 
 #include "console/text_utils.h"
@@ -43,11 +42,7 @@ constexpr char kNoPrinter[] =
 
 // Reads a key; an extended key's scan code is taken too and answered as 0,
 // so that no scan code is mistaken for a letter or digit.
-uint8_t ReadPlainKey() {
-  const uint8_t key = con::ReadKey();
-  if (key == keys::kExtendedKey) con::ReadKey();
-  return key;
-}
+uint8_t ReadPlainKey() { return con::ReadKeyPress().ascii; }
 
 void CloseGraph() {
   FadePalette(BlackPalette, 10);
@@ -62,7 +57,7 @@ exporter::ExportFailure PrintGraph() {
   do {
     ShowFooter("L-Landscape          P-Portrait");
     console::FlushKeyboard();
-    key = static_cast<uint8_t>(std::toupper(ReadPlainKey()));
+    key = console::UpperKey(ReadPlainKey());
   } while (key != 'L' && key != 'P');
   job->landscape = key == 'L';
 
@@ -89,7 +84,7 @@ void AskNewName(const std::string& saved_name, const char* prompt, const char* e
     con::Write(prompt);
     con::SetTextAttr(kPlainAttribute);
     std::string entry;
-    console::LineInput(kNameEntryLength, false, true, entry);
+    console::LineInput(kNameEntryLength, console::LineKind::Name, entry);
     if (entry.empty()) return;
     std::string new_name = entry;
     if (new_name.find('.') == std::string::npos) new_name += extension;
@@ -138,10 +133,11 @@ exporter::ExportFailure OfferGraphActions(bool immediate, char drive_letter, con
       if (!footer_kept) ShowFooter(kKeyHelp);
       footer_kept = false;
       console::FlushKeyboard();
-      key = con::ReadKey();
-      if (key != keys::kExtendedKey) continue;
+      const keys::Key press = con::ReadKeyPress();
+      key = press.ascii;
+      if (!press.Extended()) continue;
       exporter::ExportFailure failure;
-      switch (con::ReadKey()) {
+      switch (press.scan) {
         case keys::kF2Scan:
           ShowFooter(kMakerInformationLine);
           failure = exporter::SavePcx(kSavedPcxName, drive_letter, kept_comment);
@@ -170,11 +166,11 @@ exporter::ExportFailure OfferGraphActions(bool immediate, char drive_letter, con
   }
   CloseGraph();
   if (PcxSaved) {
-    AskPcxName("ratebox.pcx");
+    AskPcxName(kSavedPcxName);
     PcxSaved = false;
   }
   if (EpsSaved) {
-    AskEpsName("ratebox.eps");
+    AskEpsName(kSavedEpsName);
     EpsSaved = false;
   }
   return {};

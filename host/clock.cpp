@@ -7,12 +7,17 @@
 namespace host::clock {
 
 namespace {
-CountSource count_source = nullptr;
-const DateTime* fixed_now = nullptr;
-std::atomic<PauseClock> pause_clock{PauseClock::Real};
-// The virtual clock runs with the real one plus every wait it skipped, so
-// that a loop waiting on something other than SleepMs still ends.
-std::atomic<int64_t> skipped_ms{0};
+// The clock's record: what stands in for the machine's counts and date,
+// and the pause clock.
+struct ClockState {
+  CountSource count_source = nullptr;
+  const DateTime* fixed_now = nullptr;
+  std::atomic<PauseClock> pause_clock{PauseClock::Real};
+  // The virtual clock runs with the real one plus every wait it skipped, so
+  // that a loop waiting on something other than SleepMs still ends.
+  std::atomic<int64_t> skipped_ms{0};
+};
+ClockState clock_state;
 
 uint32_t MonotonicCounts() {
   timespec ts{};
@@ -27,11 +32,11 @@ uint32_t MonotonicCounts() {
 }
 }  // namespace
 
-uint32_t ReadCounts() { return count_source != nullptr ? count_source() : MonotonicCounts(); }
-void SetCountSource(CountSource source) { count_source = source; }
+uint32_t ReadCounts() { return clock_state.count_source != nullptr ? clock_state.count_source() : MonotonicCounts(); }
+void SetCountSource(CountSource source) { clock_state.count_source = source; }
 
 DateTime Now() {
-  if (fixed_now != nullptr) return *fixed_now;
+  if (clock_state.fixed_now != nullptr) return *clock_state.fixed_now;
   timespec ts{};
   clock_gettime(CLOCK_REALTIME, &ts);
   tm local{};
@@ -48,18 +53,18 @@ DateTime Now() {
   return now;
 }
 
-void SetFixedNow(const DateTime* fixed) { fixed_now = fixed; }
+void SetFixedNow(const DateTime* fixed) { clock_state.fixed_now = fixed; }
 
 int64_t MonotonicMs() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000 + skipped_ms.load();
+  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000 + clock_state.skipped_ms.load();
 }
 
 void SleepMs(int ms) {
   if (ms <= 0) return;
-  if (pause_clock.load() == PauseClock::Virtual) {
-    skipped_ms += ms;
+  if (clock_state.pause_clock.load() == PauseClock::Virtual) {
+    clock_state.skipped_ms += ms;
     return;
   }
   timespec ts{ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
@@ -67,7 +72,7 @@ void SleepMs(int ms) {
   }
 }
 
-void SetPauseClock(PauseClock clock) { pause_clock = clock; }
-PauseClock CurrentPauseClock() { return pause_clock.load(); }
+void SetPauseClock(PauseClock clock) { clock_state.pause_clock = clock; }
+PauseClock CurrentPauseClock() { return clock_state.pause_clock.load(); }
 
 }  // namespace host::clock

@@ -64,7 +64,6 @@ void SetDriveTable(std::vector<DriveEntry> entries);
 std::vector<DriveEntry> DiscoverDrives();
 // Opens a drive letter's path read-only (direct I/O where possible).
 DriveEntry OpenDrive(char letter, const std::string& path);
-std::vector<DriveEntry>& DriveTable();
 DriveEntry* FindDrive(char letter);
 // Upper-case letters of the table, A to Z.
 std::string DriveLetters();

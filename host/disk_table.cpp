@@ -12,9 +12,12 @@ namespace {
 
 constexpr int kLetters = 26;
 
-std::vector<DriveEntry> table;
-// Letters that are not in the table at all get their notice once too.
-std::array<bool, kLetters> absent_notice_shown{};
+struct DriveTableState {
+  std::vector<DriveEntry> entries;
+  // Letters that are not in the table at all get their notice once too.
+  std::array<bool, kLetters> absent_notice_shown{};
+};
+DriveTableState drives;
 
 std::string GroupedNumber(uint64_t value) {
   std::string digits = std::to_string(value);
@@ -82,22 +85,21 @@ bool ReopenDrive(DriveEntry& entry) {
 }
 
 void SetDriveTable(std::vector<DriveEntry> entries) {
-  table.clear();
-  absent_notice_shown = {};
+  drives.entries.clear();
+  drives.absent_notice_shown = {};
   // A letter named twice stands for the last path given.
   for (DriveEntry& entry : entries) {
-    auto same = std::find_if(table.begin(), table.end(), [&](const DriveEntry& e) { return e.letter == entry.letter; });
-    if (same != table.end())
+    auto same = std::find_if(drives.entries.begin(), drives.entries.end(),
+                             [&](const DriveEntry& e) { return e.letter == entry.letter; });
+    if (same != drives.entries.end())
       *same = std::move(entry);
     else
-      table.push_back(std::move(entry));
+      drives.entries.push_back(std::move(entry));
   }
 }
 
-std::vector<DriveEntry>& DriveTable() { return table; }
-
 DriveEntry* FindDrive(char letter) {
-  for (DriveEntry& entry : table)
+  for (DriveEntry& entry : drives.entries)
     if (entry.letter == letter) return &entry;
   return nullptr;
 }
@@ -126,8 +128,8 @@ std::string TakeOpenNotice(uint8_t drive_number) {
   const std::string name = std::string(1, letter) + ":";
   DriveEntry* entry = FindDrive(letter);
   if (entry == nullptr) {
-    if (absent_notice_shown[drive_number]) return {};
-    absent_notice_shown[drive_number] = true;
+    if (drives.absent_notice_shown[drive_number]) return {};
+    drives.absent_notice_shown[drive_number] = true;
     return WrappedNotice("Drive " + name + " is not in the drive table: name its device or an image with --drive=" +
                          name + "PATH.");
   }
@@ -137,9 +139,9 @@ std::string TakeOpenNotice(uint8_t drive_number) {
 }
 
 std::string DescribeDriveTable() {
-  if (table.empty()) return "No drives: name one with --drive=L:PATH.\n";
+  if (drives.entries.empty()) return "No drives: name one with --drive=L:PATH.\n";
   std::string text;
-  for (const DriveEntry& entry : table) {
+  for (const DriveEntry& entry : drives.entries) {
     text += std::string(1, entry.letter) + ": " + entry.path + ", ";
     const std::optional<uint64_t> size_sectors =
         entry.drive ? std::optional<uint64_t>(entry.drive->SizeSectors()) : SizeOfPath(entry.path);

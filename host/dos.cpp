@@ -9,14 +9,18 @@
 namespace host::dos {
 
 namespace {
-const Version* version_override = nullptr;
-const uint32_t* memory_override = nullptr;
-const uint64_t* system_free_override = nullptr;
+// What a test gives in place of the system's answers (nullptr: the system's).
+struct Overrides {
+  const Version* version = nullptr;
+  const uint32_t* memory = nullptr;
+  const uint64_t* system_free = nullptr;
+};
+Overrides overrides;
 
 // What the system can really give: the kernel's estimate of available
 // memory.
 uint64_t AvailableBytes() {
-  if (system_free_override != nullptr) return *system_free_override;
+  if (overrides.system_free != nullptr) return *overrides.system_free;
   unsigned long long available = 0;
   if (FILE* meminfo = std::fopen("/proc/meminfo", "r")) {
     char key[64];
@@ -40,13 +44,13 @@ uint64_t AvailableBytes() {
 uint32_t SystemFreeBytes() { return static_cast<uint32_t>(std::min<uint64_t>(AvailableBytes(), 0xFFFFFFFFULL)); }
 }  // namespace
 
-Version DosVersion() { return version_override != nullptr ? *version_override : Version{}; }
-void SetDosVersion(const Version* version) { version_override = version; }
+Version DosVersion() { return overrides.version != nullptr ? *overrides.version : Version{}; }
+void SetDosVersion(const Version* version) { overrides.version = version; }
 
-uint32_t MaxAvail() { return memory_override != nullptr ? *memory_override : SystemFreeBytes(); }
-uint32_t MemAvail() { return memory_override != nullptr ? *memory_override : SystemFreeBytes(); }
-void SetFreeMemory(const uint32_t* bytes) { memory_override = bytes; }
-uint64_t FreeBytes() { return memory_override != nullptr ? *memory_override : AvailableBytes(); }
-void SetSystemFreeBytes(const uint64_t* bytes) { system_free_override = bytes; }
+uint32_t MaxAvail() { return overrides.memory != nullptr ? *overrides.memory : SystemFreeBytes(); }
+uint32_t MemAvail() { return overrides.memory != nullptr ? *overrides.memory : SystemFreeBytes(); }
+void SetFreeMemory(const uint32_t* bytes) { overrides.memory = bytes; }
+uint64_t FreeBytes() { return overrides.memory != nullptr ? *overrides.memory : AvailableBytes(); }
+void SetSystemFreeBytes(const uint64_t* bytes) { overrides.system_free = bytes; }
 
 }  // namespace host::dos

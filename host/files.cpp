@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cctype>
 #include <climits>
+#include <cstring>
+#include <filesystem>
 #include <cstdio>
 
 namespace host::files {
@@ -256,6 +258,7 @@ bool MatchesMask(const std::string& name, const std::string& mask) {
   return mi == m.size();
 }
 
+namespace {
 int FindEntries(const std::string& directory, const std::string& mask, bool directories, bool hidden,
                 std::vector<DirEntry>& entries) {
   entries.clear();
@@ -282,6 +285,35 @@ int FindEntries(const std::string& directory, const std::string& mask, bool dire
             [](const DirEntry& a, const DirEntry& b) { return Lower(a.name) < Lower(b.name); });
   return entries.empty() ? kNoMoreFiles : kOk;
 }
+}  // namespace
+
+int FindFiles(const std::string& directory, const std::string& mask, HiddenFiles hidden,
+              std::vector<DirEntry>& entries) {
+  return FindEntries(directory, mask, false, hidden == HiddenFiles::Listed, entries);
+}
+
+int FindDirectories(const std::string& directory, std::vector<DirEntry>& entries) {
+  return FindEntries(directory, "*.*", true, false, entries);
+}
+
+std::string DriveFileRefusal(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::strerror(errno);
+  if (!S_ISREG(st.st_mode) && !S_ISBLK(st.st_mode)) return "not a block device or an image file";
+  return {};
+}
+
+std::string MakeFolders(const std::string& folder) {
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  return error ? error.message() : std::string();
+}
+
+std::string AbsoluteNormalPath(const std::string& path) {
+  return std::filesystem::absolute(path).lexically_normal().string();
+}
+
+std::string NormalPath(const std::string& path) { return std::filesystem::path(path).lexically_normal().string(); }
 
 std::string CurrentDirectory() {
   char buffer[PATH_MAX];

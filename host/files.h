@@ -63,12 +63,28 @@ struct DirEntry {
   bool hidden = false;
   uint64_t size = 0;
 };
-// Entries of directory whose names match the mask ("*.log", "*.*", "?")
-// without regard to case; directories only when asked, hidden ones (a
-// leading dot) only when asked. Sorted by name.
-int FindEntries(const std::string& directory, const std::string& mask, bool directories,
-                bool hidden, std::vector<DirEntry>& entries);
+// Whether the hidden files (a leading dot) are listed too.
+enum class HiddenFiles : uint8_t { Skipped, Listed };
+// The files of directory whose names match the mask ("*.log", "*.*", "?")
+// without regard to case. Sorted by name.
+int FindFiles(const std::string& directory, const std::string& mask, HiddenFiles hidden,
+              std::vector<DirEntry>& entries);
+// The subdirectories of directory that are not hidden, ".." among them.
+// Sorted by name.
+int FindDirectories(const std::string& directory, std::vector<DirEntry>& entries);
 bool MatchesMask(const std::string& name, const std::string& mask);
 std::string CurrentDirectory();
+// Why the path cannot be a drive under test: the system's word when it is
+// not there, or that it is neither an image file nor a block device; empty
+// when it can be one. Only looks.
+std::string DriveFileRefusal(const std::string& path);
+// Makes the folder and those above it that are missing; the system's word
+// when that fails, else empty.
+std::string MakeFolders(const std::string& folder);
+// The path made absolute (from the current directory) and rid of "." and
+// ".." steps and doubled slashes, without looking at the file system.
+std::string AbsoluteNormalPath(const std::string& path);
+// The path rid of "." and ".." steps and doubled slashes, as written.
+std::string NormalPath(const std::string& path);
 
 }  // namespace host::files

@@ -8,7 +8,6 @@
 namespace host {
 
 namespace {
-PlatformOptions run_options;
 
 // The options that take a value, as "--opt=VALUE" or as "--opt VALUE".
 constexpr const char* kValueOptions[] = {"--drive", "--display", "--keys",      "--snap",   "--printer",
@@ -272,10 +271,5 @@ The DOS-style command line, the words that are not options:
 )";
 }
 
-const PlatformOptions& RunOptions() { return run_options; }
-void SetRunOptions(const PlatformOptions& options) {
-  run_options = options;
-  clock::SetPauseClock(options.pause_clock);
-}
 
 }  // namespace host

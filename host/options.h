@@ -7,15 +7,13 @@
 #include <cstdint>
 
 #include "host/clock.h"
+#include "host/pass_statistic.h"
 
 namespace host {
 
 // Which front-end shows the program (auto: a window when a display is
 // reachable, else the terminal, else none).
 enum class DisplayKind : uint8_t { Auto, Window, Terminal, Headless };
-
-// How the passes at one block size make its time (--statistic).
-enum class PassStatistic : uint8_t { Mean, Median };
 
 constexpr int kMaxRunPasses = 99;
 
@@ -57,10 +55,5 @@ OptionsParse ParseOptions(const std::vector<std::string>& arguments);
 
 // The Linux usage text of --help.
 std::string UsageText();
-
-// The options of this run, for the parts that need them (the printer path);
-// setting them also sets the clock the run's waits pass on.
-const PlatformOptions& RunOptions();
-void SetRunOptions(const PlatformOptions& options);
 
 }  // namespace host

@@ -17,7 +17,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "host/options.h"
 #include "host/stop_signals.h"
 
 namespace host::printer {
@@ -26,8 +25,12 @@ namespace {
 
 constexpr const char* kDefaultDevices[] = {"/dev/usb/lp0", "/dev/lp0"};
 
-struct sigaction saved_sigpipe {};
-bool sigpipe_saved = false;
+struct PrinterState {
+  std::string chosen_device;  // --printer's; empty: the default device
+  struct sigaction saved_sigpipe {};
+  bool sigpipe_saved = false;
+};
+PrinterState printer_state;
 
 std::string SystemReason(const char* what, const std::string& destination, int error) {
   return std::string(what) + " " + destination + ": " + std::strerror(error);
@@ -59,12 +62,12 @@ void IgnoreSigpipe() {
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
-  if (sigaction(SIGPIPE, &ignore, &saved_sigpipe) == 0) sigpipe_saved = true;
+  if (sigaction(SIGPIPE, &ignore, &printer_state.saved_sigpipe) == 0) printer_state.sigpipe_saved = true;
 }
 
 void RestoreSigpipe() {
-  if (sigpipe_saved) sigaction(SIGPIPE, &saved_sigpipe, nullptr);
-  sigpipe_saved = false;
+  if (printer_state.sigpipe_saved) sigaction(SIGPIPE, &printer_state.saved_sigpipe, nullptr);
+  printer_state.sigpipe_saved = false;
 }
 
 bool StartCommand(const std::string& destination, Printer& printer, std::string& reason) {
@@ -120,14 +123,16 @@ const char* FoundDevice() {
 }
 }  // namespace
 
+void ChooseDevice(const std::string& destination) { printer_state.chosen_device = destination; }
+
 std::string Destination() {
-  const std::string& chosen = host::RunOptions().printer;
+  const std::string& chosen = printer_state.chosen_device;
   if (!chosen.empty()) return chosen;
   const char* device = FoundDevice();
   return device != nullptr ? device : kDefaultDevices[1];
 }
 
-bool Found() { return !host::RunOptions().printer.empty() || FoundDevice() != nullptr; }
+bool Found() { return !printer_state.chosen_device.empty() || FoundDevice() != nullptr; }
 
 bool Open(const std::string& destination, Printer& printer, std::string& reason) {
   printer = Printer{};

@@ -15,6 +15,9 @@ namespace host::printer {
 // BIOS time-out.
 constexpr int kTimeOutMs = 30000;
 
+// The printer of --printer (a device, a file or "|COMMAND"), set once at
+// start; empty: the default device.
+void ChooseDevice(const std::string& destination);
 // The destination of this run's printouts.
 std::string Destination();
 // False when --printer names none and no default device exists.

@@ -1,13 +1,13 @@
 #include "host/shutdown.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
-
-#include "host/standard_output.h"
 
 namespace host {
 
@@ -19,9 +19,29 @@ std::vector<ShutdownStep>& Steps() {
 volatile sig_atomic_t chain_ran = 0;  // read by the signal handlers
 
 void WriteToStandardError(const char* line) { std::fprintf(stderr, "%s\n", line); }
-StopLineWriter stop_line_writer = WriteToStandardError;
-LastWord last_word = nullptr;
-std::string stop_reason;
+// What the end says and who has the last word.
+struct EndingState {
+  StopLineWriter stop_line_writer = WriteToStandardError;
+  LastWord last_word = nullptr;
+  std::string stop_reason;
+  // The errno of the first write to standard output that failed (0: none);
+  // a later flush has none of its own to tell.
+  int standard_output_errno = 0;
+};
+EndingState ending;
+
+void NoteStandardOutputFailure() {
+  if (ending.standard_output_errno == 0) ending.standard_output_errno = errno != 0 ? errno : EIO;
+}
+
+// Flushes what standard output holds; empty, or why a write to it failed,
+// now or before.
+std::string StandardOutputProblem() {
+  errno = 0;
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) NoteStandardOutputFailure();
+  if (ending.standard_output_errno == 0) return "";
+  return std::string("cannot write to standard output: ") + std::strerror(ending.standard_output_errno);
+}
 
 // A 16-bit mark of the source file that stopped: the "segment" of the
 // location in the stop line; the line number is its "offset".
@@ -34,12 +54,12 @@ uint16_t FileMark(std::string_view file) {
 
 void RegisterShutdownStep(ShutdownStep step) { Steps().push_back(step); }
 
-void SetLastWord(LastWord word) { last_word = word; }
+void SetLastWord(LastWord word) { ending.last_word = word; }
 
-void SetStopReason(const std::string& reason) { stop_reason = reason; }
+void SetStopReason(const std::string& reason) { ending.stop_reason = reason; }
 
 void SetStopLineWriter(StopLineWriter writer) {
-  stop_line_writer = writer != nullptr ? writer : WriteToStandardError;
+  ending.stop_line_writer = writer != nullptr ? writer : WriteToStandardError;
 }
 
 void RunShutdownChain() {
@@ -51,33 +71,44 @@ void RunShutdownChain() {
 
 bool ShutdownChainStarted() { return chain_ran != 0; }
 
-void EndProgram(int exit_code) {
+std::string WriteStandardOutput(const std::string& text) {
+  errno = 0;
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) NoteStandardOutputFailure();
+  return StandardOutputProblem();
+}
+
+void EndProgram(int exit_code, std::string line_after_chain) {
+  throw ProgramEnd{exit_code, 0, std::move(line_after_chain)};
+}
+
+int FinishProgram(const ProgramEnd& end) {
   RunShutdownChain();
+  if (!end.line_after_chain.empty()) {
+    std::fprintf(stderr, "ratebox: %s\n", end.line_after_chain.c_str());
+    std::fflush(stderr);
+  }
   // The summary lines go out in the chain: a script must learn that they
   // were lost.
+  int exit_code = end.exit_code;
   if (const std::string problem = StandardOutputProblem(); !problem.empty()) {
     std::fprintf(stderr, "ratebox: %s\n", problem.c_str());
     if (exit_code == 0) exit_code = 1;
   }
-  if (!stop_reason.empty()) {
-    std::fprintf(stderr, "ratebox: %s\n", stop_reason.c_str());
+  // A signal's end says nothing more: the signal tells it.
+  if (end.signal_number == 0 && !ending.stop_reason.empty()) {
+    std::fprintf(stderr, "ratebox: %s\n", ending.stop_reason.c_str());
     std::fflush(stderr);
   }
-  if (last_word != nullptr) last_word();
-  std::exit(exit_code);
+  if (ending.last_word != nullptr) ending.last_word();
+  return exit_code;
 }
 
 void RuntimeError(int code, std::source_location where) {
   char line[64];
   std::snprintf(line, sizeof line, "Runtime error %d at %04X:%04X.", code, FileMark(where.file_name()),
                 static_cast<unsigned>(where.line() & 0xFFFF));
-  stop_line_writer(line);
+  ending.stop_line_writer(line);
   EndProgram(code);
-}
-
-void EndKeysExhausted() {
-  std::fputs("keys exhausted\n", stderr);
-  EndProgram(kProgramFatalCode);
 }
 
 }  // namespace host

@@ -1,20 +1,38 @@
 #pragma once
-// Every end of the program runs the shutdown chain: the steps registered,
-// newest first (the timer's restore, the front-end's restore, ...).
+// How the program ends. Where an end is decided (a fatal stop, a signal
+// that came, the user's quit) a `ProgramEnd` is thrown; it travels up
+// through every layer and is caught only in main, which hands it to
+// FinishProgram: the shutdown chain (the steps registered, newest first:
+// the timer's restore, the front-end's restore, ...), the lines that must
+// stay in sight, and the exit code main returns, or the signal's own end.
 #include <source_location>
 #include <string>
 
 namespace host {
 
+struct ProgramEnd {
+  int exit_code = 0;
+  // An ending signal ended the program: after the chain, the process ends
+  // as that signal would have ended it.
+  int signal_number = 0;
+  // Said on standard error ("ratebox: " before it) once the chain has given
+  // the screen back, before the stop reason.
+  std::string line_after_chain;
+};
+
 using ShutdownStep = void (*)();
 void RegisterShutdownStep(ShutdownStep step);
 
-// Runs the chain once and ends the process with the exit code, unless the
-// last word (below) ends it otherwise.
-[[noreturn]] void EndProgram(int exit_code);
+// Decides the end with the exit code: throws the ProgramEnd.
+[[noreturn]] void EndProgram(int exit_code, std::string line_after_chain = {});
 
-// Run after the chain, just before the exit: the signal handling ends the
-// process here as an ending signal that came meanwhile would have.
+// Runs the chain once, says what is to be said and returns the exit code
+// for main to return, unless the last word (below) ends the process
+// otherwise. Called only where main takes the end (app::RunToTheEnd).
+int FinishProgram(const ProgramEnd& end);
+
+// Run after the chain, just before main returns: the signal handling ends
+// the process here as an ending signal that came meanwhile would have.
 using LastWord = void (*)();
 void SetLastWord(LastWord last_word);
 
@@ -34,12 +52,12 @@ void SetStopLineWriter(StopLineWriter writer);
 // is given back, so that it stays in sight in every front-end.
 void SetStopReason(const std::string& reason);
 
-// A headless run whose key script is used up can never go on: "keys
-// exhausted" on standard error and the end with kProgramFatalCode.
-[[noreturn]] void EndKeysExhausted();
+// Standard output as a script reads it: writes text and flushes it; empty,
+// or why it failed ("cannot write to standard output: No space left on
+// device"). A failure is kept: the end says it and ends with 1, not 0.
+std::string WriteStandardOutput(const std::string& text);
 
-// Runs the chain without ending (for the ends that end the process
-// themselves). Safe to call more than once.
+// Runs the chain without ending. Safe to call more than once.
 void RunShutdownChain();
 // The chain has begun (or run). Async-signal-safe.
 bool ShutdownChainStarted();

@@ -26,6 +26,8 @@ constexpr std::array<int, 13> kFixedEndSignals = {SIGINT,  SIGTERM,   SIGHUP,  S
                                                   SIGPIPE, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSTKFLT};
 constexpr size_t kMaxEndSignals = kFixedEndSignals.size() + 33;  // and the real-time ones
 
+constexpr std::array<int, 5> kCrashSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
 struct EndSignals {
   std::array<int, kMaxEndSignals> numbers{};
   size_t count = 0;
@@ -37,34 +39,61 @@ EndSignals ListEndSignals() {
   for (int s = SIGRTMIN; s <= SIGRTMAX && list.count < kMaxEndSignals; ++s) list.numbers[list.count++] = s;
   return list;
 }
-EndSignals end_signals;
-
-// What the handler touches, reachable without a lock or an allocation.
+// The handlers' flag, set by the first ending signal.
 volatile sig_atomic_t pending_signal = 0;
-int wake_write_fd = -1;
-FallbackRestore fallback_restore = nullptr;
-
-bool installed = false;
-int wake_read_fd = -1;
 
 struct SavedAction {
   bool saved = false;
   struct sigaction action {};
 };
-std::array<SavedAction, kMaxEndSignals> saved_actions;
-SavedAction saved_file_size_action;
+
+// The signal handling's record. The handler touches only the wake pipe's
+// writing end and the fallback restore of it, reachable without a lock or
+// an allocation.
+struct SignalState {
+  int wake_write_fd = -1;
+  FallbackRestore fallback_restore = nullptr;
+  bool installed = false;
+  int wake_read_fd = -1;
+  EndSignals end_signals;
+  std::array<SavedAction, kMaxEndSignals> saved_actions;
+  SavedAction saved_file_size_action;
+  std::array<SavedAction, kCrashSignals.size()> saved_crash_actions;
+};
+SignalState signal_state;
+
+// Ends the process as the signal would have. Async-signal-safe.
+[[noreturn]] void EndBySignal(int signal_number) {
+  RaiseWithDefaultAction(signal_number);
+  _exit(128 + signal_number);  // a signal whose default is not to end
+}
+
+// After the chain (and for an end at once, alone): the fallback restore,
+// then the signal's own end.
+[[noreturn]] void EndAsSignal(int signal_number) {
+  RunShutdownChain();
+  std::fflush(stdout);
+  if (signal_state.fallback_restore != nullptr) signal_state.fallback_restore();
+  EndBySignal(signal_number);
+}
+
+// A crash gives the terminal back and keeps its own end (and core).
+void OnCrashSignal(int signal_number) {
+  if (signal_state.fallback_restore != nullptr) signal_state.fallback_restore();
+  EndBySignal(signal_number);
+}
 
 void OnEndSignal(int signal_number) {
   const int saved_errno = errno;
   if (pending_signal != 0) {
     // The first one was not acted on, or its end is stuck: end now.
-    if (fallback_restore != nullptr) fallback_restore();
+    if (signal_state.fallback_restore != nullptr) signal_state.fallback_restore();
     EndBySignal(signal_number);
   }
   pending_signal = signal_number;
-  if (wake_write_fd >= 0) {
+  if (signal_state.wake_write_fd >= 0) {
     const char byte = 1;
-    [[maybe_unused]] const ssize_t written = write(wake_write_fd, &byte, 1);  // a full pipe wakes already
+    [[maybe_unused]] const ssize_t written = write(signal_state.wake_write_fd, &byte, 1);  // a full pipe wakes already
   }
   errno = saved_errno;
 }
@@ -72,11 +101,11 @@ void OnEndSignal(int signal_number) {
 // Made once and kept for the life of the process, so that a handler never
 // writes to a descriptor that was closed (and perhaps reused).
 void OpenSelfPipe() {
-  if (wake_read_fd >= 0) return;
+  if (signal_state.wake_read_fd >= 0) return;
   int ends[2];
   if (pipe2(ends, O_NONBLOCK | O_CLOEXEC) != 0) return;
-  wake_read_fd = ends[0];
-  wake_write_fd = ends[1];
+  signal_state.wake_read_fd = ends[0];
+  signal_state.wake_write_fd = ends[1];
 }
 
 // An ending signal that came while the program ended has the last word, as
@@ -88,40 +117,46 @@ void EndAsPendingSignal() {
 }  // namespace
 
 void Install() {
-  if (installed) return;
+  SignalState& state = signal_state;
+  if (state.installed) return;
   SetLastWord(EndAsPendingSignal);
   OpenSelfPipe();
-  end_signals = ListEndSignals();
+  state.end_signals = ListEndSignals();
   sigset_t ending;
   sigemptyset(&ending);
-  for (size_t i = 0; i < end_signals.count; ++i) sigaddset(&ending, end_signals.numbers[i]);
-  for (size_t i = 0; i < end_signals.count; ++i) {
-    SavedAction& saved = saved_actions[i];
+  for (size_t i = 0; i < state.end_signals.count; ++i) sigaddset(&ending, state.end_signals.numbers[i]);
+  for (size_t i = 0; i < state.end_signals.count; ++i) {
+    SavedAction& saved = state.saved_actions[i];
     saved.saved = false;
-    if (sigaction(end_signals.numbers[i], nullptr, &saved.action) != 0) continue;
+    if (sigaction(state.end_signals.numbers[i], nullptr, &saved.action) != 0) continue;
     if (saved.action.sa_handler == SIG_IGN) continue;
     struct sigaction action {};
     action.sa_handler = OnEndSignal;
     action.sa_mask = ending;  // one handler at a time decides between note and end
     action.sa_flags = 0;      // interrupts the waits, so that they look at once
-    saved.saved = sigaction(end_signals.numbers[i], &action, nullptr) == 0;
+    saved.saved = sigaction(state.end_signals.numbers[i], &action, nullptr) == 0;
   }
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
-  saved_file_size_action.saved = sigaction(SIGXFSZ, &ignore, &saved_file_size_action.action) == 0;
-  installed = true;
+  state.saved_file_size_action.saved = sigaction(SIGXFSZ, &ignore, &state.saved_file_size_action.action) == 0;
+  state.installed = true;
 }
 
 void Uninstall() {
-  if (!installed) return;
-  for (size_t i = end_signals.count; i-- > 0;) {
-    if (saved_actions[i].saved) sigaction(end_signals.numbers[i], &saved_actions[i].action, nullptr);
-    saved_actions[i].saved = false;
+  SignalState& state = signal_state;
+  if (!state.installed) return;
+  for (size_t i = state.end_signals.count; i-- > 0;) {
+    if (state.saved_actions[i].saved) sigaction(state.end_signals.numbers[i], &state.saved_actions[i].action, nullptr);
+    state.saved_actions[i].saved = false;
   }
-  if (saved_file_size_action.saved) sigaction(SIGXFSZ, &saved_file_size_action.action, nullptr);
-  saved_file_size_action.saved = false;
-  installed = false;
+  if (state.saved_file_size_action.saved) sigaction(SIGXFSZ, &state.saved_file_size_action.action, nullptr);
+  state.saved_file_size_action.saved = false;
+  for (size_t i = 0; i < kCrashSignals.size(); ++i) {
+    if (state.saved_crash_actions[i].saved) sigaction(kCrashSignals[i], &state.saved_crash_actions[i].action, nullptr);
+    state.saved_crash_actions[i].saved = false;
+  }
+  state.installed = false;
 }
 
 void DefaultsForChild() {
@@ -131,7 +166,7 @@ void DefaultsForChild() {
   sigaction(SIGXFSZ, &default_action, nullptr);
 }
 
-void SetFallbackRestore(FallbackRestore restore) { fallback_restore = restore; }
+void SetFallbackRestore(FallbackRestore restore) { signal_state.fallback_restore = restore; }
 
 int Pending() { return pending_signal; }
 
@@ -139,34 +174,45 @@ bool EndDue() { return pending_signal != 0 && !ShutdownChainStarted(); }
 
 bool Ending() { return pending_signal != 0; }
 
-int WakeFd() { return pending_signal != 0 && ShutdownChainStarted() ? -1 : wake_read_fd; }
+int WakeFd() { return pending_signal != 0 && ShutdownChainStarted() ? -1 : signal_state.wake_read_fd; }
 
-void EndIfPending() {
-  if (EndDue()) EndAsSignal(pending_signal);
+void StopIfDue() {
+  if (EndDue()) throw ProgramEnd{0, pending_signal, {}};
+}
+
+void NoteEndSignal(int signal_number) {
+  if (pending_signal == 0) pending_signal = signal_number;
+}
+
+void InstallCrashHandlers() {
+  sigset_t none;
+  sigemptyset(&none);
+  for (size_t i = 0; i < kCrashSignals.size(); ++i) {
+    SavedAction& saved = signal_state.saved_crash_actions[i];
+    if (saved.saved || sigaction(kCrashSignals[i], nullptr, &saved.action) != 0) continue;
+    if (saved.action.sa_handler == SIG_IGN) continue;
+    struct sigaction action {};
+    action.sa_handler = OnCrashSignal;
+    action.sa_mask = none;
+    saved.saved = sigaction(kCrashSignals[i], &action, nullptr) == 0;
+  }
 }
 
 void WaitMs(int timeout_ms) {
   if (clock::CurrentPauseClock() == clock::PauseClock::Virtual) {
     // A wait that takes no time still lets a signal that came end the run.
-    EndIfPending();
+    StopIfDue();
     clock::SleepMs(timeout_ms);
-    EndIfPending();
+    StopIfDue();
     return;
   }
   const int64_t deadline_ms = clock::MonotonicMs() + timeout_ms;
   for (int64_t left_ms = timeout_ms; left_ms > 0; left_ms = deadline_ms - clock::MonotonicMs()) {
-    EndIfPending();
+    StopIfDue();
     pollfd wake{WakeFd(), POLLIN, 0};
     poll(&wake, 1, static_cast<int>(left_ms));
   }
-  EndIfPending();
-}
-
-void EndAsSignal(int signal_number) {
-  RunShutdownChain();
-  std::fflush(stdout);
-  if (fallback_restore != nullptr) fallback_restore();
-  EndBySignal(signal_number);
+  StopIfDue();
 }
 
 void RaiseWithDefaultAction(int signal_number) {
@@ -179,11 +225,6 @@ void RaiseWithDefaultAction(int signal_number) {
   sigaddset(&only, signal_number);
   sigprocmask(SIG_UNBLOCK, &only, nullptr);
   raise(signal_number);
-}
-
-void EndBySignal(int signal_number) {
-  RaiseWithDefaultAction(signal_number);
-  _exit(128 + signal_number);  // a signal whose default is not to end
 }
 
 }  // namespace host::stop_signals

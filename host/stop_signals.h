@@ -2,8 +2,8 @@
 // The signals that end the program (Ctrl-C, SIGTERM, a hang-up, Ctrl-\,
 // and every other whose default is to end it) are only noted by their handler: a flag, and a byte down a self-pipe so
 // that a poll() waiting for input wakes. The program's waits look at the
-// note and run the shutdown chain in the program's own flow, then end the
-// process as the signal would have. A second ending signal that comes
+// note and stop the program; main runs the shutdown chain in the program's
+// own flow, then the process ends as the signal would have. A second ending signal that comes
 // before the first one's end is done (the program is stuck where nothing
 // looks, or the chain is) ends it at once, after the fallback restore.
 
@@ -28,7 +28,7 @@ void SetFallbackRestore(FallbackRestore restore);
 // The ending signal that has come, or 0.
 int Pending();
 // An ending signal has come and the shutdown chain has not started yet:
-// whatever waits gives up and lets EndIfPending act. Async-signal-safe.
+// whatever waits gives up and lets StopIfDue act. Async-signal-safe.
 bool EndDue();
 // The shutdown chain runs, or is about to, after an ending signal: draw
 // nothing more.
@@ -38,23 +38,26 @@ bool Ending();
 // wake for: no handlers installed, or the chain runs already.
 int WakeFd();
 
-// When an end is due: runs the shutdown chain, then ends the process as the
-// signal would have. Otherwise returns at once.
-void EndIfPending();
-// Waits for timeout_ms, cut short by an ending signal (which ends the
-// program through EndIfPending).
+// When an end is due: throws the host::ProgramEnd of the signal, which
+// travels up to main, where the shutdown chain runs and the process then
+// ends as the signal would have. Otherwise returns at once.
+void StopIfDue();
+// Waits for timeout_ms, cut short by an ending signal (which stops the
+// program through StopIfDue).
 // On the virtual pause clock it takes no time.
 void WaitMs(int timeout_ms);
 
-// Runs the shutdown chain (once), then the fallback restore, and ends the
-// process as the signal would.
-[[noreturn]] void EndAsSignal(int signal_number);
+// The user asked for the end an ending signal gives (a window closed, its
+// Ctrl-C): noted as if the signal had come, so that the next look stops.
+void NoteEndSignal(int signal_number);
+
+// Handlers for the crash signals: the fallback restore, then the crash's
+// own end (a core where the default makes one). Undone by Uninstall.
+void InstallCrashHandlers();
 
 // Delivers the signal again with its default action, also from inside its
 // own handler; returns where the default action does not end the process
 // (a stop, once continued). Async-signal-safe.
 void RaiseWithDefaultAction(int signal_number);
-// Ends the process as the signal would have. Async-signal-safe.
-[[noreturn]] void EndBySignal(int signal_number);
 
 }  // namespace host::stop_signals

@@ -163,7 +163,7 @@ void MeasureDrive(int row, const DriveCalibration& calibration, int32_t& scale_m
   result.started_utc_offset_minutes = host::clock::UtcOffsetMinutes(result.started);
   result.read_mode = settings::program.read_mode;
   result.cached = ReadThroughCache(entry.letter);
-  result.statistic = settings::program.median_of_passes ? Statistic::Median : Statistic::Mean;
+  result.statistic = settings::program.statistic;
   result.size_sectors = size_sectors;
   sink.begin_curve(colour);
   RateSums sums;
@@ -198,7 +198,7 @@ void MeasureDrive(int row, const DriveCalibration& calibration, int32_t& scale_m
     }
     total_time_ms += pass_time_ms;
     result.curve.time_ms[static_cast<size_t>(spb - 1)] =
-        result.statistic == Statistic::Median ? MedianMs(pass_times_ms) : pass_time_ms / passes;
+        result.statistic == host::PassStatistic::Median ? MedianMs(pass_times_ms) : pass_time_ms / passes;
     const double rate_kb_s = result.curve.Rate(spb);
     AddRate(sums, spb, rate_kb_s);
     scale_max = sink.plot_curve_point(spb, rate_kb_s, scale_max);

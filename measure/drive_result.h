@@ -13,9 +13,6 @@
 
 namespace measure {
 
-// How the passes at one SPB make its time: their mean, or their median.
-enum class Statistic : uint8_t { Mean, Median };
-
 struct DriveResult {
   // The entry as logged: its passes as made, its calibration sector, and
   // its comment with the mode tag in front.
@@ -31,7 +28,7 @@ struct DriveResult {
   std::string date_text;
   std::string time_text;
   settings::ReadMode read_mode = settings::ReadMode::Repeat;
-  Statistic statistic = Statistic::Mean;
+  host::PassStatistic statistic = host::PassStatistic::Mean;
   bool cached = false;        // the reads came through the system's cache
   // The device or image file behind the letter, its size as the calibration
   // found it, and its own logical sector (an image file's is 512); the

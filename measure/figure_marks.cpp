@@ -4,11 +4,11 @@
 
 namespace measure {
 
-const char* StatisticName(Statistic statistic) {
+const char* StatisticName(host::PassStatistic statistic) {
   switch (statistic) {
-    case Statistic::Median:
+    case host::PassStatistic::Median:
       return "median";
-    case Statistic::Mean:
+    case host::PassStatistic::Mean:
       break;
   }
   return "mean";
@@ -17,7 +17,7 @@ const char* StatisticName(Statistic statistic) {
 std::string DriveLineWords(const DriveResult& result) {
   std::string words;
   auto add = [&words](const char* said) { words += (words.empty() ? "" : "; ") + std::string(said); };
-  if (result.statistic == Statistic::Median) add("median of passes");
+  if (result.statistic == host::PassStatistic::Median) add("median of passes");
   if (result.cached) add("read through the system cache");
   if (result.holes) add("image with holes read as zeros");
   return words;

@@ -10,7 +10,7 @@
 namespace measure {
 
 // "mean" or "median", as the results file and the summary line name it.
-const char* StatisticName(Statistic statistic);
+const char* StatisticName(host::PassStatistic statistic);
 
 // After "Testing drive volume C: ": "median of passes", "read through the
 // system cache", "image with holes read as zeros", those that apply, joined

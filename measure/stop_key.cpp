@@ -12,9 +12,7 @@ bool stop_asked = false;
 bool EscPressed() {
   namespace con = pc::con;
   while (!stop_asked && con::KeyPressed()) {
-    const uint8_t key = con::ReadKey();
-    if (key == pc::keys::kExtendedKey) con::ReadKey();
-    else if (key == pc::keys::kEscKey) stop_asked = true;
+    if (con::ReadKeyPress().ascii == pc::keys::kEscKey) stop_asked = true;
   }
   return stop_asked;
 }

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "pc/virtual_pc.h"
+
 namespace pc::drawing {
 
 namespace {
-std::vector<Primitive> drawn;
+std::vector<Primitive>& Shapes() { return machine.graphics.drawn; }
 
 // The box a primitive may cover, clipped: empty boxes (right < left) mean
 // nothing of it shows.
@@ -34,26 +36,26 @@ Primitive Shape(Kind kind, int x1, int y1, int x2, int y2, uint8_t colour, const
 }
 }  // namespace
 
-void Clear() { drawn.clear(); }
+void Clear() { Shapes().clear(); }
 
 void NoteLine(int x1, int y1, int x2, int y2, uint8_t colour, uint16_t pattern, int thickness, const Clip& clip) {
   Primitive p = Shape(Kind::Line, x1, y1, x2, y2, colour, clip);
   p.pattern = pattern;
   p.thickness = thickness;
-  drawn.push_back(std::move(p));
+  Shapes().push_back(std::move(p));
 }
 
 void NotePixel(int x, int y, uint8_t colour, const Clip& clip) {
   if (x < clip.left || x > clip.right || y < clip.top || y > clip.bottom) return;
-  drawn.push_back(Shape(Kind::Pixel, x, y, x, y, colour, clip));
+  Shapes().push_back(Shape(Kind::Pixel, x, y, x, y, colour, clip));
 }
 
 void NoteErase(int left, int top, int right, int bottom, const Clip& clip) {
   Primitive p = Shape(Kind::Erase, left, top, right, bottom, 0, clip);
   const Clip box = Covered(p);
   if (box.right < box.left || box.bottom < box.top) return;
-  std::erase_if(drawn, [&](const Primitive& earlier) { return Inside(Covered(earlier), box); });
-  drawn.push_back(std::move(p));
+  std::erase_if(Shapes(), [&](const Primitive& earlier) { return Inside(Covered(earlier), box); });
+  Shapes().push_back(std::move(p));
 }
 
 void NoteText(int left, int top, int right, int bottom, bool upward, uint8_t colour, const std::string& text,
@@ -61,16 +63,16 @@ void NoteText(int left, int top, int right, int bottom, bool upward, uint8_t col
   Primitive p = Shape(Kind::Text, left, top, right, bottom, colour, clip);
   p.upward = upward;
   p.text = text;
-  drawn.push_back(std::move(p));
+  Shapes().push_back(std::move(p));
 }
 
 void NotePicture(int left, int top, int width, int height, const std::vector<uint8_t>& pixels, const Clip& clip) {
   if (width <= 0 || height <= 0) return;
   Primitive p = Shape(Kind::Picture, left, top, left + width - 1, top + height - 1, 0, clip);
   p.pixels = pixels;
-  drawn.push_back(std::move(p));
+  Shapes().push_back(std::move(p));
 }
 
-const std::vector<Primitive>& Drawn() { return drawn; }
+const std::vector<Primitive>& Drawn() { return Shapes(); }
 
 }  // namespace pc::drawing

@@ -27,4 +27,13 @@ constexpr uint8_t kCtrlLeftScan = 115, kCtrlRightScan = 116, kCtrlEndScan = 117,
 constexpr uint8_t kCtrlHomeScan = 119, kCtrlPgUpScan = 132;
 constexpr int kFunctionKeys = 10;        // F1..F10, and so each shifted row
 
+// One key press, read whole: a plain key's ASCII code (scan 0), or an
+// extended key's scan code (ascii kExtendedKey).
+struct Key {
+  uint8_t ascii = 0;
+  uint8_t scan = 0;
+  bool Extended() const { return ascii == kExtendedKey; }
+  bool operator==(const Key&) const = default;
+};
+
 }  // namespace pc::keys

@@ -4,7 +4,6 @@
 #include "pc/keyboard.h"
 
 #include "host/clock.h"
-#include "host/shutdown.h"
 #include "pc/display.h"
 #include "pc/virtual_pc.h"
 
@@ -63,9 +62,7 @@ uint8_t TakeKey() {
       TypeNext();
       break;
     }
-    if (NextKey() == nullptr && display::Attached().Headless()) {
-      host::EndKeysExhausted();
-    }
+    if (NextKey() == nullptr && display::Attached().Headless()) throw KeysExhausted{};
     Pump(100);
   }
   const uint8_t code = machine.keys.front();

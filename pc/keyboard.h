@@ -14,9 +14,12 @@ void SetScript(std::vector<pc::keys::ScriptKey> script);
 // queue, waiting at most timeout_ms.
 void Pump(int timeout_ms);
 
+// Thrown where a key is waited for that can never come: a headless run
+// whose key script is used up. The program's end decides what follows.
+struct KeysExhausted {};
+
 // Waits until a code is in the queue and takes it. A script key is typed
-// here, when the program waits. A headless run whose script is used up ends
-// with exit code 255 and "keys exhausted".
+// here, when the program waits. Throws KeysExhausted when none can come.
 uint8_t TakeKey();
 bool KeyWaiting();
 void Flush();

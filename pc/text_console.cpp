@@ -146,18 +146,21 @@ uint8_t ReadKey() {
   if (key == keys::kExtendedKey && !machine.keys.empty()) Console().pending_scan_code = keyboard::TakeKey();
   return key;
 }
+keys::Key ReadKeyPress() {
+  keys::Key key{ReadKey(), 0};
+  if (key.Extended()) key.scan = ReadKey();
+  return key;
+}
 bool KeyPressed() { return Console().pending_scan_code >= 0 || keyboard::KeyWaiting(); }
 void FlushTypeAhead() { keyboard::Flush(); }
 
 std::string ReadLine(size_t max_length) {
   std::string line;
   for (;;) {
-    const uint8_t key = ReadKey();
+    const keys::Key press = ReadKeyPress();
+    const uint8_t key = press.ascii;
     if (key == keys::kEnterKey) break;
-    if (key == keys::kExtendedKey) {  // an extended key means nothing to a line
-      ReadKey();
-      continue;
-    }
+    if (press.Extended()) continue;  // an extended key means nothing to a line
     if (key == keys::kBackspaceKey) {
       if (!line.empty()) {
         line.pop_back();

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "pc/console_state.h"
+#include "pc/key_codes.h"
 
 namespace pc::con {
 
@@ -58,6 +59,8 @@ void ScrollUp();
 // waiting key without waiting. FlushTypeAhead discards every key typed and
 // not yet read.
 uint8_t ReadKey();
+// Waits for a key and reads it whole: an extended key with its scan code.
+keys::Key ReadKeyPress();
 bool KeyPressed();
 void FlushTypeAhead();
 

@@ -2,8 +2,6 @@
 // registers of the same number, 6 selects 20 (brown), 8-15 select 56-63.
 #include "pc/virtual_pc.h"
 
-#include "pc/drawing_record.h"
-
 namespace pc {
 
 VirtualPc machine;
@@ -69,7 +67,7 @@ void LoadGlyphs(const std::array<uint8_t, kGlyphCount * kGlyphBytes>& shapes) {
 void ClearFrame() {
   machine.frame.fill(0);
   machine.texts.clear();
-  drawing::Clear();
+  machine.graphics.drawn.clear();
   ++machine.frame_generation;
 }
 

@@ -4,6 +4,7 @@
 // once a graph has been shown) removes the log's last test.
 #include "testlog/log_analysis.h"
 
+#include "console/file_picker.h"
 #include "console/text_utils.h"
 #include "graph/graph_actions.h"
 #include "graph/graph_screen.h"
@@ -11,7 +12,6 @@
 #include "pc/key_codes.h"
 #include "pc/text_console.h"
 #include "pc/virtual_pc.h"
-#include "testlog/file_picker.h"
 #include "testlog/log_deletion.h"
 #include "testlog/log_viewer.h"
 
@@ -37,7 +37,6 @@ struct AnalysisState {
   std::string backup_name;   // in the current directory (BackupName)
 };
 
-uint8_t Upper(uint8_t key) { return key >= 'a' && key <= 'z' ? uint8_t(key - 'a' + 'A') : key; }
 
 bool HasFileName(const std::string& path) { return !path.empty() && path.back() != '/'; }
 
@@ -54,12 +53,9 @@ uint8_t AskWhatToDo(bool offer_delete) {
   }
   con::GotoXY(con::WhereX() - 1, con::WhereY());
   for (;;) {
-    uint8_t key = con::ReadKey();
-    if (key == keys::kExtendedKey) {   // an extended key is no answer
-      con::ReadKey();
-      continue;
-    }
-    key = Upper(key);
+    const keys::Key press = con::ReadKeyPress();
+    if (press.Extended()) continue;   // an extended key is no answer
+    uint8_t key = console::UpperKey(press.ascii);
     if (key == keys::kEnterKey) key = 'G';
     if (key >= ' ' && key != 127) {
       con::WriteChar(key);
@@ -87,13 +83,12 @@ std::string TakeSelection(int tests_stored) {
   int entries = 0;
   while (entries < kMaxSelectedTests) {
     console::FlushKeyboard();
-    uint8_t key = con::ReadKey();
-    if (key == keys::kExtendedKey) {   // an extended key is no code
-      con::ReadKey();
+    const keys::Key press = con::ReadKeyPress();
+    if (press.Extended()) {   // an extended key is no code
       console::Beep();
       continue;
     }
-    key = Upper(key);
+    const uint8_t key = console::UpperKey(press.ascii);
     if (key == keys::kEnterKey) break;
     const int test = TestOfCode(char(key));
     if (test >= 1 && test <= tests_stored) {
@@ -121,8 +116,8 @@ bool PassDialogue(AnalysisState& state, LogReading& reading, std::string& select
   con::WriteLn("Extract data from a saved log file...(Ratebox.log is default)..");
   con::WriteLn();
   if (state.first_pass) {
-    const PickResult picked =
-        PickFile("*.log", kPickerLeft, kPickerTop, kPickerHeight, kPickerBoxColour, kPickerListColour, false);
+    const console::PickResult picked =
+        console::PickFile("*.log", console::PickerComments::Hidden);
     if (!HasFileName(picked.path)) return false;
     state.log_name = picked.path;
     state.backup_name = BackupName(picked.path);

@@ -34,7 +34,7 @@ void Say(const std::string& text) { con::WriteLn(text); }
 void SayAndWait(const std::string& text) {
   Say(text);
   con::Write(" Press Enter to continue.");
-  WaitForEnter();
+  FlushAndWaitForEnter();
   con::WriteLn();
 }
 
@@ -77,7 +77,7 @@ std::string NamePart(const std::string& file_name) {
 // Whether a log of the folder other than the log itself has the name part.
 bool OtherLogHasNamePart(const std::string& folder, const std::string& log_name, const std::string& name_part) {
   std::vector<files::DirEntry> logs;
-  files::FindEntries(folder, "*.log", false, true, logs);
+  files::FindFiles(folder, "*.log", files::HiddenFiles::Listed, logs);
   std::error_code error;
   for (const files::DirEntry& log : logs) {
     if (Lower(NamePart(log.name)) != Lower(name_part)) continue;

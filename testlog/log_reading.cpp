@@ -84,19 +84,15 @@ void ListTime(const std::string& time) {
 void PauseTheList() {
   con::WriteLn("Very large Log file: Take note of the tests you want to Analyze.");
   con::Write("Press Enter to continue displaying the Log test list.....");
-  WaitForEnter();
+  FlushAndWaitForEnter();
   con::WriteLn();
 }
 
 }  // namespace
 
-void WaitForEnter() {
+void FlushAndWaitForEnter() {
   console::FlushKeyboard();
-  for (;;) {
-    const uint8_t key = con::ReadKey();
-    if (key == keys::kEnterKey) return;
-    if (key == keys::kExtendedKey) con::ReadKey();   // the scan code of an extended key
-  }
+  console::WaitForEnter();
 }
 
 char TestCode(int n) { return n <= 9 ? char('0' + n) : char('A' + n - 10); }
@@ -170,11 +166,11 @@ bool ReadLogForAnalysis(const std::string& log_name, LogReadPurpose purpose, Log
   reading = ReadLog(log_name, purpose);
   if (reading.open_result == files::kFileNotFound) {
     con::WriteLn("Sorry... Ratebox.log not found.");
-    WaitForEnter();
+    FlushAndWaitForEnter();
   }
   if (reading.open_result == files::kNotARegularFile) {
     con::WriteLn("Sorry... " + log_name + " is a pipe or a device, not a plain file: pick a log file.");
-    WaitForEnter();
+    FlushAndWaitForEnter();
   }
   return reading.open_result == files::kOk;
 }

@@ -55,7 +55,7 @@ bool ReadLogForAnalysis(const std::string& log_name, LogReadPurpose purpose, Log
 // read, or a missing one, which is only reported).
 int LogOpenFailure(const LogReading& reading);
 
-// Waits for Enter; other keys are passed over.
-void WaitForEnter();
+// Drops the keys typed ahead, then waits for Enter.
+void FlushAndWaitForEnter();
 
 }  // namespace testlog

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "console/text_utils.h"
 #include "settings/run_settings.h"
 #include "host/dos.h"
 #include "pc/key_codes.h"
@@ -53,19 +54,12 @@ Loaded LoadLines(const std::string& file_name) {
   return loaded;
 }
 
-void WaitForEnter() {
-  for (;;) {
-    const uint8_t key = con::ReadKey();
-    if (key == keys::kEnterKey) return;
-    if (key == keys::kExtendedKey) con::ReadKey();   // the scan code of an extended key
-  }
-}
-
 uint8_t ReadCommand() {
   for (;;) {
-    const uint8_t key = con::ReadKey();
-    if (key == keys::kExtendedKey) {
-      switch (con::ReadKey()) {
+    const keys::Key press = con::ReadKeyPress();
+    const uint8_t key = press.ascii;
+    if (press.Extended()) {
+      switch (press.scan) {
         case keys::kUpScan: return kUp;
         case keys::kDownScan: return kDown;
         case keys::kPgDnScan: return kPageDown;
@@ -129,7 +123,7 @@ void ViewLog(const std::string& file_name) {
     con::Write(" Sorry, only " + std::to_string(loaded.lines.size()) + " lines of " + name + " read. ");
     con::WriteLn();
     con::Write(" .... press Enter to continue.");
-    WaitForEnter();
+    console::WaitForEnter();
   }
   if (loaded.lines.empty()) return;
 

@@ -131,7 +131,7 @@ void TerminalFrontEnd::DrawText(std::string& out) {
 }
 
 void TerminalFrontEnd::Present(bool force) {
-  host::stop_signals::EndIfPending();
+  host::stop_signals::StopIfDue();
   if (!term.open || term.presenting) return;
   term.presenting = true;
   if (TakeResizeFlag()) {
@@ -186,12 +186,12 @@ void TerminalFrontEnd::Present(bool force) {
     }
     EndFrame(cursor_shown, pc::machine.cursor.column, cursor_row, out);
     // An end that came while the terminal was slow to take the frame wins.
-    if (!WriteAll(device_.out, out)) host::stop_signals::EndIfPending();
+    if (!WriteAll(device_.out, out)) host::stop_signals::StopIfDue();
   }
   if (TakeProgressChange(term.title, host::Progress(), now_ms)) {
     std::string title;
     AppendTerminalTitle(term.title, host::Progress().text, title);
-    if (!WriteAll(device_.out, title)) host::stop_signals::EndIfPending();
+    if (!WriteAll(device_.out, title)) host::stop_signals::StopIfDue();
   }
   term.shown = GenerationsOf(pc::machine);
   term.cursor_shown = cursor_shown;
@@ -241,7 +241,7 @@ void TerminalFrontEnd::Poll(int timeout_ms) {
     // The self-pipe wakes the wait for an ending signal.
     pollfd waits[2] = {{device_.in, POLLIN, 0}, {host::stop_signals::WakeFd(), POLLIN, 0}};
     const int ready = ::poll(waits, 2, static_cast<int>(wait_ms));
-    host::stop_signals::EndIfPending();
+    host::stop_signals::StopIfDue();
     const pollfd& input = waits[0];
     if (ready > 0 && (input.revents & POLLIN) != 0) {
       char bytes[512];
@@ -264,7 +264,7 @@ void TerminalFrontEnd::Poll(int timeout_ms) {
 void TerminalFrontEnd::WaitRetrace() {
   Present(false);
   WaitForRetrace(term.retrace);
-  host::stop_signals::EndIfPending();
+  host::stop_signals::StopIfDue();
 }
 
 // A terminal cannot sound a tone of a pitch; its bell is the nearest thing.

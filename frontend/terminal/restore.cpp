@@ -34,7 +34,6 @@ volatile sig_atomic_t cursor_shape_set = 0;
 volatile sig_atomic_t resize_flag = 0;
 volatile sig_atomic_t redraw_flag = 0;
 
-constexpr std::array<int, 5> kCrashSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr std::array<int, 3> kOtherSignals = {SIGTSTP, SIGCONT, SIGWINCH};
 
 void WriteLeaveCodes() {
@@ -57,11 +56,6 @@ void GiveBackUrgently() {
   GiveBackNow();
   screen_taken = 0;
   modes_taken = 0;
-}
-
-void OnCrashSignal(int signal_number) {
-  GiveBackUrgently();
-  host::stop_signals::EndBySignal(signal_number);
 }
 
 // Raw modes again after a stop, and the bracketed paste the leave codes
@@ -179,9 +173,9 @@ bool EnterRawMode(Takeover& takeover, int fd, std::string& why_not) {
 void InstallSignalHandlers(Takeover& takeover) {
   host::stop_signals::Install();
   host::stop_signals::SetFallbackRestore(GiveBackUrgently);
+  host::stop_signals::InstallCrashHandlers();  // a crash runs the fallback restore too
   sigset_t none;
   sigemptyset(&none);
-  for (int s : kCrashSignals) Install(takeover, s, OnCrashSignal, none);
   Install(takeover, kOtherSignals[0], OnStop, none);
   Install(takeover, kOtherSignals[1], OnContinue, none);
   Install(takeover, kOtherSignals[2], OnResize, none);

@@ -1,12 +1,12 @@
 #pragma once
 // Taking the terminal over and always giving it back. Every set-up step
 // pushes its own undo on a stack; closing unwinds the stack in reverse. The
-// signals that end the program are noted (host/stop_signals) and end it
-// from the front-end's waits, through the shutdown chain that closes the
-// front-end; a crash, or a second ending signal that cannot wait, gives
-// back the modes and the screen with async-signal-safe calls only and
-// re-raises; a stop (Ctrl-Z) gives the terminal back until the program is
-// continued.
+// signals that end the program are noted (host/stop_signals) and stop it
+// from the front-end's waits; main's shutdown chain closes the front-end. A
+// crash, or a second ending signal that cannot wait, gives back the modes
+// and the screen through the fallback restore (async-signal-safe calls
+// only) before the signal's own end; a stop (Ctrl-Z) gives the terminal
+// back until the program is continued.
 #include <csignal>
 #include <string>
 #include <vector>

@@ -3,7 +3,7 @@
 // window, centred on black. Fades are paced by the display: a retrace wait
 // presents the frame and returns at the next vertical sync, or 1/70 s after
 // the last one where the display has no sync to wait for. Keys become the
-// PC's codes; closing the window ends the program as Ctrl-C does.
+// PC's codes; closing the window stops the program as Ctrl-C does.
 #include <SDL.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -148,9 +148,12 @@ bool WindowFrontEnd::DrawIfChanged() {
   return true;
 }
 
-// Closing the window is the user's Ctrl-C: the shutdown chain, then the end
-// a SIGINT gives.
-[[noreturn]] void EndAsInterrupted() { host::stop_signals::EndAsSignal(SIGINT); }
+// Closing the window is the user's Ctrl-C: noted as a SIGINT, so that the
+// program stops as that signal stops it.
+void StopAsInterrupted() {
+  host::stop_signals::NoteEndSignal(SIGINT);
+  host::stop_signals::StopIfDue();
+}
 
 // The PC's code for a key that produces no text: a control code, or 0 and a
 // scan code for an extended key. Empty for keys that give text (their
@@ -196,7 +199,7 @@ std::vector<uint8_t> KeyCodes(SDL_Keycode key, uint16_t modifiers) {
     }
   }
   if (control && key >= SDLK_a && key <= SDLK_z) {
-    if (key == SDLK_c) EndAsInterrupted();
+    if (key == SDLK_c) StopAsInterrupted();
     return {static_cast<uint8_t>(key - SDLK_a + 1)};
   }
   return {};
@@ -228,9 +231,9 @@ bool WindowFrontEnd::HandleEvents() {
   while (SDL_PollEvent(&event) != 0) {
     std::vector<uint8_t> codes;
     switch (event.type) {
-      case SDL_QUIT: EndAsInterrupted();
+      case SDL_QUIT: StopAsInterrupted(); break;
       case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_CLOSE) EndAsInterrupted();
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) StopAsInterrupted();
         state.layout_changed = true;
         break;
       case SDL_KEYDOWN: codes = KeyCodes(event.key.keysym.sym, event.key.keysym.mod); break;
@@ -300,7 +303,7 @@ bool WindowFrontEnd::Open(std::string& why_not) {
 }
 
 void WindowFrontEnd::Present(bool force) {
-  host::stop_signals::EndIfPending();
+  host::stop_signals::StopIfDue();
   if (state.window == nullptr) return;  // closed: the program is ending
   HandleEvents();
   ShowProgressTitle();
@@ -317,7 +320,7 @@ void WindowFrontEnd::Poll(int timeout_ms) {
   for (;;) {
     // The event wait is cut in slices short enough to look for an ending
     // signal between them.
-    host::stop_signals::EndIfPending();
+    host::stop_signals::StopIfDue();
     const bool key_arrived = HandleEvents();
     DrawIfChanged();
     const int64_t left_ms = deadline_ms - host::clock::MonotonicMs();
@@ -327,7 +330,7 @@ void WindowFrontEnd::Poll(int timeout_ms) {
 }
 
 void WindowFrontEnd::WaitRetrace() {
-  host::stop_signals::EndIfPending();
+  host::stop_signals::StopIfDue();
   if (state.window == nullptr) {
     std::this_thread::sleep_for(kRetracePeriod);
     return;

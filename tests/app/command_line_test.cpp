@@ -6,6 +6,7 @@
 #include "settings/run_settings.h"
 #include "tests/console/screen_helpers.h"
 #include "tests/support/random_text.h"
+#include "tests/support/use_command_tail.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ TEST(SplitCommandLine, SplitsSwitchGroupsNumbersTextsAndWords) {
   };
   for (const SplitCase& c : cases) {
     SCOPED_TRACE(c.tail);
-    const app::ParseResult result = app::SplitCommandLine(c.tail);
+    const app::ParseResult result = testsupport::UseCommandTail(c.tail);
     ASSERT_EQ(result.error, app::ParseError::None);
     std::string expected_written;
     for (const SwitchExpectation& s : c.switches) {
@@ -68,8 +69,8 @@ TEST(SplitCommandLine, SplitsSwitchGroupsNumbersTextsAndWords) {
       EXPECT_EQ(app::SwitchText(s.character, true), s.text ? s.text : "") << s.character;
     }
     EXPECT_EQ(Written(), expected_written);
-    EXPECT_EQ(app::command_line.plain_words, c.words);
-    EXPECT_EQ(app::command_line.tail, c.tail);
+    EXPECT_EQ(app::Configuration().command_line.plain_words, c.words);
+    EXPECT_EQ(app::Configuration().command_line.tail, c.tail);
   }
 }
 
@@ -79,11 +80,11 @@ TEST(SplitCommandLine, StopsAtAnInvalidSwitchCharacter) {
     char invalid;
   } cases[] = {{"/!", '!'}, {"/c9{", '{'}, {"y /c /d~", '~'}, {"/)", ')'}};
   for (const auto& c : cases) {
-    const app::ParseResult result = app::SplitCommandLine(c.tail);
+    const app::ParseResult result = testsupport::UseCommandTail(c.tail);
     EXPECT_EQ(result.error, app::ParseError::InvalidSwitch) << c.tail;
     EXPECT_EQ(result.invalid_switch, c.invalid) << c.tail;
   }
-  EXPECT_EQ(app::ParseErrorText(app::SplitCommandLine("/!")), "Error: switch ! is not valid");
+  EXPECT_EQ(app::ParseErrorText(testsupport::UseCommandTail("/!")), "Error: switch ! is not valid");
   // A character outside ASCII is named whole, as it was typed; a byte that
   // is no whole UTF-8 character as "?".
   const struct {
@@ -94,24 +95,24 @@ TEST(SplitCommandLine, StopsAtAnInvalidSwitchCharacter) {
                {"/\U0001F600", "Error: switch \U0001F600 is not valid"},
                {"/\xC3", "Error: switch ? is not valid"},
                {"/\xE9t\xE9", "Error: switch ? is not valid"}};
-  for (const auto& t : texts) EXPECT_EQ(app::ParseErrorText(app::SplitCommandLine(t.tail)), t.text) << t.tail;
+  for (const auto& t : texts) EXPECT_EQ(app::ParseErrorText(testsupport::UseCommandTail(t.tail)), t.text) << t.tail;
   // Outside a switch group the same characters are plain.
-  EXPECT_EQ(app::SplitCommandLine("hello! {x}").error, app::ParseError::None);
+  EXPECT_EQ(testsupport::UseCommandTail("hello! {x}").error, app::ParseError::None);
 }
 
 TEST(SplitCommandLine, RefusesTheThirtySecondText) {
   std::string tail;
   for (int i = 0; i < 31; ++i) tail += (i < 30 ? "w " : "/c:t ");
-  EXPECT_EQ(app::SplitCommandLine(tail).error, app::ParseError::None);
+  EXPECT_EQ(testsupport::UseCommandTail(tail).error, app::ParseError::None);
   EXPECT_EQ(app::PlainWordCount(), 30u);
-  EXPECT_EQ(app::SplitCommandLine(tail + "/c:again").error, app::ParseError::None);  // a replacement takes no place
-  const app::ParseResult result = app::SplitCommandLine(tail + "one_more");
+  EXPECT_EQ(testsupport::UseCommandTail(tail + "/c:again").error, app::ParseError::None);  // a replacement takes no place
+  const app::ParseResult result = testsupport::UseCommandTail(tail + "one_more");
   EXPECT_EQ(result.error, app::ParseError::TooManyTexts);
   EXPECT_NE(app::ParseErrorText(result).find("31"), std::string::npos);
 }
 
 TEST(Lookups, CaseFoldedFallsBackToTheOtherCase) {
-  app::SplitCommandLine("/C9 /c3:low /d:x /9");
+  testsupport::UseCommandTail("/C9 /c3:low /d:x /9");
   EXPECT_EQ(app::SwitchNumber('C', false), 9);   // its own entry first
   EXPECT_EQ(app::SwitchText('C', false), "");    // present: its own (empty) text
   EXPECT_EQ(app::SwitchText('c', false), "low");
@@ -124,7 +125,7 @@ TEST(Lookups, CaseFoldedFallsBackToTheOtherCase) {
   EXPECT_EQ(app::FirstSwitchOf("xd9"), 'd');
   EXPECT_EQ(app::FirstSwitchOf("xy"), 0);
 
-  app::SplitCommandLine("/d /c /9 /[ word1 word2");
+  testsupport::UseCommandTail("/d /c /9 /[ word1 word2");
   EXPECT_EQ(app::SwitchList(), "9CD[");
   EXPECT_EQ(app::PlainWordCount(), 2u);
   EXPECT_EQ(app::PlainWord(1), "word1");
@@ -147,7 +148,7 @@ struct Applied {
 Applied Apply(const std::string& tail, const std::string& keys = "") {
   testsupport::StartConsole(keys);
   settings::program = settings::TestSettings{};
-  EXPECT_EQ(app::SplitCommandLine(tail).error, app::ParseError::None);
+  EXPECT_EQ(testsupport::UseCommandTail(tail).error, app::ParseError::None);
   Applied applied;
   applied.ends_setup = app::ApplyCommandLine("ACD", applied.not_found);
   return applied;
@@ -264,16 +265,16 @@ TEST(SplitCommandLine, AnyTailSplitsSafely) {
     const size_t length = next() % 128;
     for (size_t i = 0; i < length; ++i)
       tail += (next() % 4 == 0) ? static_cast<char>(32 + next() % 95) : alphabet[next() % alphabet.size()];
-    const app::ParseResult first = app::SplitCommandLine(tail);
-    const std::vector<std::string> words = app::command_line.plain_words;
+    const app::ParseResult first = testsupport::UseCommandTail(tail);
+    const std::vector<std::string> words = app::Configuration().command_line.plain_words;
     size_t texts = words.size();
-    for (const app::SwitchEntry& entry : app::command_line.switches) texts += entry.has_text ? 1 : 0;
+    for (const app::SwitchEntry& entry : app::Configuration().command_line.switches) texts += entry.has_text ? 1 : 0;
     if (first.error == app::ParseError::None) {
       EXPECT_LE(texts, app::kMaxStoredTexts) << tail;
     }
-    const app::ParseResult second = app::SplitCommandLine(tail);
+    const app::ParseResult second = testsupport::UseCommandTail(tail);
     EXPECT_EQ(first.error, second.error) << tail;
-    EXPECT_EQ(app::command_line.plain_words, words) << tail;
+    EXPECT_EQ(app::Configuration().command_line.plain_words, words) << tail;
   }
 }
 
@@ -284,13 +285,13 @@ TEST(CommandLineSplit, RandomTailsStayWithinTheTableAndItsLimits) {
   testsupport::RandomText random(12345);
   for (int round = 0; round < 5000; ++round) {
     const std::string tail = random.Next(alphabet, 128);
-    const app::ParseResult result = app::SplitCommandLine(tail);
+    const app::ParseResult result = testsupport::UseCommandTail(tail);
     if (result.error == app::ParseError::InvalidSwitch) {
       EXPECT_TRUE(result.invalid_switch < app::kFirstSwitch || result.invalid_switch > app::kLastSwitch) << tail;
       continue;
     }
-    size_t stored = app::command_line.plain_words.size();
-    for (const app::SwitchEntry& entry : app::command_line.switches) stored += entry.has_text ? 1 : 0;
+    size_t stored = app::Configuration().command_line.plain_words.size();
+    for (const app::SwitchEntry& entry : app::Configuration().command_line.switches) stored += entry.has_text ? 1 : 0;
     EXPECT_LE(stored, app::kMaxStoredTexts) << tail;
     for (char c : app::SwitchList()) EXPECT_TRUE(app::SwitchPresent(c, false)) << tail;
   }

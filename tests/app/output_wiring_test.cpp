@@ -10,6 +10,7 @@
 
 #include "frontend/snap.h"
 #include "host/files.h"
+#include "app/run_configuration.h"
 #include "host/options.h"
 #include "host/shutdown.h"
 #include "testlog/log_format.h"
@@ -17,6 +18,7 @@
 #include "tests/measure/measure_fixture.h"
 #include "tests/support/run_program.h"
 #include "tests/testlog/log_test_support.h"
+#include "tests/support/program_end.h"
 #include "tests/support/results_schema.h"
 
 namespace {
@@ -36,7 +38,7 @@ class OutputWiringTest : public measuretest::MeasureTest {
   }
   void TearDown() override {
     testlog::log_file_ops = testlog::DefaultLogFileOps();
-    host::SetRunOptions({});
+    app::UseConfiguration({});
     MeasureTest::TearDown();
   }
   testsupport::TempDir dir_;
@@ -115,7 +117,7 @@ TEST_F(OutputWiringTest, OnlyACompletedDriveWithLoggingOnReachesTheLog) {
 TEST_F(OutputWiringTest, TheResultsFileGetsOneLineForEachCompletedDrive) {
   host::PlatformOptions options;
   options.json_file = dir_ / "results.json";
-  host::SetRunOptions(options);
+  app::UseConfiguration({options, {}});
   // A record as a measured image leaves it: its path and every pass's time.
   measure::DriveResult first = KnownResult();
   first.path = "/images/c.img";
@@ -158,21 +160,21 @@ using OutputWiringDeathTest = OutputWiringTest;
 TEST_F(OutputWiringDeathTest, LogInMissingDirectoryEndsWithFileError) {
   settings::program.log_file_name = dir_ / "missing/ratebox.log";
   EXPECT_EXIT(
-      {
+      testsupport::RunAsTheProgram([&] {
         host::RegisterShutdownStep(ShowScreenOnStderr);
         app::LogResult(KnownResult());
-      },
+      }),
       ::testing::ExitedWithCode(1), " File error = 3\\. Program aborted\\.");
 }
 
 TEST_F(OutputWiringDeathTest, UnreadableLogEndsWithItsCode) {
   testlog_test::WriteFile(settings::program.log_file_name, "kept\r\n");
   EXPECT_EXIT(
-      {
+      testsupport::RunAsTheProgram([&] {
         host::RegisterShutdownStep(ShowScreenOnStderr);
         testlog::log_file_ops.open = DeniedForReading;
         app::LogResult(KnownResult());
-      },
+      }),
       ::testing::ExitedWithCode(1), " File error = 5\\. Program aborted\\.");
   EXPECT_EQ(ReadFile(settings::program.log_file_name), "kept\r\n");
 }
@@ -180,11 +182,11 @@ TEST_F(OutputWiringDeathTest, UnreadableLogEndsWithItsCode) {
 TEST_F(OutputWiringDeathTest, FullDiskIsARunTimeError) {
   testlog_test::WriteFile(settings::program.log_file_name, "kept\r\n");
   EXPECT_EXIT(
-      {
+      testsupport::RunAsTheProgram([&] {
         host::RegisterShutdownStep(ShowScreenOnStderr);
         testlog::log_file_ops.write_bytes = FullDisk;
         app::LogResult(KnownResult());
-      },
+      }),
       ::testing::ExitedWithCode(files::kDiskFull), "Runtime error 101 at [0-9A-F]{4}:[0-9A-F]{4}\\.");
   EXPECT_EQ(ReadFile(settings::program.log_file_name), "kept\r\n");
 }
@@ -192,13 +194,13 @@ TEST_F(OutputWiringDeathTest, FullDiskIsARunTimeError) {
 TEST_F(OutputWiringDeathTest, AResultsFileThatCannotBeWrittenEndsWithExitCode1) {
   host::PlatformOptions options;
   options.json_file = "/dev/full";
-  host::SetRunOptions(options);
+  app::UseConfiguration({options, {}});
   const std::string message = "cannot write the results file /dev/full: No space left on device";
   EXPECT_EXIT(
-      {
+      testsupport::RunAsTheProgram([&] {
         host::RegisterShutdownStep(ShowScreenOnStderr);
         app::HandOverResult(KnownResult());
-      },
+      }),
       ::testing::ExitedWithCode(1),
       // The screen's line runs on to its next row: " Program aborted." goes with it.
       "^ cannot write the results file /dev/full: No space left on device\\. Program abort(.|\n)*\nratebox: " +

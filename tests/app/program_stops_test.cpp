@@ -17,13 +17,14 @@
 #include "export/printer_dump.h"
 #include "frontend/frontend.h"
 #include "graph/pcx_view.h"
-#include "host/options.h"
+#include "host/printer.h"
 #include "host/shutdown.h"
 #include "pc/text_console.h"
 #include "pc/virtual_pc.h"
 #include "tests/export/export_test_support.h"
 #include "tests/support/screen_text.h"
 #include "tests/support/headless_front_end.h"
+#include "tests/support/program_end.h"
 
 namespace app {
 namespace {
@@ -72,39 +73,39 @@ TEST(ProgramStopsDeathTest, PicturesThatCannotBeShownStopWithTheirMessage) {
        " *Ratebox cannot display a PCX file that is not VGA 16-color 640 x 480 resolution."},
   };
   for (const auto& c : cases) {
-    EXPECT_EXIT(ViewAndStop(c.contents), ::testing::ExitedWithCode(0), c.message) << c.what;
+    EXPECT_EXIT(testsupport::RunAsTheProgram([&] { ViewAndStop(c.contents); }), ::testing::ExitedWithCode(0),
+                c.message)
+        << c.what;
   }
 }
 
 TEST(ProgramStopsDeathTest, ASaveThatCannotCreateItsFileStops) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
-      {
+      testsupport::RunAsTheProgram([&] {
         StartHeadless();
         StopOnExportFailure(exporter::SavePcx("/nonexistent-folder/Ratebox.pcx", 'C', ""));
         std::exit(3);
-      },
+      }),
       ::testing::ExitedWithCode(0), "ERROR *\n *Can't open file - /nonexistent-folder/Ratebox.pcx");
 }
 
 TEST(ProgramStopsDeathTest, AnEpsFileThatCannotBeCreatedIsARunTimeError) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
-      {
+      testsupport::RunAsTheProgram([&] {
         testsupport::StartHeadless();
         exporter::ExportFailure failure;
         exporter::SaveEps("/nonexistent-folder/ratebox.eps", failure);
         StopOnExportFailure(failure);
         std::exit(7);
-      },
+      }),
       ::testing::ExitedWithCode(3), "Runtime error 3 at [0-9A-F]{4}:[0-9A-F]{4}\\.");
 }
 
 void PrintTo(const std::string& destination) {
   testsupport::StartHeadless();
-  host::PlatformOptions options;
-  options.printer = destination;
-  host::SetRunOptions(options);
+  host::printer::ChooseDevice(destination);
   auto job = exporter::NewPrintJob();
   StopOnExportFailure(exporter::PrintScreen(job.get()));
   std::exit(3);
@@ -112,41 +113,42 @@ void PrintTo(const std::string& destination) {
 
 TEST(ProgramStopsDeathTest, APrinterThatCannotTakeTheBytesIsATimeOut) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(PrintTo("/nonexistent-folder/lp0"), ::testing::ExitedWithCode(1),
+  EXPECT_EXIT(testsupport::RunAsTheProgram([&] { PrintTo("/nonexistent-folder/lp0"); }), ::testing::ExitedWithCode(1),
               "^ratebox: printer time-out: cannot open the printer /nonexistent-folder/lp0: No "
               "such file or directory\n$");
-  EXPECT_EXIT(PrintTo("|echo out of paper >&2; exit 4"), ::testing::ExitedWithCode(1),
+  EXPECT_EXIT(testsupport::RunAsTheProgram([&] { PrintTo("|echo out of paper >&2; exit 4"); }),
+              ::testing::ExitedWithCode(1),
               "printer time-out: the printer command .* (ended with exit status 4|stopped "
               "reading).*out of paper");
-  EXPECT_EXIT(PrintTo("|"), ::testing::ExitedWithCode(1), "no printer command");
+  EXPECT_EXIT(testsupport::RunAsTheProgram([&] { PrintTo("|"); }), ::testing::ExitedWithCode(1), "no printer command");
 
   // A named pipe that nobody reads is a printer that is not there; the
   // program does not wait for it.
   export_test::TempDir dir;
   ASSERT_EQ(mkfifo((dir / "lp").c_str(), 0600), 0);
-  EXPECT_EXIT(PrintTo(dir / "lp"), ::testing::ExitedWithCode(1),
+  EXPECT_EXIT(testsupport::RunAsTheProgram([&] { PrintTo(dir / "lp"); }), ::testing::ExitedWithCode(1),
               "printer time-out: cannot open the printer .*lp: No such device or address");
 }
 
 TEST(ProgramStopsDeathTest, ALogThatCannotBeOpenedEndsWithCodeOne) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
-      {
+      testsupport::RunAsTheProgram([&] {
         StartHeadless();
         StopOnAnalysisStop({5, {}, "ratebox.log"});
         std::exit(3);
-      },
+      }),
       ::testing::ExitedWithCode(1), " File error = 5\\. Program aborted\\.");
 }
 
 TEST(ProgramStopsDeathTest, ALogThatIsAPipeSaysSoBeforeItsCode) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
-      {
+      testsupport::RunAsTheProgram([&] {
         StartHeadless();
         StopOnLogOpenFailure("ratebox.log", host::files::kNotARegularFile);
         std::exit(3);
-      },
+      }),
       ::testing::ExitedWithCode(1),
       "The log is a pipe or a device, not a plain file: name a log file\\..*"
       " File error = 12\\. Program aborted\\.");

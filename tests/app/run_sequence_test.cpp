@@ -20,6 +20,8 @@
 #include "tests/support/virtual_pause_clock.h"
 #include "tests/support/screen_text.h"
 #include "tests/support/headless_front_end.h"
+#include "tests/support/program_end.h"
+#include "tests/support/use_command_tail.h"
 
 namespace {
 
@@ -31,8 +33,7 @@ void PrepareUnattendedRun() {
   host::PlatformOptions options;
   options.command_tail = "+";
   options.pause_clock = host::clock::PauseClock::Virtual;  // the pauses take no time
-  host::SetRunOptions(options);
-  app::SplitCommandLine(options.command_tail);
+  testsupport::UseCommandTail(options.command_tail, options);
   settings::program.first_menu_entry = true;
   testsupport::InstallTestDrives({{'C', 20000}});
   pc::con::SetTextMode();
@@ -46,7 +47,7 @@ void RunOnOldDos() {
 }
 
 TEST(TestRunDeathTest, DosBelowFourIsAFatalStop) {
-  EXPECT_EXIT(RunOnOldDos(),
+  EXPECT_EXIT(testsupport::RunAsTheProgram([&] { RunOnOldDos(); }),
       ::testing::ExitedWithCode(255), "Runtime error 255 at [0-9A-F]{4}:[0-9A-F]{4}\\.");
 }
 
@@ -54,13 +55,13 @@ void DumpScreenToStderr() { std::fputs(ScreenText().c_str(), stderr); }
 
 TEST(TestRunDeathTest, TooLittleMemoryShowsTheThreeLinesAndStops) {
   EXPECT_EXIT(
-      {
+      testsupport::RunAsTheProgram([&] {
         PrepareUnattendedRun();
         host::RegisterShutdownStep(DumpScreenToStderr);
         const uint32_t free_bytes = 65023;
         host::dos::SetFreeMemory(&free_bytes);
         app::TestRun();
-      },
+      }),
       ::testing::ExitedWithCode(255),
       "MaxAvail memory block = 65023 bytes.*MemAvail total = 65023 bytes.*"
       "Not enough memory to test 127 sector blocks\\..*Runtime error 255 at");

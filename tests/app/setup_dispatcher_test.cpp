@@ -14,6 +14,7 @@
 #include "tests/support/run_program.h"
 #include "tests/support/test_drive.h"
 #include "tests/support/virtual_pause_clock.h"
+#include "tests/support/use_command_tail.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ void Prepare(const std::string& keys, const std::string& tail = "") {
   testsupport::StartConsole(keys);
   testsupport::InstallTestDrives({{'A', 2880}, {'C', 20000}, {'D', 20000}});
   settings::program = settings::TestSettings{};
-  app::SplitCommandLine(tail);
+  testsupport::UseCommandTail(tail);
 }
 
 void RunSetup(const std::string& keys, const std::string& tail = "") {

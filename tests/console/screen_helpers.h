@@ -13,8 +13,9 @@
 namespace testsupport {
 
 // Headless, text mode, the speaker's count at 0, and the keys of script
-// typed as the code waits for them. A script too short ends the test
-// process with "keys exhausted", so every script holds all its keys.
+// typed as the code waits for them. A script too short throws
+// pc::keyboard::KeysExhausted, which fails the test, so every script holds
+// all its keys.
 inline void StartConsole(const std::string& script) {
   testsupport::StartHeadless();
   pc::con::SetTextMode();

@@ -24,16 +24,31 @@ TEST(NumberText, PutsACommaBetweenGroupsOfThree) {
   for (const auto& c : cases) EXPECT_EQ(console::NumberText(c.value), c.text) << c.value;
 }
 
+TEST(UpperKey, UpperCasesTheLettersOnly) {
+  const struct {
+    uint8_t key, upper;
+  } cases[] = {{'a', 'A'}, {'z', 'Z'}, {'A', 'A'}, {'5', '5'}, {'`', '`'}, {'{', '{'}, {0x87, 0x87}, {13, 13}};
+  for (const auto& c : cases) EXPECT_EQ(console::UpperKey(c.key), c.upper) << int(c.key);
+}
+
+// Only Enter ends the wait: a plain key, an extended one (its scan code
+// taken with it, though F-keys' and arrows' codes are no Enter) pass over.
+TEST(WaitForEnter, PassesOverEveryOtherKeyAndTakesNoMore) {
+  StartConsole("x<Down><Esc><F3><Enter>z");
+  console::WaitForEnter();
+  EXPECT_EQ(con::ReadKey(), 'z');
+}
+
 TEST(LineInput, NamesOnlyDropsOtherKeysAndKeepsTheMaximum) {
   StartConsole("a.b<Enter>");
   std::string text;
-  console::LineInput(8, false, true, text);
+  console::LineInput(8, console::LineKind::Name, text);
   EXPECT_EQ(text, "ab");
 
   StartConsole("abcdefghi<Enter>");
   text.clear();
   con::GotoXY(5, 3);
-  console::LineInput(8, false, true, text);
+  console::LineInput(8, console::LineKind::Name, text);
   EXPECT_EQ(text, "abcdefgh");
   EXPECT_EQ(ScreenRow(3).substr(4, 9), "abcdefgh ");  // the ninth is erased again
   EXPECT_EQ(con::WhereX(), 13);
@@ -44,7 +59,7 @@ TEST(LineInput, BackspaceErasesAndDoesNothingOnAnEmptyText) {
   StartConsole("<BS>xy<BS><BS><BS>z<Enter>");
   std::string text;
   con::GotoXY(10, 1);
-  console::LineInput(20, false, false, text);
+  console::LineInput(20, console::LineKind::Text, text);
   EXPECT_EQ(text, "z");
   EXPECT_EQ(ScreenRow(1).substr(9, 3), "z  ");
   EXPECT_EQ(con::WhereX(), 11);
@@ -56,19 +71,19 @@ TEST(LineInput, BackspaceErasesAndDoesNothingOnAnEmptyText) {
 TEST(LineInput, NoControlCharacterIsTakenAndEscCancels) {
   const struct {
     const char* keys;
-    bool names_only;
+    console::LineKind kind;
     bool entered;
     const char* text;
   } cases[] = {
-      {"a<Tab><F1><Up>\x01" "b~<Enter>", false, true, "old:ab~"},
-      {"ab<Esc>", false, false, "old:"},
-      {"<BS><BS><Esc>", false, false, "old:"},
-      {"a<Esc>b<Enter>", true, true, "old:ab"},
+      {"a<Tab><F1><Up>\x01" "b~<Enter>", console::LineKind::Text, true, "old:ab~"},
+      {"ab<Esc>", console::LineKind::Text, false, "old:"},
+      {"<BS><BS><Esc>", console::LineKind::Text, false, "old:"},
+      {"a<Esc>b<Enter>", console::LineKind::Name, true, "old:ab"},
   };
   for (const auto& c : cases) {
     StartConsole(c.keys);
     std::string text = "old:";
-    EXPECT_EQ(console::LineInput(20, false, c.names_only, text), c.entered) << c.keys;
+    EXPECT_EQ(console::LineInput(20, c.kind, text), c.entered) << c.keys;
     EXPECT_EQ(text, c.text) << c.keys;
   }
 }
@@ -78,20 +93,20 @@ TEST(LineInput, NoControlCharacterIsTakenAndEscCancels) {
 TEST(LineInput, APasteIsTypedWholeAndTypeAheadIsFlushed) {
   StartConsole("<Paste:first_graph><Enter>");
   std::string text;
-  console::LineInput(12, false, true, text);
+  console::LineInput(12, console::LineKind::Name, text);
   EXPECT_EQ(text, "first_graph");
 
   StartConsole("x<Enter>");
   pc::keyboard::Push({'a', 'b', 'c'});
   text.clear();
-  console::LineInput(12, false, true, text);
+  console::LineInput(12, console::LineKind::Name, text);
   EXPECT_EQ(text, "x") << "type-ahead is flushed";
 
   StartConsole("<Enter>");
   pc::keyboard::Push({'a', 'b'});
   pc::keyboard::Push({'c', 'd'}, true);
   text.clear();
-  console::LineInput(12, false, true, text);
+  console::LineInput(12, console::LineKind::Name, text);
   EXPECT_EQ(text, "abcd") << "keys typed just before a paste are kept with it";
 }
 
@@ -110,7 +125,7 @@ CountedInput TypeCounted(const std::string& keys) {
   con::WriteLn();
   con::Write("(");
   CountedInput result;
-  console::LineInput(50, true, false, result.text);
+  console::LineInput(50, console::LineKind::CountedText, result.text);
   result.count_cells = ScreenRow(2).substr(1, 2);
   result.count_attribute = CellAt(2, 2).attribute;
   return result;
@@ -142,7 +157,7 @@ TEST(LineInput, TheCountStartsAtTheMaximumInYellow) {
   StartConsole("<Enter>");
   con::Write("(");
   std::string text;
-  console::LineInput(50, true, false, text);
+  console::LineInput(50, console::LineKind::CountedText, text);
   EXPECT_EQ(ScreenRow(1).substr(0, 8), "(50 max)");
   EXPECT_EQ(CellAt(4, 1).attribute & 0x0F, con::White);  // " max)"
 }

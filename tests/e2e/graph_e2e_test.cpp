@@ -23,6 +23,7 @@
 #include "tests/support/run_program.h"
 #include "tests/support/virtual_pause_clock.h"
 #include "tests/support/headless_front_end.h"
+#include "tests/support/use_command_tail.h"
 
 namespace {
 
@@ -109,8 +110,7 @@ TEST(GraphEndToEnd, ADriveFasterThanItsProbeEndsWithItsWholeCurveOnTheRaisedAxis
   host::PlatformOptions options;
   options.command_tail = "m * +";
   options.pause_clock = host::clock::PauseClock::Virtual;
-  host::SetRunOptions(options);
-  app::SplitCommandLine(options.command_tail);
+  testsupport::UseCommandTail(options.command_tail, options);
   settings::program.first_menu_entry = true;
   auto drives = measuretest::InstallTimedDrives({{'C', 20000}});
   drives[0]->cost_ms = [](uint64_t start, uint32_t count) {
@@ -121,7 +121,7 @@ TEST(GraphEndToEnd, ADriveFasterThanItsProbeEndsWithItsWholeCurveOnTheRaisedAxis
   app::TestRun();
   host::clock::SetCountSource(nullptr);
   testsupport::SnapInto("");
-  host::SetRunOptions(host::PlatformOptions{});
+  app::UseConfiguration({});
   host::disk::SetDriveTable({});
 
   const std::string last_png = LastPng(dir / "snaps");

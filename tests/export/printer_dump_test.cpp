@@ -10,7 +10,6 @@
 
 #include "frontend/frontend.h"
 #include "pc/keyboard.h"
-#include "host/options.h"
 #include "host/printer.h"
 #include "pc/virtual_pc.h"
 #include "tests/export/export_test_support.h"
@@ -239,9 +238,7 @@ TEST(PrintoutBytes, AWaitingKeyEndsThePrintoutAfterTheBand) {
 
 // The printer of --printer=PATH.
 void UsePrinter(const std::string& destination) {
-  host::PlatformOptions options;
-  options.printer = destination;
-  host::SetRunOptions(options);
+  host::printer::ChooseDevice(destination);
 }
 
 TEST(PrintoutBytes, ASendThatFailsEndsThePrintoutAtOnce) {

@@ -134,7 +134,7 @@ TEST(ResultsJson, ARepeatTestOfADeviceWithAPlainComment) {
 TEST(ResultsJson, LinesValidateAgainstTheSchema) {
   measure::DriveResult repeat = KnownRecord();
   repeat.read_mode = settings::ReadMode::Repeat;
-  repeat.statistic = measure::Statistic::Median;
+  repeat.statistic = host::PassStatistic::Median;
   repeat.model.clear();
   repeat.path = "/dev/sdb\xff";
   EXPECT_EQ(testsupport::ResultsSchemaProblems(exporter::ResultsJsonLine(KnownRecord()) +
@@ -162,7 +162,7 @@ TEST(ResultsJson, LinesValidateAgainstTheSchema) {
 TEST(ResultsJson, TheStatisticIsNamedAsTheRunMadeIt) {
   measure::DriveResult record = KnownRecord();
   EXPECT_EQ(json::parse(exporter::ResultsJsonLine(record))["statistic"], "mean");
-  record.statistic = measure::Statistic::Median;
+  record.statistic = host::PassStatistic::Median;
   EXPECT_EQ(json::parse(exporter::ResultsJsonLine(record))["statistic"], "median");
 }
 

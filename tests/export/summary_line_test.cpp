@@ -7,18 +7,18 @@ namespace {
 
 TEST(SummaryLine, LetterAveragesPassesStatisticAndMarks) {
   struct Case {
-    measure::Statistic statistic;
+    host::PassStatistic statistic;
     bool cached, holes;
     std::string line;
   };
   const Case cases[] = {
-      {measure::Statistic::Mean, false, false,
+      {host::PassStatistic::Mean, false, false,
        "C: life 267183.323 area 248394.323 line 248356.178 KB/s passes 15 mean\n"},
-      {measure::Statistic::Median, false, false,
+      {host::PassStatistic::Median, false, false,
        "C: life 267183.323 area 248394.323 line 248356.178 KB/s passes 15 median\n"},
-      {measure::Statistic::Mean, true, false,
+      {host::PassStatistic::Mean, true, false,
        "C: life 267183.323 area 248394.323 line 248356.178 KB/s passes 15 mean [cached]\n"},
-      {measure::Statistic::Median, true, true,
+      {host::PassStatistic::Median, true, true,
        "C: life 267183.323 area 248394.323 line 248356.178 KB/s passes 15 median [cached] [holes]\n"},
   };
   for (const Case& c : cases) {

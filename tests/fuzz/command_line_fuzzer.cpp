@@ -5,10 +5,11 @@
 #include <string_view>
 
 #include "app/command_line.h"
+#include "tests/support/use_command_tail.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view tail(reinterpret_cast<const char*>(data), size);
-  const app::ParseResult result = app::SplitCommandLine(tail);
+  const app::ParseResult result = testsupport::UseCommandTail(tail);
   if (result.error != app::ParseError::None) {
     (void)app::ParseErrorText(result);
     return 0;

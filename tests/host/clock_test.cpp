@@ -42,13 +42,4 @@ TEST_F(PauseClockTest, BackOnTheRealClockTheWaitClockKeepsItsLeadAndWaitsSleep) 
   EXPECT_GE(CountedMs(counts_start), 29.0);
 }
 
-TEST_F(PauseClockTest, TheRunOptionsSetTheClock) {
-  host::PlatformOptions options;
-  options.pause_clock = PauseClock::Virtual;
-  host::SetRunOptions(options);
-  EXPECT_EQ(host::clock::CurrentPauseClock(), PauseClock::Virtual);
-  host::SetRunOptions(host::PlatformOptions{});
-  EXPECT_EQ(host::clock::CurrentPauseClock(), PauseClock::Real);
-}
-
 }  // namespace

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 #include <fstream>
 
 #include "tests/support/fifo_guard.h"
@@ -44,11 +47,75 @@ TEST_F(Files, MasksMatchWithoutRegardToCase) {
                {"ab.c", "a?.c", true},       {"abc.c", "a?.c", false},  {"x.log.bak", "*.log", false}};
   for (const Case& c : cases) EXPECT_EQ(files::MatchesMask(c.name, c.mask), c.matches) << c.name << " " << c.mask;
   std::vector<files::DirEntry> entries;
-  ASSERT_EQ(files::FindEntries(dir_.string(), "*.log", false, false, entries), files::kOk);
+  ASSERT_EQ(files::FindFiles(dir_.string(), "*.log", files::HiddenFiles::Skipped, entries), files::kOk);
   EXPECT_EQ(entries.size(), 2u);
-  ASSERT_EQ(files::FindEntries(dir_.string(), "*.*", true, false, entries), files::kOk);
+  ASSERT_EQ(files::FindDirectories(dir_.string(), entries), files::kOk);
   ASSERT_EQ(entries.size(), 2u);  // ".." and Sub
   EXPECT_EQ(entries[0].name, "..");
+}
+
+// Files and folders are listed apart; a hidden file only when asked for,
+// a hidden folder never.
+TEST_F(Files, FilesAndFoldersAreFoundApartAndHiddenFilesOnlyWhenAsked) {
+  std::ofstream(dir_ / ".old.log") << "x";
+  fs::create_directories(dir_ / ".cache");
+  const struct {
+    files::HiddenFiles hidden;
+    std::vector<std::string> names;
+  } cases[] = {
+      {files::HiddenFiles::Skipped, {"TEST.LOG", "test.log"}},
+      {files::HiddenFiles::Listed, {".old.log", "TEST.LOG", "test.log"}},
+  };
+  std::vector<files::DirEntry> entries;
+  for (const auto& c : cases) {
+    ASSERT_EQ(files::FindFiles(dir_.string(), "*.log", c.hidden, entries), files::kOk);
+    std::vector<std::string> names;
+    for (const files::DirEntry& entry : entries) names.push_back(entry.name);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, c.names);
+  }
+  ASSERT_EQ(files::FindDirectories(dir_.string(), entries), files::kOk);
+  std::vector<std::string> folders;
+  for (const files::DirEntry& entry : entries) folders.push_back(entry.name);
+  EXPECT_EQ(folders, (std::vector<std::string>{"..", "Sub"}));
+  EXPECT_EQ(files::FindFiles(At("missing"), "*.log", files::HiddenFiles::Skipped, entries), files::kPathNotFound);
+  EXPECT_EQ(files::FindFiles(At("Sub"), "*.log", files::HiddenFiles::Listed, entries), files::kNoMoreFiles);
+}
+
+// A drive's path is looked at, never opened: the system's word when it is
+// missing, a plain refusal for what is neither an image nor a device.
+TEST_F(Files, ADrivePathIsAnImageFileOrABlockDevice) {
+  const struct {
+    std::string path;
+    std::string refusal;
+  } cases[] = {
+      {At("Ratebox.pcx"), ""},
+      {At("missing.img"), "No such file or directory"},
+      {At("Sub"), "not a block device or an image file"},
+      {"/dev/null", "not a block device or an image file"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(files::DriveFileRefusal(c.path), c.refusal) << c.path;
+}
+
+TEST_F(Files, FoldersAreMadeWithThoseAboveThemOrTheSystemSaysWhyNot) {
+  EXPECT_EQ(files::MakeFolders(At("a/b/c")), "");
+  EXPECT_TRUE(fs::is_directory(dir_ / "a" / "b" / "c"));
+  EXPECT_EQ(files::MakeFolders(At("a/b/c")), "");  // there already
+  EXPECT_NE(files::MakeFolders(At("Ratebox.pcx/d")), "");
+}
+
+TEST(FilePaths, PathsAreMadePlainWithoutLookingAtTheDisk) {
+  const struct {
+    const char* path;
+    const char* plain;
+  } cases[] = {
+      {"/a/b/../c/./d", "/a/c/d"}, {"/a//b/", "/a/b/"}, {"/a/../..", "/"}, {"/x/y/../", "/x/"}, {"/", "/"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(files::NormalPath(c.path), c.plain) << c.path;
+  const std::string here = fs::current_path().string();
+  EXPECT_EQ(files::AbsoluteNormalPath("*.log"), here + "/*.log");
+  EXPECT_EQ(files::AbsoluteNormalPath("sub/../x.pcx"), here + "/x.pcx");
+  EXPECT_EQ(files::AbsoluteNormalPath("/tmp/./a"), "/tmp/a");
 }
 
 TEST_F(Files, DosErrorCodesForMissingFilesAndPaths) {

@@ -26,6 +26,7 @@
 
 #include "host/shutdown.h"
 #include "tests/support/run_program.h"
+#include "tests/support/program_end.h"
 
 extern char** environ;
 
@@ -96,12 +97,12 @@ TEST_F(StopSignals, TheChainRunsInTheProgramsFlowAndTheEndIsTheSignals) {
     SCOPED_TRACE(c.name);
     std::remove(mark_path.c_str());
     EXPECT_EXIT(
-        {
+        testsupport::RunAsTheProgram([&] {
           host::stop_signals::Install();
           host::RegisterShutdownStep(MarkChainStep);
           c.reach_the_end();
           std::exit(0);
-        },
+        }),
         ::testing::KilledBySignal(SIGTERM), "");
     EXPECT_EQ(ReadFile(mark_path), "chain in the program's flow\n");
   }
@@ -114,12 +115,12 @@ TEST_F(StopSignals, EverySignalThatWouldEndTheProgramRunsTheChain) {
     SCOPED_TRACE(strsignal(signal_number));
     std::remove(mark_path.c_str());
     EXPECT_EXIT(
-        {
+        testsupport::RunAsTheProgram([&] {
           host::stop_signals::Install();
           host::RegisterShutdownStep(MarkChainStep);
           raise(signal_number);
           host::EndProgram(0);
-        },
+        }),
         ::testing::KilledBySignal(signal_number), "");
     EXPECT_EQ(ReadFile(mark_path), "chain in the program's flow\n");
   }
@@ -129,7 +130,7 @@ TEST_F(StopSignals, EverySignalThatWouldEndTheProgramRunsTheChain) {
 // being killed, so that the log writer can undo its append.
 TEST_F(StopSignals, AWritePastTheFileSizeLimitFailsInsteadOfEnding) {
   EXPECT_EXIT(
-      {
+      testsupport::RunAsTheProgram([&] {
         host::stop_signals::Install();
         struct rlimit limit {};
         limit.rlim_cur = limit.rlim_max = 1024;
@@ -139,7 +140,7 @@ TEST_F(StopSignals, AWritePastTheFileSizeLimitFailsInsteadOfEnding) {
         const ssize_t first = write(fd, bytes.data(), bytes.size());
         const ssize_t second = write(fd, bytes.data(), bytes.size());
         std::exit(first == 1024 && second < 0 && errno == EFBIG ? 0 : 1);
-      },
+      }),
       ::testing::ExitedWithCode(0), "");
 }
 
@@ -147,7 +148,7 @@ TEST_F(StopSignals, AWritePastTheFileSizeLimitFailsInsteadOfEnding) {
 // is where no wait looks) ends it at once: the fallback restore only.
 TEST_F(StopSignals, ASecondSignalBeforeTheEndEndsAtOnce) {
   EXPECT_EXIT(
-      {
+      testsupport::RunAsTheProgram([&] {
         fallback_fd = open(mark_path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
         host::stop_signals::Install();
         host::stop_signals::SetFallbackRestore(MarkFallback);
@@ -155,7 +156,7 @@ TEST_F(StopSignals, ASecondSignalBeforeTheEndEndsAtOnce) {
         raise(SIGTERM);
         raise(SIGINT);
         std::exit(0);
-      },
+      }),
       ::testing::KilledBySignal(SIGINT), "");
   EXPECT_EQ(ReadFile(mark_path), "fallback restore\n");
 }

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/house/source_text.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -140,6 +142,87 @@ TEST(IncludeLayers, NoTwoUnitsIncludeEachOther) {
     for (size_t k = 0; k < cycle.size(); ++k) report += (k ? " -> " : "") + cycle[k];
     report += "\n";
   }
+  EXPECT_EQ(report, "");
+}
+
+// Who may end the process. An end is decided where it is found and thrown
+// up to main (host::ProgramEnd), which runs the shutdown chain; only app/
+// and the shutdown module (host/shutdown, host/stop_signals) may end the
+// process, throw that end, or call what does. Everywhere else an ending
+// call is a breach: the process functions (exit, _exit, _Exit, abort,
+// quick_exit, std::terminate, raise, kill) and the program's own enders
+// (EndProgram, RuntimeError, a ProgramEnd made, and the enders that ended
+// at once before every end went up to main: EndAsSignal, EndBySignal,
+// EndIfPending, EndKeysExhausted). Comments and literals do not count. The
+// one exception is named with its reason.
+struct EndingException {
+  const char* file;
+  const char* call;
+  const char* why;
+};
+const EndingException kEndingExceptions[] = {
+    {"host/printer.cpp", "_exit", "the forked child of a printer command ends when its exec fails"},
+};
+
+bool MayEndTheProcess(const std::string& path) {
+  return TopFolder(path) == "app" || UnitOf(path) == "host/shutdown" || UnitOf(path) == "host/stop_signals";
+}
+
+// "file:line: call" for every ending call the file may not hold.
+std::string EndingBreaches(const std::string& path, const std::string& text) {
+  if (MayEndTheProcess(path)) return {};
+  static const std::regex ending_call(
+      R"re((?:^|[^\w])(exit|_exit|_Exit|abort|quick_exit|terminate|raise|kill|EndProgram|RuntimeError|EndAsSignal|EndBySignal|EndIfPending|EndKeysExhausted)\s*\(|\b(ProgramEnd)\s*\{)re");
+  const std::string code = house::CodeOnly(text);
+  std::string report;
+  int line = 1;
+  size_t line_begin = 0;
+  for (auto it = std::sregex_iterator(code.begin(), code.end(), ending_call); it != std::sregex_iterator(); ++it) {
+    const std::string call = (*it)[1].matched ? (*it)[1].str() : (*it)[2].str();
+    const bool excepted = std::any_of(std::begin(kEndingExceptions), std::end(kEndingExceptions),
+                                      [&](const EndingException& e) { return path == e.file && call == e.call; });
+    if (excepted) continue;
+    const size_t at = static_cast<size_t>(it->position());
+    line += static_cast<int>(std::count(code.begin() + static_cast<std::ptrdiff_t>(line_begin),
+                                        code.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+    line_begin = at;
+    report += path + ":" + std::to_string(line) + ": " + call + "\n";
+  }
+  return report;
+}
+
+TEST(EndingRule, TheCheckSeesAnEndingCallOutsideAppAndTheShutdownModule) {
+  const struct {
+    const char* path;
+    const char* text;
+    bool breach;
+  } cases[] = {
+      {"frontend/headless.cpp", "void F() { host::EndProgram(1); }", true},
+      {"pc/keyboard.cpp", "void F() { throw host::ProgramEnd{255, 0, {}}; }", true},
+      {"frontend/terminal/restore.cpp", "void F(int s) { std::raise(s); }", true},
+      {"testlog/log_writer.cpp", "if (bad) std::exit(1);", true},
+      {"graph/graph_screen.cpp", "  _exit(3);", true},
+      {"measure/calibration.cpp", "host::RuntimeError(code);", true},
+      {"frontend/headless.cpp", "void NoRetrace() { host::stop_signals::EndIfPending(); }", true},
+      {"pc/keyboard.cpp", "if (done) host::EndKeysExhausted();", true},
+      {"frontend/headless.cpp", "void NoRetrace() { host::stop_signals::StopIfDue(); }", false},
+      {"frontend/x.cpp", "// the exit(1) of a comment\nconst char* t = \"abort()\";", false},
+      {"frontend/terminal/restore.cpp", "std::atexit(GiveBack); on_exit_hook(); Shutdown(1);", false},
+      {"app/program_stops.cpp", "host::EndProgram(1);", false},
+      {"host/shutdown.cpp", "throw ProgramEnd{exit_code, 0, {}};", false},
+      {"host/stop_signals.cpp", "raise(signal_number);", false},
+      {"host/printer.cpp", "_exit(127);", false},
+      {"host/printer.cpp", "exit(1);", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(!EndingBreaches(c.path, c.text).empty(), c.breach) << c.path << ": " << c.text;
+  EXPECT_EQ(EndingBreaches("pc/a.cpp", "int a;\nvoid F() {\n  abort();\n}\n"), "pc/a.cpp:3: abort\n");
+}
+
+TEST(EndingRule, OnlyAppAndTheShutdownModuleEndTheProcess) {
+  const std::vector<house::SourceFile> sources = house::ProgramSources(RATEBOX_SOURCE_DIR);
+  ASSERT_GT(sources.size(), 100u) << "the sources were not found under " << RATEBOX_SOURCE_DIR;
+  std::string report;
+  for (const house::SourceFile& source : sources) report += EndingBreaches(source.path, source.text);
   EXPECT_EQ(report, "");
 }
 

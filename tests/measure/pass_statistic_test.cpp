@@ -43,12 +43,12 @@ TEST_F(PassStatisticTest, MedianTimesMakeTheCurveAndTheAreaAndLineAveragesButNot
       if (start != 0) return 0.0;   // the synch reads
       return timed++ % 3 == 2 ? 10.0 : 1.0;
     };
-    settings::program.median_of_passes = median;
+    settings::program.statistic = median ? host::PassStatistic::Median : host::PassStatistic::Mean;
     AddDrive('C', 3, 9);
     ASSERT_TRUE(Measure(100.0, {40000}));
     ASSERT_EQ(results.size(), 1u);
     const measure::DriveResult& result = results[0];
-    EXPECT_EQ(result.statistic, median ? measure::Statistic::Median : measure::Statistic::Mean);
+    EXPECT_EQ(result.statistic, median ? host::PassStatistic::Median : host::PassStatistic::Mean);
     const double time_ms = median ? 1.0 : 4.0;
     for (int spb = 1; spb <= kBlockSizes; ++spb)
       EXPECT_NEAR(result.curve.time_ms[static_cast<size_t>(spb - 1)], time_ms, 1e-3) << spb;
@@ -94,16 +94,16 @@ TEST_F(PassStatisticTest, TheLegendRowCarriesTheMarksOfACachedDriveOrAnImageWith
 
 TEST(FigureMarks, WordsForTheDriveLineAndMarksForTheShortPlaces) {
   struct Case {
-    measure::Statistic statistic;
+    host::PassStatistic statistic;
     bool cached, holes;
     std::string words, marks;
   };
   const Case cases[] = {
-      {measure::Statistic::Mean, false, false, "", ""},
-      {measure::Statistic::Median, false, false, "median of passes", ""},
-      {measure::Statistic::Mean, true, false, "read through the system cache", " [cached]"},
-      {measure::Statistic::Mean, false, true, "image with holes read as zeros", " [holes]"},
-      {measure::Statistic::Median, true, true,
+      {host::PassStatistic::Mean, false, false, "", ""},
+      {host::PassStatistic::Median, false, false, "median of passes", ""},
+      {host::PassStatistic::Mean, true, false, "read through the system cache", " [cached]"},
+      {host::PassStatistic::Mean, false, true, "image with holes read as zeros", " [holes]"},
+      {host::PassStatistic::Median, true, true,
        "median of passes; read through the system cache; image with holes read as zeros", " [cached] [holes]"},
   };
   for (const Case& c : cases) {
@@ -114,8 +114,8 @@ TEST(FigureMarks, WordsForTheDriveLineAndMarksForTheShortPlaces) {
     EXPECT_EQ(measure::DriveLineWords(result), c.words);
     EXPECT_EQ(measure::FigureMarks(result), c.marks);
   }
-  EXPECT_STREQ(measure::StatisticName(measure::Statistic::Mean), "mean");
-  EXPECT_STREQ(measure::StatisticName(measure::Statistic::Median), "median");
+  EXPECT_STREQ(measure::StatisticName(host::PassStatistic::Mean), "mean");
+  EXPECT_STREQ(measure::StatisticName(host::PassStatistic::Median), "median");
 }
 
 }  // namespace

@@ -114,15 +114,15 @@ TEST(LogFormat, DriveCommentAndDateLinesFollowTheDrive) {
 // the letter and colon alone, and a record of 15 passes reads back.
 TEST(LogFormat, TheDriveLineSaysWhatIsNotTheDrivesOwn) {
   struct Case {
-    measure::Statistic statistic;
+    host::PassStatistic statistic;
     bool cached, holes;
     std::string line3;
   };
   const Case cases[] = {
-      {measure::Statistic::Mean, false, false, "Testing drive volume D: "},
-      {measure::Statistic::Median, false, false, "Testing drive volume D: median of passes"},
-      {measure::Statistic::Mean, true, false, "Testing drive volume D: read through the system cache"},
-      {measure::Statistic::Median, false, true, "Testing drive volume D: median of passes; image with holes read as zeros"},
+      {host::PassStatistic::Mean, false, false, "Testing drive volume D: "},
+      {host::PassStatistic::Median, false, false, "Testing drive volume D: median of passes"},
+      {host::PassStatistic::Mean, true, false, "Testing drive volume D: read through the system cache"},
+      {host::PassStatistic::Median, false, true, "Testing drive volume D: median of passes; image with holes read as zeros"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line3);

@@ -5,22 +5,19 @@
 #include <cstdint>
 #include <string>
 
-namespace testlog {
+namespace console {
 
 struct PickResult {
   std::string path;     // the file chosen, or the directory listed (ending "/") on Esc
   bool chosen = false;  // a file was chosen with Enter
 };
 
-// Every caller uses the same placement.
-constexpr int kPickerLeft = 1;
-constexpr int kPickerTop = 14;
-constexpr int kPickerHeight = 10;
-constexpr uint8_t kPickerBoxColour = 0x0F;
-constexpr uint8_t kPickerListColour = 0x5E;
+// Whether the saved pictures' drive letters and comments are shown.
+enum class PickerComments : uint8_t { Hidden, Shown };
 
-PickResult PickFile(const std::string& mask, int left, int top, int height, uint8_t box_colour,
-                    uint8_t list_colour, bool show_comment);
+// The list, at its place below the prompts, for the files of the mask's
+// directory that match it ("*.log", or a path ending in one).
+PickResult PickFile(const std::string& mask, PickerComments comments);
 
 // The drive letter, colon, blank and comment saved at the end of a PCX file
 // written by this program; empty for any other file.
@@ -30,4 +27,4 @@ std::string SavedPcxComment(const std::string& path);
 // 8.3, other names cut to the box's width; directories keep their "/".
 std::string EntryText(const std::string& name, bool is_directory);
 
-}  // namespace testlog
+}  // namespace console

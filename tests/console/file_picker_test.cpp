@@ -1,4 +1,4 @@
-#include "testlog/file_picker.h"
+#include "console/file_picker.h"
 
 #include <gtest/gtest.h>
 
@@ -30,10 +30,9 @@ class FilePicker : public ::testing::Test {
     testsupport::SnapInto(dir / "snaps");
   }
   void TearDown() override { testsupport::SnapInto(""); }
-  testlog::PickResult Pick(const std::string& keys, const std::string& mask, bool comments = false) {
+  console::PickResult Pick(const std::string& keys, const std::string& mask, bool comments = false) {
     pc::keyboard::SetScript(pc::keys::ParseKeyScript(keys).keys);
-    return testlog::PickFile(mask, testlog::kPickerLeft, testlog::kPickerTop, testlog::kPickerHeight,
-                             testlog::kPickerBoxColour, testlog::kPickerListColour, comments);
+    return console::PickFile(mask, comments ? console::PickerComments::Shown : console::PickerComments::Hidden);
   }
   // Screen rows (1-based) of the n-th key wait.
   std::vector<std::string> Wait(size_t n) {
@@ -102,7 +101,7 @@ TEST_F(FilePicker, MaskIgnoresCaseAndSavedPcxCommentsShowBesideTheName) {
   EXPECT_NE(on_graph[13].find(" Drv (saved comment...) "), std::string::npos);
   EXPECT_NE(on_graph[14].find("C: (R) first drive"), std::string::npos);
   EXPECT_EQ(on_other[15].find("zzz"), std::string::npos);
-  EXPECT_EQ(testlog::SavedPcxComment(Files() + "/other.pcx"), "");
+  EXPECT_EQ(console::SavedPcxComment(Files() + "/other.pcx"), "");
 }
 
 // A pipe among the pictures is listed but its trailer is not read: the bar
@@ -113,7 +112,7 @@ TEST_F(FilePicker, APipeAmongThePicturesIsNotReadForItsComment) {
   Touch(Files() + "/b.pcx", std::string(200, 'z'));
   const auto result = Pick("<Down><Enter>", Files() + "/*.pcx", true);
   EXPECT_EQ(result.path, Files() + "/b.pcx");
-  EXPECT_EQ(testlog::SavedPcxComment(Files() + "/a_pipe.pcx"), "");
+  EXPECT_EQ(console::SavedPcxComment(Files() + "/a_pipe.pcx"), "");
   EXPECT_FALSE(pipe.held_up()) << "the picker waited on the pipe";
 }
 
@@ -135,12 +134,12 @@ TEST_F(FilePicker, EveryEntryOfABigFolderCanBeReached) {
 }
 
 TEST(FilePickerEntries, NamesShowInTheBoxWidth) {
-  EXPECT_EQ(testlog::EntryText("TEST.LOG", false), "TEST    .LOG");
-  EXPECT_EQ(testlog::EntryText("a.log", false), "a       .log");
-  EXPECT_EQ(testlog::EntryText("README", false), "README  ");
-  EXPECT_EQ(testlog::EntryText("a-very-long-name.log", false), "a-very-long~");
-  EXPECT_EQ(testlog::EntryText("../", true), "../");
-  EXPECT_EQ(testlog::EntryText("averyverylongdir/", true), "averyverylo~/");
+  EXPECT_EQ(console::EntryText("TEST.LOG", false), "TEST    .LOG");
+  EXPECT_EQ(console::EntryText("a.log", false), "a       .log");
+  EXPECT_EQ(console::EntryText("README", false), "README  ");
+  EXPECT_EQ(console::EntryText("a-very-long-name.log", false), "a-very-long~");
+  EXPECT_EQ(console::EntryText("../", true), "../");
+  EXPECT_EQ(console::EntryText("averyverylongdir/", true), "averyverylo~/");
 }
 
 TEST_F(FilePicker, NothingToListOrNoRoomGivesAnEmptyResult) {

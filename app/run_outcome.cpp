@@ -1,0 +1,7 @@
+#include "app/run_outcome.h"
+
+namespace app {
+
+RunOutcome outcome;
+
+}  // namespace app

@@ -1,0 +1,18 @@
+#pragma once
+// A test's run configuration with the given DOS command tail (and platform
+// options), handed over as main hands over its own.
+#include <string_view>
+
+#include "app/command_line.h"
+#include "app/run_configuration.h"
+
+namespace testsupport {
+
+inline app::ParseResult UseCommandTail(std::string_view tail, const host::PlatformOptions& options = {}) {
+  app::RunConfiguration configuration{options, {}};
+  const app::ParseResult result = app::SplitCommandLine(tail, configuration.command_line);
+  app::UseConfiguration(configuration);
+  return result;
+}
+
+}  // namespace testsupport

@@ -47,8 +47,8 @@ bool ReadNumber(std::string_view text, int32_t& number) {
 
 struct Splitter {
   CommandLine& line;
-  ParseResult result;
-  std::string token;
+  ParseResult result{};
+  std::string token{};
   bool quoting = false;
   bool group = false;
   int pending = -1;  // the pending switch, or none

@@ -112,10 +112,11 @@ void CommentItem(const std::string& drive_list) {
   }
 }
 
-// The name typed for a log file: at most 8 name characters, ".log" added.
+// The name typed for a log file: as long as the picture names, an
+// extension kept as typed, ".log" added to a name without one.
 bool AskLogName(std::string& log_file_name) {
   std::string name;
-  console::LineInput(8, console::LineKind::Name, name);
+  console::LineInput(console::kNameEntryLength, console::LineKind::Name, name);
   if (name.empty()) return false;
   if (name.find('.') == std::string::npos) name += ".log";
   log_file_name = settings::Cut(name, settings::kMaxLogFileName);

@@ -108,9 +108,9 @@ void BM_WindowTextureUpdate(benchmark::State& state) {
 BENCHMARK(BM_WindowTextureUpdate)->Arg(0)->Arg(1)->ArgName("scaled_copy");
 #endif
 
-// A picture for a terminal of 80 x 25 cells: sixel for cells of 8 (the
-// frame reduced), 10 (as it is) and 20 pixels (doubled); kitty, which the
-// terminal scales itself.
+// A picture for a terminal of 80 x 25 cells: sixel and kitty for cells of
+// 8 (the frame reduced by averaging) and 10 pixels (as it is), sixel for
+// 20 (doubled).
 void BM_TerminalPicture(benchmark::State& state) {
   const auto protocol = static_cast<frontend::terminal::Protocol>(state.range(0));
   const int cell_width_px = static_cast<int>(state.range(1));
@@ -129,6 +129,7 @@ BENCHMARK(BM_TerminalPicture)
     ->Args({kSixel, 8})
     ->Args({kSixel, 10})
     ->Args({kSixel, 20})
+    ->Args({kKitty, 8})
     ->Args({kKitty, 10})
     ->ArgNames({"protocol", "cell_width_px"});
 

@@ -19,8 +19,10 @@ namespace {
 
 constexpr uint8_t kCountAttribute = 0x5E;  // yellow on magenta
 
+// A file name's characters: the dot too, so that a name keeps the extension
+// its user typed.
 bool NameCharacter(uint8_t key) {
-  return key == '-' || key == '_' || (key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z') ||
+  return key == '-' || key == '_' || key == '.' || (key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z') ||
          (key >= 'a' && key <= 'z');
 }
 

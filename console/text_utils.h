@@ -14,8 +14,13 @@ uint8_t UpperKey(uint8_t key);
 void WaitForEnter();
 // 1234567 -> "1,234,567".
 std::string NumberText(int64_t value);
-// What a line input takes: a file name (its characters only; Esc does not
-// cancel it), any text, or any text with its length and maximum shown.
+// The longest file name typed at a prompt: as long as fits after the
+// longest prompt on its row (eight characters were DOS's limit, not the
+// user's).
+constexpr uint16_t kNameEntryLength = 18;
+// What a line input takes: a file name (its characters only: letters,
+// digits, "-", "_" and "."; Esc does not cancel it), any text, or any text
+// with its length and maximum shown.
 enum class LineKind : uint8_t { Name, Text, CountedText };
 // The one-line editor, ended by Enter. Esc cancels a text: it is given back
 // as it came and the answer is false.

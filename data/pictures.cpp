@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "pc/font8x8.h"
@@ -43,9 +44,14 @@ struct Canvas {
       Fill(x, y, x + width - 1, y + width - 1, colour);
     }
   }
-  // Text with each font pixel scale_x wide and scale_y high; returns the x
-  // just past it.
-  int Text(int x, int y, std::string_view text, int scale_x = 1, int scale_y = 2, uint8_t colour = kInk) {
+  // Text with each font pixel scale_x wide and scale_y high, noted with its
+  // box (marked as the shadow of a text when it is one); returns the x just
+  // past it.
+  int Text(int x, int y, std::string_view text, int scale_x = 1, int scale_y = 2, uint8_t colour = kInk,
+           bool shadow = false) {
+    if (!text.empty())
+      picture.texts.push_back(pc::gfx::PictureText{x, y, x + 8 * scale_x * static_cast<int>(text.size()) - 1,
+                                                   y + 8 * scale_y - 1, colour, std::string(text), shadow});
     for (char ch : text) {
       const auto& glyph = pc::FontGlyph(static_cast<uint8_t>(ch));
       for (int gy = 0; gy < 8; ++gy)
@@ -257,7 +263,7 @@ Picture DrawMakerPanel() {
   // The name large, with a shadow.
   const int name_width = 7 * 8 * 4;
   const int name_x = (463 - name_width) / 2;
-  c.Text(name_x + 3, 19, "Ratebox", 4, 4, kRule);
+  c.Text(name_x + 3, 19, "Ratebox", 4, 4, kRule, true);
   c.Text(name_x, 16, "Ratebox", 4, 4, kName);
   auto centred = [&c](int y, std::string_view text, uint8_t colour, int scale_y = 2) {
     c.Text((463 - 8 * static_cast<int>(text.size())) / 2, y, text, 1, scale_y, colour);

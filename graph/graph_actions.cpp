@@ -29,9 +29,6 @@ namespace con = pc::con;
 namespace keys = pc::keys;
 
 constexpr size_t kCommentKept = 50;
-// A name as long as fits after the longest prompt on its row: eight
-// characters were DOS's limit, not the user's.
-constexpr uint16_t kNameEntryLength = 18;
 constexpr uint8_t kPromptAttribute = (con::Magenta << 4) | con::Yellow;
 constexpr uint8_t kPlainAttribute = (con::Black << 4) | con::LightGrey;
 
@@ -84,7 +81,7 @@ void AskNewName(const std::string& saved_name, const char* prompt, const char* e
     con::Write(prompt);
     con::SetTextAttr(kPlainAttribute);
     std::string entry;
-    console::LineInput(kNameEntryLength, console::LineKind::Name, entry);
+    console::LineInput(console::kNameEntryLength, console::LineKind::Name, entry);
     if (entry.empty()) return;
     std::string new_name = entry;
     if (new_name.find('.') == std::string::npos) new_name += extension;
@@ -104,6 +101,17 @@ void AskNewName(const std::string& saved_name, const char* prompt, const char* e
     con::ReadLine();
     con::ClrScr();
   }
+}
+
+// The footer's word that a file was written, and where: its name and size.
+void ShowSaved(const std::string& name) {
+  host::files::File file;
+  int64_t bytes = -1;
+  if (host::files::Open(name, host::files::OpenMode::Read, file) == host::files::kOk) {
+    bytes = host::files::Size(file);
+    host::files::Close(file);
+  }
+  ShowFooter("Saved " + name + (bytes >= 0 ? " (" + console::NumberText(bytes) + " bytes)" : ""));
 }
 
 }  // namespace
@@ -143,6 +151,8 @@ exporter::ExportFailure OfferGraphActions(bool immediate, char drive_letter, con
           failure = exporter::SavePcx(kSavedPcxName, drive_letter, kept_comment);
           if (exporter::Failed(failure)) return failure;
           PcxSaved = true;
+          ShowSaved(kSavedPcxName);
+          footer_kept = true;
           break;
         case keys::kF3Scan:
           if (!host::printer::Found()) {
@@ -158,6 +168,8 @@ exporter::ExportFailure OfferGraphActions(bool immediate, char drive_letter, con
           exporter::SaveEps(kSavedEpsName, failure);
           if (exporter::Failed(failure)) return failure;
           EpsSaved = true;
+          ShowSaved(kSavedEpsName);
+          footer_kept = true;
           break;
         default:
           break;

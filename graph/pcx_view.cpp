@@ -3,12 +3,25 @@
 #include "console/text_utils.h"
 #include "graph/palette.h"
 #include "graph/pcx_screen.h"
+#include "pc/key_codes.h"
 #include "pc/text_console.h"
 #include "pc/virtual_pc.h"
 
 namespace graph {
 
 namespace con = pc::con;
+namespace keys = pc::keys;
+
+namespace {
+// The picture stays until Enter or Esc; any other key (an extended one
+// whole) does nothing.
+void WaitForEnterOrEsc() {
+  for (;;) {
+    const keys::Key press = con::ReadKeyPress();
+    if (press.ascii == keys::kEnterKey || press.ascii == keys::kEscKey) return;
+  }
+}
+}  // namespace
 
 exporter::ExportFailure ViewPcxFile(const std::string& name) {
   FadePalette(BlackPalette, 30);
@@ -16,7 +29,7 @@ exporter::ExportFailure ViewPcxFile(const std::string& name) {
   con::ClrScr();
   if (exporter::ExportFailure failure = ShowPcx(name); exporter::Failed(failure)) return failure;
   console::FlushKeyboard();
-  con::ReadLine();
+  WaitForEnterOrEsc();
   FadePalette(StartupPalette, 25);
   con::WriteLn();
   RestoreTextScreen();

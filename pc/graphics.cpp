@@ -311,6 +311,19 @@ void PutPicture(int x, int y, const Picture& picture) {
     ForgetTextsUnderWindowBox(x, y, x + picture.width - 1, y + picture.height - 1);
   drawing::NotePicture(x + Drawing().window.left, y + Drawing().window.top, picture.width, picture.height, picture.pixels,
                        WindowClip());
+  const Window& w = Drawing().window;
+  for (const PictureText& text : picture.texts) {
+    DrawnText drawn;
+    drawn.left = std::max(w.left, x + w.left + text.left);
+    drawn.top = std::max(w.top, y + w.top + text.top);
+    drawn.right = std::min(w.right, x + w.left + text.right);
+    drawn.bottom = std::min(w.bottom, y + w.top + text.bottom);
+    if (drawn.left > drawn.right || drawn.top > drawn.bottom || text.text.empty()) continue;
+    drawn.colour = static_cast<uint8_t>(text.colour & 15);
+    drawn.shadow = text.shadow;
+    drawn.text = text.text;
+    machine.texts.push_back(std::move(drawn));
+  }
   Changed();
 }
 

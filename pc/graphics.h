@@ -75,14 +75,25 @@ void WriteTextAt(int x, int y, std::string_view text);
 int TextWidth(std::string_view text);
 int TextHeight(std::string_view text);
 
-// A stored picture: one colour number per pixel, rows from the top.
+// A text a stored picture holds: the box its letters cover, in the
+// picture's pixels (both corners inside), and its colour.
+struct PictureText {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  uint8_t colour = 15;
+  std::string text;
+  bool shadow = false;  // the shadow of another text
+};
+
+// A stored picture: one colour number per pixel, rows from the top, and the
+// texts drawn into it, so that it can be shown with character cells too.
 struct Picture {
   int width = 0;
   int height = 0;
   std::vector<uint8_t> pixels;
+  std::vector<PictureText> texts;
 };
 // Copies the picture's pixels unchanged, its top-left corner at x, y of the
-// window, clipped to the window.
+// window, clipped to the window; its texts become texts on the frame.
 void PutPicture(int x, int y, const Picture& picture);
 
 }  // namespace pc::gfx

@@ -44,6 +44,8 @@ struct DrawnText {
   uint8_t colour = 15;
   bool upward = false;  // read from bottom to top
   std::string text{};
+  // A text's shadow: its pixels belong to the text, but it is not read again.
+  bool shadow = false;
 };
 
 struct Cursor {
@@ -72,6 +74,10 @@ struct VirtualPc {
   VideoMode mode = VideoMode::Text80x25;
   std::array<std::array<TextCell, kTextColumns>, kTextRows> text{};
   Cursor cursor{};
+  // How many of the text screen's rows the display shows: fewer on a short
+  // terminal, which leaves out the rows that hold nothing. A screen that
+  // pages text fits its pages to it.
+  int text_rows_shown = kTextRows;
   bool blink_enabled = true;     // attribute bit 7 blinks rather than brightens
   // The user character shapes of codes 128 to 235, loaded by the program's
   // text-screen restore; until then the display's own shapes show.

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "console/text_utils.h"
 #include "settings/run_settings.h"
 #include "host/dos.h"
 #include "pc/key_codes.h"
@@ -36,22 +35,24 @@ enum Command : uint8_t { kNone = 0, kUp = 1, kDown = 2, kPageDown = 3, kPageUp =
                          kEsc = keys::kEscKey };
 
 struct Loaded {
-  std::vector<std::string> lines;
-  bool cut_short = false;   // more lines followed the last one held
-  bool opened = false;
+  std::vector<std::string> lines;  // the whole file, however long
 };
 
 Loaded LoadLines(const std::string& file_name) {
   Loaded loaded;
   TextReader reader;
   if (OpenTextReader(file_name, reader) != host::files::kOk) return loaded;
-  loaded.opened = true;
   std::string line;
-  while (int(loaded.lines.size()) < kViewerMaxLines && ReadTextLine(reader, line, kViewerLineLength))
-    loaded.lines.push_back(line);
-  loaded.cut_short = !AtEndOfText(reader);
+  while (ReadTextLine(reader, line, kViewerLineLength)) loaded.lines.push_back(line);
   CloseTextReader(reader);
   return loaded;
+}
+
+// The page's lines the display shows: all of them, or on a short terminal
+// as many as leave the title and the status row on it.
+int PageLinesShown() {
+  const int shown = pc::machine.text_rows_shown - (pc::kTextRows - kViewerPageLines);
+  return std::clamp(shown, 1, kViewerPageLines);
 }
 
 uint8_t ReadCommand() {
@@ -93,20 +94,22 @@ void DrawFrame(const std::string& file_name, size_t line_count) {
 }
 
 // Lines go in cell by cell, so a control character in the file shows as its
-// character instead of moving the cursor or sounding the speaker.
-void DrawPage(const std::vector<std::string>& lines, int first) {
+// character instead of moving the cursor or sounding the speaker. The page's
+// rows below the lines shown are left blank, so a short terminal leaves them
+// out and keeps the title and the status.
+void DrawPage(const std::vector<std::string>& lines, int first, int page_lines) {
   con::SetTextAttr(kPageAttribute);
   for (int row = kFirstPageRow; row < kFirstPageRow + kViewerPageLines; ++row) {
     con::GotoXY(1, row);
     con::ClrEol();
     const size_t index = size_t(first + row - kFirstPageRow - 1);
-    if (index >= lines.size()) continue;
+    if (index >= lines.size() || row >= kFirstPageRow + page_lines) continue;
     const std::string& line = lines[index];
     for (size_t column = 0; column < line.size(); ++column)
       con::PutCell(int(column) + 1, row, uint8_t(line[column]), kPageAttribute);
   }
   const int count = int(lines.size());
-  const int last = std::min(first + kViewerPageLines - 1, count);
+  const int last = std::min(first + page_lines - 1, count);
   con::SetTextAttr(kFrameAttribute);
   con::GotoXY(kRangeColumn, kStatusRow);
   con::Write(std::to_string(first) + ".." + std::to_string(last));
@@ -118,29 +121,24 @@ void DrawPage(const std::vector<std::string>& lines, int first) {
 void ViewLog(const std::string& file_name) {
   const std::string name = settings::Cut(file_name, kMaxFileNameLength);
   Loaded loaded = LoadLines(name);
-  if (loaded.opened && loaded.cut_short) {
-    con::WriteLn();
-    con::Write(" Sorry, only " + std::to_string(loaded.lines.size()) + " lines of " + name + " read. ");
-    con::WriteLn();
-    con::Write(" .... press Enter to continue.");
-    console::WaitForEnter();
-  }
   if (loaded.lines.empty()) return;
 
   const int count = int(loaded.lines.size());
-  const int step = kViewerPageLines - 1;
   DrawFrame(name, loaded.lines.size());
   int first = 1;
   for (;;) {
-    first = std::max(std::min(first, count - step), 1);
-    DrawPage(loaded.lines, first);
+    // Read afresh for every page: the terminal may have been resized.
+    const int page_lines = PageLinesShown();
+    const int step = std::max(page_lines - 1, 1);  // a page on keeps the last line of the one before
+    first = std::max(std::min(first, count - page_lines + 1), 1);
+    DrawPage(loaded.lines, first, page_lines);
     switch (ReadCommand()) {
       case kUp: --first; break;
       case kDown: ++first; break;
       case kPageDown: first += step; break;
       case kPageUp: first -= step; break;
       case kHome: first = 1; break;
-      case kEnd: first = count - step; break;
+      case kEnd: first = count; break;
       default:
         loaded.lines.clear();
         con::SetTextAttr(kClosingAttribute);

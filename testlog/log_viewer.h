@@ -1,11 +1,11 @@
 #pragma once
 // Shows a text file, in practice a test log, on the whole text screen and
-// pages through it with the cursor keys until Esc.
+// pages through it with the cursor keys until Esc. The whole file is held,
+// however long.
 #include <string>
 
 namespace testlog {
 
-constexpr int kViewerMaxLines = 2010;
 constexpr size_t kViewerLineLength = 80;
 constexpr int kViewerPageLines = 23;
 

@@ -1,8 +1,9 @@
 // Kitty graphics: ESC _ G key=value,... ; payload ESC \. The first chunk
 // carries the keys: a=T (transmit and show), f=24 (RGB bytes), s/v (width
 // and height in pixels), o=z (zlib-compressed), i/p (image and placement id:
-// the same ids replace the earlier picture), c/r (cells to fill), C=1 (the
-// cursor stays), q=2 (no replies); m=1 on every chunk but the last. The
+// the same ids replace the earlier picture), C=1 (the cursor stays), q=2
+// (no replies); with no cell count (c/r) the terminal shows the picture at
+// its own pixel size, never resampled; m=1 on every chunk but the last. The
 // payload is base64, at most 4096 bytes a chunk.
 #include "frontend/picture/kitty_encoder.h"
 
@@ -35,7 +36,7 @@ std::string Base64(const uint8_t* data, size_t size) {
   return out;
 }
 
-std::string EncodeKitty(const Image& image, int columns, int rows) {
+std::string EncodeKitty(const Image& image) {
   std::vector<uint8_t> rgb;
   rgb.reserve(image.pixels.size() * 3);
   for (uint32_t p : image.pixels) {
@@ -54,7 +55,6 @@ std::string EncodeKitty(const Image& image, int columns, int rows) {
     payload = Base64(rgb.data(), rgb.size());
   }
   keys += ",i=" + std::to_string(kKittyImageId) + ",p=1";
-  if (columns > 0 && rows > 0) keys += ",c=" + std::to_string(columns) + ",r=" + std::to_string(rows);
   keys += ",C=1,q=2";
 
   std::string out;

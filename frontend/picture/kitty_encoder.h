@@ -13,10 +13,9 @@ constexpr int kKittyImageId = 1;
 constexpr size_t kKittyChunkBytes = 4096;  // base64 bytes per escape sequence
 
 // Transmits the picture (24-bit RGB, zlib-compressed, base64, in chunks)
-// and places it at the cursor over columns x rows cells, scaled by the
-// terminal, without moving the cursor; with columns and rows 0 it is shown
-// at its own pixel size.
-std::string EncodeKitty(const Image& image, int columns, int rows);
+// and places it at the cursor at its own pixel size, without moving the
+// cursor.
+std::string EncodeKitty(const Image& image);
 
 // Removes the picture from the screen.
 std::string KittyRemoval();

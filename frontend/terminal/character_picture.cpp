@@ -172,49 +172,135 @@ LinePlace PlaceOf(const pc::DrawnText& text, int columns, int rows) {
   return place;
 }
 
-// Puts the lines on the row nearest to theirs where all of them fit.
-void PlaceTogether(const std::vector<const LinePlace*>& group, const std::array<pc::Rgb8, 16>& colours, Placer& placer) {
-  auto fits = [&](int row) {
-    for (const LinePlace* place : group)
-      for (int k = 0; k < place->length; ++k)
-        if (!placer.Free(place->column + k, row)) return false;
-    return true;
-  };
-  const int row = group.front()->row;
-  int chosen = row;
-  for (int step = 0; step <= 3; ++step) {
-    if (fits(row - step)) { chosen = row - step; break; }
-    if (fits(row + step)) { chosen = row + step; break; }
+// Lines of text drawn on one pixel row, none covering another (the numbers
+// along an axis are one line): they stay together on one terminal row.
+struct LineGroup {
+  int top = 0;    // in pixels
+  int row = 0;    // the terminal row it goes to
+  int shift = 0;  // columns moved right, when it goes beside another
+  std::vector<const LinePlace*> lines;
+};
+
+bool Cover(const LinePlace& a, const LinePlace& b) {
+  return a.column < b.column + b.length && b.column < a.column + a.length;
+}
+
+bool Cover(const LineGroup& a, const LineGroup& b) {
+  for (const LinePlace* x : a.lines)
+    for (const LinePlace* y : b.lines)
+      if (x->column + a.shift < y->column + b.shift + y->length && y->column + b.shift < x->column + a.shift + x->length)
+        return true;
+  return false;
+}
+
+// The groups top to bottom; a line that would cover another of its pixel
+// row opens a group of its own just after it.
+std::vector<LineGroup> GroupLines(const std::vector<LinePlace>& places) {
+  std::vector<const LinePlace*> sorted;
+  for (const LinePlace& place : places) sorted.push_back(&place);
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const LinePlace* a, const LinePlace* b) { return a->text->top < b->text->top; });
+  std::vector<LineGroup> groups;
+  size_t first_of_top = 0;  // the first group of the current pixel row
+  for (const LinePlace* place : sorted) {
+    if (groups.empty() || groups.back().top != place->text->top) first_of_top = groups.size();
+    size_t at = first_of_top;
+    for (; at < groups.size(); ++at) {
+      const bool covers = std::any_of(groups[at].lines.begin(), groups[at].lines.end(),
+                                      [&](const LinePlace* other) { return Cover(*place, *other); });
+      if (!covers) break;
+    }
+    if (at == groups.size()) groups.push_back(LineGroup{place->text->top, place->row, {}});
+    groups[at].lines.push_back(place);
   }
-  for (const LinePlace* place : group) {
-    const pc::DrawnText& text = *place->text;
-    for (int k = 0; k < place->length; ++k)
-      placer.Put(place->column + k, chosen, text.text[static_cast<size_t>(k)], colours[text.colour & 15]);
+  return groups;
+}
+
+// Every group on its own row or the nearest one below it where it comes
+// after every group above it that it would cover; then, where that runs off
+// the bottom, moved up as far as the groups below it need. So a line never
+// passes another above or below it: when rows run short, the lines crowd
+// upwards in their order; only when even that runs out do the top ones of
+// the crowd leave their place (see Kept and MergeBeside), never drawn over
+// the lines above them.
+void OrderRows(std::vector<LineGroup>& groups, int rows) {
+  const size_t n = groups.size();
+  for (size_t i = 0; i < n; ++i)
+    for (size_t j = 0; j < i; ++j)
+      if (Cover(groups[j], groups[i])) groups[i].row = std::max(groups[i].row, groups[j].row + 1);
+  for (size_t i = n; i-- > 0;) {
+    groups[i].row = std::min(groups[i].row, rows - 1);
+    for (size_t k = i + 1; k < n; ++k)
+      if (Cover(groups[i], groups[k])) groups[i].row = std::min(groups[i].row, groups[k].row - 1);
+    groups[i].row = std::max(groups[i].row, 0);
   }
 }
 
-// The lines of text that fall on one row are kept together (the numbers
-// along an axis are one line): from the bottom up, each row of them goes to
-// its own row or, where other texts hold those cells already, to the
-// nearest row above or below where all of them fit. A line that would
-// cover another of its row is placed on its own after them.
-void PlaceLines(std::vector<LinePlace>& places, const std::array<pc::Rgb8, 16>& colours, Placer& placer) {
-  std::stable_sort(places.begin(), places.end(), [](const LinePlace& a, const LinePlace& b) { return a.row > b.row; });
-  std::vector<const LinePlace*> group, alone;
-  for (size_t first = 0; first < places.size();) {
-    group.clear();
-    alone.clear();
-    size_t end = first;
-    for (; end < places.size() && places[end].row == places[first].row; ++end) {
-      const LinePlace& place = places[end];
-      const bool covers = std::any_of(group.begin(), group.end(), [&](const LinePlace* other) {
-        return place.column < other->column + other->length && other->column < place.column + place.length;
-      });
-      (covers ? alone : group).push_back(&place);
+// Whether each group keeps its row: not when a group above it that it
+// would cover (and that is kept) is on the same row or below, which happens
+// only when there are more lines than rows.
+std::vector<bool> Kept(const std::vector<LineGroup>& groups) {
+  std::vector<bool> kept(groups.size(), true);
+  for (size_t i = 0; i < groups.size(); ++i)
+    for (size_t j = 0; j < i && kept[i]; ++j)
+      if (kept[j] && groups[j].row >= groups[i].row && Cover(groups[j], groups[i])) kept[i] = false;
+  return kept;
+}
+
+// A group left out for want of rows goes beside the lines of another row
+// instead (legend lines side by side rather than lost): on the row nearest
+// its own where, moved right, it covers nothing kept, a blank column either
+// side, inside the picture's border. False where no row has the room.
+bool MergeBeside(LineGroup& group, const std::vector<LineGroup>& groups, const std::vector<bool>& kept, int columns,
+                 int rows) {
+  int first = columns, end = 0;
+  for (const LinePlace* place : group.lines) {
+    first = std::min(first, place->column);
+    end = std::max(end, place->column + place->length);
+  }
+  const int width = end - first, own_row = group.lines.front()->row;
+  LineGroup moved = group;
+  moved.lines.clear();
+  for (int distance = 0; distance < rows; ++distance) {
+    for (int side = 0; side < (distance == 0 ? 1 : 2); ++side) {
+      const int row = side == 0 ? own_row + distance : own_row - distance;
+      if (row < 0 || row >= rows) continue;
+      for (int start = first; start + width < columns - 1; ++start) {
+        // The span with its blank columns, as one line, against every kept
+        // group of the row.
+        LinePlace span;
+        span.column = start - 1;
+        span.length = width + 2;
+        moved.lines.assign(1, &span);
+        moved.shift = 0;
+        bool free = true;
+        for (size_t k = 0; k < groups.size() && free; ++k)
+          free = !(kept[k] && groups[k].row == row && Cover(moved, groups[k]));
+        if (!free) continue;
+        group.row = row;
+        group.shift = start - first;
+        return true;
+      }
     }
-    PlaceTogether(group, colours, placer);
-    for (const LinePlace* place : alone) PlaceTogether({place}, colours, placer);
-    first = end;
+  }
+  return false;
+}
+
+void PlaceLines(const std::vector<LinePlace>& places, const std::array<pc::Rgb8, 16>& colours, Placer& placer) {
+  std::vector<LineGroup> groups = GroupLines(places);
+  OrderRows(groups, placer.grid.rows);
+  std::vector<bool> kept = Kept(groups);
+  for (size_t i = 0; i < groups.size(); ++i)
+    if (!kept[i]) kept[i] = MergeBeside(groups[i], groups, kept, placer.grid.columns, placer.grid.rows);
+  for (size_t i = 0; i < groups.size(); ++i) {
+    if (!kept[i]) continue;
+    const LineGroup& group = groups[i];
+    for (const LinePlace* place : group.lines) {
+      const pc::DrawnText& text = *place->text;
+      for (int k = 0; k < place->length; ++k)
+        placer.Put(place->column + group.shift + k, group.row, text.text[static_cast<size_t>(k)],
+                   colours[text.colour & 15]);
+    }
   }
 }
 
@@ -329,7 +415,7 @@ void BuildCharacterPicture(const pc::VirtualPc& machine, int terminal_columns, i
   static std::vector<LinePlace> places;
   places.clear();
   for (const pc::DrawnText& text : machine.texts)
-    if (!text.upward && !text.text.empty()) places.push_back(PlaceOf(text, layout.columns, layout.rows));
+    if (!text.upward && !text.shadow && !text.text.empty()) places.push_back(PlaceOf(text, layout.columns, layout.rows));
   PlaceLines(places, colours, placer);
   for (const pc::DrawnText& text : machine.texts)
     if (text.upward) PlaceUpward(text, colours[text.colour & 15], placer);

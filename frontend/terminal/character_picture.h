@@ -2,8 +2,9 @@
 // The 640 x 480 graphics frame drawn with character cells, made for line
 // drawings: every cell holds a Braille character of 2 x 4 dots, each dot on
 // when a pixel of its rectangle differs from the frame's background; the
-// texts the graphics layer drew are written as characters at their nearest
-// cells instead of as dots. A cell has one colour: the rarest colour among
+// texts the graphics layer drew (and the stored pictures' texts) are written
+// as characters at their nearest cells instead of as dots, in the order
+// they stand top to bottom however few the rows. A cell has one colour: the rarest colour among
 // its dots wins, so a curve shows over the grid it crosses. The commonest
 // line colour (the grid, the axes, the frames) is drawn dim and thinned: its
 // dots are taken only where its pixels cross a dot's middle row or column,

@@ -58,6 +58,7 @@ struct TerminalState {
   int cursor_column = -1;
   int cursor_row = -1;
   ProgressShown title;  // the progress line in the terminal's title
+  bool too_small_told = false;  // the terminal's too small, and the screen says so
 };
 
 int64_t NowMs() {
@@ -71,6 +72,28 @@ bool ReadSize(int fd, int& columns, int& rows) {
   columns = size.ws_col;
   rows = size.ws_row;
   return true;
+}
+
+std::string TooSmallText(int columns, int rows) {
+  return "the terminal is " + std::to_string(columns) + " x " + std::to_string(rows) +
+         " characters; it needs at least " + std::to_string(kMinColumns) + " x " + std::to_string(kMinRows) +
+         " (make the window larger, or the font smaller, or use --display=headless)";
+}
+
+bool TooSmall(const TerminalState& term) { return term.columns < kMinColumns || term.rows < kMinRows; }
+
+// Made too small while running, the terminal shows why instead of a screen
+// whose texts would overlap; the run goes on unseen, and the whole screen
+// is drawn again once the terminal is large enough.
+void TellTooSmall(TerminalState& term, int out_fd) {
+  if (term.too_small_told) return;
+  std::string out;
+  AppendLeaveGraphics(term.image, out);
+  out += "\x1b[?25l\x1b[0m\x1b[H\x1b[2J";
+  out += TooSmallText(term.columns, term.rows);
+  if (!WriteAll(out_fd, out)) host::stop_signals::StopIfDue();
+  term.too_small_told = true;
+  term.cursor_shown = false;
 }
 
 // Where the terminal is: standard input and output, or the controlling
@@ -136,6 +159,7 @@ void TerminalFrontEnd::Present(bool force) {
   term.presenting = true;
   if (TakeResizeFlag()) {
     ReadSize(device_.out, term.columns, term.rows);
+    pc::machine.text_rows_shown = std::min(term.rows, pc::kTextRows);
     // A new font size changes the cells' pixels, and with them the picture's.
     int cell_width_px = 0, cell_height_px = 0;
     CellSizeFromKernel(device_.out, cell_width_px, cell_height_px);
@@ -144,11 +168,19 @@ void TerminalFrontEnd::Present(bool force) {
       term.image.support.cell_height_px = cell_height_px;
     }
     ForgetShownScreen();
+    term.too_small_told = false;
     force = true;
   }
   if (TakeRedrawFlag()) {
     ForgetShownScreen();
+    term.too_small_told = false;
     force = true;
+  }
+  if (TooSmall(term)) {
+    TellTooSmall(term, device_.out);
+    term.frame_owed = false;
+    term.presenting = false;
+    return;
   }
   const int64_t now_ms = NowMs();
   if (!PaceAllows(term.frames, now_ms, force)) {
@@ -285,6 +317,7 @@ void TerminalFrontEnd::GiveBack() {
   WriteAll(device_.out, title);
   UnwindUndo(term.takeover);
   term.open = false;
+  pc::machine.text_rows_shown = pc::kTextRows;
 }
 
 bool TerminalFrontEnd::Open(std::string& why_not) {
@@ -299,14 +332,13 @@ bool TerminalFrontEnd::Open(std::string& why_not) {
     return false;
   }
   if (columns < kMinColumns || rows < kMinRows) {
-    why_not = "the terminal is " + std::to_string(columns) + " x " + std::to_string(rows) +
-              " characters; it needs at least " + std::to_string(kMinColumns) + " x " + std::to_string(kMinRows) +
-              " (make the window larger, or the font smaller, or use --display=headless)";
+    why_not = TooSmallText(columns, rows);
     return false;
   }
   term = TerminalState{};
   term.columns = columns;
   term.rows = rows;
+  pc::machine.text_rows_shown = std::min(rows, pc::kTextRows);
   term.depth = DepthOfColorterm(std::getenv("COLORTERM"));
   const char* term_name = std::getenv("TERM");
   term.parser.dialect = DialectOfTerm(term_name != nullptr ? term_name : "");

@@ -116,7 +116,7 @@ void ParseAnswers(std::string_view input, Answers& answers, std::string& pending
 }
 
 Protocol ChooseProtocol(const Answers& answers) {
-  if (answers.kitty_ok) return Protocol::Kitty;  // the terminal scales it itself
+  if (answers.kitty_ok) return Protocol::Kitty;
   if (answers.sixel) return Protocol::Sixel;
   return Protocol::None;
 }
@@ -239,6 +239,41 @@ picture::Image Enlarged(const picture::Image& image, int factor) {
   }
   return out;
 }
+
+std::array<pc::Rgb8, 16> DisplayedColours(const pc::VirtualPc& machine) {
+  const auto pixels = picture::DisplayedPixels(machine);
+  std::array<pc::Rgb8, 16> colours{};
+  for (int i = 0; i < 16; ++i)
+    colours[i] = pc::Rgb8{static_cast<uint8_t>(pixels[i] >> 16), static_cast<uint8_t>(pixels[i] >> 8),
+                          static_cast<uint8_t>(pixels[i])};
+  return colours;
+}
+
+// The picture at the top left of the whole cells it covers, the rest in
+// the background colour: it fills its cells exactly, and no cell is left
+// part picture, part whatever text stood there.
+picture::Image PaddedToCells(const picture::Image& image, int cell_width_px, int cell_height_px, uint32_t background) {
+  const int width = (image.width + cell_width_px - 1) / cell_width_px * cell_width_px;
+  const int height = (image.height + cell_height_px - 1) / cell_height_px * cell_height_px;
+  if (width == image.width && height == image.height) return image;
+  picture::Image out{width, height, std::vector<uint32_t>(static_cast<size_t>(width) * height, background)};
+  for (int y = 0; y < image.height; ++y)
+    std::copy_n(&image.pixels[static_cast<size_t>(y) * image.width], image.width, &out.pixels[static_cast<size_t>(y) * width]);
+  return out;
+}
+
+// A reduced picture's registers (the PC's colours and the blends of them)
+// as the pixels' own colours.
+picture::Image Rgb(const picture::Reduced& reduced) {
+  picture::Image out{reduced.image.width, reduced.image.height, {}};
+  out.pixels.reserve(reduced.image.pixels.size());
+  for (uint8_t index : reduced.image.pixels) {
+    const pc::Rgb8 colour = reduced.colours[index];
+    out.pixels.push_back(0xFF000000u | static_cast<uint32_t>(colour.red) << 16 |
+                         static_cast<uint32_t>(colour.green) << 8 | colour.blue);
+  }
+  return out;
+}
 }  // namespace
 
 std::string FrameImage(const Support& support, const pc::VirtualPc& machine, int columns, int rows) {
@@ -246,21 +281,22 @@ std::string FrameImage(const Support& support, const pc::VirtualPc& machine, int
   const Fit fit = FitFrame(columns, rows, support.cell_width_px, support.cell_height_px);
   std::string out = "\x1b[H";
   if (support.protocol == Protocol::Kitty) {
+    // Scaled here as a sixel picture is, and sent at its pixel size, so the
+    // terminal shows it pixel for pixel: its own smoothing of a shrunk
+    // picture would merge the strokes of the 8 x 8 letters.
     picture::Image image;
-    picture::RenderGraphics(machine, image);
-    // Where the cell's pixels are known, a picture enlarged here by a whole
-    // factor is shown pixel for pixel, sharp; otherwise the terminal fits the
-    // 640 x 480 picture to the cells, and its smoothing keeps a reduced
-    // picture's texts readable.
-    if (fit.factor >= 2 && support.cell_width_px > 0) out += picture::EncodeKitty(Enlarged(image, fit.factor), 0, 0);
-    else if (fit.factor == 1 && support.cell_width_px > 0) out += picture::EncodeKitty(image, 0, 0);
-    else out += picture::EncodeKitty(image, fit.columns, fit.rows);
+    if (fit.factor >= 1) {
+      picture::RenderGraphics(machine, image);
+      if (fit.factor >= 2) image = Enlarged(image, fit.factor);
+    } else {
+      image = Rgb(picture::Reduce(machine.frame.data(), pc::kGraphicsWidth, pc::kGraphicsHeight,
+                                  DisplayedColours(machine), fit.width_px, fit.height_px));
+    }
+    if (support.cell_width_px > 0 && support.cell_height_px > 0)
+      image = PaddedToCells(image, support.cell_width_px, support.cell_height_px, picture::DisplayedPixels(machine)[0]);
+    out += picture::EncodeKitty(image);
   } else if (support.protocol == Protocol::Sixel) {
-    const auto pixels = picture::DisplayedPixels(machine);
-    std::array<pc::Rgb8, 16> colours{};
-    for (int i = 0; i < 16; ++i)
-      colours[i] = pc::Rgb8{static_cast<uint8_t>(pixels[i] >> 16), static_cast<uint8_t>(pixels[i] >> 8),
-                        static_cast<uint8_t>(pixels[i])};
+    const std::array<pc::Rgb8, 16> colours = DisplayedColours(machine);
     // A sixel is shown pixel for pixel: enlarged here by whole factors, and
     // reduced by averaging, which keeps the 8 x 8 letters apart where
     // dropping rows and columns would merge them.

@@ -133,8 +133,10 @@ TEST(TestSetup, LogItemSetsTheLogFile) {
   } cases[] = {
       {"ly<Enter>g", true, "ratebox.log"},
       {"lyspeed1<Enter>g", true, "speed1.log"},
-      {"lya.b<Enter>g", true, "ab.log"},         // the editor refuses the dot
-      {"lyverylongname<Enter>g", true, "verylong.log"},
+      {"lytour.log<Enter>g", true, "tour.log"},  // the extension typed is kept
+      {"lyspeed.test<Enter>g", true, "speed.test"},
+      {"lya,b<Enter>g", true, "ab.log"},         // the editor refuses what is no name's
+      {"lyaveryveryverylongname<Enter>g", true, "averyveryverylongn.log"},  // 18 characters
       {"lxy<Enter>g", true, "ratebox.log"},
       {"l<Esc>g", false, ""},
       {"ln<Esc>g", false, ""},                   // leaving the picker

@@ -40,10 +40,10 @@ TEST(WaitForEnter, PassesOverEveryOtherKeyAndTakesNoMore) {
 }
 
 TEST(LineInput, NamesOnlyDropsOtherKeysAndKeepsTheMaximum) {
-  StartConsole("a.b<Enter>");
+  StartConsole("a,b c/d.e<Enter>");
   std::string text;
   console::LineInput(8, console::LineKind::Name, text);
-  EXPECT_EQ(text, "ab");
+  EXPECT_EQ(text, "abcd.e");  // a dot is a name's
 
   StartConsole("abcdefghi<Enter>");
   text.clear();

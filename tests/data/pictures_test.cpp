@@ -54,4 +54,51 @@ TEST(Pictures, TheFormulasFillEachCornerOfTheirPicture) {
   EXPECT_EQ(ink_in(second, 181, 0, 189, 152), 0);   // the two parts stand apart
 }
 
+// Every text a picture draws is noted with its box inside the picture and
+// its colour, and the box holds that colour's pixels: a character picture
+// can write them as characters and leave the shapes around them as dots.
+TEST(Pictures, TheirTextsAreNotedWhereTheyAreDrawn) {
+  struct Case {
+    const pc::gfx::Picture& picture;
+    const char* text;
+    uint8_t colour;
+  };
+  const Case cases[] = {
+      {data::MakerPanel(), "Measures how fast a disk drive delivers data:", 15},
+      {data::MakerPanel(), "Ratebox", 14},
+      {data::MakerPanel(), "Copyright (c) 1994 Ratebox Team", 7},
+      {data::FormulaPicture1(), "Average based on Linear Regression", 15},
+      {data::FormulaPicture1(), "MaxSec", 15},
+      {data::FormulaPicture2(), "(SPB x Rate) - ", 15},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    int found = 0;
+    for (const pc::gfx::PictureText& text : c.picture.texts) {
+      EXPECT_GE(text.left, 0);
+      EXPECT_GE(text.top, 0);
+      EXPECT_LT(text.right, c.picture.width);
+      EXPECT_LT(text.bottom, c.picture.height);
+      if (text.text != c.text || text.shadow) continue;
+      ++found;
+      EXPECT_EQ(text.colour, c.colour);
+      int coloured = 0;
+      for (int y = text.top; y <= text.bottom; ++y)
+        for (int x = text.left; x <= text.right; ++x)
+          coloured += c.picture.pixels[static_cast<size_t>(y * c.picture.width + x)] == c.colour;
+      EXPECT_GT(coloured, static_cast<int>(text.text.size()) * 8);
+    }
+    EXPECT_EQ(found, 1);
+  }
+  // The name's shadow is noted as its shadow, in the shadow's colour.
+  int shadows = 0;
+  for (const pc::gfx::PictureText& text : data::MakerPanel().texts)
+    if (text.shadow) {
+      ++shadows;
+      EXPECT_EQ(text.text, "Ratebox");
+      EXPECT_EQ(text.colour, 9);
+    }
+  EXPECT_EQ(shadows, 1);
+}
+
 }  // namespace

@@ -25,17 +25,6 @@
 
 namespace {
 
-std::string RunShell(const std::string& command) {
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return out;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-  pclose(pipe);
-  return out;
-}
-
 bool HaveTmux() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
 
 std::string Quote(const std::string& text) {
@@ -71,10 +60,16 @@ class TmuxPane {
     Tmux("new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) + " " +
          Quote("sh " + script));
   }
-  ~TmuxPane() { Tmux("kill-server"); }
+  // The server and its socket go: a killed server leaves its socket file.
+  ~TmuxPane() {
+    std::string socket_path = Tmux("display-message -p '#{socket_path}'");
+    while (!socket_path.empty() && socket_path.back() == '\n') socket_path.pop_back();
+    Tmux("kill-server");
+    if (socket_path.rfind('/', 0) == 0 && socket_path.find(socket_) != std::string::npos) ::unlink(socket_path.c_str());
+  }
 
   std::string Tmux(const std::string& arguments) const {
-    return RunShell("env -u TMUX tmux -L " + socket_ + " -f /dev/null " + arguments + " 2>&1");
+    return testsupport::ShellOutput("env -u TMUX tmux -L " + socket_ + " -f /dev/null " + arguments + " 2>&1");
   }
   void SendKeys(const std::string& keys) const { Tmux("send-keys -t 0 " + keys); }
   std::string Capture(bool colours = false) const { return Tmux(std::string("capture-pane -p -t 0") + (colours ? " -e" : "")); }
@@ -100,6 +95,16 @@ class TmuxPane {
   }
   bool WaitFor(const std::string& text) const {
     return WaitUntil([&] { return Capture().find(text) != std::string::npos; });
+  }
+  // Types the key now and then until the text shows (screens that flush
+  // type-ahead, or a key each for a row of pages).
+  bool PressUntil(const std::string& key, const std::string& text) const {
+    return WaitUntil([&] {
+      if (Capture().find(text) != std::string::npos) return true;
+      SendKeys(key);
+      std::this_thread::sleep_for(std::chrono::milliseconds(700));
+      return false;
+    });
   }
   int ProgramPid() const {
     int pid = 0;
@@ -412,13 +417,7 @@ TEST_F(TerminalTmux, ShortPanesShowEveryPromptAndMessage) {
     pane.SendKeys("Enter");
     ASSERT_TRUE(pane.WaitFor("made by DOS operating systems.")) << pane.Capture();
     // Then the formula pictures, a key each, and the menu again.
-    const bool menu_again = pane.WaitUntil([&] {
-      if (pane.Capture().find("Go!  Drive  Passes") != std::string::npos) return true;
-      pane.SendKeys("Enter");
-      std::this_thread::sleep_for(std::chrono::milliseconds(700));
-      return false;
-    });
-    ASSERT_TRUE(menu_again) << pane.Capture();
+    ASSERT_TRUE(pane.PressUntil("Enter", "Go!  Drive  Passes")) << pane.Capture();
 
     pane.SendKeys("a");  // Analyze: the prompt and the file picker
     ASSERT_TRUE(pane.WaitFor("Extract data from a saved log file...(Ratebox.log is default)..")) << pane.Capture();
@@ -431,16 +430,169 @@ TEST_F(TerminalTmux, ShortPanesShowEveryPromptAndMessage) {
     ASSERT_TRUE(pane.WaitFor("File: Ratebox.log")) << pane.Capture();
     EXPECT_NE(pane.Capture().find("Lines: 1.."), std::string::npos) << pane.Capture();
     EXPECT_NE(pane.Capture().find("Test Date:"), std::string::npos) << pane.Capture();
-    const bool menu_after_viewer = pane.WaitUntil([&] {
-      if (pane.Capture().find("Go!  Drive  Passes") != std::string::npos) return true;
-      pane.SendKeys("Escape");
-      std::this_thread::sleep_for(std::chrono::milliseconds(700));
-      return false;
-    });
-    ASSERT_TRUE(menu_after_viewer) << pane.Capture();
+    ASSERT_TRUE(pane.PressUntil("Escape", "Go!  Drive  Passes")) << pane.Capture();
     QuitPastTheMakersPanel(pane);
     ExpectTerminalGivenBack(pane, 0, 0);
   }
+}
+
+// Below 25 rows the character picture drops or merges rows but never
+// moves one past another: the finished graph reads top to bottom as drawn,
+// and an analysis graph of six tests keeps all six legend lines, each with
+// its average.
+TEST_F(TerminalTmux, ShortPanesKeepTheGraphsRowsInOrder) {
+  testsupport::MakeImage(dir / "disk.img", 20000);
+  for (int rows : {24, 23}) {
+    SCOPED_TRACE(::testing::Message() << "80 x " << rows);
+    testsupport::TempDir case_dir;
+    TmuxPane pane(case_dir, RateboxLine("--drive=C:" + (dir / "disk.img") + " /c1:MyDisk"), 80, rows);
+    ASSERT_TRUE(pane.WaitFor("Esc to Exit")) << pane.Capture();
+    const int title = pane.LineOf("Data Transfer Rate Test"), plot = pane.LineOf(",000"),
+              legend = pane.LineOf("C: (R) MyDisk"), labels = pane.LineOf("110"),
+              caption = pane.LineOf("Block Size in Sectors"), date = pane.LineOf("Test Date: "),
+              footer = pane.LineOf("F2-Save to PCX");
+    EXPECT_EQ(title, 0) << pane.Capture();
+    EXPECT_LT(title, plot) << pane.Capture();
+    EXPECT_LT(plot, legend) << pane.Capture();
+    EXPECT_LT(legend, labels) << pane.Capture();
+    EXPECT_LT(labels, caption) << pane.Capture();
+    EXPECT_LT(caption, date) << pane.Capture();
+    EXPECT_LT(date, footer) << pane.Capture();
+    EXPECT_EQ(footer, rows - 1) << pane.Capture();
+  }
+  for (int rows : {24, 23}) {
+    SCOPED_TRACE(::testing::Message() << "analysis at 80 x " << rows);
+    testsupport::TempDir case_dir;
+    analysis_test::WriteLog(case_dir / "Ratebox.log", 6);
+    TmuxPane pane(case_dir, RateboxLine(), 80, rows, "cd " + Quote(case_dir.path()));
+    ASSERT_TRUE(pane.WaitFor("Go!  Drive  Passes")) << pane.Capture();
+    pane.SendKeys("a");
+    ASSERT_TRUE(pane.WaitFor("\u2502 Ratebox .log \u2502")) << pane.Capture();
+    pane.SendKeys("Enter");
+    ASSERT_TRUE(pane.WaitFor("Graph or Read from the log? G/R: G")) << pane.Capture();
+    pane.SendKeys("Enter");
+    ASSERT_TRUE(pane.WaitFor("Select test(s)")) << pane.Capture();
+    for (int k = 1; k <= 6; ++k) {  // the selection flushes type-ahead before each key
+      pane.SendKeys(std::to_string(k));
+      ASSERT_TRUE(pane.WaitFor(std::to_string(k) + ",")) << pane.Capture();
+    }
+    pane.SendKeys("Enter");
+    ASSERT_TRUE(pane.WaitFor("F2-Save to PCX")) << pane.Capture();
+    int previous = pane.LineOf("110");  // the first legend line is the lowest
+    for (int k = 1; k <= 6; ++k) {
+      const int line = pane.LineOf("(R) test number " + std::to_string(k));
+      ASSERT_GT(line, 0) << k << "\n" << pane.Capture();
+      ASSERT_LT(line, previous) << k << "\n" << pane.Capture();
+      const std::string shown = pane.Lines()[static_cast<size_t>(line)];
+      EXPECT_NE(shown.find(","), std::string::npos) << "its average\n" << pane.Capture();
+      previous = line;
+    }
+  }
+}
+
+// Without pixel graphics the stored pictures' texts are characters: the
+// formula page of Help and the maker's panel at Quit read as text.
+TEST_F(TerminalTmux, StoredPicturesKeepTheirTextsAsText) {
+  TmuxPane pane(dir, RateboxLine(), 80, 25);
+  ASSERT_TRUE(pane.WaitFor("Go!  Drive  Passes")) << pane.Capture();
+  pane.SendKeys("h");
+  ASSERT_TRUE(pane.PressUntil("Enter", "Average based on Linear Regression")) << pane.Capture();
+  EXPECT_NE(pane.Capture().find("\"line of best fit\""), std::string::npos) << pane.Capture();
+  EXPECT_NE(pane.Capture().find("MaxSec"), std::string::npos) << pane.Capture();
+  ASSERT_TRUE(pane.PressUntil("Enter", "Go!  Drive  Passes")) << pane.Capture();
+  pane.SendKeys("q");
+  ASSERT_TRUE(pane.WaitFor("Measures how fast a disk drive delivers data")) << pane.Capture();
+  EXPECT_NE(pane.Capture().find("Ratebox"), std::string::npos) << pane.Capture();
+  QuitPastTheMakersPanel(pane);
+  ExpectTerminalGivenBack(pane, 0, 0);
+}
+
+// A log of 30 tests in the viewer on the shortest pane: the whole of it,
+// with no notice; the title stays after PgDn and the status says the rows
+// shown; End shows the log's last line.
+TEST_F(TerminalTmux, TheViewerPagesAWholeLongLogOnAShortPane) {
+  analysis_test::WriteLog(dir / "Ratebox.log", 30);
+  std::vector<std::string> log_lines;
+  {
+    std::ifstream in(dir / "Ratebox.log");
+    for (std::string line; std::getline(in, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      log_lines.push_back(line);
+    }
+  }
+  ASSERT_GT(log_lines.size(), 4000u);
+  const std::string count = std::to_string(log_lines.size());
+  const std::string last_range = std::to_string(log_lines.size() - 20) + ".." + count;
+  while (!log_lines.empty() && log_lines.back().find_first_not_of(" \x1a") == std::string::npos) log_lines.pop_back();
+  TmuxPane pane(dir, RateboxLine(), 80, 23, "cd " + Quote(dir.path()));
+  ASSERT_TRUE(pane.WaitFor("Go!  Drive  Passes")) << pane.Capture();
+  pane.SendKeys("a");
+  ASSERT_TRUE(pane.WaitFor("\u2502 Ratebox .log \u2502")) << pane.Capture();
+  pane.SendKeys("Enter");
+  ASSERT_TRUE(pane.WaitFor("Graph or Read from the log? G/R: G")) << pane.Capture();
+  pane.SendKeys("r");
+  ASSERT_TRUE(pane.WaitFor("Lines: 1..21")) << pane.Capture();
+  EXPECT_NE(pane.Capture().find("File: Ratebox.log, " + count + " Lines"), std::string::npos) << pane.Capture();
+  pane.SendKeys("NPage");
+  ASSERT_TRUE(pane.WaitFor("Lines: 21..41")) << pane.Capture();
+  EXPECT_EQ(pane.LineOf("Log Viewer"), 0) << pane.Capture();
+  pane.SendKeys("End");
+  ASSERT_TRUE(pane.WaitFor("Lines: " + last_range)) << pane.Capture();
+  EXPECT_EQ(pane.LineOf("Log Viewer"), 0) << pane.Capture();
+  const std::string last_line = log_lines.back().substr(0, log_lines.back().find_last_not_of(' ') + 1);
+  EXPECT_GT(pane.LineOf(last_line), 15) << last_line << "\n" << pane.Capture();
+  EXPECT_EQ(pane.Capture().find("Sorry"), std::string::npos) << pane.Capture();
+  ASSERT_TRUE(pane.PressUntil("Escape", "Go!  Drive  Passes")) << pane.Capture();
+  QuitPastTheMakersPanel(pane);
+  ExpectTerminalGivenBack(pane, 0, 0);
+}
+
+// F2 and F4 say on the footer what they wrote and how large, until the
+// next key; then the keys' footer is back.
+TEST_F(TerminalTmux, SavesAreToldOnTheFooterUntilTheNextKey) {
+  testsupport::MakeImage(dir / "disk.img", 20000);
+  TmuxPane pane(dir, RateboxLine("--drive=C:" + (dir / "disk.img") + " /c1:MyDisk"), 80, 25, "cd " + Quote(dir.path()));
+  ASSERT_TRUE(pane.WaitFor("Esc to Exit")) << pane.Capture();
+  const struct {
+    const char* key;
+    const char* file;
+  } saves[] = {{"F2", "Ratebox.pcx"}, {"F4", "ratebox.eps"}};
+  for (const auto& save : saves) {
+    SCOPED_TRACE(save.key);
+    pane.SendKeys(save.key);
+    const std::string told = std::string("Saved ") + save.file + " (";
+    ASSERT_TRUE(pane.WaitFor(told)) << pane.Capture();
+    const std::string line = pane.Lines()[static_cast<size_t>(pane.LineOf(told))];
+    std::string digits;
+    for (size_t at = line.find(told) + told.size(); at < line.size() && line[at] != ' '; ++at)
+      if (line[at] != ',') digits += line[at];
+    EXPECT_EQ(digits, std::to_string(std::filesystem::file_size(dir / save.file))) << line;
+    EXPECT_NE(line.find(" bytes)"), std::string::npos) << line;
+    EXPECT_EQ(pane.LineOf("F2-Save to PCX"), -1) << pane.Capture();
+    pane.SendKeys("Tab");  // a key that does nothing else
+    ASSERT_TRUE(pane.WaitFor("F2-Save to PCX")) << pane.Capture();
+    EXPECT_EQ(pane.LineOf(told), -1) << pane.Capture();
+  }
+}
+
+// Made too small while running, the terminal shows the start-up's own
+// message instead of overlapping texts; large enough again, the screen is
+// drawn again whole and the program goes on where it was.
+TEST_F(TerminalTmux, TooSmallMidRunSaysSoUntilLargeEnough) {
+  TmuxPane pane(dir, RateboxLine(), 80, 25);
+  ASSERT_TRUE(pane.WaitFor("Go!  Drive  Passes")) << pane.Capture();
+  pane.Tmux("resize-window -t 0 -x 70 -y 20");
+  ASSERT_TRUE(pane.WaitUntil([&] {
+    return pane.CaptureJoined().find("the terminal is 70 x 20 characters; it needs at least 80 x 23") !=
+           std::string::npos;
+  })) << pane.Capture();
+  EXPECT_EQ(pane.Capture().find("Go!  Drive"), std::string::npos) << pane.Capture();
+  pane.Tmux("resize-window -t 0 -x 80 -y 25");
+  ASSERT_TRUE(pane.WaitFor("Go!  Drive  Passes")) << pane.Capture();
+  EXPECT_EQ(pane.LineOf("Dos Data Transfer Rate Test"), 0) << pane.Capture();
+  EXPECT_EQ(pane.Capture().find("needs at least"), std::string::npos) << pane.Capture();
+  pane.SendKeys("h");  // and the keys work as before
+  ASSERT_TRUE(pane.WaitFor("See README.md for more options!")) << pane.Capture();
 }
 
 }  // namespace

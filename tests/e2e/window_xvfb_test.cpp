@@ -22,6 +22,7 @@
 
 #include "frontend/frontend.h"
 #include "pc/virtual_pc.h"
+#include "tests/support/run_program.h"
 
 #if __has_include(<X11/Xlib.h>)
 #include <X11/Xlib.h>
@@ -46,20 +47,8 @@ void Nap() { std::this_thread::sleep_for(std::chrono::milliseconds(20)); }
 namespace fs = std::filesystem;
 using pc::machine;
 
-bool Installed(const char* program) {
-  return std::system(("command -v " + std::string(program) + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::string Output(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    size_t got = 0;
-    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, got);
-    pclose(pipe);
-  }
-  return out;
-}
+using testsupport::Installed;
+using testsupport::ShellOutput;
 
 struct Rgb {
   int r, g, b;
@@ -135,7 +124,7 @@ class WindowOnXvfb : public ::testing::Test {
   std::unique_ptr<frontend::FrontEnd> window_;
 
   Screenshot Shot() {
-    const std::string ppm = Output("xwd -root -silent -display " + display + " | /usr/bin/convert xwd:- -depth 8 ppm:-");
+    const std::string ppm = ShellOutput("xwd -root -silent -display " + display + " | /usr/bin/convert xwd:- -depth 8 ppm:-");
     // P6, width, height, maximum, each after blanks and # comments, then
     // one blank and the pixels.
     Screenshot shot;
@@ -162,7 +151,7 @@ class WindowOnXvfb : public ::testing::Test {
   std::string WindowId() {
     std::string id;
     PollUntil([&] {
-      id = Output("DISPLAY=" + display + " xdotool search --onlyvisible --name '^Ratebox$' 2>/dev/null");
+      id = ShellOutput("DISPLAY=" + display + " xdotool search --onlyvisible --name '^Ratebox$' 2>/dev/null");
       return !id.empty();
     }, [this] { Window().Poll(20); });
     return id.substr(0, id.find('\n'));
@@ -303,7 +292,7 @@ bool SendClose(const std::string& display, unsigned long window) {
 std::string OtherProcessWindowId(const std::string& display) {
   std::string id;
   PollUntil([&] {
-    id = Output("DISPLAY=" + display + " xdotool search --onlyvisible --name '^Ratebox$' 2>/dev/null");
+    id = ShellOutput("DISPLAY=" + display + " xdotool search --onlyvisible --name '^Ratebox$' 2>/dev/null");
     return !id.empty();
   }, Nap);
   return id.substr(0, id.find('\n'));
@@ -371,7 +360,7 @@ TEST_F(WindowOnXvfb, AWindowThatCannotOpenSaysWhy) {
   for (const Case c : {Case{"DISPLAY=:9999", "cannot open a window on display :9999 ("},
                        Case{"-u DISPLAY -u WAYLAND_DISPLAY", "no graphical display"}}) {
     SCOPED_TRACE(c.environment);
-    const std::string out = Output("env " + std::string(c.environment) + " " + RATEBOX_BINARY +
+    const std::string out = ShellOutput("env " + std::string(c.environment) + " " + RATEBOX_BINARY +
                                    " --display=window </dev/null 2>&1; echo \"rc=$?\"");
     EXPECT_NE(out.find("ratebox: " + std::string(c.reason)), std::string::npos) << out;
     EXPECT_NE(out.find("rc=1"), std::string::npos) << out;

@@ -227,5 +227,23 @@ TEST(PcxView, ShowsThePictureUntilEnterThenTheTextScreen) {
   }
 }
 
+// Esc leaves the picture as Enter does; other keys, extended ones whole,
+// are passed over; the key after the one that ends it is left unread.
+TEST(PcxView, EnterOrEscLeavesThePicture) {
+  for (const char* keys : {"<Enter>z", "<Esc>z", "ab<F1><Up><Esc>z", "q<Enter>z"}) {
+    SCOPED_TRACE(keys);
+    testsupport::StartHeadless();
+    pc::con::SetTextMode();
+    TempDir dir(true);
+    PaintTestPicture();
+    ASSERT_FALSE(Failed(SavePcx("Ratebox.pcx", 'C', "")));
+    pc::keyboard::SetScript(pc::keys::ParseKeyScript(keys).keys);
+    EXPECT_FALSE(Failed(ViewPcxFile("ratebox.pcx")));
+    EXPECT_EQ(pc.mode, pc::VideoMode::Text80x25);
+    EXPECT_EQ(pc::con::ReadKey(), 'z');
+    pc::keyboard::SetScript({});
+  }
+}
+
 }  // namespace
 }  // namespace graph

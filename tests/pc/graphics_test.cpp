@@ -225,4 +225,43 @@ TEST_F(Graphics, PicturesAreCopiedUnchangedAndClipped) {
   EXPECT_EQ(At(12, 11), 9);
 }
 
+// A picture's texts land on the frame where its pixels do: moved by the
+// place and the window, clipped to the window, gone when outside it, and
+// taking away the texts the picture covers.
+TEST_F(Graphics, PicturesPutTheirTextsOnTheFrame) {
+  struct Case {
+    int window_left, window_right, x;
+    bool kept;
+    int left, right;  // the box on the frame, when kept
+  } cases[] = {
+      {100, 400, 20, true, 122, 137},  // inside
+      {100, 130, 20, true, 122, 130},  // clipped on the right
+      {100, 400, 400, false, 0, 0},    // outside the window
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.x);
+    gfx::ClearScreen();
+    gfx::SetWindow(0, 0, 639, 479);
+    gfx::WriteTextAt(120, 52, "old");  // under the picture
+    gfx::WriteTextAt(500, 300, "beside");
+    gfx::Picture picture{40, 20, std::vector<uint8_t>(40 * 20, 0), {{2, 3, 17, 10, 14, "ab"}}};
+    gfx::SetWindow(c.window_left, 50, c.window_right, 200);
+    gfx::PutPicture(c.x, 0, picture);
+    std::vector<std::string> texts;
+    for (const pc::DrawnText& text : pc::machine.texts) texts.push_back(text.text);
+    const pc::DrawnText& last = pc::machine.texts.back();
+    if (c.kept) {
+      EXPECT_EQ(texts, (std::vector<std::string>{"beside", "ab"}));
+      EXPECT_EQ(last.left, c.left);
+      EXPECT_EQ(last.right, c.right);
+      EXPECT_EQ(last.top, 53);
+      EXPECT_EQ(last.bottom, 60);
+      EXPECT_EQ(last.colour, 14);
+      EXPECT_FALSE(last.upward);
+    } else {
+      EXPECT_EQ(texts, (std::vector<std::string>{"old", "beside"}));
+    }
+  }
+}
+
 }  // namespace

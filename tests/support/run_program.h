@@ -51,4 +51,9 @@ bool AnySnapShows(const std::string& directory, const std::string& text);
 void MakeImage(const std::string& path, uint64_t size_sectors, uint16_t total16 = 0, uint32_t total32 = 0,
                bool boot_sector = false);
 
+// Whether a program of that name is on the PATH.
+bool Installed(const std::string& program);
+// What a shell command line writes on its standard output.
+std::string ShellOutput(const std::string& command);
+
 }  // namespace testsupport

@@ -186,33 +186,65 @@ TEST_F(LogViewer, LineFeedsAloneAndTheEndMark) {
   EXPECT_EQ(Range(0), "1..3");
 }
 
-TEST_F(LogViewer, MoreThan2010LinesGiveTheNoticeThenTheFirst2010) {
-  View(Numbered(2011), "<Enter><End><Esc>", "big.log");
-  const auto notice = Wait(0);
-  const std::string path = dir / "big.log";
-  bool sorry = false, press = false;
-  for (const auto& row : notice) {
-    sorry = sorry || row.find(" Sorry, only 2010 lines of " + path + " read. ") != std::string::npos;
-    press = press || row.rfind(" .... press Enter to continue.", 0) == 0;
+// However long the log, it is held whole: End shows its last line, the
+// status counts every line, and no notice comes first.
+TEST_F(LogViewer, ALongLogIsHeldWhole) {
+  struct Case {
+    int lines;
+    const char* status;
+    const char* end_range;
+  } cases[] = {
+      {2010, " File: big.log, 2010 Lines,  ", "1988..2010"},
+      {2011, " File: big.log, 2011 Lines,  ", "1989..2011"},
+      {4295, " File: big.log, 4295 Lines,  ", "4273..4295"},
+  };
+  int run = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines);
+    testsupport::SnapInto(dir / ("long" + std::to_string(++run)));
+    View(Numbered(c.lines), "<End><Esc>", "big.log");
+    const auto snaps = testsupport::SnapFiles(dir / ("long" + std::to_string(run)));
+    ASSERT_EQ(snaps.size(), 2u);  // the first page and the last: no notice between
+    const auto first = testsupport::SnapRows(snaps[0]), last = testsupport::SnapRows(snaps[1]);
+    EXPECT_EQ(first[1], Padded("line 1"));
+    EXPECT_EQ(first[24].substr(0, 29), c.status);
+    EXPECT_EQ(last[24].substr(69, std::string(c.end_range).size()), c.end_range);
+    EXPECT_EQ(last[23], Padded("line " + std::to_string(c.lines)));
   }
-  EXPECT_TRUE(sorry);
-  EXPECT_TRUE(press);
-  EXPECT_EQ(Wait(1)[24].substr(0, 29), " File: big.log, 2010 Lines,  ");
-  EXPECT_EQ(Range(2), "1988..2010");
-  EXPECT_EQ(Wait(2)[23], Padded("line 2010"));
 }
 
-TEST_F(LogViewer, Exactly2010LinesGiveNoNotice) {
-  View(Numbered(2010), "<End><Esc>");
-  EXPECT_EQ(Range(0), "1..23");
-  EXPECT_EQ(Range(1), "1988..2010");
-}
-
-TEST_F(LogViewer, NoticeWaitsForEnterAlone) {
-  View(Numbered(2011), "x<F1><Enter><Esc>");
-  ASSERT_EQ(Waits(), 4u);
-  EXPECT_EQ(Wait(2), Wait(0));   // still the notice after x and F1
-  EXPECT_EQ(Range(3), "1..23");
+// On a terminal that shows fewer rows the page holds as many lines as leave
+// the title and the status on it, the range says which, and paging goes by
+// that page; the page's rows below are blank, for the terminal to leave out.
+TEST_F(LogViewer, AShortTerminalGetsAShorterPage) {
+  struct Case {
+    int rows_shown;
+    std::vector<std::string> ranges;  // at the start, after PgDn, after End
+  } cases[] = {
+      {25, {"1..23", "23..45", "78..100"}},
+      {24, {"1..22", "22..43", "79..100"}},
+      {23, {"1..21", "21..41", "80..100"}},
+  };
+  int run = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rows_shown);
+    pc::machine.text_rows_shown = c.rows_shown;
+    testsupport::SnapInto(dir / ("short" + std::to_string(++run)));
+    View(Numbered(100), "<PgDn><End><Esc>");
+    pc::machine.text_rows_shown = pc::kTextRows;
+    const auto snaps = testsupport::SnapFiles(dir / ("short" + std::to_string(run)));
+    ASSERT_EQ(snaps.size(), 3u);
+    const int page_lines = c.rows_shown - 2;
+    for (size_t n = 0; n < snaps.size(); ++n) {
+      const auto rows = testsupport::SnapRows(snaps[n]);
+      const std::string& range = c.ranges[n];
+      EXPECT_EQ(rows[24].substr(62, 7 + range.size()), "Lines: " + range) << n;
+      EXPECT_NE(rows[0].find("Log Viewer"), std::string::npos) << n;
+      const int last = std::stoi(range.substr(range.find("..") + 2));
+      EXPECT_EQ(rows[static_cast<size_t>(page_lines)], Padded("line " + std::to_string(last))) << n;
+      for (int row = page_lines + 1; row < 24; ++row) EXPECT_EQ(rows[static_cast<size_t>(row)], std::string(80, ' ')) << n;
+    }
+  }
 }
 
 TEST_F(LogViewer, LongNameStopsBeforeTheRange) {

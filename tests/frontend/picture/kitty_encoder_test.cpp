@@ -6,26 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/base64.h"
+
 namespace frontend::picture {
 namespace {
 
-std::vector<uint8_t> FromBase64(const std::string& text) {
-  std::vector<uint8_t> out;
-  uint32_t bits = 0;
-  int count = 0;
-  for (char ch : text) {
-    int v = -1;
-    if (ch >= 'A' && ch <= 'Z') v = ch - 'A';
-    else if (ch >= 'a' && ch <= 'z') v = ch - 'a' + 26;
-    else if (ch >= '0' && ch <= '9') v = ch - '0' + 52;
-    else if (ch == '+') v = 62;
-    else if (ch == '/') v = 63;
-    if (v < 0) continue;
-    bits = bits << 6 | static_cast<uint32_t>(v);
-    if ((count += 6) >= 8) out.push_back(static_cast<uint8_t>(bits >> (count -= 8)));
-  }
-  return out;
-}
+using testsupport::FromBase64;
 
 TEST(KittyEncoder, Base64MatchesTheStandardVectors) {
   const std::pair<std::string, std::string> cases[] = {{"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},
@@ -35,11 +21,11 @@ TEST(KittyEncoder, Base64MatchesTheStandardVectors) {
     EXPECT_EQ(Base64(reinterpret_cast<const uint8_t*>(plain.data()), plain.size()), coded) << plain;
 }
 
-TEST(KittyEncoder, ChunksCarryTheCompressedPictureAndItsPlacement) {
+TEST(KittyEncoder, ChunksCarryTheCompressedPictureAtItsPixelSize) {
   picture::Image image{640, 480, std::vector<uint32_t>(640 * 480)};
   for (size_t i = 0; i < image.pixels.size(); ++i)
     image.pixels[i] = 0xFF000000u | static_cast<uint32_t>((i * 2654435761u) & 0xFFFFFF);  // hard to compress
-  const std::string out = EncodeKitty(image, 64, 24);
+  const std::string out = EncodeKitty(image);
 
   std::string payload, first_keys;
   size_t at = 0, chunks = 0;
@@ -62,8 +48,9 @@ TEST(KittyEncoder, ChunksCarryTheCompressedPictureAndItsPlacement) {
     payload += data;
   }
   EXPECT_GT(chunks, 2u);
-  for (const char* key : {"a=T", "f=24", "s=640", "v=480", "o=z", "i=1", "c=64", "r=24", "C=1", "q=2"})
+  for (const char* key : {"a=T", "f=24", "s=640", "v=480", "o=z", "i=1", "C=1", "q=2"})
     EXPECT_NE(("," + first_keys + ",").find("," + std::string(key) + ","), std::string::npos) << key;
+  EXPECT_EQ(first_keys.find("c="), std::string::npos);  // no cell count: shown at its pixel size
 
   const std::vector<uint8_t> packed = FromBase64(payload);
   std::vector<uint8_t> rgb(640 * 480 * 3);

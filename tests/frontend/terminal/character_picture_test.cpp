@@ -166,14 +166,68 @@ TEST_F(TerminalPictureGrid, TextsAreCharactersAtTheirNearestCells) {
   EXPECT_EQ(dots, 0);  // every pixel drawn was a text's
   const int upper_row = 444 * 25 / 480;  // the first drawn keeps its row
   EXPECT_NE(RowText(grid, upper_row).find("upper"), std::string::npos);
-  EXPECT_TRUE(RowText(grid, upper_row - 1).find("lower") != std::string::npos ||
-              RowText(grid, upper_row + 1).find("lower") != std::string::npos);
+  EXPECT_NE(RowText(grid, upper_row + 1).find("lower"), std::string::npos);  // below it, as drawn
   std::string down;  // the upward text read from the top
   for (int r = 0; r < grid.rows; ++r) {
     const std::string glyph = CellAt(grid, 16 * 80 / 640, r).glyph;  // its middle is at x = 16
     if (glyph != " ") down += glyph;
   }
   EXPECT_EQ(down, "Rate");
+}
+
+// Lines closer together than the rows keep their order: pushed down where
+// there is room, crowded upwards where they would run off the bottom. A
+// line beside them (not covering any) keeps its own row.
+TEST_F(TerminalPictureGrid, CrowdedLinesKeepTheirOrder) {
+  struct Case {
+    int rows, first_y, spacing, lines;
+  } cases[] = {
+      {25, 300, 10, 4},  // pushed down
+      {23, 420, 12, 5},  // the last ones at the bottom, crowded up
+      {24, 400, 13, 7},  // an analysis legend's spacing
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.rows << " rows, " << c.lines << " lines");
+    ASSERT_EQ(pc::gfx::Start(), pc::gfx::kOk);
+    pc::gfx::ClearScreen();
+    for (int k = 0; k < c.lines; ++k) pc::gfx::WriteTextAt(100, c.first_y + k * c.spacing, "line " + std::to_string(k));
+    pc::gfx::WriteTextAt(500, c.first_y + 4, "beside");
+    Grid grid;
+    BuildCharacterPicture(pc::machine, 80, c.rows, grid);
+    int previous = -1;
+    for (int k = 0; k < c.lines; ++k) {
+      int row = -1;
+      for (int r = 0; r < grid.rows; ++r)
+        if (RowText(grid, r).find("line " + std::to_string(k)) != std::string::npos) row = r;
+      EXPECT_GT(row, previous) << k;
+      previous = row;
+    }
+    EXPECT_NE(RowText(grid, (c.first_y + 8) * c.rows / 480).find("beside"), std::string::npos);
+  }
+}
+
+// With more lines than rows, the top ones of the crowd go beside the lines
+// of other rows instead of being lost: the title stays whole, the lowest
+// lines keep their rows in order, and every line is on the picture once.
+TEST_F(TerminalPictureGrid, MoreLinesThanRowsGoSideBySide) {
+  ASSERT_EQ(pc::gfx::Start(), pc::gfx::kOk);
+  pc::gfx::WriteTextAt(80, 0, "Title of the picture");
+  for (int k = 0; k < 30; ++k) pc::gfx::WriteTextAt(100, 200 + k * 9, "line " + std::to_string(k) + ";");
+  Grid grid;
+  BuildCharacterPicture(pc::machine, 80, 23, grid);
+  EXPECT_NE(RowText(grid, 0).find("Title of the picture"), std::string::npos) << RowText(grid, 0);
+  EXPECT_NE(RowText(grid, 22).find("line 29;"), std::string::npos) << RowText(grid, 22);
+  EXPECT_NE(RowText(grid, 21).find("line 28;"), std::string::npos) << RowText(grid, 21);
+  for (int k = 0; k < 30; ++k) {
+    int found = 0;
+    for (int row = 0; row < grid.rows; ++row) {
+      const std::string text = RowText(grid, row);
+      for (size_t at = text.find("line " + std::to_string(k) + ";"); at != std::string::npos;
+           at = text.find("line " + std::to_string(k) + ";", at + 1))
+        ++found;
+    }
+    EXPECT_EQ(found, 1) << k;
+  }
 }
 
 TEST_F(TerminalPictureGrid, ClearingTheScreenForgetsItsTexts) {

@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <zlib.h>
 
+#include <set>
 #include <string>
+#include <vector>
+
+#include "tests/support/base64.h"
 
 namespace frontend::terminal {
 namespace {
@@ -166,20 +171,22 @@ TEST(TerminalImagePacer, SendsOnlyChangesAndAtMostFourTimesASecond) {
 }
 
 // The picture's pixel size in each protocol for a few terminal sizes in
-// pixels (cells of 10 x 20, the last row left free).
+// pixels (cells of 10 x 20, the last row left free). A kitty picture is
+// the same picture filled out to its whole cells, and never has a cell
+// count, so the terminal never resamples it.
 TEST(TerminalImageFrame, EnlargedByWholeFactorsAndReducedOnlyWhenItMust) {
   struct Case {
     int width_px, height_px;  // the terminal's text area
-    int sixel_width, sixel_height;
-    int kitty_width, kitty_height;  // what is sent; c/r when the terminal scales it
-    bool kitty_cells;
+    int width, height;        // the sixel picture
+    int kitty_width, kitty_height;
   };
   const Case cases[] = {
-      {640, 500, 640, 480, 640, 480, false},      // 1x
-      {1280, 980, 1280, 960, 1280, 960, false},   // 2x
-      {2000, 1220, 1280, 960, 1280, 960, false},  // 2x: the height limits
-      {1940, 1460, 1920, 1440, 1920, 1440, false},// 3x
-      {600, 420, 533, 399, 640, 480, true},       // reduced, shape kept
+      {640, 500, 640, 480, 640, 480},        // 1x
+      {1280, 980, 1280, 960, 1280, 960},     // 2x
+      {2000, 1220, 1280, 960, 1280, 960},    // 2x: the height limits
+      {1940, 1460, 1920, 1440, 1920, 1440},  // 3x
+      {600, 420, 533, 399, 540, 400},        // reduced, shape kept
+      {640, 420, 533, 399, 540, 400},        // reduced to the rows
   };
   pc::VirtualPc machine;
   machine.mode = pc::VideoMode::Graphics640x480;
@@ -187,9 +194,7 @@ TEST(TerminalImageFrame, EnlargedByWholeFactorsAndReducedOnlyWhenItMust) {
     SCOPED_TRACE(::testing::Message() << c.width_px << "x" << c.height_px);
     const int columns = c.width_px / 10, rows = c.height_px / 20;
     const std::string sixel = FrameImage(Support{Protocol::Sixel, 10, 20}, machine, columns, rows);
-    EXPECT_EQ(sixel.rfind("\x1b[H\x1bP0;1;0q\"1;1;" + std::to_string(c.sixel_width) + ";" +
-                              std::to_string(c.sixel_height) + "#",
-                          0),
+    EXPECT_EQ(sixel.rfind("\x1b[H\x1bP0;1;0q\"1;1;" + std::to_string(c.width) + ";" + std::to_string(c.height) + "#", 0),
               0u)
         << sixel.substr(0, 40);
     const std::string kitty = FrameImage(Support{Protocol::Kitty, 10, 20}, machine, columns, rows);
@@ -198,8 +203,49 @@ TEST(TerminalImageFrame, EnlargedByWholeFactorsAndReducedOnlyWhenItMust) {
                           0),
               0u)
         << kitty.substr(0, 60);
-    EXPECT_EQ(kitty.substr(0, 200).find(",c=") != std::string::npos, c.kitty_cells);
+    EXPECT_EQ(kitty.substr(0, 200).find(",c="), std::string::npos);
+    EXPECT_EQ(kitty.substr(0, 200).find(",r="), std::string::npos);
   }
+}
+
+// Shrunk for kitty, a picture is averaged into the PC's colours and their
+// blends, as for a sixel one: a frame half one colour and half another
+// keeps both colours whole and blends only where the halves meet. The
+// cells' part past the picture is the background's colour.
+TEST(TerminalImageFrame, AKittyPictureIsShrunkByAveraging) {
+  pc::ResetVideoToTextMode();
+  pc::VirtualPc machine = pc::machine;
+  machine.mode = pc::VideoMode::Graphics640x480;
+  for (int y = 0; y < pc::kGraphicsHeight; ++y)
+    for (int x = 0; x < pc::kGraphicsWidth; ++x) machine.frame[static_cast<size_t>(y * pc::kGraphicsWidth + x)] = x < 320 ? 4 : 14;
+  const std::string kitty = FrameImage(Support{Protocol::Kitty, 10, 20}, machine, 60, 21);  // 600 x 400 pixels
+  std::string payload;
+  for (size_t at = kitty.find("\x1b_G"); at != std::string::npos; at = kitty.find("\x1b_G", at + 1)) {
+    const size_t semicolon = kitty.find(';', at), end = kitty.find("\x1b\\", at);
+    payload += kitty.substr(semicolon + 1, end - semicolon - 1);
+  }
+  ASSERT_EQ(kitty.find("\x1b_Ga=T,f=24,s=540,v=400,o=z"), 3u) << kitty.substr(0, 60);
+  const int width = 540, height = 400;
+  const std::vector<uint8_t> packed = testsupport::FromBase64(payload);
+  std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
+  uLongf size = static_cast<uLongf>(rgb.size());
+  ASSERT_EQ(uncompress(rgb.data(), &size, packed.data(), static_cast<uLong>(packed.size())), Z_OK);
+  ASSERT_EQ(size, rgb.size());
+  auto at = [&](int x, int y) {
+    const size_t i = (static_cast<size_t>(y) * width + x) * 3;
+    return uint32_t{rgb[i]} << 16 | uint32_t{rgb[i + 1]} << 8 | rgb[i + 2];
+  };
+  std::set<uint32_t> seen;
+  for (int y = 0; y < 399; ++y)
+    for (int x = 0; x < 533; ++x) seen.insert(at(x, y));
+  const uint32_t red = 0xAA0000, yellow = 0xFFFF55, black = 0;
+  EXPECT_TRUE(seen.count(red));
+  EXPECT_TRUE(seen.count(yellow));
+  EXPECT_LE(seen.size(), 3u);  // the two colours and the one blend where they meet
+  EXPECT_EQ(at(10, 100), red);
+  EXPECT_EQ(at(520, 100), yellow);
+  EXPECT_EQ(at(535, 100), black);  // past the picture, in its last cells
+  EXPECT_EQ(at(100, 399), black);
 }
 
 TEST(TerminalImageFrame, EachProtocolGetsItsOwnSequence) {
@@ -212,10 +258,10 @@ TEST(TerminalImageFrame, EachProtocolGetsItsOwnSequence) {
   std::string s = FrameImage(support, machine, 80, 25);
   EXPECT_EQ(s.rfind("\x1b[H\x1bP0;1;0q\"1;1;640;480", 0), 0u);
   EXPECT_EQ(ImageRemoval(support), "");
-  support = Support{Protocol::Kitty, 0, 0};  // cells unknown: the terminal fits it to 64 x 24 cells
+  support = Support{Protocol::Kitty, 0, 0};  // cells unknown: the VGA's own 8 x 16, reduced to 64 x 24 of them
   s = FrameImage(support, machine, 80, 25);
-  EXPECT_EQ(s.rfind("\x1b[H\x1b_Ga=T,f=24,s=640,v=480", 0), 0u);
-  EXPECT_NE(s.find(",c=64,r=24,"), std::string::npos);
+  EXPECT_EQ(s.rfind("\x1b[H\x1b_Ga=T,f=24,s=512,v=384", 0), 0u);
+  EXPECT_EQ(s.substr(0, 200).find(",c="), std::string::npos);
   EXPECT_NE(ImageRemoval(support), "");
 }
 

@@ -1,0 +1,219 @@
+// The finished graph in a real kitty terminal on an X server (Xvfb, kitty's
+// software GL): the picture the program sends has the pixel size of the
+// cells it covers, carries no cell count, and the screenshot of the window holds it
+// pixel for pixel, so the terminal resampled nothing. What the program sent
+// is read back from script(1)'s record of the terminal's bytes. Skipped
+// where kitty, Xvfb, script, xdotool or ImageMagick are not installed.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/base64.h"
+#include "tests/support/disk_images.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+using testsupport::Installed;
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The last whole kitty picture in the bytes: its keys and its RGB pixels.
+struct SentPicture {
+  std::string keys;
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgb;
+};
+
+bool LastPicture(const std::string& bytes, SentPicture& picture) {
+  const std::regex chunk("\x1b_G([^;\x1b]*);([^\x1b]*)\x1b\\\\");
+  std::string keys, payload;
+  bool found = false;
+  for (auto it = std::sregex_iterator(bytes.begin(), bytes.end(), chunk); it != std::sregex_iterator(); ++it) {
+    const std::string these = (*it)[1];
+    if (these.find("a=T") != std::string::npos) {
+      keys = these;
+      payload.clear();
+    }
+    if (keys.empty()) continue;
+    payload += (*it)[2];
+    if (these.find("m=0") == std::string::npos) continue;
+    std::smatch size;
+    if (!std::regex_search(keys, size, std::regex("s=(\\d+),v=(\\d+)"))) continue;
+    SentPicture whole{keys, std::stoi(size[1]), std::stoi(size[2]), {}};
+    const std::vector<uint8_t> packed = testsupport::FromBase64(payload);
+    whole.rgb.resize(static_cast<size_t>(whole.width) * whole.height * 3);
+    uLongf unpacked = static_cast<uLongf>(whole.rgb.size());
+    if (uncompress(whole.rgb.data(), &unpacked, packed.data(), static_cast<uLong>(packed.size())) == Z_OK &&
+        unpacked == whole.rgb.size()) {
+      picture = std::move(whole);
+      found = true;
+    }
+    keys.clear();
+  }
+  return found;
+}
+
+class TerminalKitty : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* program : {"kitty", "Xvfb", "script", "xdotool", "import", "convert"})
+      if (!Installed(program)) GTEST_SKIP() << program << " is not installed";
+  }
+  void TearDown() override {
+    // The program first: it outlives the terminal's hang-up under script(1).
+    int program = 0;
+    std::ifstream(dir / "program.pid") >> program;
+    if (program > 0) kill(program, SIGTERM);
+    std::remove((dir / "program.pid").c_str());
+    for (pid_t pid : {kitty_, server_}) {
+      if (pid <= 0) continue;
+      kill(pid, SIGTERM);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+  // Starts the X server; its display, or "" when it does not come up.
+  std::string StartServer() {
+    int ready[2];
+    if (pipe(ready) != 0) return "";
+    server_ = fork();
+    if (server_ == 0) {
+      close(ready[0]);
+      freopen("/dev/null", "w", stdout);
+      freopen("/dev/null", "w", stderr);
+      const std::string fd = std::to_string(ready[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "2000x1200x24", "-nolisten", "tcp",
+             static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(ready[1]);
+    std::string number;
+    char ch = 0;
+    while (read(ready[0], &ch, 1) == 1 && ch != '\n') number += ch;
+    close(ready[0]);
+    return ch == '\n' && !number.empty() ? ":" + number : "";
+  }
+  // Runs the program in kitty of columns x rows, recorded by script(1).
+  void StartKitty(const std::string& display, const std::string& program_line, int columns, int rows) {
+    const std::string run = dir / "run.sh";
+    std::ofstream(run) << "cd " << dir.path() << "\nstty size > size.txt\nexec script -q -f -c 'echo $$ > program.pid; exec "
+                       << program_line << "' sent.bin\n";
+    kitty_ = fork();
+    if (kitty_ == 0) {
+      freopen("/dev/null", "w", stdout);
+      freopen("/dev/null", "w", stderr);
+      setenv("DISPLAY", display.c_str(), 1);
+      setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+      // kitty's cache, configuration and runtime folders in the test's own.
+      const std::string home = dir / "home";
+      setenv("HOME", home.c_str(), 1);
+      for (const char* name : {"XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "XDG_STATE_HOME"})
+        unsetenv(name);
+      const std::string width = "initial_window_width=" + std::to_string(columns) + "c";
+      const std::string height = "initial_window_height=" + std::to_string(rows) + "c";
+      execlp("kitty", "kitty", "--config", "NONE", "-o", width.c_str(), "-o", height.c_str(), "-o",
+             "remember_window_size=no", "-o", "window_padding_width=0", "sh", run.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+  }
+  testsupport::TempDir dir;
+  pid_t server_ = -1, kitty_ = -1;
+};
+
+TEST_F(TerminalKitty, TheGraphIsSentAtItsPixelSizeAndShownPixelForPixel) {
+  struct Case {
+    int columns, rows;
+  } cases[] = {{80, 25}, {200, 60}};
+  testsupport::MakeImage(dir / "disk.img", 20000);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.columns << " x " << c.rows);
+    TearDown();
+    kitty_ = server_ = -1;
+    const std::string display = StartServer();
+    ASSERT_FALSE(display.empty()) << "Xvfb did not start";
+    std::remove((dir / "sent.bin").c_str());
+    std::remove((dir / "size.txt").c_str());
+    StartKitty(display,
+               std::string(RATEBOX_BINARY) + " --display=terminal --drive=C:" + (dir / "disk.img") + " /c1:MyDisk",
+               c.columns, c.rows);
+    // kitty needs OpenGL 3.3; where the software renderer cannot give it,
+    // the window never opens and its shell never runs.
+    const auto window_by = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!std::filesystem::exists(dir / "size.txt") && std::chrono::steady_clock::now() < window_by)
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    if (!std::filesystem::exists(dir / "size.txt")) GTEST_SKIP() << "kitty did not open a window (no OpenGL 3.3?)";
+    // The graph's texts are in the picture, not in the bytes: the run is
+    // over when pictures came and then nothing more for a few seconds (a
+    // growing curve sends one at least every second).
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    std::string sent;
+    for (size_t size = 0;;) {
+      std::this_thread::sleep_for(std::chrono::seconds(3));
+      sent = ReadAll(dir / "sent.bin");
+      if ((sent.size() == size && sent.find("\x1b_Ga=T") != std::string::npos) ||
+          std::chrono::steady_clock::now() > give_up)
+        break;
+      size = sent.size();
+    }
+    SentPicture picture;
+    ASSERT_TRUE(LastPicture(sent, picture)) << "no whole kitty picture was sent";
+    EXPECT_EQ(picture.keys.find("c="), std::string::npos) << picture.keys;
+    EXPECT_EQ(picture.keys.find("r="), std::string::npos) << picture.keys;
+
+    // The window's cells, from its size in pixels and the pty's in cells.
+    int rows = 0, columns = 0;
+    std::istringstream(ReadAll(dir / "size.txt")) >> rows >> columns;
+    ASSERT_EQ(columns, c.columns);
+    ASSERT_EQ(rows, c.rows);
+    const std::string geometry =
+        testsupport::ShellOutput("DISPLAY=" + display + " xdotool search --class kitty getwindowgeometry --shell 2>/dev/null");
+    std::smatch size;
+    ASSERT_TRUE(std::regex_search(geometry, size, std::regex("WIDTH=(\\d+)\\s+HEIGHT=(\\d+)"))) << geometry;
+    const int cell_width = std::stoi(size[1]) / columns, cell_height = std::stoi(size[2]) / rows;
+    // As large as the cells above the last row allow (a whole multiple of
+    // 640 x 480 where it fits, else shrunk with the shape kept), filled out
+    // to the whole cells it covers.
+    const int room_width = columns * cell_width, room_height = (rows - 1) * cell_height;
+    EXPECT_EQ(picture.width % cell_width, 0) << picture.width;
+    EXPECT_EQ(picture.height % cell_height, 0) << picture.height;
+    EXPECT_LE(picture.width, room_width);
+    EXPECT_LE(picture.height, room_height);
+    const int factor = std::min(room_width / 640, room_height / 480);
+    auto cells_of = [](int pixels, int cell) { return (pixels + cell - 1) / cell * cell; };
+    if (factor >= 1) {
+      EXPECT_EQ(picture.width, cells_of(640 * factor, cell_width));
+      EXPECT_EQ(picture.height, cells_of(480 * factor, cell_height));
+    } else {
+      EXPECT_TRUE(picture.width == room_width || picture.height == room_height)
+          << picture.width << " x " << picture.height;
+    }
+
+    const std::string crop = std::to_string(picture.width) + "x" + std::to_string(picture.height) + "+0+0";
+    const std::string shot =
+        testsupport::ShellOutput("DISPLAY=" + display + " import -window root -crop " + crop + " -depth 8 rgb:- 2>/dev/null");
+    ASSERT_EQ(shot.size(), picture.rgb.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < shot.size(); ++i) differing += static_cast<uint8_t>(shot[i]) != picture.rgb[i];
+    EXPECT_EQ(differing, 0u) << "the terminal resampled the picture";
+  }
+}
+
+}  // namespace

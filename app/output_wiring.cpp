@@ -9,6 +9,7 @@
 #include "export/summary_line.h"
 #include "graph/graph_screen.h"
 #include "app/run_configuration.h"
+#include "host/files.h"
 #include "host/progress.h"
 #include "host/shutdown.h"
 #include "settings/run_settings.h"
@@ -45,7 +46,7 @@ measure::MeasureOutputs TestRunOutputs() {
 
 void HandOverResult(const measure::DriveResult& result) {
   if (!result.completed) return;
-  if (settings::program.log_on) LogResult(result);
+  if (settings::program.log_on) LogResult(ProgramLogFiles(), result);
   if (!Configuration().platform.json_file.empty()) JsonResult(result);
   if (settings::program.unattended) outcome.summary_lines += exporter::SummaryLine(result);
 }
@@ -63,8 +64,32 @@ void PrintSummaryLines() {
   outcome.summary_lines.clear();
 }
 
-void LogResult(const measure::DriveResult& result) {
-  const testlog::LogWriteResult written = testlog::AppendLogRecord(settings::program.log_file_name, result);
+namespace {
+// The log's file for the run: the name given, or the file a link the user
+// made points to, decided once when the run starts.
+struct RunLog {
+  std::string given, file;
+};
+RunLog& DecidedLog() {
+  static RunLog log;
+  return log;
+}
+}  // namespace
+
+void DecideLogFile(const std::string& given) { DecidedLog() = {given, host::files::RealPath(given)}; }
+
+std::string LogFileOfTheRun(const std::string& given) {
+  return DecidedLog().given == given ? DecidedLog().file : given;
+}
+
+testlog::LogFiles& ProgramLogFiles() {
+  static testlog::LogFiles platform_files;
+  return platform_files;
+}
+
+void LogResult(testlog::LogFiles& log_files, const measure::DriveResult& result) {
+  const testlog::LogWriteResult written =
+      testlog::AppendLogRecord(log_files, LogFileOfTheRun(settings::program.log_file_name), result);
   switch (written.step) {
     case testlog::LogWriteStep::Done:
       return;

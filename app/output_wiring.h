@@ -6,6 +6,7 @@
 
 #include "measure/drive_measurement.h"
 #include "measure/drive_result.h"
+#include "testlog/log_files.h"
 
 namespace app {
 
@@ -30,7 +31,17 @@ void PrintSummaryLines();
 // that cannot be opened for reading ends it with " File error = N. Program
 // aborted." and exit code 1; a failure while creating or writing it is a
 // run-time error whose exit code is the failure's code.
-void LogResult(const measure::DriveResult& result);
+void LogResult(testlog::LogFiles& log_files, const measure::DriveResult& result);
+
+// The log's file for this run: a log named through a link the user made is
+// written where the link points, decided once as the run starts; a name that
+// becomes a link later is not written through (the writer refuses it).
+void DecideLogFile(const std::string& given);
+std::string LogFileOfTheRun(const std::string& given);
+
+// The files the program's log goes through: the platform's, owned here for
+// the whole run and handed to the writer and to the analysis.
+testlog::LogFiles& ProgramLogFiles();
 
 // The results file of --json as an output: appends the record's line, or
 // ends the program with exit code 1 when the file cannot be written.

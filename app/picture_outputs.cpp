@@ -5,23 +5,11 @@
 #include "export/pcx_file.h"
 #include "export/svg_picture.h"
 #include "frontend/snap.h"
-#include "host/files.h"
+#include "host/whole_file.h"
 #include "host/options.h"
 #include "pc/virtual_pc.h"
 
 namespace app {
-
-namespace {
-int WriteWhole(const std::string& path, const std::string& bytes) {
-  namespace files = host::files;
-  files::File file;
-  int error = files::Open(path, files::OpenMode::CreateTruncate, file);
-  if (error != files::kOk) return error;
-  error = files::WriteBytes(file, bytes.data(), bytes.size());
-  const int close_error = files::Close(file);
-  return error != files::kOk ? error : close_error;
-}
-}  // namespace
 
 std::string PictureBytes(const std::string& path, char drive_letter, const std::string& comment) {
   switch (host::PictureFormatOf(path)) {
@@ -38,11 +26,13 @@ std::string PictureBytes(const std::string& path, char drive_letter, const std::
 }
 
 void WriteRunPictures(const std::vector<std::string>& paths, char drive_letter, const std::string& comment) {
+  // Each file appears whole or not at all: a failed write leaves the
+  // earlier picture of that name as it was.
   for (const std::string& path : paths) {
-    const int error = WriteWhole(path, PictureBytes(path, drive_letter, comment));
-    if (error == host::files::kOk) continue;
+    const host::files::WholeFileResult written = host::files::WriteWholeFile(path, PictureBytes(path, drive_letter, comment));
+    if (written.Ok()) continue;
     TextScreenForStop();
-    StopOnResultsFileFailure(FileStopReason(path, "the picture cannot be written", error));
+    StopOnResultsFileFailure("cannot write the picture " + path + ": " + written.Reason());
   }
 }
 

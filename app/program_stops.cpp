@@ -4,6 +4,7 @@
 #include "graph/palette.h"
 #include "host/files.h"
 #include "host/shutdown.h"
+#include "host/stop_signals.h"
 #include "pc/text_console.h"
 #include "pc/virtual_pc.h"
 
@@ -60,9 +61,13 @@ void StopOnExportFailure(const exporter::ExportFailure& failure) {
     case exporter::ExportFailureKind::Pcx:
       PcxFatal(failure.message);
     case exporter::ExportFailureKind::File:
+      TextScreenForStop();
+      con::WriteLn(" " + failure.message + " cannot be written.");
       host::SetStopReason(FileStopReason(failure.message, "cannot be written", failure.code));
       host::RuntimeError(failure.code);
     case exporter::ExportFailureKind::Printer:
+      // A printout cut short by an ending signal ends as that signal.
+      host::stop_signals::StopIfDue();
       PrinterTimeOut(failure.message);
   }
 }
@@ -72,6 +77,8 @@ void StopOnLogOpenFailure(const std::string& log_name, int dos_code) {
   host::SetStopReason(FileStopReason(log_name, "the test log cannot be opened", dos_code));
   if (dos_code == host::files::kNotARegularFile)
     con::WriteLn(" The log is a pipe or a device, not a plain file: name a log file.");
+  if (host::files::IsLink(log_name))
+    con::WriteLn(" The log's name has become a link since the run began: it is not written through it.");
   con::WriteLn(" File error = " + std::to_string(dos_code) + ". Program aborted.");
   host::EndProgram(1);
 }

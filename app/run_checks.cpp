@@ -1,5 +1,6 @@
 #include "app/run_checks.h"
 
+#include "app/output_wiring.h"
 #include "app/program_stops.h"
 #include "host/files.h"
 #include "host/shutdown.h"
@@ -11,6 +12,7 @@ namespace app {
 void CheckRunOutputs() {
   namespace files = host::files;
   if (settings::program.log_on) {
+    DecideLogFile(settings::program.log_file_name);
     const int code = files::CheckAppendable(settings::program.log_file_name);
     if (code != files::kOk) StopOnLogOpenFailure(settings::program.log_file_name, code);
   }

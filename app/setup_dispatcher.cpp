@@ -1,4 +1,5 @@
 #include "app/setup_dispatcher.h"
+#include "app/output_wiring.h"
 
 #include <string>
 
@@ -202,7 +203,7 @@ void CarryOut(char item, const std::string& valid_drives, std::string& drive_lis
     case 'A':
       con::ClrScr();
       console::HideCursor();
-      StopOnAnalysisStop(testlog::AnalyzeLog());
+      StopOnAnalysisStop(testlog::AnalyzeLog(ProgramLogFiles()));
       RedrawSetupScreen();
       break;
     case 'V': ViewItem(); break;

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "host/files.h"
+#include "host/whole_file.h"
 #include "pc/virtual_pc.h"
 
 namespace exporter {
@@ -150,14 +151,9 @@ bool SaveEps(const std::string& name, ExportFailure& failure) {
   namespace files = host::files;
   const std::string text = EpsOfScreen();
 
-  files::File file;
-  int error = files::Open(name, files::OpenMode::CreateTruncate, file);
-  if (error == files::kOk) {
-    error = files::WriteBytes(file, text.data(), text.size());
-    const int close_error = files::Close(file);
-    if (error == files::kOk) error = close_error;
-  }
-  if (error != files::kOk) failure = {ExportFailureKind::File, name, error};
+  // Written whole: a save that fails leaves an earlier file as it was.
+  const files::WholeFileResult written = files::WriteWholeFile(name, text);
+  if (!written.Ok()) failure = {ExportFailureKind::File, name, written.dos_code};
   return true;
 }
 

@@ -16,6 +16,7 @@
 #include <array>
 #include <vector>
 
+#include "host/whole_file.h"
 #include "pc/virtual_pc.h"
 
 namespace exporter {
@@ -225,13 +226,15 @@ ExportFailure PcxFileCheck(PcxOperation operation, int dos_error, const std::str
 
 ExportFailure SavePcx(const std::string& name, char drive_letter, const std::string& comment) {
   const std::string bytes = EncodePcxFile(pc::machine.frame.data(), drive_letter, comment);
-  files::File file;
-  ExportFailure failure =
-      PcxFileCheck(PcxOperation::Open, files::Open(name, files::OpenMode::CreateTruncate, file), name);
-  if (Failed(failure)) return failure;
-  failure = PcxFileCheck(PcxOperation::Write, files::WriteBytes(file, bytes.data(), bytes.size()), name);
-  if (Failed(failure)) return failure;
-  return PcxFileCheck(PcxOperation::Close, files::Close(file), name);
+  // Written whole: a save that fails leaves an earlier picture as it was.
+  const files::WholeFileResult written = files::WriteWholeFile(name, bytes);
+  switch (written.failed_step) {
+    case files::WholeFileStep::Done: return {};
+    case files::WholeFileStep::Create: return PcxFileCheck(PcxOperation::Open, written.dos_code, name);
+    case files::WholeFileStep::Write: return PcxFileCheck(PcxOperation::Write, written.dos_code, name);
+    case files::WholeFileStep::Place: break;
+  }
+  return PcxFileCheck(PcxOperation::Close, written.dos_code, name);
 }
 
 ExportFailure OpenPcxToShow(const std::string& name, PcxToShow& picture) {

@@ -83,6 +83,31 @@ bool Exists(const std::string& path) {
   return stat(MatchName(path).c_str(), &st) == 0;
 }
 
+bool IsLink(const std::string& path) {
+  struct stat st {};
+  return lstat(MatchName(path).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+std::string RealPath(const std::string& path) {
+  const std::string name = MatchName(path);
+  char resolved[PATH_MAX];
+  if (realpath(name.c_str(), resolved) != nullptr) return resolved;
+  // A link to a file not made yet: where it points, from the link's folder.
+  char target[PATH_MAX];
+  const ssize_t length = readlink(name.c_str(), target, sizeof target - 1);
+  if (length <= 0) return name;
+  const std::string pointed(target, size_t(length));
+  if (pointed.front() == '/') return pointed;
+  const size_t slash = name.rfind('/');
+  return slash == std::string::npos ? pointed : name.substr(0, slash + 1) + pointed;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat first {}, second {};
+  return stat(MatchName(a).c_str(), &first) == 0 && stat(MatchName(b).c_str(), &second) == 0 &&
+         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
 bool IsDirectory(const std::string& path) {
   struct stat st {};
   return stat(MatchName(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -93,12 +118,14 @@ int Open(const std::string& path, OpenMode mode, File& file) {
   // Opened without waiting, so that a pipe or a device given by mistake
   // is refused instead of holding the program up; plain files then read
   // and write as usual.
+  // A file is written only under its own name, never through a link that
+  // stands where it was.
   int flags = O_CLOEXEC | O_NONBLOCK;
   switch (mode) {
     case OpenMode::Read: flags |= O_RDONLY; break;
-    case OpenMode::ReadWrite: flags |= O_RDWR; break;
-    case OpenMode::CreateTruncate: flags |= O_WRONLY | O_CREAT; break;
-    case OpenMode::Append: flags |= O_WRONLY | O_APPEND; break;
+    case OpenMode::ReadWrite: flags |= O_RDWR | O_NOFOLLOW; break;
+    case OpenMode::CreateTruncate: flags |= O_WRONLY | O_CREAT | O_NOFOLLOW; break;
+    case OpenMode::Append: flags |= O_WRONLY | O_APPEND | O_NOFOLLOW; break;
   }
   const int fd = ::open(name.c_str(), flags, 0644);
   if (fd < 0) {
@@ -207,14 +234,6 @@ int ReadWhole(const std::string& path, std::string& contents) {
     contents.append(buffer, got);
   }
   return Close(file);
-}
-
-int WriteWhole(const std::string& path, const std::string& bytes) {
-  File file;
-  if (int error = Open(path, OpenMode::CreateTruncate, file); error != kOk) return error;
-  const int error = WriteBytes(file, bytes.data(), bytes.size());
-  const int close_error = Close(file);
-  return error != kOk ? error : close_error;
 }
 
 int Rename(const std::string& from, const std::string& to) {

@@ -26,10 +26,15 @@ int DosErrorFromErrno(int errno_value);
 std::string MatchName(const std::string& path);
 bool Exists(const std::string& path);
 bool IsDirectory(const std::string& path);
+// Whether the name itself is a symbolic link.
+bool IsLink(const std::string& path);
+// The file a name stands for, links followed (also a link to a file that
+// does not exist yet); the name itself when it is none.
+std::string RealPath(const std::string& path);
+// Whether two names are the same file.
+bool SameFile(const std::string& a, const std::string& b);
 
 int ReadWhole(const std::string& path, std::string& contents);
-// Replaces (or creates) the file with the bytes.
-int WriteWhole(const std::string& path, const std::string& bytes);
 int Rename(const std::string& from, const std::string& to);
 // Gives the file a second name, to, which must not exist yet (any case of
 // letters): the way to put a complete file in place that another process
@@ -42,6 +47,7 @@ struct File {
   int fd = -1;
   std::string path;
 };
+// The modes that write never follow a link standing at the name.
 enum class OpenMode { Read, ReadWrite, CreateTruncate, Append };
 int Open(const std::string& path, OpenMode mode, File& file);
 int ReadBytes(File& file, void* buffer, size_t bytes, size_t& got);

@@ -1,5 +1,11 @@
 #include "host/options.h"
 
+#include <fcntl.h>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <fstream>
 
@@ -107,17 +113,31 @@ std::string PictureProblem(const std::string& path) {
   return "";
 }
 
-// A script of a megabyte is more keys than any run waits for; the bound
-// keeps a device that never ends (/dev/zero) from filling the memory.
-constexpr size_t kMaxKeysFileBytes = 1 << 20;
+// A key script is a plain file of at most kMaxKeyScriptBytes: a pipe or a
+// device could hold the start-up for ever or feed it without end.
+constexpr size_t kMaxKeyScriptBytes = size_t(1) << 20;
 
 std::string ReadKeysFile(const std::string& path, std::string& keys) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return "cannot read the key script file " + path;
-  keys.assign(kMaxKeysFileBytes + 1, '\0');
-  file.read(keys.data(), static_cast<std::streamsize>(keys.size()));
-  keys.resize(static_cast<size_t>(file.gcount()));
-  if (keys.size() > kMaxKeysFileBytes) return "the key script file " + path + " is larger than 1 MB";
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return "cannot read the key script file " + path + ": " + std::strerror(errno);
+  struct stat st {};
+  std::string problem;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+    problem = "the key script file " + path + " is not a plain file (a pipe, a device or a folder)";
+  else if (size_t(st.st_size) > kMaxKeyScriptBytes)
+    problem = "the key script file " + path + " is more than 1 MiB";
+  keys.clear();
+  char buffer[65536];
+  while (problem.empty()) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) problem = "cannot read the key script file " + path + ": " + std::strerror(errno);
+    if (got <= 0) break;
+    keys.append(buffer, size_t(got));
+    if (keys.size() > kMaxKeyScriptBytes) problem = "the key script file " + path + " is more than 1 MiB";
+  }
+  ::close(fd);
+  if (!problem.empty()) return problem;
   // A script file's final line end is not a key.
   while (!keys.empty() && (keys.back() == '\n' || keys.back() == '\r')) keys.pop_back();
   return "";

@@ -38,6 +38,8 @@ std::string TargetProblem(const std::string& path) {
   struct stat st{};
   if (::stat(path.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) return path + " is a folder";
+    // A pipe nobody reads, or a device, could hold the run up for ever.
+    if (!S_ISREG(st.st_mode)) return path + " is not a plain file (a pipe or a device); name a file, or - for standard output";
     if (::access(path.c_str(), W_OK) != 0) return "cannot write " + path + ": " + std::strerror(errno);
     return "";
   }
@@ -54,10 +56,15 @@ std::string Append(const std::string& path, const std::string& bytes) {
     const int error = WriteAll(STDOUT_FILENO, bytes);
     return error == 0 ? "" : std::strerror(error);
   }
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) return std::strerror(errno);
+  // Opened without waiting, and written only when it is still a plain file.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
+  if (fd < 0) return errno == ENXIO ? "it is a pipe with no reader" : std::strerror(errno);
   struct stat st{};
   const bool sized = ::fstat(fd, &st) == 0;
+  if (!sized || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return "it is no longer a plain file";
+  }
   int error = WriteAll(fd, bytes);
   if (error == 0 && ::fsync(fd) != 0 && errno != EINVAL) error = errno;
   if (error != 0 && sized) {

@@ -17,9 +17,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "host/shutdown.h"
+#include "host/whole_file.h"
 #include "host/stop_signals.h"
 
 namespace host::printer {
+
+namespace files = host::files;
 
 namespace {
 
@@ -34,6 +38,52 @@ PrinterState printer_state;
 
 std::string SystemReason(const char* what, const std::string& destination, int error) {
   return std::string(what) + " " + destination + ": " + std::strerror(error);
+}
+
+// The printer command that runs, for the shutdown chain to end it on any
+// end of the program (an ending signal among them); 0 when none.
+pid_t live_command = 0;
+
+// Waits up to timeout_ms for the command to end; true once it has (and has
+// been reaped, its status in status). An ending signal cuts the wait short.
+bool WaitForCommand(pid_t pid, int timeout_ms, int& status) {
+  constexpr int kStepMs = 10;
+  for (int waited_ms = 0;; waited_ms += kStepMs) {
+    const pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid || (done < 0 && errno != EINTR)) return true;
+    if (waited_ms >= timeout_ms || stop_signals::EndDue()) return false;
+    pollfd wake{stop_signals::WakeFd(), POLLIN, 0};
+    poll(&wake, 1, kStepMs);
+  }
+}
+
+// Ends the command's whole group: SIGTERM, and SIGKILL to what is left
+// after kEndGraceMs; the command is reaped.
+void EndCommandGroup(pid_t pid) {
+  constexpr int kEndGraceMs = 2000;
+  kill(-pid, SIGTERM);
+  int status = 0;
+  constexpr int kStepMs = 10;
+  bool reaped = false;
+  for (int waited_ms = 0; waited_ms < kEndGraceMs; waited_ms += kStepMs) {
+    if (!reaped) reaped = waitpid(pid, &status, WNOHANG) != 0;
+    if (reaped && kill(-pid, 0) != 0) break;   // the whole group is gone
+    usleep(kStepMs * 1000);
+  }
+  kill(-pid, SIGKILL);
+  if (!reaped) waitpid(pid, &status, 0);
+}
+
+void EndLiveCommand() {
+  if (live_command > 0) EndCommandGroup(live_command);
+  live_command = 0;
+}
+
+void RememberCommand(pid_t pid) {
+  static bool registered = false;
+  if (!registered) host::RegisterShutdownStep(EndLiveCommand);
+  registered = true;
+  live_command = pid;
 }
 
 bool IsCommand(const std::string& destination) {
@@ -95,6 +145,9 @@ bool StartCommand(const std::string& destination, Printer& printer, std::string&
     return false;
   }
   if (pid == 0) {
+    // A group of its own, so that the command and all it starts can be
+    // ended together.
+    setpgid(0, 0);
     stop_signals::DefaultsForChild();
     dup2(ends[0], STDIN_FILENO);
     const int null_fd = open("/dev/null", O_WRONLY);
@@ -103,9 +156,11 @@ bool StartCommand(const std::string& destination, Printer& printer, std::string&
     execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
+  setpgid(pid, pid);   // also here: whichever of the two runs first
   close(ends[0]);
   fcntl(ends[1], F_SETFL, fcntl(ends[1], F_GETFL) | O_NONBLOCK);
   IgnoreSigpipe();
+  RememberCommand(pid);
   printer.fd = ends[1];
   printer.command_pid = static_cast<int>(pid);
   printer.command_errors_fd = errors_fd;
@@ -141,12 +196,20 @@ bool Open(const std::string& destination, Printer& printer, std::string& reason)
 
   struct stat info {};
   // A device or a named pipe is written without blocking, so that one that
-  // takes nothing cannot hold the program; anything else is a file.
+  // takes nothing cannot hold the program; anything else is a file, which
+  // is written whole at the end.
   const bool is_device =
       stat(destination.c_str(), &info) == 0 && (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode));
-  const int flags = is_device ? (O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)
-                              : (O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY);
-  printer.fd = open(destination.c_str(), flags, 0644);
+  if (!is_device) {
+    const std::string folder = files::FolderOf(destination);
+    if (access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) != 0) {
+      reason = SystemReason("cannot open the printer", destination, errno);
+      return false;
+    }
+    printer.to_file = true;
+    return true;
+  }
+  printer.fd = open(destination.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (printer.fd < 0) {
     reason = SystemReason("cannot open the printer", destination, errno);
     return false;
@@ -155,6 +218,10 @@ bool Open(const std::string& destination, Printer& printer, std::string& reason)
 }
 
 bool Send(Printer& printer, const uint8_t* bytes, size_t count, std::string& reason) {
+  if (printer.to_file) {
+    printer.file_bytes.append(reinterpret_cast<const char*>(bytes), count);
+    return true;
+  }
   size_t sent = 0;
   while (sent < count) {
     const ssize_t wrote = write(printer.fd, bytes + sent, count - sent);
@@ -164,12 +231,17 @@ bool Send(Printer& printer, const uint8_t* bytes, size_t count, std::string& rea
     }
     if (wrote < 0 && errno == EINTR) continue;
     if (wrote < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      pollfd waiting{printer.fd, POLLOUT, 0};
-      const int ready = poll(&waiting, 1, kTimeOutMs);
-      if (ready > 0 && (waiting.revents & POLLOUT)) continue;
+      // An ending signal wakes the wait: the program ends as the signal.
+      pollfd waiting[2] = {{printer.fd, POLLOUT, 0}, {stop_signals::WakeFd(), POLLIN, 0}};
+      const int ready = poll(waiting, 2, printer.time_out_ms);
+      if (stop_signals::EndDue()) {
+        reason = "the printout was cut short by a signal";
+        return false;
+      }
+      if (ready > 0 && (waiting[0].revents & POLLOUT)) continue;
       if (ready < 0 && errno == EINTR) continue;
       reason = "the printer " + printer.destination + " took no bytes for " +
-               std::to_string(kTimeOutMs / 1000) + " seconds";
+               std::to_string(printer.time_out_ms / 1000) + " seconds";
       return false;
     }
     const int error = wrote < 0 ? errno : EIO;
@@ -186,6 +258,15 @@ bool Send(Printer& printer, const uint8_t* bytes, size_t count, std::string& rea
 
 bool Close(Printer& printer, std::string& reason) {
   bool ok = true;
+  if (printer.to_file) {
+    const files::WholeFileResult written = files::WriteWholeFile(printer.destination, printer.file_bytes);
+    if (!written.Ok()) {
+      reason = SystemReason("cannot finish the printout on", printer.destination, written.errno_value);
+      ok = false;
+    }
+    printer.to_file = false;
+    printer.file_bytes.clear();
+  }
   if (printer.fd >= 0 && close(printer.fd) != 0 && printer.command_pid < 0) {
     reason = SystemReason("cannot finish the printout on", printer.destination, errno);
     ok = false;
@@ -193,13 +274,22 @@ bool Close(Printer& printer, std::string& reason) {
   printer.fd = -1;
   if (printer.command_pid >= 0) {
     int status = 0;
-    pid_t waited;
-    do {
-      waited = waitpid(printer.command_pid, &status, 0);
-    } while (waited < 0 && errno == EINTR);
+    // The time-out bounds the wait for the command to end, too.
+    const bool ended = WaitForCommand(printer.command_pid, printer.time_out_ms, status);
     RestoreSigpipe();
-    const bool succeeded = waited >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    if (!succeeded && ok) {
+    if (!ended) {
+      EndCommandGroup(printer.command_pid);
+      live_command = 0;
+      if (ok)
+        reason = stop_signals::EndDue() ? "the printout was cut short by a signal"
+                                        : "the printer command " + CommandOf(printer.destination) +
+                                              " did not end within " + std::to_string(printer.time_out_ms / 1000) +
+                                              " seconds of the printout's end";
+      ok = false;
+    }
+    live_command = 0;
+    const bool succeeded = ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (ended && !succeeded && ok) {
       const std::string command = CommandOf(printer.destination);
       reason = WIFEXITED(status)
                    ? "the printer command " + command + " ended with exit status " +

@@ -29,14 +29,18 @@ struct Printer {
   int fd = -1;             // where the bytes are written
   int command_pid = -1;    // the printer command, when there is one
   int command_errors_fd = -1;  // what the command wrote to its standard error
+  int time_out_ms = kTimeOutMs;   // how long the printer may refuse bytes, or a command take to end
+  bool to_file = false;    // a plain file: the printout is kept here and
+  std::string file_bytes;  // written whole when it ends
 };
 
 // Each answers false with the reason when the printer cannot be opened or
 // stops taking bytes.
 bool Open(const std::string& destination, Printer& printer, std::string& reason);
 bool Send(Printer& printer, const uint8_t* bytes, size_t count, std::string& reason);
-// Ends the printout: a file or device is closed, a command is waited for
-// and must end with exit status 0.
+// Ends the printout: a device is closed, a file takes the whole printout in
+// one step (an earlier printout stays when it cannot), a command is waited
+// for and must end with exit status 0.
 bool Close(Printer& printer, std::string& reason);
 
 }  // namespace host::printer

@@ -5,51 +5,43 @@
 
 #include "host/dos.h"
 
+// The copy is written as a new file of the destination's folder and takes
+// the destination's name, in one rename, only once it is whole: an earlier
+// file of that name (an older backup, or a link planted there) is replaced,
+// never opened for writing, and a copy that stops early leaves nothing.
+
 namespace testlog {
 
 namespace files = host::files;
 
-namespace {
-constexpr AnalysisFileOps kPlatformFileOps = {files::Open,  files::ReadBytes, files::WriteBytes,
-                                              files::Close, files::Erase,     files::Rename};
-}  // namespace
-
-AnalysisFileOps DefaultAnalysisFileOps() { return kPlatformFileOps; }
-
-AnalysisFileOps analysis_file_ops = kPlatformFileOps;
-
-int CopyFile(const std::string& source, const std::string& destination) {
-  const AnalysisFileOps& ops = analysis_file_ops;
+int CopyFile(LogFiles& log_files, const std::string& source, const std::string& destination) {
   if (host::dos::MaxAvail() < kCopyBufferBytes) return kCopyNoMemory;
   std::unique_ptr<char[]> buffer(new (std::nothrow) char[kCopyBufferBytes]);
   if (!buffer) return kCopyNoMemory;
 
-  files::File from, to;
-  if (ops.open(source, files::OpenMode::Read, from) != files::kOk) return kCopySourceUnopened;
-  if (ops.open(destination, files::OpenMode::CreateTruncate, to) != files::kOk) {
-    ops.close(from);
+  const std::string target = files::MatchName(destination);
+  if (files::IsDirectory(target)) return kCopyDestinationUncreated;
+  files::File from;
+  files::NewFile to;
+  if (log_files.Open(source, files::OpenMode::Read, from) != files::kOk) return kCopySourceUnopened;
+  if (log_files.CreateNew(files::FolderOf(target), to) != files::kOk) {
+    log_files.Close(from);
     return kCopyDestinationUncreated;
   }
-  // A copy that stops early must not stay behind as if it were whole.
   auto give_up = [&](int answer) {
-    ops.close(to);
-    ops.erase(destination);
-    ops.close(from);
+    log_files.Discard(to);
+    log_files.Close(from);
     return answer;
   };
   for (;;) {
     size_t got = 0;
-    if (ops.read_bytes(from, buffer.get(), kCopyBufferBytes, got) != files::kOk)
+    if (log_files.ReadBytes(from, buffer.get(), kCopyBufferBytes, got) != files::kOk)
       return give_up(kCopySourceUnopened);
     if (got == 0) break;
-    if (ops.write_bytes(to, buffer.get(), got) != files::kOk) return give_up(kCopyShortWrite);
+    if (log_files.WriteBytes(to.file, buffer.get(), got) != files::kOk) return give_up(kCopyShortWrite);
   }
-  ops.close(from);
-  if (ops.close(to) != files::kOk) {
-    ops.erase(destination);
-    return kCopyShortWrite;
-  }
-  return kCopyDone;
+  log_files.Close(from);
+  return log_files.Place(to, target, files::Placement::Replace) == files::kOk ? kCopyDone : kCopyShortWrite;
 }
 
 }  // namespace testlog

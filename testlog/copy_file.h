@@ -1,39 +1,25 @@
 #pragma once
 // A byte-for-byte copy of a file, as the log analysis makes the backup of a
-// log before it takes a test out of it; and the file operations the analysis
-// goes through.
+// log before it takes a test out of it.
 #include <cstddef>
 #include <string>
 
-#include "host/files.h"
+#include "testlog/log_files.h"
 
 namespace testlog {
 
 // CopyFile's answers.
 constexpr int kCopyDone = 0;
 constexpr int kCopyNoMemory = 1;          // no room for the copy buffer
-constexpr int kCopyShortWrite = 2;        // a write fell short; the destination is erased
+constexpr int kCopyShortWrite = 2;        // a write fell short; an earlier destination stays
 constexpr int kCopySourceUnopened = 3;    // the source cannot be opened (or read to its end)
 constexpr int kCopyDestinationUncreated = 4;
 constexpr size_t kCopyBufferBytes = 2048;
 
 // Moves the bytes unchanged through a 2048-byte buffer: read up to 2048
 // bytes, write what was read, until a read returns nothing. Only a complete
-// copy answers kCopyDone; any other answer leaves no destination behind
-// that could pass for one.
-int CopyFile(const std::string& source, const std::string& destination);
-
-// The file operations of the analysis: reading the log, the backup copy and
-// the rewrite of the log. Tests replace entries to make one step fail.
-struct AnalysisFileOps {
-  int (*open)(const std::string&, host::files::OpenMode, host::files::File&);
-  int (*read_bytes)(host::files::File&, void*, size_t, size_t&);
-  int (*write_bytes)(host::files::File&, const void*, size_t);
-  int (*close)(host::files::File&);
-  int (*erase)(const std::string&);
-  int (*rename)(const std::string&, const std::string&);
-};
-extern AnalysisFileOps analysis_file_ops;
-AnalysisFileOps DefaultAnalysisFileOps();
+// copy answers kCopyDone and takes the destination's name; any other answer
+// leaves the destination as it was.
+int CopyFile(LogFiles& log_files, const std::string& source, const std::string& destination);
 
 }  // namespace testlog

@@ -112,7 +112,7 @@ std::string TakeSelection(int tests_stored) {
 // The dialogue of one pass; false when it ends the analysis, otherwise the
 // log's tests are read and the selection taken. A log that cannot be opened
 // is left in stop.
-bool PassDialogue(AnalysisState& state, LogReading& reading, std::string& selection, AnalysisStop& stop) {
+bool PassDialogue(LogFiles& log_files, AnalysisState& state, LogReading& reading, std::string& selection, AnalysisStop& stop) {
   con::WriteLn("Extract data from a saved log file...(Ratebox.log is default)..");
   con::WriteLn();
   if (state.first_pass) {
@@ -129,7 +129,7 @@ bool PassDialogue(AnalysisState& state, LogReading& reading, std::string& select
       ViewLog(state.log_name);
       return false;
     case 'D':
-      stop.log_open_error = DeleteLastTest(state.log_name, state.backup_name);
+      stop.log_open_error = DeleteLastTest(log_files, state.log_name, state.backup_name);
       stop.log_name = state.log_name;
       return false;
     case 'G': break;
@@ -141,7 +141,7 @@ bool PassDialogue(AnalysisState& state, LogReading& reading, std::string& select
   con::SetTextAttr(kHeadingAttribute);
   con::WriteLn(" Test  Date    Time      Dr  Comment... ");
   con::TextBackground(con::Black);
-  if (!ReadLogForAnalysis(state.log_name, LogReadPurpose::Listing, reading)) {
+  if (!ReadLogForAnalysis(log_files, state.log_name, LogReadPurpose::Listing, reading)) {
     stop.log_open_error = LogOpenFailure(reading);
     stop.log_name = state.log_name;
     return false;
@@ -192,7 +192,7 @@ double LineOfBestFitAverage(const std::array<LoggedPoint, measure::MaxSec>& poin
   return measure::ComputeAverages(sums, 1.0, 1).linear_kb_s;
 }
 
-AnalysisStop AnalyzeLog() {
+AnalysisStop AnalyzeLog(LogFiles& log_files) {
   AnalysisState state;
   AnalysisStop stop;
   for (;;) {
@@ -202,7 +202,7 @@ AnalysisStop AnalyzeLog() {
     con::Window(1, 1, pc::kTextColumns, kDialogueBottomRow);
     LogReading reading;
     std::string selection(1, kSelectionEnd);
-    if (!PassDialogue(state, reading, selection, stop) || selection.front() == kSelectionEnd) return stop;
+    if (!PassDialogue(log_files, state, reading, selection, stop) || selection.front() == kSelectionEnd) return stop;
 
     const std::vector<const LoggedTest*> selected = SelectedTests(reading, selection);
     double peak_kb_s = 0;

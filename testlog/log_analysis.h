@@ -25,7 +25,7 @@ struct AnalysisStop {
 // Started by the menu's Analyze item, with the text screen cleared and the
 // cursor hidden; returns when the user leaves the analysis, or at once with
 // the failure the program stops on.
-AnalysisStop AnalyzeLog();
+AnalysisStop AnalyzeLog(LogFiles& log_files);
 
 constexpr int kMaxSelectedTests = 28;
 constexpr char kSelectionEnd = '~';

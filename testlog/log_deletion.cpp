@@ -1,14 +1,15 @@
-// The deletion of a log's last test. The log is first copied whole to its
-// backup; the lines before the last test's "Test Date:" line are then copied
-// from the backup into a new file beside the log (NAME.$$$), which takes
-// the log's place only once it is complete. A step that fails leaves the log
-// as it was; should the new file fail to take its place after the old log
-// has gone, the screen says where the full log is kept.
+// The deletion of a log's last test. It holds the log's exclusive lock from
+// its first step to its last, so that a run appending meanwhile waits and
+// then appends to the new log, and the test removed is the one that was last
+// when the deletion began. The log is first copied whole to its backup; the
+// bytes before the last test's "Test Date:" line are then copied, as they
+// are, from the backup into a new file of the folder of the log's real file,
+// which takes the log's place in one rename once it is complete. The old log
+// is never erased first: a failure or a kill at any step leaves the old log
+// or the new one under its name.
 #include "testlog/log_deletion.h"
 
 #include <cctype>
-#include <filesystem>
-#include <limits>
 #include <vector>
 
 #include "host/files.h"
@@ -51,14 +52,6 @@ std::string CopyFailureText(int answer) {
   }
 }
 
-// The log's full name with the extension of its rewrite.
-std::string RewriteName(const std::string& log_name) {
-  const size_t slash = log_name.find_last_of('/');
-  const size_t dot = log_name.find_last_of('.');
-  const bool has_extension = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
-  return (has_extension ? log_name.substr(0, dot) : log_name) + kRewriteExtension;
-}
-
 constexpr size_t kMaxNamePart = 8;
 constexpr size_t kMaxExtension = 3;
 constexpr char kBackupExtension[] = ".BAK";
@@ -78,76 +71,122 @@ std::string NamePart(const std::string& file_name) {
 bool OtherLogHasNamePart(const std::string& folder, const std::string& log_name, const std::string& name_part) {
   std::vector<files::DirEntry> logs;
   files::FindFiles(folder, "*.log", files::HiddenFiles::Listed, logs);
-  std::error_code error;
   for (const files::DirEntry& log : logs) {
     if (Lower(NamePart(log.name)) != Lower(name_part)) continue;
     const std::string path = (folder.empty() ? "./" : folder) + log.name;
-    if (!std::filesystem::equivalent(path, log_name, error)) return true;
+    if (!files::SameFile(path, log_name)) return true;
   }
   return false;
 }
 
 // Opens the file for reading and closes it again: 0 or the open's code.
-int ProbeForReading(const std::string& name) {
+int ProbeForReading(LogFiles& log_files, const std::string& name) {
   files::File file;
-  const int result = analysis_file_ops.open(name, files::OpenMode::Read, file);
-  if (result == files::kOk) analysis_file_ops.close(file);
+  const int result = log_files.Open(name, files::OpenMode::Read, file);
+  if (result == files::kOk) log_files.Close(file);
   return result;
 }
 
 // Checks that the file can be opened, with the message for a missing one;
 // false when the deletion must stop.
-bool CanOpen(const std::string& name, const char* missing_text) {
-  const int result = ProbeForReading(name);
+bool CanOpen(LogFiles& log_files, const std::string& name, const char* missing_text) {
+  const int result = ProbeForReading(log_files, name);
   if (result == files::kFileNotFound) Say(missing_text);
   else if (result != files::kOk) SayFileError(result);
   return result == files::kOk;
 }
 
-// The first line_count lines of the backup, each ended by CR LF, into the
-// file; 0 or the code of the write that failed.
-int CopyLines(TextReader& backup, files::File& to, uint32_t line_count) {
-  std::string chunk, line;
-  for (uint32_t copied = 0; copied < line_count && ReadTextLine(backup, line, std::numeric_limits<size_t>::max());
-       ++copied) {
-    chunk += line;
-    chunk += kLineEnd;
-    if (chunk.size() >= kWriteChunkBytes) {
-      if (const int result = analysis_file_ops.write_bytes(to, chunk.data(), chunk.size()); result != files::kOk)
-        return result;
-      chunk.clear();
-    }
+// Copies the backup's bytes up to the end of its line keep_lines into the
+// new file, line ends as they were; 0 or the code of the step that failed.
+int CopyKeptBytes(LogFiles& log_files, files::File& backup, files::File& to, uint32_t keep_lines) {
+  std::vector<char> chunk(kWriteChunkBytes);
+  uint32_t lines = 0;
+  while (lines < keep_lines) {
+    size_t got = 0;
+    if (const int result = log_files.ReadBytes(backup, chunk.data(), chunk.size(), got); result != files::kOk)
+      return result;
+    if (got == 0) return files::kReadFault;   // the backup is shorter than its lines
+    size_t keep = 0;
+    while (keep < got && lines < keep_lines)
+      if (chunk[keep++] == '\n') ++lines;
+    if (const int result = log_files.WriteBytes(to, chunk.data(), keep); result != files::kOk) return result;
   }
-  if (chunk.empty()) return files::kOk;
-  return analysis_file_ops.write_bytes(to, chunk.data(), chunk.size());
+  return files::kOk;
 }
 
-// Writes the backup's first keep_lines lines into the rewrite; false, with
-// the message given and no rewrite left, when a step fails.
-bool WriteRewrite(const std::string& backup_name, const std::string& rewrite_name, uint32_t keep_lines) {
-  const AnalysisFileOps& ops = analysis_file_ops;
-  files::File to;
-  if (const int result = ops.open(rewrite_name, files::OpenMode::CreateTruncate, to); result != files::kOk) {
+// Writes the backup's first keep_lines lines as the new log and puts it over
+// the log; false, with the message given and the log as it was, when a step
+// fails.
+bool ReplaceLog(LogFiles& log_files, const std::string& backup_name, const std::string& log_path,
+                uint32_t keep_lines) {
+  files::NewFile to;
+  if (const int result = log_files.CreateNew(files::FolderOf(log_path), to); result != files::kOk) {
     SayFileError(result);
     return false;
   }
-  TextReader backup;
-  if (const int result = ops.open(backup_name, files::OpenMode::Read, backup.file); result != files::kOk) {
-    ops.close(to);
-    ops.erase(rewrite_name);
+  files::File backup;
+  if (const int result = log_files.Open(backup_name, files::OpenMode::Read, backup); result != files::kOk) {
+    log_files.Discard(to);
     SayFileError(result, ". Procedure  aborted.");
     return false;
   }
-  int result = CopyLines(backup, to, keep_lines);
-  CloseTextReader(backup);
-  const int closed = ops.close(to);
-  if (result == files::kOk) result = closed;
+  int result = CopyKeptBytes(log_files, backup, to.file, keep_lines);
+  log_files.Close(backup);
   if (result != files::kOk) {
-    ops.erase(rewrite_name);
-    SayFileError(result);
-    return false;
+    log_files.Discard(to);
+  } else {
+    result = log_files.Place(to, log_path, files::Placement::Replace);
   }
-  return true;
+  if (result != files::kOk) SayFileError(result);
+  return result == files::kOk;
+}
+
+// Opens the log and takes its exclusive lock, on the file that is still at
+// its name once the lock is had; 0 or the open's code.
+int LockLog(LogFiles& log_files, const std::string& log_path, files::File& held) {
+  constexpr int kLockTries = 8;
+  for (int tries = 0; tries < kLockTries; ++tries) {
+    int result = log_files.Open(log_path, files::OpenMode::Read, held);
+    if (result == files::kOk) result = log_files.Lock(held);
+    if (result != files::kOk) {
+      log_files.Close(held);
+      return result;
+    }
+    if (files::IsStillAt(held, log_path)) return files::kOk;
+    log_files.Close(held);
+  }
+  return files::kAccessDenied;
+}
+
+// The deletion's steps once the log's lock is held.
+int DeleteWhileLocked(LogFiles& log_files, const std::string& log_path, const std::string& backup_name) {
+  if (const int copied = CopyFile(log_files, log_path, backup_name); copied != kCopyDone) {
+    Say(CopyFailureText(copied));
+    return 0;
+  }
+  con::WriteLn();
+  Say(" Please wait.... reading log.");
+  LogReading reading;
+  if (!ReadLogForAnalysis(log_files, log_path, LogReadPurpose::Deletion, reading)) return LogOpenFailure(reading);
+  if (reading.text_after_end_mark) {   // the log's true last test may stand there
+    SayAndWait(" The log goes on after an end-of-file mark (character 26). Nothing was removed.");
+    return 0;
+  }
+  if (reading.tests_in_log == 0) {
+    SayAndWait(" The log holds no test. Nothing was removed.");
+    return 0;
+  }
+  if (reading.last_begin_line == 0) {   // its table stands without a "Test Date:" line before it
+    SayAndWait(" The last test of the log has no \"Test Date:\" line. Nothing was removed.");
+    return 0;
+  }
+  Say(" last test begin line number: " + std::to_string(reading.last_begin_line));
+  Say(" Please wait.... Removing test number " + std::to_string(reading.tests_in_log) + " from the log.");
+
+  if (!CanOpen(log_files, log_path, " Could not find Log file. Procedure aborted.")) return 0;
+  if (!CanOpen(log_files, backup_name, " Could not find BAK file. Procedure aborted.")) return 0;
+  ReplaceLog(log_files, backup_name, log_path, reading.last_begin_line - 1);
+  return 0;
 }
 
 }  // namespace
@@ -165,49 +204,20 @@ std::string BackupName(const std::string& log_name) {
   return (fits_8_3 && unique ? name_part : file_name) + kBackupExtension;
 }
 
-int DeleteLastTest(const std::string& log_name, const std::string& backup_name) {
+int DeleteLastTest(LogFiles& log_files, const std::string& log_name, const std::string& backup_name) {
   con::WriteLn();
   Say(" Please wait.... creating backup of log.");
-  if (const int copied = CopyFile(log_name, backup_name); copied != kCopyDone) {
-    Say(CopyFailureText(copied));
+  // The log's real file, decided once: a log named through a link is
+  // rebuilt where the link points.
+  const std::string log_path = files::RealPath(log_name);
+  files::File held;
+  if (LockLog(log_files, log_path, held) != files::kOk) {
+    Say(CopyFailureText(kCopySourceUnopened));
     return 0;
   }
-  con::WriteLn();
-  Say(" Please wait.... reading log.");
-  LogReading reading;
-  if (!ReadLogForAnalysis(log_name, LogReadPurpose::Deletion, reading)) return LogOpenFailure(reading);
-  if (reading.text_after_end_mark) {   // the log's true last test may stand there
-    SayAndWait(" The log goes on after an end-of-file mark (character 26). Nothing was removed.");
-    return 0;
-  }
-  if (reading.tests_in_log == 0) {
-    SayAndWait(" The log holds no test. Nothing was removed.");
-    return 0;
-  }
-  if (reading.last_begin_line == 0) {   // its table stands without a "Test Date:" line before it
-    SayAndWait(" The last test of the log has no \"Test Date:\" line. Nothing was removed.");
-    return 0;
-  }
-  Say(" last test begin line number: " + std::to_string(reading.last_begin_line));
-  Say(" Please wait.... Removing test number " + std::to_string(reading.tests_in_log) + " from the log.");
-
-  if (!CanOpen(log_name, " Could not find Log file. Procedure aborted.")) return 0;
-  if (!CanOpen(backup_name, " Could not find BAK file. Procedure aborted.")) return 0;
-  const std::string rewrite_name = RewriteName(log_name);
-  if (!WriteRewrite(backup_name, rewrite_name, reading.last_begin_line - 1)) return 0;
-
-  const AnalysisFileOps& ops = analysis_file_ops;
-  if (const int result = ops.erase(log_name); result != files::kOk) {
-    ops.erase(rewrite_name);
-    SayFileError(result);
-    return 0;
-  }
-  if (const int result = ops.rename(rewrite_name, log_name); result != files::kOk) {
-    SayFileError(result);
-    Say(" The log without its last test is " + rewrite_name + ".");
-    SayAndWait(" The full log is kept in " + backup_name + ".");
-  }
-  return 0;
+  const int stop = DeleteWhileLocked(log_files, log_path, backup_name);
+  log_files.Close(held);   // the lock goes with it
+  return stop;
 }
 
 }  // namespace testlog

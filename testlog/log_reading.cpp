@@ -107,10 +107,10 @@ int TestOfCode(char code) {
 // of one record never meet on one line. A test counts once its table has
 // been read: a block without a table heading is not a test, and the lines
 // of the next block overwrite what it left.
-LogReading ReadLog(const std::string& log_name, LogReadPurpose purpose) {
+LogReading ReadLog(LogFiles& log_files, const std::string& log_name, LogReadPurpose purpose) {
   LogReading reading;
   TextReader reader;
-  reading.open_result = analysis_file_ops.open(log_name, files::OpenMode::Read, reader.file);
+  reading.open_result = log_files.Open(log_name, files::OpenMode::Read, reader.file);
   if (reading.open_result != files::kOk) return reading;
   const bool listing = purpose == LogReadPurpose::Listing;
 
@@ -162,8 +162,8 @@ LogReading ReadLog(const std::string& log_name, LogReadPurpose purpose) {
   return reading;
 }
 
-bool ReadLogForAnalysis(const std::string& log_name, LogReadPurpose purpose, LogReading& reading) {
-  reading = ReadLog(log_name, purpose);
+bool ReadLogForAnalysis(LogFiles& log_files, const std::string& log_name, LogReadPurpose purpose, LogReading& reading) {
+  reading = ReadLog(log_files, log_name, purpose);
   if (reading.open_result == files::kFileNotFound) {
     con::WriteLn("Sorry... Ratebox.log not found.");
     FlushAndWaitForEnter();

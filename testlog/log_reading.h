@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "measure/rate_curve.h"
+#include "testlog/log_files.h"
 
 namespace testlog {
 
@@ -44,13 +45,13 @@ struct LogReading {
   bool text_after_end_mark = false;  // deletion: lines follow an end-of-file mark, unseen
   uint32_t lines_read = 0;
 };
-LogReading ReadLog(const std::string& log_name, LogReadPurpose purpose);
+LogReading ReadLog(LogFiles& log_files, const std::string& log_name, LogReadPurpose purpose);
 
 // ReadLog with the analysis' answer to a log that cannot be opened: a
 // missing log says so and waits for Enter. Answers true when the log was
 // read. Any other failure to open it is left in reading.open_result for the
 // program to stop on (see LogOpenFailure); nothing is written for it.
-bool ReadLogForAnalysis(const std::string& log_name, LogReadPurpose purpose, LogReading& reading);
+bool ReadLogForAnalysis(LogFiles& log_files, const std::string& log_name, LogReadPurpose purpose, LogReading& reading);
 // The DOS code of a failed open that ends the program, 0 for none (a log
 // read, or a missing one, which is only reported).
 int LogOpenFailure(const LogReading& reading);

@@ -1,7 +1,5 @@
 #include "testlog/log_writer.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 
 #include "testlog/log_format.h"
@@ -9,7 +7,7 @@
 // The log is opened, written and closed again for every drive, under an
 // exclusive lock, so that runs logging to one file at once each find the end
 // (and the end-of-file mark) the run before them left. A new log is written
-// with its header under a name of its own and then put in place in one
+// with its header as a file without a name and then linked in place in one
 // step, so that of runs starting a log at once one header wins. A record goes
 // to the file in one write; a write that fails part-way (a full disk) is
 // undone, so the file is left byte for byte as it was before: the records
@@ -21,16 +19,8 @@ namespace testlog {
 namespace files = host::files;
 
 namespace {
-constexpr LogFileOps kPlatformFileOps = {files::Open,     files::ReadBytes, files::WriteBytes,
-                                         files::Seek,     files::Size,      files::Truncate,
-                                         files::Sync,     files::Close,     files::Erase,
-                                         files::Link,     files::LockExclusive};
 constexpr int kLockTries = 8;
 }  // namespace
-
-LogFileOps DefaultLogFileOps() { return kPlatformFileOps; }
-
-LogFileOps log_file_ops = kPlatformFileOps;
 
 namespace {
 
@@ -38,66 +28,65 @@ constexpr LogWriteResult OpenFailure(int code) { return {LogWriteStep::Open, cod
 constexpr LogWriteResult WriteFailure(int code) { return {LogWriteStep::Write, code}; }
 
 // Learns whether the file is there and readable: 0, or the open's code.
-int ProbeForReading(const std::string& name) {
+int ProbeForReading(LogFiles& log_files, const std::string& name) {
   files::File file;
-  const int result = log_file_ops.open(name, files::OpenMode::Read, file);
-  if (result == files::kOk) log_file_ops.close(file);
+  const int result = log_files.Open(name, files::OpenMode::Read, file);
+  if (result == files::kOk) log_files.Close(file);
   return result;
 }
 
-int WriteAt(files::File& file, int64_t offset, const std::string& bytes) {
-  int result = log_file_ops.seek(file, offset);
-  if (result == files::kOk && !bytes.empty()) result = log_file_ops.write_bytes(file, bytes.data(), bytes.size());
+int WriteAt(LogFiles& log_files, files::File& file, int64_t offset, const std::string& bytes) {
+  int result = log_files.Seek(file, offset);
+  if (result == files::kOk && !bytes.empty()) result = log_files.WriteBytes(file, bytes.data(), bytes.size());
   return result;
 }
 
-// Starts the log with its header: written in full under a name of its own,
-// then given the log's name unless another run gave it first. created tells
-// whether this call made the log.
-LogWriteResult CreateWithHeader(const std::string& name, bool& created) {
+// Starts the log with its header: written in full as a new file of the
+// log's folder that has no name yet, then given the log's name unless
+// another run gave it first. Nothing stands under a name of its own on the
+// way, so no planted name is followed and a kill leaves no file behind.
+// created tells whether this call made the log.
+LogWriteResult CreateWithHeader(LogFiles& log_files, const std::string& name, bool& created) {
   created = false;
-  const std::string fresh_name = name + ".~" + std::to_string(::getpid());
-  files::File file;
-  int result = log_file_ops.open(fresh_name, files::OpenMode::CreateTruncate, file);
+  files::NewFile file;
+  int result = log_files.CreateNew(files::FolderOf(name), file);
   if (result != files::kOk) return WriteFailure(result);
   const std::string header = JoinLines(HeaderLines());
-  result = log_file_ops.write_bytes(file, header.data(), header.size());
-  if (result == files::kOk) result = log_file_ops.sync(file);
-  const int closed = log_file_ops.close(file);
-  if (result == files::kOk) result = closed;
-  if (result == files::kOk) {
-    created = log_file_ops.link(fresh_name, name) == files::kOk;
-    if (!created) result = ProbeForReading(name) == files::kOk ? files::kOk : files::kAccessDenied;
+  result = log_files.WriteBytes(file.file, header.data(), header.size());
+  if (result != files::kOk) {
+    log_files.Discard(file);
+    return WriteFailure(result);
   }
-  log_file_ops.erase(fresh_name);
+  created = log_files.Place(file, name, files::Placement::OnlyIfFree) == files::kOk;
+  if (!created) result = ProbeForReading(log_files, name) == files::kOk ? files::kOk : files::kAccessDenied;
   return result == files::kOk ? LogWriteResult{} : WriteFailure(result);
 }
 
 // Opens the log for reading and writing and waits for its lock. The lock
 // counts only on the file still at the name: one erased by another run's
 // undo while this one waited is opened again.
-int OpenLocked(const std::string& name, files::File& file) {
+int OpenLocked(LogFiles& log_files, const std::string& name, files::File& file) {
   for (int tries = 0; tries < kLockTries; ++tries) {
-    int result = log_file_ops.open(name, files::OpenMode::ReadWrite, file);
-    if (result == files::kOk) result = log_file_ops.lock(file);
+    int result = log_files.Open(name, files::OpenMode::ReadWrite, file);
+    if (result == files::kOk) result = log_files.Lock(file);
     if (result != files::kOk) {
-      if (file.fd >= 0) log_file_ops.close(file);
+      if (file.fd >= 0) log_files.Close(file);
       return result;
     }
     if (files::IsStillAt(file, name)) return files::kOk;
-    log_file_ops.close(file);
+    log_files.Close(file);
   }
   return files::kAccessDenied;
 }
 
 // Where the new text starts: at the first end-of-file mark among the last
 // kMarkSearchBytes bytes, else at the end. tail gets the bytes from there on.
-int FindAppendPoint(files::File& file, int64_t size, int64_t& append_at, std::string& tail) {
+int FindAppendPoint(LogFiles& log_files, files::File& file, int64_t size, int64_t& append_at, std::string& tail) {
   const int64_t tail_bytes = std::min<int64_t>(size, int64_t(kMarkSearchBytes));
   std::string last(size_t(tail_bytes), '\0');
-  int result = log_file_ops.seek(file, size - tail_bytes);
+  int result = log_files.Seek(file, size - tail_bytes);
   size_t got = 0;
-  if (result == files::kOk && tail_bytes > 0) result = log_file_ops.read_bytes(file, last.data(), last.size(), got);
+  if (result == files::kOk && tail_bytes > 0) result = log_files.ReadBytes(file, last.data(), last.size(), got);
   if (result != files::kOk) return result;
   last.resize(got);
   const size_t mark = last.find(kEndOfFileMark);
@@ -113,47 +102,51 @@ int FindAppendPoint(files::File& file, int64_t size, int64_t& append_at, std::st
 
 }  // namespace
 
-LogWriteResult AppendLogRecord(const std::string& log_file_name, const measure::DriveResult& drive_result) {
-  int result = ProbeForReading(log_file_name);
+LogWriteResult AppendLogRecord(LogFiles& log_files, const std::string& log_file_name,
+                               const measure::DriveResult& drive_result) {
+  // The log's file was decided when the run began; a name that has become a
+  // link since is not written through.
+  if (files::IsLink(log_file_name)) return OpenFailure(files::kAccessDenied);
+  int result = ProbeForReading(log_files, log_file_name);
   bool created = false;
   if (result == files::kFileNotFound) {
-    const LogWriteResult header = CreateWithHeader(log_file_name, created);
+    const LogWriteResult header = CreateWithHeader(log_files, log_file_name, created);
     if (header.step != LogWriteStep::Done) return header;
-    result = ProbeForReading(log_file_name);
+    result = ProbeForReading(log_files, log_file_name);
   }
   if (result != files::kOk) return OpenFailure(result);
 
   files::File file;
-  result = OpenLocked(log_file_name, file);
+  result = OpenLocked(log_files, log_file_name, file);
   if (result != files::kOk) return WriteFailure(result);
   // From here on the lock is held; a failure leaves no log behind that this
   // call made and no other run has written to since.
   const std::string header = JoinLines(HeaderLines());
-  int64_t old_size = log_file_ops.size(file);
+  int64_t old_size = log_files.Size(file);
   auto fail = [&](int code) {
-    if (created && old_size == int64_t(header.size())) log_file_ops.erase(log_file_name);
-    log_file_ops.close(file);
+    if (created && old_size == int64_t(header.size())) log_files.Erase(log_file_name);
+    log_files.Close(file);
     return WriteFailure(code);
   };
   int64_t append_at = 0;
   std::string tail;
-  result = old_size < 0 ? files::kReadFault : FindAppendPoint(file, old_size, append_at, tail);
+  result = old_size < 0 ? files::kReadFault : FindAppendPoint(log_files, file, old_size, append_at, tail);
   if (result != files::kOk) return fail(result);
 
   const std::string record = JoinLines(RecordLines(drive_result));
   const int64_t new_size = append_at + int64_t(record.size());
-  result = WriteAt(file, append_at, record);
-  if (result == files::kOk && new_size < old_size) result = log_file_ops.truncate(file, new_size);
-  if (result == files::kOk) result = log_file_ops.sync(file);
+  result = WriteAt(log_files, file, append_at, record);
+  if (result == files::kOk && new_size < old_size) result = log_files.Truncate(file, new_size);
+  if (result == files::kOk) result = log_files.Sync(file);
   if (result != files::kOk) {
     // Undo: back to the old length, with the mark and what followed it.
-    log_file_ops.truncate(file, append_at);
-    WriteAt(file, append_at, tail);
-    log_file_ops.truncate(file, old_size);
-    log_file_ops.sync(file);
+    log_files.Truncate(file, append_at);
+    WriteAt(log_files, file, append_at, tail);
+    log_files.Truncate(file, old_size);
+    log_files.Sync(file);
     return fail(result);
   }
-  result = log_file_ops.close(file);
+  result = log_files.Close(file);
   return result == files::kOk ? LogWriteResult{} : WriteFailure(result);
 }
 

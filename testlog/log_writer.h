@@ -5,7 +5,7 @@
 #include <string>
 
 #include "measure/drive_result.h"
-#include "host/files.h"
+#include "testlog/log_files.h"
 
 namespace testlog {
 
@@ -18,24 +18,7 @@ struct LogWriteResult {
   LogWriteStep step = LogWriteStep::Done;
   int code = 0;
 };
-LogWriteResult AppendLogRecord(const std::string& log_file_name, const measure::DriveResult& drive_result);
-
-// The file operations the writer goes through; tests replace entries to
-// make a write fail part-way, as a full disk would.
-struct LogFileOps {
-  int (*open)(const std::string&, host::files::OpenMode, host::files::File&);
-  int (*read_bytes)(host::files::File&, void*, size_t, size_t&);
-  int (*write_bytes)(host::files::File&, const void*, size_t);
-  int (*seek)(host::files::File&, int64_t);
-  int64_t (*size)(host::files::File&);
-  int (*truncate)(host::files::File&, int64_t);
-  int (*sync)(host::files::File&);
-  int (*close)(host::files::File&);
-  int (*erase)(const std::string&);
-  int (*link)(const std::string&, const std::string&);
-  int (*lock)(host::files::File&);
-};
-extern LogFileOps log_file_ops;
-LogFileOps DefaultLogFileOps();
+LogWriteResult AppendLogRecord(LogFiles& log_files, const std::string& log_file_name,
+                                const measure::DriveResult& drive_result);
 
 }  // namespace testlog

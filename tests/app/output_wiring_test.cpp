@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -16,6 +20,7 @@
 #include "testlog/log_format.h"
 #include "testlog/log_writer.h"
 #include "tests/measure/measure_fixture.h"
+#include "tests/support/faulty_files.h"
 #include "tests/support/run_program.h"
 #include "tests/testlog/log_test_support.h"
 #include "tests/support/program_end.h"
@@ -37,7 +42,6 @@ class OutputWiringTest : public measuretest::MeasureTest {
     settings::program.log_file_name = dir_ / "ratebox.log";
   }
   void TearDown() override {
-    testlog::log_file_ops = testlog::DefaultLogFileOps();
     app::UseConfiguration({});
     MeasureTest::TearDown();
   }
@@ -148,12 +152,7 @@ void ShowScreenOnStderr() {
   for (const std::string& row : frontend::TextRowsUtf8()) std::fprintf(stderr, "%s\n", row.c_str());
 }
 
-int DeniedForReading(const std::string& name, files::OpenMode mode, files::File& file) {
-  if (mode == files::OpenMode::Read) return files::kAccessDenied;
-  return files::Open(name, mode, file);
-}
 
-int FullDisk(files::File&, const void*, size_t) { return files::kDiskFull; }
 
 using OutputWiringDeathTest = OutputWiringTest;
 
@@ -162,18 +161,19 @@ TEST_F(OutputWiringDeathTest, LogInMissingDirectoryEndsWithFileError) {
   EXPECT_EXIT(
       testsupport::RunAsTheProgram([&] {
         host::RegisterShutdownStep(ShowScreenOnStderr);
-        app::LogResult(KnownResult());
+        app::LogResult(app::ProgramLogFiles(), KnownResult());
       }),
       ::testing::ExitedWithCode(1), " File error = 3\\. Program aborted\\.");
 }
 
 TEST_F(OutputWiringDeathTest, UnreadableLogEndsWithItsCode) {
   testlog_test::WriteFile(settings::program.log_file_name, "kept\r\n");
+  testsupport::FaultyFiles denied;
+  denied.faults = {{testsupport::FileOp::Open, "", files::OpenMode::Read, 0, files::kAccessDenied}};
   EXPECT_EXIT(
       testsupport::RunAsTheProgram([&] {
         host::RegisterShutdownStep(ShowScreenOnStderr);
-        testlog::log_file_ops.open = DeniedForReading;
-        app::LogResult(KnownResult());
+        app::LogResult(denied, KnownResult());
       }),
       ::testing::ExitedWithCode(1), " File error = 5\\. Program aborted\\.");
   EXPECT_EQ(ReadFile(settings::program.log_file_name), "kept\r\n");
@@ -181,30 +181,44 @@ TEST_F(OutputWiringDeathTest, UnreadableLogEndsWithItsCode) {
 
 TEST_F(OutputWiringDeathTest, FullDiskIsARunTimeError) {
   testlog_test::WriteFile(settings::program.log_file_name, "kept\r\n");
+  testsupport::FaultyFiles full_disk;
+  full_disk.faults = {{testsupport::FileOp::Write, "", {}, 0, files::kDiskFull}};
   EXPECT_EXIT(
       testsupport::RunAsTheProgram([&] {
         host::RegisterShutdownStep(ShowScreenOnStderr);
-        testlog::log_file_ops.write_bytes = FullDisk;
-        app::LogResult(KnownResult());
+        app::LogResult(full_disk, KnownResult());
       }),
       ::testing::ExitedWithCode(files::kDiskFull), "Runtime error 101 at [0-9A-F]{4}:[0-9A-F]{4}\\.");
   EXPECT_EQ(ReadFile(settings::program.log_file_name), "kept\r\n");
 }
 
+// Files stop growing at limit_bytes: the write that would cross it fails.
+void LimitFileSize(rlim_t limit_bytes) {
+  ::signal(SIGXFSZ, SIG_IGN);
+  const rlimit limit{limit_bytes, limit_bytes};
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+// The results file is full (here: it has reached the file-size limit, as
+// on a quota); named from its folder so the screen's line does not depend
+// on where the test's folder is.
 TEST_F(OutputWiringDeathTest, AResultsFileThatCannotBeWrittenEndsWithExitCode1) {
+  constexpr rlim_t kLimitBytes = 4096;
+  testlog_test::WriteFile(dir_ / "full.json", std::string(kLimitBytes, ' '));
   host::PlatformOptions options;
-  options.json_file = "/dev/full";
+  options.json_file = "full.json";
   app::UseConfiguration({options, {}});
-  const std::string message = "cannot write the results file /dev/full: No space left on device";
+  const std::string message = "cannot write the results file full.json: File too large";
   EXPECT_EXIT(
       testsupport::RunAsTheProgram([&] {
         host::RegisterShutdownStep(ShowScreenOnStderr);
+        if (::chdir(dir_.path().c_str()) != 0) std::abort();
+        LimitFileSize(kLimitBytes);
         app::HandOverResult(KnownResult());
       }),
       ::testing::ExitedWithCode(1),
       // The screen's line runs on to its next row: " Program aborted." goes with it.
-      "^ cannot write the results file /dev/full: No space left on device\\. Program abort(.|\n)*\nratebox: " +
-          message + "\n");
+      "^ " + message + "\\. Program abort(.|\n)*\nratebox: " + message + "\n");
 }
 
 TEST(ProgressText, TheDriveTheBlockSizeAndTheTimeLeft) {

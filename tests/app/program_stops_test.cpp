@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "host/files.h"
 #include <sys/stat.h>
 
@@ -45,11 +47,28 @@ TEST(ProgramStops, NoFailureGoesOn) {
   SUCCEED() << "returned";
 }
 
+// A folder the death test's child makes for itself: the child ends inside
+// the program's stop and never unwinds to remove it, so the program's own
+// shutdown chain removes it.
+std::string& ChildFolder() {
+  static std::string path;
+  return path;
+}
+void RemoveChildFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(ChildFolder(), ignored);
+}
+void RemoveAtTheEnd(const std::filesystem::path& folder) {
+  ChildFolder() = folder.string();
+  host::RegisterShutdownStep(RemoveChildFolder);
+}
+
 // The View item's files that cannot be shown: "ERROR" and the message on the
 // text screen, exit code 0.
 void ViewAndStop(const std::string& contents) {
   StartHeadless();
   export_test::TempDir dir(true);
+  RemoveAtTheEnd(dir.path);
   if (!contents.empty()) export_test::WriteFile("picture.pcx", contents);
   StopOnExportFailure(graph::ViewPcxFile("picture.pcx"));
   std::fputs("returned", stderr);
@@ -121,13 +140,19 @@ TEST(ProgramStopsDeathTest, APrinterThatCannotTakeTheBytesIsATimeOut) {
               "printer time-out: the printer command .* (ended with exit status 4|stopped "
               "reading).*out of paper");
   EXPECT_EXIT(testsupport::RunAsTheProgram([&] { PrintTo("|"); }), ::testing::ExitedWithCode(1), "no printer command");
+}
 
-  // A named pipe that nobody reads is a printer that is not there; the
-  // program does not wait for it.
-  export_test::TempDir dir;
+// A named pipe that nobody reads is a printer that is not there; the
+// program does not wait for it.
+TEST(ProgramStopsDeathTest, APipeNobodyReadsIsATimeOut) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  export_test::TempDir dir;   // the child runs this body again and makes its own
   ASSERT_EQ(mkfifo((dir / "lp").c_str(), 0600), 0);
-  EXPECT_EXIT(testsupport::RunAsTheProgram([&] { PrintTo(dir / "lp"); }), ::testing::ExitedWithCode(1),
-              "printer time-out: cannot open the printer .*lp: No such device or address");
+  EXPECT_EXIT(testsupport::RunAsTheProgram([&] {
+                RemoveAtTheEnd(dir.path);
+                PrintTo(dir / "lp");
+              }),
+              ::testing::ExitedWithCode(1), "printer time-out: cannot open the printer .*lp: No such device or address");
 }
 
 TEST(ProgramStopsDeathTest, ALogThatCannotBeOpenedEndsWithCodeOne) {

@@ -1,5 +1,8 @@
 // Tonmap and the graph's exports, end to end through the real programs.
 #include <gtest/gtest.h>
+#include <unistd.h>
+#include <fstream>
+#include <csignal>
 
 #include <filesystem>
 #include <string>
@@ -135,6 +138,48 @@ TEST(RateboxExports, APrinterThatCannotBeOpenedEndsWithCodeOne) {
   EXPECT_EQ(session.run.err,
             "ratebox: printer time-out: cannot open the printer /nonexistent-folder/lp0: No such "
             "file or directory\n");
+}
+
+// Whether the process is gone (or only a zombie waiting to be reaped),
+// looked at for up to five seconds.
+bool ProcessEnds(pid_t pid) {
+  for (int tries = 0; tries < 500; ++tries) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    bool zombie = false, found = false;
+    while (std::getline(status, line))
+      if (line.rfind("State:", 0) == 0) {
+        found = true;
+        zombie = line.find('Z') != std::string::npos;
+      }
+    if (!found || zombie) return true;
+    ::usleep(10000);
+  }
+  return false;
+}
+
+// An ending signal while a printer command runs (here the command sends it
+// itself, then sleeps without reading): the command ends too, and the
+// program ends as the signal.
+TEST(RateboxExports, AnEndingSignalEndsThePrinterCommandToo) {
+  testsupport::TempDir dir;
+  testsupport::MakeImage(dir / "c.img", 4096);
+  const std::string pid_file = dir / "command.pid";
+  // Bounded from outside, so that a program that waits for the command
+  // without end fails the test instead of holding it.
+  const auto run = RunProgram("/usr/bin/timeout",
+                              {"-k", "5", "60", RATEBOX_BINARY, "--pause-clock=virtual", "--display=headless",
+                               "--keys=<F3>P2<Esc>q", "--drive=C:" + (dir / "c.img"),
+                               "--printer=|echo $$ > '" + pid_file + "'; kill -TERM $PPID; exec sleep 600",
+                               "/c1:first_drive"},
+                              dir.path());
+  std::ifstream pid_text(pid_file);
+  pid_t command = 0;
+  ASSERT_TRUE(pid_text >> command) << run.err;
+  const bool ended = ProcessEnds(command);
+  if (!ended) ::kill(command, SIGKILL);   // leave nothing behind
+  EXPECT_TRUE(ended) << "the printer command outlived the program";
+  EXPECT_EQ(run.exit_code, 128 + SIGTERM) << run.err;
 }
 
 }  // namespace

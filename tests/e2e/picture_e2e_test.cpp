@@ -110,6 +110,24 @@ TEST(PictureEndToEnd, AnInteractiveRunWritesThePictureAndF2StillSaves) {
   EXPECT_TRUE(testsupport::AnySnapShows(dir / "snaps", "Enter a name for the PCX graphic file just saved"));
 }
 
+// A picture the disk cannot take at the end (the file-size limit of a
+// quota) stops the program with its name and the reason, and the picture
+// written before under that name stays whole.
+TEST(PictureEndToEnd, APictureThatCannotBeWrittenKeepsTheEarlierOne) {
+  testsupport::TempDir dir;
+  testsupport::MakeImage(dir / "disk.img", 20000);
+  const std::string earlier = "<svg xmlns=\"http://www.w3.org/2000/svg\"/>\n";
+  export_test::WriteFile(dir / "g.svg", earlier);
+  const std::string command = "trap '' XFSZ; ulimit -f 4; exec '" RATEBOX_BINARY
+                              "' --pause-clock=virtual --display=headless --drive=C:disk.img --picture=g.svg +";
+  const auto run = testsupport::RunProgram("/bin/sh", {"-c", command}, dir.path());
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_NE(run.err.find("ratebox: cannot write the picture g.svg: File too large\n"), std::string::npos) << run.err;
+  EXPECT_EQ(ReadFile(dir / "g.svg"), earlier);
+  for (const auto& entry : fs::directory_iterator(dir.path()))
+    EXPECT_TRUE(entry.path().filename() == "g.svg" || entry.path().filename() == "disk.img") << entry.path();
+}
+
 TEST(PictureEndToEnd, APictureThatCannotBeWrittenIsRefusedBeforeTheRun) {
   testsupport::TempDir dir;
   testsupport::MakeImage(dir / "disk.img", 20000);

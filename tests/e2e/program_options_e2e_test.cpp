@@ -37,7 +37,6 @@ TEST(ProgramOptions, BadOptionsEndWithCodeOneAndAReason) {
       {{"--keys=<Nope>"}, "unknown key"},
       {{"--keys=<Wait:86400000>q"}, "more than an hour"},
       {{"--keys=@/nonexistent/keys.txt"}, "cannot read"},
-      {{"--keys=@/dev/zero"}, "is larger than 1 MB"},
       {{std::string(128, 'x')}, "127"},
   };
   for (const Case& c : cases) {

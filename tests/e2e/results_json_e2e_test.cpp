@@ -153,12 +153,15 @@ TEST(ResultsJsonEndToEnd, StandardOutputAndAFileThatFillsUp) {
   EXPECT_EQ(testsupport::ResultsSchemaProblems(run.out), "");
   EXPECT_EQ(rows[0], (std::vector<std::string>{"C", "127"}));
 
-  arguments = drive;
-  arguments.insert(arguments.end(), {"--json=/dev/full", "/c1", "+"});
-  run = testsupport::RunRatebox(arguments, dir.path());
+  // A file that has reached the file-size limit (as on a quota), the
+  // limit set by the shell that starts the program.
+  testlog_test::WriteFile(dir / "full.json", std::string(1024, ' '));
+  std::string command = "trap '' XFSZ; ulimit -f 2; exec '" RATEBOX_BINARY "' --pause-clock=virtual";
+  for (const std::string& argument : drive) command += " '" + argument + "'";
+  command += " --json=full.json /c1 +";
+  run = testsupport::RunProgram("/bin/sh", {"-c", command}, dir.path());
   EXPECT_EQ(run.exit_code, 1);
-  EXPECT_NE(run.err.find("ratebox: cannot write the results file /dev/full: No space left on device\n"),
-            std::string::npos)
+  EXPECT_NE(run.err.find("ratebox: cannot write the results file full.json: File too large\n"), std::string::npos)
       << run.err;
 }
 

@@ -124,4 +124,18 @@ TEST(SharedLog, ALogThatIsAPipeIsRefusedWithAMessage) {
   EXPECT_EQ(Hash(image), image_before);
 }
 
+// A log the user named through a link is written where the link points,
+// decided when the run starts; the link stays a link.
+TEST(SharedLog, ALogNamedThroughALinkIsWrittenWhereItPoints) {
+  testsupport::TempDir dir;
+  const std::string image = dir / "disk.img";
+  testsupport::MakeImage(image, 4000);
+  std::filesystem::create_directory(dir / "logs");
+  std::filesystem::create_symlink("logs/kept.log", dir / "ratebox.log");
+  const auto run = RunRatebox(UnattendedRun(image, "linked", dir / "snaps"), dir.path());
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "ratebox.log"));
+  EXPECT_NE(FileBytes(dir / "logs/kept.log").find("(R) linked"), std::string::npos);
+}
+
 }  // namespace

@@ -3,6 +3,8 @@
 #include "export/printer_dump.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 #include <sys/stat.h>
 
 #include <string>
@@ -13,6 +15,7 @@
 #include "host/printer.h"
 #include "pc/virtual_pc.h"
 #include "tests/export/export_test_support.h"
+#include "tests/support/limited_child.h"
 #include "tests/support/headless_front_end.h"
 
 namespace exporter {
@@ -275,6 +278,30 @@ TEST(Printer, FileAndCommandReceiveTheStream) {
 
   EXPECT_FALSE(Failed(PrintScreen(nullptr)));  // a missing job prints nothing
   UsePrinter("");
+}
+
+// A printout to a plain file that fails part-way (the disk fills) leaves
+// the earlier printout as it was and no temporary beside it.
+TEST(Printer, AFailedPrintoutToAFileKeepsTheEarlierOne) {
+  std::string why;
+  frontend::Start(frontend::Kind::Headless, why);
+  export_test::TempDir dir;
+  pc::machine.frame.fill(0);
+  for (size_t i = 0; i < pc::machine.frame.size(); i += 3) pc::machine.frame[i] = 7;
+  auto job = JobFor(kSettings[1]);
+  const std::string earlier(300000, 'o');
+  export_test::WriteFile(dir / "printout.prn", earlier);
+  UsePrinter(dir / "printout.prn");
+  const int answer = testsupport::RunWithFileSizeLimit(8192, [&] {
+    const ExportFailure failure = PrintScreen(job.get());
+    return failure.kind == ExportFailureKind::Printer && failure.message.find(dir / "printout.prn") != std::string::npos
+               ? 1
+               : 2;
+  });
+  UsePrinter("");
+  EXPECT_EQ(answer, 1);
+  EXPECT_TRUE(export_test::ReadFile(dir / "printout.prn") == earlier) << "the earlier printout changed";
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), {}), 1) << "a temporary was left";
 }
 
 // A printer that cannot be opened is answered with the reason; the stop on

@@ -17,10 +17,22 @@
 
 namespace {
 
+// The folder of the log the fuzzer writes, removed when the process ends.
+std::string& FuzzFolder() {
+  static std::string folder;
+  return folder;
+}
+void RemoveFuzzFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(FuzzFolder(), ignored);
+}
+
 const std::string& LogPath() {
   static const std::string path = [] {
     std::string pattern = (std::filesystem::temp_directory_path() / "ratebox_log_fuzz_XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+    FuzzFolder() = pattern;
+    std::atexit(RemoveFuzzFolder);
     return pattern + "/fuzz.log";
   }();
   return path;
@@ -46,12 +58,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::ofstream out(LogPath(), std::ios::binary | std::ios::trunc);
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
   }
-  const testlog::LogReading deletion = testlog::ReadLog(LogPath(), testlog::LogReadPurpose::Deletion);
+  testlog::LogFiles platform_files;
+  const testlog::LogReading deletion = testlog::ReadLog(platform_files, LogPath(), testlog::LogReadPurpose::Deletion);
   if (deletion.tests.size() > static_cast<size_t>(testlog::kMaxLoggedTests)) std::abort();
   // The listing pauses for Enter after its 20th test; below that it runs
   // through on its own.
   if (deletion.tests_in_log <= testlog::kListingPauseAfter)
-    (void)testlog::ReadLog(LogPath(), testlog::LogReadPurpose::Listing);
+    (void)testlog::ReadLog(platform_files, LogPath(), testlog::LogReadPurpose::Listing);
 
   const std::vector<std::string> lines = SplitLines(text);
   for (size_t i = 0; i < lines.size(); ++i) {

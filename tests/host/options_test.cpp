@@ -1,10 +1,13 @@
 #include "host/options.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "tests/support/limited_child.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -186,6 +189,43 @@ TEST(PlatformOptions, JsonTargetsAreCheckedBeforeAnythingRuns) {
     }
   }
   EXPECT_FALSE(std::filesystem::exists(dir / "new.json"));   // checked, not made
+}
+
+// Only a plain file is a results file or a key script: a pipe or a device
+// is refused at start-up with a clear message (it could hold the program
+// up for ever, or feed it without end), and so is a script over 1 MiB. Each
+// parse runs in a child that an alarm ends, so a wait without end fails.
+TEST(PlatformOptions, OnlyPlainFilesAreTakenForResultsAndKeyScripts) {
+  testsupport::TempDir dir;
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0644), 0);
+  std::ofstream(dir / "keys.txt") << "<Esc>\n";
+  std::ofstream(dir / "huge.txt") << std::string((1 << 20) + 1, 'x');
+  std::ofstream(dir / "full.txt") << std::string(1 << 20, 'x');
+  const struct {
+    std::string option;
+    const char* error_part;   // "": taken
+  } cases[] = {
+      {"--json=" + (dir / "pipe"), "not a plain file"},
+      {"--json=/dev/null", "not a plain file"},
+      {"--keys=@" + (dir / "pipe"), "not a plain file"},
+      {"--keys=@/dev/zero", "not a plain file"},
+      {"--keys=@" + (dir / "huge.txt"), "more than 1 MiB"},
+      {"--keys=@" + (dir / "full.txt"), ""},
+      {"--keys=@" + (dir / "keys.txt"), ""},
+      {"--keys=@" + (dir / "missing.txt"), "cannot read the key script file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.option);
+    const std::string wanted = c.error_part;
+    // 0: as wanted; 1: the wrong answer; 128 + SIGALRM: it waited.
+    const int answer = testsupport::RunInChild([&] {
+      ::alarm(10);
+      const auto parse = ParseOptions({c.option, "/c1"});
+      if (wanted.empty()) return parse.error.empty() ? 0 : 1;
+      return parse.error.find(wanted) != std::string::npos ? 0 : 1;
+    });
+    EXPECT_EQ(answer, 0);
+  }
 }
 
 }  // namespace

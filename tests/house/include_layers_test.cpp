@@ -162,6 +162,7 @@ struct EndingException {
 };
 const EndingException kEndingExceptions[] = {
     {"host/printer.cpp", "_exit", "the forked child of a printer command ends when its exec fails"},
+    {"host/printer.cpp", "kill", "the printer command's own process group is ended, never the program"},
 };
 
 bool MayEndTheProcess(const std::string& path) {

@@ -22,6 +22,7 @@
 #include "testlog/log_analysis.h"
 #include "testlog/log_format.h"
 #include "testlog/log_writer.h"
+#include "tests/support/faulty_files.h"
 #include "tests/support/run_program.h"
 #include "tests/testlog/log_test_support.h"
 #include "tests/support/headless_front_end.h"
@@ -67,8 +68,9 @@ inline std::string Header() { return testlog::JoinLines(testlog::HeaderLines());
 
 // A log of the tests 0 to count - 1, written by the log writer.
 inline void WriteLog(const std::string& name, int count) {
+  testlog::LogFiles platform_files;
   for (int k = 0; k < count; ++k) {
-    const testlog::LogWriteResult result = testlog::AppendLogRecord(name, LoggedCurve(k));
+    const testlog::LogWriteResult result = testlog::AppendLogRecord(platform_files, name, LoggedCurve(k));
     ASSERT_EQ(result.step, testlog::LogWriteStep::Done);
   }
 }
@@ -201,7 +203,6 @@ class AnalysisTest : public ::testing::Test {
   }
   void TearDown() override {
     testlog::analysis_graph = testlog::DefaultAnalysisGraph();
-    testlog::analysis_file_ops = testlog::DefaultAnalysisFileOps();
     host::dos::SetFreeMemory(nullptr);
     testsupport::SnapInto("");
     std::filesystem::current_path(previous_directory_);
@@ -211,9 +212,10 @@ class AnalysisTest : public ::testing::Test {
   }
   testlog::AnalysisStop Analyze(const std::string& script) {
     Keys(script);
-    return testlog::AnalyzeLog();
+    return testlog::AnalyzeLog(files_);
   }
   std::string Work(const std::string& name) const { return work_ / name; }
+  testsupport::FaultyFiles files_;   // the analysis' files, with the faults a test sets
   std::vector<std::string> Waits() const { return testsupport::SnapFiles(snaps_.path()); }
   // The rows (0-based) of the screen at the n-th key wait (0-based).
   std::vector<std::string> WaitRows(size_t n) const {

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "host/dos.h"
+#include "tests/support/faulty_files.h"
 #include "tests/support/run_program.h"
 #include "tests/testlog/log_test_support.h"
 
@@ -22,32 +23,15 @@ std::string Bytes(size_t count) {
   return bytes;
 }
 
-std::vector<size_t> write_sizes;
-int fail_write_number = 0;   // the write that falls short (1-based), 0 for none
-int RecordedWrite(files::File& file, const void* bytes, size_t count) {
-  write_sizes.push_back(count);
-  if (int(write_sizes.size()) == fail_write_number) {
-    files::WriteBytes(file, bytes, count / 2);
-    return files::kDiskFull;
-  }
-  return files::WriteBytes(file, bytes, count);
-}
-int FailingRead(files::File&, void*, size_t, size_t& got) {
-  got = 0;
-  return files::kReadFault;
-}
+using testsupport::FileOp;
 
 class CopyFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    write_sizes.clear();
-    fail_write_number = 0;
-    analysis_file_ops.write_bytes = RecordedWrite;
+  void TearDown() override { host::dos::SetFreeMemory(nullptr); }
+  int Copy(const std::string& source, const std::string& destination) {
+    return CopyFile(files_, source, destination);
   }
-  void TearDown() override {
-    analysis_file_ops = DefaultAnalysisFileOps();
-    host::dos::SetFreeMemory(nullptr);
-  }
+  testsupport::FaultyFiles files_;
   std::string Source() const { return dir_ / "ratebox.log"; }
   std::string Backup() const { return dir_ / "ratebox.BAK"; }
   testsupport::TempDir dir_;
@@ -60,19 +44,19 @@ TEST_F(CopyFileTest, CopiesEveryByteThroughTheBuffer) {
   } cases[] = {{0, {}}, {1, {1}}, {2048, {2048}}, {2049, {2048, 1}}, {5000, {2048, 2048, 904}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.bytes);
-    write_sizes.clear();
+    files_.write_sizes.clear();
     WriteFile(Source(), Bytes(c.bytes));
     WriteFile(Backup(), "an older backup, longer than some of the copies");
-    EXPECT_EQ(CopyFile(Source(), Backup()), kCopyDone);
+    EXPECT_EQ(Copy(Source(), Backup()), kCopyDone);
     EXPECT_EQ(ReadFile(Backup()), Bytes(c.bytes));
-    EXPECT_EQ(write_sizes, c.writes);
+    EXPECT_EQ(files_.write_sizes, c.writes);
   }
 }
 
 TEST_F(CopyFileTest, ShortWriteErasesTheDestination) {
   WriteFile(Source(), Bytes(5000));
-  fail_write_number = 2;
-  EXPECT_EQ(CopyFile(Source(), Backup()), kCopyShortWrite);
+  files_.faults = {{FileOp::Write, "", {}, 2, files::kDiskFull}};
+  EXPECT_EQ(Copy(Source(), Backup()), kCopyShortWrite);
   EXPECT_FALSE(std::filesystem::exists(Backup()));
   EXPECT_EQ(ReadFile(Source()), Bytes(5000));
 }
@@ -91,16 +75,16 @@ TEST_F(CopyFileTest, FailuresLeaveNoDestination) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(CopyFile(c.source, c.destination), c.answer);
+    EXPECT_EQ(Copy(c.source, c.destination), c.answer);
     EXPECT_FALSE(std::filesystem::exists(Backup()));
   }
   host::dos::SetFreeMemory(&little_memory);
-  EXPECT_EQ(CopyFile(Source(), Backup()), kCopyNoMemory);
+  EXPECT_EQ(Copy(Source(), Backup()), kCopyNoMemory);
   EXPECT_FALSE(std::filesystem::exists(Backup()));
   host::dos::SetFreeMemory(nullptr);
   // A source that cannot be read to its end gives no backup either.
-  analysis_file_ops.read_bytes = FailingRead;
-  EXPECT_EQ(CopyFile(Source(), Backup()), kCopySourceUnopened);
+  files_.faults = {{FileOp::Read, "", {}, 0, files::kReadFault}};
+  EXPECT_EQ(Copy(Source(), Backup()), kCopySourceUnopened);
   EXPECT_FALSE(std::filesystem::exists(Backup()));
   EXPECT_EQ(ReadFile(Source()), Bytes(3000));
 }

@@ -76,7 +76,7 @@ TEST_F(LogAnalysis, SelectingOneAndThreeDrawsTwoCurvesWithTheirAverages) {
   Analyze("<Enter>G13<Enter><Esc><Esc>");
   EXPECT_EQ(record.order, "OBPLBMTBPLBMTA");
   ASSERT_EQ(record.curves.size(), 2u);
-  LogReading reading = ReadLog(Work("three.log"), LogReadPurpose::Listing);
+  LogReading reading = ReadLog(files_, Work("three.log"), LogReadPurpose::Listing);
   ASSERT_EQ(reading.tests.size(), 3u);
 
   double peak = 0;
@@ -121,7 +121,7 @@ TEST_F(LogAnalysis, CurvesMatchTheRunsThatWroteTheLog) {
   run.curve.time_ms[99] = 1.0 / 3.0;
   run.date_text = "Test Date: Monday  3/15/93";
   run.time_text = "  14:05:09";
-  ASSERT_EQ(AppendLogRecord(Work("run.log"), run).step, LogWriteStep::Done);
+  ASSERT_EQ(AppendLogRecord(files_, Work("run.log"), run).step, LogWriteStep::Done);
   Analyze("<Enter>G1<Enter><Esc><Esc>");
   ASSERT_EQ(record.curves.size(), 1u);
   const analysis_test::DrawnCurve& drawn = record.curves[0];
@@ -298,7 +298,7 @@ TEST_F(LogAnalysis, HandEditedLogIsReadByItsPrefixesAndColumns) {
   EXPECT_EQ(rows[5].rfind("  3   5/12/93  12:21:39  C:  (R) bell\u2022 and\u266a return ", 0), 0u);
   EXPECT_EQ(rows[6].rfind(" ^^.....Select test(s)", 0), 0u);
 
-  const LogReading reading = ReadLog(Work("edited.log"), LogReadPurpose::Deletion);
+  const LogReading reading = ReadLog(files_, Work("edited.log"), LogReadPurpose::Deletion);
   ASSERT_EQ(reading.tests.size(), 3u);
   EXPECT_EQ(reading.tests[1].begin_line, 5u + 143 + 142 + 1);   // the third block's date line
   EXPECT_EQ(reading.last_begin_line, 5u + 143 + 142 + 143 + 1);
@@ -342,18 +342,10 @@ TEST_F(LogAnalysis, GraphThatCannotOpenEndsTheAnalysis) {
   EXPECT_EQ(record.order, "O");
 }
 
-int MissingForReading(const std::string& name, files::OpenMode mode, files::File& file) {
-  if (mode == files::OpenMode::Read) return files::kFileNotFound;
-  return files::Open(name, mode, file);
-}
-int DeniedForReading(const std::string& name, files::OpenMode mode, files::File& file) {
-  if (mode == files::OpenMode::Read) return files::kAccessDenied;
-  return files::Open(name, mode, file);
-}
 
 TEST_F(LogAnalysis, LogThatIsGoneWhenListedSaysSoAndWaitsForEnter) {
   WriteLog(Work("three.log"), 3);
-  analysis_file_ops.open = MissingForReading;
+  files_.faults = {{testsupport::FileOp::Open, "", files::OpenMode::Read, 0, files::kFileNotFound}};
   Analyze("<Enter>Gx<Enter>");
   EXPECT_EQ(record.opens, 0);
   const auto rows = WaitRows(Waits().size() - 1);
@@ -364,7 +356,7 @@ TEST_F(LogAnalysis, LogThatIsGoneWhenListedSaysSoAndWaitsForEnter) {
 // code, for the program to stop on; nothing is written for it here.
 TEST_F(LogAnalysis, LogThatCannotBeReadEndsTheAnalysisWithItsCode) {
   WriteLog(Work("three.log"), 3);
-  analysis_file_ops.open = DeniedForReading;
+  files_.faults = {{testsupport::FileOp::Open, "", files::OpenMode::Read, 0, files::kAccessDenied}};
   const AnalysisStop stop = Analyze("<Enter>G<Enter>");
   EXPECT_EQ(stop.log_open_error, 5);
   EXPECT_FALSE(exporter::Failed(stop.graph_failure));

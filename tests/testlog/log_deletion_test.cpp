@@ -6,12 +6,14 @@
 #include <functional>
 #include <map>
 
+#include "host/whole_file.h"
 #include "tests/testlog/analysis_test_support.h"
 
 namespace testlog {
 namespace {
 
 namespace files = host::files;
+namespace fs = std::filesystem;
 using analysis_test::AnalysisTest;
 using analysis_test::Header;
 using analysis_test::LoggedRecord;
@@ -30,10 +32,18 @@ class LogDeletion : public AnalysisTest {
  protected:
   std::string Log() const { return Work("three.log"); }
   std::string Backup() const { return Work("three.BAK"); }
-  std::string Rewrite() const { return Work("three.$$$"); }
+  // What the faults call the new log while it is written: a new file of
+  // the log's real folder.
+  static std::string NewLog() { return fs::canonical(fs::current_path()).string() + "/" + testsupport::kNewFile; }
+  // Whether a work file of the program is left in the folder.
+  static bool WorkFileLeft(const std::string& folder) {
+    for (const auto& entry : fs::directory_iterator(folder))
+      if (files::IsWorkFileName(entry.path().filename().string())) return true;
+    return false;
+  }
   int Delete(const std::string& keys = "") {
     Keys(keys);
-    return DeleteLastTest(Log(), "three.BAK");
+    return DeleteLastTest(files_, Log(), "three.BAK");
   }
 };
 
@@ -45,7 +55,7 @@ TEST_F(LogDeletion, DOnTheSecondPassRemovesTheLastTestAndKeepsTheFullLogAsBackup
   Analyze("<Down><Enter><Enter>G1<Enter><Esc>d");
   EXPECT_EQ(ReadFile(Work("logs/three.log")), Header() + Records(0, 2));
   EXPECT_EQ(ReadFile(Work("three.BAK")), before);   // in the current directory
-  EXPECT_FALSE(std::filesystem::exists(Work("logs/three.$$$")));
+  EXPECT_FALSE(WorkFileLeft(Work("logs")));
   EXPECT_TRUE(ScreenShows(" Please wait.... creating backup of log."));
   EXPECT_TRUE(ScreenShows(" Please wait.... reading log."));
   EXPECT_TRUE(ScreenShows(" last test begin line number: 292"));
@@ -106,69 +116,42 @@ TEST_F(LogDeletion, LogWithoutATestToRemoveIsLeftAsItIs) {
   }
 }
 
-// One file operation fails: the open (the nth in that mode of a name
-// ending so), a write, the erase or the rename.
-enum class Step { Open, Write, Erase, Rename };
-struct Fault {
-  Step step = Step::Open;
-  std::string name_end;
-  files::OpenMode mode = files::OpenMode::Read;
-  int nth = 1;
-  int code = 0;
-};
-Fault fault;
-int opens_seen = 0;
-
-bool Hits(Step step, const std::string& name) {
-  return fault.step == step && name.size() >= fault.name_end.size() &&
-         name.compare(name.size() - fault.name_end.size(), std::string::npos, fault.name_end) == 0;
-}
-int FaultyOpen(const std::string& name, files::OpenMode mode, files::File& file) {
-  if (Hits(Step::Open, name) && mode == fault.mode && ++opens_seen == fault.nth) return fault.code;
-  return files::Open(name, mode, file);
-}
-int FaultyWrite(files::File& file, const void* bytes, size_t count) {
-  if (!Hits(Step::Write, file.path)) return files::WriteBytes(file, bytes, count);
-  files::WriteBytes(file, bytes, count / 2);   // part of it, then the disk is full
-  return fault.code;
-}
-int FaultyErase(const std::string& name) { return Hits(Step::Erase, name) ? fault.code : files::Erase(name); }
-int FaultyRename(const std::string& from, const std::string& to) {
-  return Hits(Step::Rename, from) ? fault.code : files::Rename(from, to);
-}
+using testsupport::FileFault;
+using testsupport::FileOp;
 
 TEST_F(LogDeletion, AFailedStepLeavesTheLogAsItWasAndSaysWhy) {
   using files::OpenMode;
-  constexpr OpenMode kRead = OpenMode::Read, kCreate = OpenMode::CreateTruncate;
+  constexpr OpenMode kRead = OpenMode::Read;
+  constexpr FileOp kOpen = FileOp::Open, kWrite = FileOp::Write, kCreate = FileOp::CreateNew;
+  const std::string backup_file = std::string("./") + testsupport::kNewFile;   // in the current folder
+  const std::string work_folder = fs::canonical(Work("")).string();
   const struct {
     const char* what;
-    Fault fault;
+    FileFault fault;
     const char* message;
     bool backup_made;
     const char* keys;
   } cases[] = {
-      {"the log cannot be copied", {Step::Open, ".log", kRead, 1, 5}, " Error opening Log File.", false, ""},
-      {"the backup cannot be created", {Step::Open, ".BAK", kCreate, 1, 5}, " Error opening BAK File.", false, ""},
-      {"the backup cannot be written", {Step::Write, ".BAK", kRead, 1, 101}, " Error in writing to BAK File.",
-       false, ""},
-      {"the log is gone when read", {Step::Open, ".log", kRead, 2, 2}, "Sorry... Ratebox.log not found.", true,
+      {"the log cannot be opened", {kOpen, ".log", kRead, 1, 5}, " Error opening Log File.", false, ""},
+      {"the log cannot be copied", {kOpen, ".log", kRead, 2, 5}, " Error opening Log File.", false, ""},
+      {"the backup cannot be created", {kCreate, ".", {}, 1, 5}, " Error opening BAK File.", false, ""},
+      {"the backup cannot be written", {kWrite, backup_file, {}, 1, 101}, " Error in writing to BAK File.", false,
+       ""},
+      {"the log is gone when read", {kOpen, ".log", kRead, 3, 2}, "Sorry... Ratebox.log not found.", true,
        "<Enter>"},
-      {"the log is gone when checked", {Step::Open, ".log", kRead, 3, 2},
-       " Could not find Log file. Procedure aborted.", true, ""},
-      {"the log cannot be checked", {Step::Open, ".log", kRead, 3, 5}, " File Error = 5. Procedure aborted.", true,
-       ""},
-      {"the backup is gone when checked", {Step::Open, ".BAK", kRead, 1, 2},
+      {"the log is gone when checked", {kOpen, ".log", kRead, 4, 2}, " Could not find Log file. Procedure aborted.",
+       true, ""},
+      {"the log cannot be checked", {kOpen, ".log", kRead, 4, 5}, " File Error = 5. Procedure aborted.", true, ""},
+      {"the backup is gone when checked", {kOpen, ".BAK", kRead, 1, 2},
        " Could not find BAK file. Procedure aborted.", true, ""},
-      {"the backup cannot be checked", {Step::Open, ".BAK", kRead, 1, 5}, " File Error = 5. Procedure aborted.", true,
+      {"the backup cannot be checked", {kOpen, ".BAK", kRead, 1, 5}, " File Error = 5. Procedure aborted.", true,
        ""},
-      {"the new log cannot be created", {Step::Open, ".$$$", kCreate, 1, 5}, " File Error = 5. Procedure aborted.",
+      {"the new log cannot be created", {kCreate, work_folder, {}, 1, 5}, " File Error = 5. Procedure aborted.",
        true, ""},
-      {"the backup cannot be read again", {Step::Open, ".BAK", kRead, 2, 5}, " File Error = 5. Procedure  aborted.",
+      {"the backup cannot be read again", {kOpen, ".BAK", kRead, 2, 5}, " File Error = 5. Procedure  aborted.",
        true, ""},
-      {"the disk fills while the new log is written", {Step::Write, ".$$$", kRead, 1, 101},
+      {"the disk fills while the new log is written", {kWrite, NewLog(), {}, 1, 101},
        " File Error = 101. Procedure aborted.", true, ""},
-      {"the old log cannot be erased", {Step::Erase, ".log", kRead, 1, 5}, " File Error = 5. Procedure aborted.", true,
-       ""},
   };
   const std::string log = Header() + Records(0, 3);
   for (const auto& c : cases) {
@@ -176,13 +159,12 @@ TEST_F(LogDeletion, AFailedStepLeavesTheLogAsItWasAndSaysWhy) {
     WriteFile(Log(), log);
     std::filesystem::remove(Backup());
     pc::con::ClrScr();
-    fault = c.fault;
-    opens_seen = 0;
-    analysis_file_ops = {FaultyOpen, files::ReadBytes, FaultyWrite, files::Close, FaultyErase, FaultyRename};
+    files_.faults = {c.fault};
     EXPECT_EQ(Delete(c.keys), 0) << "the analysis goes on";
+    EXPECT_EQ(files_.faults[0].seen >= c.fault.nth, true) << "the fault was never reached";
     EXPECT_EQ(ReadFile(Log()), log);
     EXPECT_TRUE(ScreenShows(c.message));
-    EXPECT_FALSE(std::filesystem::exists(Rewrite()));
+    EXPECT_FALSE(WorkFileLeft(Work("")));
     if (c.backup_made) {
       EXPECT_EQ(ReadFile(Backup()), log);
     } else {
@@ -196,9 +178,7 @@ TEST_F(LogDeletion, AFailedStepLeavesTheLogAsItWasAndSaysWhy) {
 TEST_F(LogDeletion, ALogThatCannotBeReadAnswersItsCode) {
   const std::string log = Header() + Records(0, 3);
   WriteFile(Log(), log);
-  fault = {Step::Open, ".log", files::OpenMode::Read, 2, 5};
-  opens_seen = 0;
-  analysis_file_ops = {FaultyOpen, files::ReadBytes, FaultyWrite, files::Close, FaultyErase, FaultyRename};
+  files_.faults = {{FileOp::Open, ".log", files::OpenMode::Read, 3, 5}};
   EXPECT_EQ(Delete(), 5);
   EXPECT_EQ(ReadFile(Log()), log);
   EXPECT_EQ(ReadFile(Backup()), log);
@@ -216,17 +196,17 @@ TEST_F(LogDeletion, NoMemoryForTheCopyStopsBeforeAnything) {
   EXPECT_FALSE(std::filesystem::exists(Backup()));
 }
 
-TEST_F(LogDeletion, NewLogThatCannotTakeTheOldOnesPlaceSaysWhereTheFullLogIs) {
+// The new log is put in place by one rename over the old one; when that
+// fails, the old log is still there, whole, and so is its backup.
+TEST_F(LogDeletion, NewLogThatCannotTakeTheOldOnesPlaceLeavesTheOldLog) {
   WriteLog(Log(), 3);
   const std::string log = ReadFile(Log());
-  fault = {Step::Rename, ".$$$", files::OpenMode::Read, 1, 5};
-  analysis_file_ops.rename = FaultyRename;
-  Delete("<Enter>");
+  files_.faults = {{FileOp::Place, ".log", {}, 1, 5}};
+  Delete();
   EXPECT_TRUE(ScreenShows(" File Error = 5. Procedure aborted."));
-  EXPECT_TRUE(ScreenShows(" The full log is kept in three.BAK."));
-  EXPECT_TRUE(ScreenShows(" The log without its last test is " + Rewrite() + "."));
+  EXPECT_EQ(ReadFile(Log()), log);
   EXPECT_EQ(ReadFile(Backup()), log);
-  EXPECT_EQ(ReadFile(Rewrite()), Header() + Records(0, 2));
+  EXPECT_FALSE(WorkFileLeft(Work("")));
 }
 
 size_t Hash(const std::string& path) { return std::hash<std::string>{}(ReadFile(path)); }

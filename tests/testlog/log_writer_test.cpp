@@ -8,6 +8,7 @@
 
 #include "host/files.h"
 #include "testlog/log_format.h"
+#include "tests/support/faulty_files.h"
 #include "tests/support/run_program.h"
 #include "tests/testlog/log_test_support.h"
 
@@ -20,26 +21,14 @@ using testlog_test::KnownResult;
 using testlog_test::ReadFile;
 using testlog_test::WriteFile;
 
-// A disk that takes bytes until the files written on it reach a size; the
-// write that crosses it leaves what fitted and answers "disk full".
-int64_t disk_limit_bytes = 0;
-int FullDiskWrite(files::File& file, const void* bytes, size_t count) {
-  const int64_t at = ::lseek(file.fd, 0, SEEK_CUR);
-  const int64_t room = std::max<int64_t>(0, disk_limit_bytes - at);
-  const size_t fits = std::min(count, size_t(room));
-  if (fits > 0 && files::WriteBytes(file, bytes, fits) != files::kOk) return files::kWriteFault;
-  return fits == count ? files::kOk : files::kDiskFull;
-}
-int FailingSync(files::File&) { return files::kWriteFault; }
-
 class LogWriterTest : public ::testing::Test {
  protected:
-  void TearDown() override { log_file_ops = DefaultLogFileOps(); }
   std::string Log() const { return dir_ / "ratebox.log"; }
-  LogWriteResult Append(const measure::DriveResult& result) { return AppendLogRecord(Log(), result); }
+  LogWriteResult Append(const measure::DriveResult& result) { return AppendLogRecord(files_, Log(), result); }
   static std::string Record(const measure::DriveResult& result) { return JoinLines(RecordLines(result)); }
   static std::string Header() { return JoinLines(HeaderLines()); }
   testsupport::TempDir dir_;
+  testsupport::FaultyFiles files_;   // a disk that fills at disk_limit_bytes
 };
 
 TEST_F(LogWriterTest, FirstTestMakesHeaderAndRecord) {
@@ -95,7 +84,7 @@ TEST_F(LogWriterTest, ExistingFileGetsNoHeader) {
 
 TEST_F(LogWriterTest, NameIsMatchedWithoutRegardToCase) {
   WriteFile((dir_ / "RATEBOX.LOG"), Header());
-  ASSERT_EQ(AppendLogRecord((dir_ / "ratebox.log"), KnownResult()).step, LogWriteStep::Done);
+  ASSERT_EQ(AppendLogRecord(files_, (dir_ / "ratebox.log"), KnownResult()).step, LogWriteStep::Done);
   EXPECT_EQ(ReadFile((dir_ / "RATEBOX.LOG")), Header() + Record(KnownResult()));
 }
 
@@ -138,10 +127,9 @@ TEST_F(LogWriterTest, FullDiskLeavesTheLogAsItWas) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     WriteFile(Log(), c.before);
-    disk_limit_bytes = int64_t(c.before.size()) + c.room_bytes;
-    log_file_ops.write_bytes = FullDiskWrite;
+    files_.disk_limit_bytes = int64_t(c.before.size()) + c.room_bytes;
     const LogWriteResult result = Append(KnownResult());
-    log_file_ops = DefaultLogFileOps();
+    files_.disk_limit_bytes = -1;
     EXPECT_EQ(result.step, LogWriteStep::Write);
     EXPECT_EQ(result.code, files::kDiskFull);
     EXPECT_EQ(ReadFile(Log()), c.before);
@@ -150,7 +138,7 @@ TEST_F(LogWriterTest, FullDiskLeavesTheLogAsItWas) {
 
 TEST_F(LogWriterTest, FailedSyncIsUndoneToo) {
   WriteFile(Log(), Header());
-  log_file_ops.sync = FailingSync;
+  files_.faults = {{testsupport::FileOp::Sync, "", {}, 0, files::kWriteFault}};
   const LogWriteResult result = Append(KnownResult());
   EXPECT_EQ(result.step, LogWriteStep::Write);
   EXPECT_EQ(result.code, files::kWriteFault);
@@ -161,10 +149,9 @@ TEST_F(LogWriterTest, NewLogThatCannotBeWrittenIsNotLeftBehind) {
   const int64_t header_bytes = int64_t(Header().size());
   for (const int64_t limit : {int64_t(0), header_bytes / 2, header_bytes, header_bytes + 100}) {
     SCOPED_TRACE(limit);
-    disk_limit_bytes = limit;
-    log_file_ops.write_bytes = FullDiskWrite;
+    files_.disk_limit_bytes = limit;
     const LogWriteResult result = Append(KnownResult());
-    log_file_ops = DefaultLogFileOps();
+    files_.disk_limit_bytes = -1;
     EXPECT_EQ(result.step, LogWriteStep::Write);
     EXPECT_EQ(result.code, files::kDiskFull);
     EXPECT_FALSE(files::Exists(Log()));
@@ -187,7 +174,7 @@ TEST_F(LogWriterTest, LogThatCannotBeOpenedForReadingIsAnOpenFailure) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    const LogWriteResult result = AppendLogRecord(c.path, KnownResult());
+    const LogWriteResult result = AppendLogRecord(files_, c.path, KnownResult());
     EXPECT_EQ(result.step, LogWriteStep::Open);
     EXPECT_EQ(result.code, c.code);
   }

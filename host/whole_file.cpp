@@ -1,0 +1,186 @@
+// New files that take their name only when whole. On Linux the file is
+// made unnamed (O_TMPFILE) in the target's folder and linked in when done;
+// where the file system cannot make unnamed files, it is created with
+// O_EXCL|O_NOFOLLOW under a random work name, so that no planted name or
+// link is ever opened. A rename() puts it over an existing file in one step.
+#include "host/whole_file.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+
+namespace host::files {
+
+namespace {
+
+constexpr char kWorkPrefix[] = "~RB";       // then kRandomLetters letters
+constexpr char kWorkExtension[] = ".$$$";
+constexpr size_t kRandomLetters = 5;
+constexpr int kNameTries = 16;
+
+std::string InFolder(const std::string& folder, const std::string& name) {
+  return folder.empty() ? name : (folder.back() == '/' ? folder + name : folder + "/" + name);
+}
+
+// An 8.3 work name no other process can know before it exists.
+std::string RandomWorkName() {
+  constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  unsigned char random[kRandomLetters] = {};
+  if (getrandom(random, sizeof random, 0) != ssize_t(sizeof random)) {
+    const unsigned long mix = static_cast<unsigned long>(getpid()) * 2654435761u ^ static_cast<unsigned long>(time(nullptr));
+    for (size_t i = 0; i < kRandomLetters; ++i) random[i] = static_cast<unsigned char>(mix >> (i * 5));
+  }
+  std::string name = kWorkPrefix;
+  for (unsigned char value : random) name += kLetters[value % (sizeof kLetters - 1)];
+  return name + kWorkExtension;
+}
+
+// A fresh name of the folder with the file's bytes behind it: the unnamed
+// file linked in, or the work name it already has.
+int NameTheFile(NewFile& file, const std::string& folder) {
+  if (!file.work_path.empty()) return kOk;
+  const std::string fd_path = "/proc/self/fd/" + std::to_string(file.file.fd);
+  for (int tries = 0; tries < kNameTries; ++tries) {
+    const std::string work_path = InFolder(folder, RandomWorkName());
+    if (::linkat(AT_FDCWD, fd_path.c_str(), AT_FDCWD, work_path.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      file.work_path = work_path;
+      return kOk;
+    }
+    if (errno != EEXIST) return DosErrorFromErrno(errno);
+  }
+  return kAccessDenied;
+}
+
+// The existing file's permissions go to the one that replaces it.
+void KeepMode(int fd, const std::string& path) {
+  struct stat old {};
+  if (::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 07777);
+}
+
+}  // namespace
+
+std::string WholeFileResult::Reason() const { return std::strerror(errno_value); }
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return "";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool IsWorkFileName(const std::string& name) {
+  const size_t prefix = sizeof kWorkPrefix - 1, extension = sizeof kWorkExtension - 1;
+  if (name.size() != prefix + kRandomLetters + extension) return false;
+  for (size_t i = 0; i < prefix; ++i) {
+    if (std::toupper(static_cast<unsigned char>(name[i])) != kWorkPrefix[i]) return false;
+  }
+  return name.compare(name.size() - extension, extension, kWorkExtension) == 0;
+}
+
+void ClearStaleWorkFiles(const std::string& folder) {
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (dir == nullptr) return;
+  while (dirent* entry = ::readdir(dir)) {
+    if (!IsWorkFileName(entry->d_name)) continue;
+    const std::string path = InFolder(folder, entry->d_name);
+    struct stat named {};
+    if (::lstat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) continue;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat opened {};
+    // A lock that can be taken has no live holder: its creator is gone.
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0 && opened.st_ino == named.st_ino &&
+        opened.st_dev == named.st_dev)
+      ::unlink(path.c_str());
+    ::close(fd);
+  }
+  ::closedir(dir);
+}
+
+int CreateNewFile(const std::string& folder, NewFile& file) {
+  file = NewFile{};
+  ClearStaleWorkFiles(folder);
+  const std::string where = folder.empty() ? "." : folder;
+  int fd = ::open(where.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0644);
+  if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+    for (int tries = 0; tries < kNameTries && fd < 0; ++tries) {
+      file.work_path = InFolder(folder, RandomWorkName());
+      fd = ::open(file.work_path.c_str(), O_CREAT | O_EXCL | O_NOFOLLOW | O_RDWR | O_CLOEXEC, 0644);
+      if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) file.work_path.clear();
+  }
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return kPathNotFound;
+    return DosErrorFromErrno(errno);
+  }
+  ::flock(fd, LOCK_EX | LOCK_NB);
+  file.file.fd = fd;
+  file.file.path = file.work_path;
+  return kOk;
+}
+
+int PlaceNewFile(NewFile& file, const std::string& path, Placement placement) {
+  int result = Sync(file.file);
+  if (result == kOk && placement == Placement::OnlyIfFree) {
+    // A name that exists in any case of letters is taken.
+    if (Exists(path)) {
+      errno = EEXIST;
+      result = kAccessDenied;
+    } else if (file.work_path.empty()) {
+      const std::string fd_path = "/proc/self/fd/" + std::to_string(file.file.fd);
+      if (::linkat(AT_FDCWD, fd_path.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) != 0)
+        result = DosErrorFromErrno(errno);
+    } else if (::link(file.work_path.c_str(), path.c_str()) != 0) {
+      result = DosErrorFromErrno(errno);
+    }
+  } else if (result == kOk) {
+    KeepMode(file.file.fd, path);
+    result = NameTheFile(file, FolderOf(path));
+    if (result == kOk && ::rename(file.work_path.c_str(), path.c_str()) != 0) result = DosErrorFromErrno(errno);
+    if (result == kOk) file.work_path.clear();   // the name is the target's now
+  }
+  if (result != kOk) file.errno_value = errno;
+  DiscardNewFile(file);
+  return result;
+}
+
+void DiscardNewFile(NewFile& file) {
+  if (!file.work_path.empty()) ::unlink(file.work_path.c_str());
+  file.work_path.clear();
+  Close(file.file);
+}
+
+WholeFileResult WriteWholeFile(const std::string& path, const std::string& bytes) {
+  const std::string target = MatchName(path);
+  NewFile file;
+  int error_number = 0;
+  auto failed = [&](WholeFileStep step, int dos_code) {
+    return WholeFileResult{step, error_number != 0 ? error_number : EIO, dos_code};
+  };
+  int result = CreateNewFile(FolderOf(target), file);
+  if (result != kOk) {
+    error_number = errno;
+    return failed(WholeFileStep::Create, result);
+  }
+  result = WriteBytes(file.file, bytes.data(), bytes.size());
+  if (result != kOk) {
+    error_number = errno;
+    DiscardNewFile(file);
+    return failed(WholeFileStep::Write, result);
+  }
+  result = PlaceNewFile(file, target, Placement::Replace);
+  if (result != kOk) {
+    error_number = file.errno_value;
+    return failed(WholeFileStep::Place, result);
+  }
+  return {};
+}
+
+}  // namespace host::files

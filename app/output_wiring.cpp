@@ -7,42 +7,15 @@
 
 #include "export/results_json_writer.h"
 #include "export/summary_line.h"
-#include "graph/graph_screen.h"
 #include "app/run_configuration.h"
 #include "host/files.h"
-#include "host/progress.h"
 #include "host/shutdown.h"
 #include "settings/run_settings.h"
 #include "testlog/log_writer.h"
 
 namespace app {
 
-namespace {
-void GraphDateTexts(std::string& date_text, std::string& time_text) {
-  date_text = graph::TestDateText;
-  time_text = graph::TestTimeText;
-}
-
-void ShowProgress(const measure::RunProgress& progress) {
-  host::SetProgress(ProgressText(progress, measure::TimeLeftMs(progress, measure::kPassPauseMs)));
-}
-}  // namespace
-
-std::string ProgressText(const measure::RunProgress& progress, int64_t left_ms) {
-  const int64_t left_s = (left_ms + 999) / 1000;
-  std::string minutes = std::to_string(left_s / 60), seconds = std::to_string(left_s % 60);
-  if (seconds.size() < 2) seconds.insert(0, 1, '0');
-  std::string text = "Ratebox ";
-  text += progress.drive_letter;
-  text += ": block size " + std::to_string(progress.spb) + " of " + std::to_string(progress.max_spb);
-  if (progress.drives > 1) text += ", drive " + std::to_string(progress.drive_number) + " of " + std::to_string(progress.drives);
-  text += ", " + minutes + ":" + seconds + " left";
-  return text;
-}
-
-measure::MeasureOutputs TestRunOutputs() {
-  return {graph::GraphCurveSink(), GraphDateTexts, HandOverResult, ShowProgress};
-}
+void RunOutputs::DriveFinished(const measure::DriveResult& result) { HandOverResult(result); }
 
 void HandOverResult(const measure::DriveResult& result) {
   if (!result.completed) return;

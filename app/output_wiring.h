@@ -10,12 +10,11 @@
 
 namespace app {
 
-// The graph screen as the curve sink, the graph's date line as the test's
-// date, and HandOverResult for every drive.
-measure::MeasureOutputs TestRunOutputs();
-// The progress line the title shows: the drive, the block size reached and
-// the time left.
-std::string ProgressText(const measure::RunProgress& progress, int64_t left_ms);
+// HandOverResult for every drive the measurement finishes.
+class RunOutputs final : public measure::MeasureOutputs {
+ public:
+  void DriveFinished(const measure::DriveResult& result) override;
+};
 
 // Hands a completed drive's record to each output that is on; a drive given
 // up goes to none.

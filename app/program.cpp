@@ -56,8 +56,8 @@ void StartUp() {
   settings::program.first_menu_entry = true;
   settings::program.quit = false;
   std::srand(static_cast<unsigned>(std::time(nullptr)));
-  graph::BlackPalette = graph::Palette{};
-  graph::ReadPalette(graph::StartupPalette);
+  graph::state.black_palette = graph::Palette{};
+  graph::ReadPalette(graph::state.startup_palette);
   // --passes is the run's passes, and the menu shows it as their default.
   const int32_t passes = settings::program.passes_of_run > 0 ? settings::program.passes_of_run : 1;
   for (settings::TestDrive& drive : settings::program.drives) drive.passes = passes;
@@ -74,13 +74,13 @@ void MainLoop() {
 }
 
 int NormalEnd() {
-  graph::FadePalette(graph::BlackPalette, 1);
+  graph::FadePalette(graph::state.black_palette, 1);
   console::DrawExitScreen();
   console::ShowCursor();
   con::Window(1, 1, pc::kTextColumns, pc::kTextRows);
   con::GotoXY(1, 21);
   console::FlushKeyboard();
-  graph::FadePalette(graph::StartupPalette, 10);
+  graph::FadePalette(graph::state.startup_palette, 10);
   return outcome.exit_code;
 }
 

@@ -15,7 +15,7 @@ namespace con = pc::con;
 void TextScreenForStop() {
   if (pc::machine.mode != pc::VideoMode::Graphics640x480) return;
   graph::RestoreTextScreen();
-  graph::GraphActive = false;
+  graph::state.active = false;
 }
 
 namespace {
@@ -41,7 +41,7 @@ std::string FileStopReason(const std::string& path, const char* doing, int dos_c
 
 void PcxFatal(const std::string& message) {
   con::SetTextMode();
-  graph::GraphActive = false;
+  graph::state.active = false;
   host::SetStopReason(message);
   con::WriteLn("ERROR");
   con::WriteLn(message);

@@ -4,14 +4,17 @@
 #include <vector>
 
 #include "settings/run_settings.h"
+#include "app/run_configuration.h"
 #include "app/run_outcome.h"
 #include "app/output_wiring.h"
 #include "app/picture_outputs.h"
 #include "app/program_stops.h"
 #include "app/run_checks.h"
+#include "app/run_screen.h"
 #include "app/setup_dispatcher.h"
 #include "graph/graph_actions.h"
 #include "graph/graph_screen.h"
+#include "graph/screen_curves.h"
 #include "measure/calibration.h"
 #include "measure/drive_measurement.h"
 #include "measure/drive_result.h"
@@ -36,8 +39,8 @@ void ResetRun() {
   settings::program.log_on = false;
   settings::program.unattended = false;
   measure::DiskError = 0;
-  graph::PcxSaved = false;
-  graph::EpsSaved = false;
+  graph::state.pcx_saved = false;
+  graph::state.eps_saved = false;
 }
 
 void ClearDrives() {
@@ -68,11 +71,11 @@ void TakeBufferOrStop() {
 // Calibrates every drive of the list in order: its calibration sector, its
 // size and its peak rate. A failed read (its message written) stops the
 // program; Esc stops the run (false).
-bool CalibrateDrives(std::vector<measure::DriveCalibration>& calibrations) {
+bool CalibrateDrives(RunScreen& screen, std::vector<measure::DriveCalibration>& calibrations) {
   calibrations.assign(settings::program.drive_list.size(), measure::DriveCalibration{});
   for (size_t j = 0; j < calibrations.size(); ++j) {
     const settings::TestDrive& drive = settings::program.drives[j];
-    if (measure::CalibrateDrive(settings::program.drives[j], static_cast<int>(j + 1), calibrations[j])) continue;
+    if (measure::CalibrateDrive(drive, static_cast<int>(j + 1), screen, calibrations[j])) continue;
     if (calibrations[j].stopped) return false;
     const host::disk::DriveEntry* entry = host::disk::FindDrive(drive.letter);
     if (entry != nullptr && !entry->drive)
@@ -86,9 +89,10 @@ bool CalibrateDrives(std::vector<measure::DriveCalibration>& calibrations) {
 // Esc stopped the test: the drives measured before stay logged, the graph
 // closes, and the menu comes back; an unattended run ends with exit code 1.
 void EndStoppedTest() {
+  host::SetProgress("");
   measure::ReleaseReadBuffer();
   con::SetTextMode();
-  graph::GraphActive = false;
+  graph::state.active = false;
   con::WriteLn(kTestStoppedLine);
   if (settings::program.unattended) StopUnattendedTest(kTestStoppedLine);
   // Long enough to be read before the menu's screen covers it.
@@ -103,7 +107,7 @@ void NoteDrivesWithoutResult(const std::vector<measure::DriveResult>& results) {
   for (size_t j = 0; j < results.size() && j < settings::program.drive_list.size(); ++j) {
     if (results[j].completed) continue;
     letters += std::string(letters.empty() ? "" : ", ") + settings::program.drives[j].letter + ":";
-    for (const std::string& line : results[j].given_up_lines) why += "\nratebox: " + line;
+    for (const std::string& line : GivenUpLines(results[j])) why += "\nratebox: " + line;
   }
   if (letters.empty()) return;
   host::SetStopReason("drive " + letters + " gave no result: nothing logged for it" + why);
@@ -111,6 +115,27 @@ void NoteDrivesWithoutResult(const std::vector<measure::DriveResult>& results) {
 }
 }  // namespace
 
+// What the measurement is handed: the list's entries and the run's choices.
+measure::MeasurePlan PlanOfRun() {
+  measure::MeasurePlan plan;
+  const auto& drives = settings::program.drives;
+  plan.drives.assign(drives.begin(), drives.begin() + static_cast<std::ptrdiff_t>(settings::program.drive_list.size()));
+  plan.read_mode = settings::program.read_mode;
+  plan.statistic = settings::program.statistic;
+  plan.order = Configuration().platform.order;
+  plan.live_pass_points = settings::program.live_pass_points;
+  return plan;
+}
+
+// The entries keep what the measurement made of them: a small drive's
+// lowered passes for the runs after, the tagged comment for the saved
+// picture.
+void KeepMeasuredEntries(const std::vector<measure::DriveResult>& results) {
+  for (size_t j = 0; j < results.size() && j < settings::program.drive_list.size(); ++j) {
+    settings::program.drives[j].passes = results[j].drive.passes;
+    settings::program.drives[j].comment = results[j].drive.comment;
+  }
+}
 void TestRun() {
   ResetRun();
   con::SetTextMode();
@@ -128,14 +153,19 @@ void TestRun() {
   con::WriteLn("Drives to test = " + settings::program.drive_list + "   (" +
                std::to_string(settings::program.drive_list.size()) + ")");
   measure::ClearStop();
+  const measure::MeasurePlan plan = PlanOfRun();
+  RunScreen screen(settings::program.log_on, settings::program.animation_history, measure::WorkOfRun(plan));
   std::vector<measure::DriveCalibration> calibrations;
-  if (!CalibrateDrives(calibrations)) {
+  if (!CalibrateDrives(screen, calibrations)) {
     EndStoppedTest();
     return;
   }
   // Each drive's record reaches the outputs as soon as the drive is done.
   std::vector<measure::DriveResult> results;
-  const bool graph_open = measure::MeasureDrives(calibrations, TestRunOutputs(), results);
+  graph::ScreenCurves curves;
+  RunOutputs outputs;
+  const bool graph_open = measure::MeasureDrives(plan, calibrations, {curves, outputs, screen}, results);
+  KeepMeasuredEntries(results);
   host::SetProgress("");
   if (!results.empty() && results.back().stopped) {
     EndStoppedTest();

@@ -2,10 +2,21 @@
 // One test run: reset, DOS check, setup, memory, calibration, measurement,
 // graph actions.
 #include <cstdint>
+#include <vector>
+
+#include "measure/drive_measurement.h"
+#include "measure/drive_result.h"
 
 namespace app {
 
 void TestRun();
+
+// What the measurement is handed: the list's entries and the run's choices.
+measure::MeasurePlan PlanOfRun();
+// The entries keep what the measurement made of them (results in list
+// order): a small drive's lowered passes for the runs after, the tagged
+// comment for the saved picture.
+void KeepMeasuredEntries(const std::vector<measure::DriveResult>& results);
 // What the screen (and, in an unattended run, standard error) says after
 // Esc stopped a test.
 constexpr char kTestStoppedLine[] = "Test stopped by Esc.";

@@ -10,7 +10,9 @@
 #include "app/unopened_drives.h"
 #include "settings/run_settings.h"
 #include "console/text_utils.h"
+#include "graph/graph_actions.h"
 #include "graph/graph_screen.h"
+#include "graph/screen_curves.h"
 #include "graph/palette.h"
 #include "graph/pcx_view.h"
 #include "host/files.h"
@@ -36,7 +38,7 @@ void SetupWindow() { con::Window(1, kWindowTop, pc::kTextColumns, pc::kTextRows)
 void WriteModeTag() { console::WriteAt(ModeTag(), kModeTagAttribute, kModeTagColumn, kModeTagRow); }
 
 void DrawSetupScreen() {
-  graph::FadePalette(graph::BlackPalette, 5);
+  graph::FadePalette(graph::state.black_palette, 5);
   con::WriteLn();
   graph::RestoreTextScreen();
   console::DrawTitlePanel();
@@ -203,7 +205,10 @@ void CarryOut(char item, const std::string& valid_drives, std::string& drive_lis
     case 'A':
       con::ClrScr();
       console::HideCursor();
-      StopOnAnalysisStop(testlog::AnalyzeLog(ProgramLogFiles()));
+      {
+        graph::ScreenCurves curves;
+        StopOnAnalysisStop(testlog::AnalyzeLog({curves, graph::OfferGraphActions}, ProgramLogFiles()));
+      }
       RedrawSetupScreen();
       break;
     case 'V': ViewItem(); break;
@@ -267,7 +272,7 @@ void TestSetup() {
       notice.clear();
       console::ShowCursor();
       con::WriteLn();
-      graph::FadePalette(graph::StartupPalette, 25);
+      graph::FadePalette(graph::state.startup_palette, 25);
       CarryOut(item, valid_drives, drive_list, settings::program.log_file_name);
       if (item == 'D' || item == 'G') notice = UnopenedDrivesNotice(UnopenedDriveLines(drive_list));
       if (item == 'G' && !notice.empty()) item = 0;

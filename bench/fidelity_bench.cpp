@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,23 +55,29 @@ bool WritePassTimes(const measure::DriveResult& result, bool direct, bool cached
   return std::fclose(out) == 0;
 }
 
-// A graph that opens and draws nothing, and no outputs.
-measure::MeasureOutputs WithoutGraph() {
-  measure::MeasureOutputs outputs{};
-  outputs.curve_sink.open_graph = [](double, int32_t& scale_max, bool& ok) {
-    scale_max = 1;
-    ok = true;
-  };
-  outputs.curve_sink.begin_curve = [](int) {};
-  outputs.curve_sink.plot_pass_point = [](int, double, int32_t scale_max, int) { return scale_max; };
-  outputs.curve_sink.plot_curve_point = [](int, double, int32_t scale_max) { return scale_max; };
-  outputs.curve_sink.label_curve_end = [](char) {};
-  outputs.curve_sink.draw_average_mark = [](int, double, int32_t) {};
-  outputs.curve_sink.draw_legend_text = [](int, char, const std::string&) {};
-  outputs.test_date_texts = [](std::string&, std::string&) {};
-  outputs.drive_finished = [](const measure::DriveResult&) {};
-  return outputs;
-}
+// A graph that opens and draws nothing, no outputs and no screen.
+struct WithoutGraph final : measure::CurveSink, measure::MeasureOutputs, measure::RunObserver {
+  std::optional<measure::GraphDate> OpenGraph(double) override { return measure::GraphDate{}; }
+  void BeginCurve(int) override {}
+  void PlotPassPoint(int, double, int) override {}
+  void PlotCurvePoint(int, double) override {}
+  void LabelCurveEnd(char) override {}
+  void DrawAverageMark(int, double) override {}
+  void DrawLegendText(int, char, const std::string&) override {}
+  void RedrawCurve(int, const std::vector<double>&) override {}
+  void DriveFinished(const measure::DriveResult&) override {}
+  void DriveProbed(const measure::ProbedDrive&) override {}
+  void CalibrationRowBegun(char, int) override {}
+  void CalibrationPairsBegun(const measure::WorkStep&) override {}
+  void CalibrationPairRead(int) override {}
+  void CalibrationDone() override {}
+  void EndLine() override {}
+  void ShowLine(const std::string&) override {}
+  void ShowNotice(const std::string&) override {}
+  void DriveGivenUp(const measure::DriveResult&) override {}
+  void MeasuringBegun(int, int) override {}
+  void StepDone(const measure::WorkStep&) override {}
+};
 
 void BM_RepeatModeTimes(benchmark::State& state) {
   host::disk::DriveEntry entry = host::disk::OpenDrive('C', kImageName);
@@ -88,7 +95,7 @@ void BM_RepeatModeTimes(benchmark::State& state) {
     state.SkipWithError("no read buffer");
     return;
   }
-  const measure::MeasureOutputs outputs = WithoutGraph();
+  WithoutGraph nothing;
   std::vector<measure::DriveResult> results;
   const int32_t passes = PassesAsked();
   bool calibrated = true;
@@ -102,19 +109,21 @@ void BM_RepeatModeTimes(benchmark::State& state) {
     drive.passes = passes;
     measure::DiskError = 0;
     measure::DriveCalibration calibration;
-    if (!measure::CalibrateDrive(drive, 1, calibration)) {
+    if (!measure::CalibrateDrive(drive, 1, nothing, calibration)) {
       state.SkipWithError("a read of the calibration failed");
       calibrated = false;
       break;
     }
-    measure::MeasureDrives({calibration}, outputs, results);
+    measure::MeasurePlan plan;
+    plan.drives = {drive};
+    measure::MeasureDrives(plan, {calibration}, {nothing, nothing, nothing}, results);
   }
 
   if (calibrated && (results.empty() || !results.back().completed))
     state.SkipWithError("the measurement did not complete");
   else if (calibrated && !WritePassTimes(results.back(), direct, cached))
     state.SkipWithError((std::string("cannot write ") + kTimesName).c_str());
-  state.counters["passes"] = settings::program.drives[0].passes;
+  state.counters["passes"] = results.empty() ? 0 : results.back().drive.passes;
   state.counters["direct"] = direct ? 1 : 0;
   state.counters["cached"] = cached ? 1 : 0;
   measure::ReleaseReadBuffer();

@@ -17,8 +17,6 @@
 
 namespace graph {
 
-bool PcxSaved = false;
-bool EpsSaved = false;
 
 const char kMakerInformationLine[] =
     "Ratebox Team - makers of Ratebox and Tonmap - BBS (555) 013-4477";
@@ -42,10 +40,10 @@ constexpr char kNoPrinter[] =
 uint8_t ReadPlainKey() { return con::ReadKeyPress().ascii; }
 
 void CloseGraph() {
-  FadePalette(BlackPalette, 10);
+  FadePalette(state.black_palette, 10);
   pc::ClearFrame();
   LeaveGraphics();
-  GraphActive = false;
+  state.active = false;
 }
 
 exporter::ExportFailure PrintGraph() {
@@ -150,7 +148,7 @@ exporter::ExportFailure OfferGraphActions(bool immediate, char drive_letter, con
           ShowFooter(kMakerInformationLine);
           failure = exporter::SavePcx(kSavedPcxName, drive_letter, kept_comment);
           if (exporter::Failed(failure)) return failure;
-          PcxSaved = true;
+          state.pcx_saved = true;
           ShowSaved(kSavedPcxName);
           footer_kept = true;
           break;
@@ -167,7 +165,7 @@ exporter::ExportFailure OfferGraphActions(bool immediate, char drive_letter, con
           ShowFooter(kMakerInformationLine);
           exporter::SaveEps(kSavedEpsName, failure);
           if (exporter::Failed(failure)) return failure;
-          EpsSaved = true;
+          state.eps_saved = true;
           ShowSaved(kSavedEpsName);
           footer_kept = true;
           break;
@@ -177,13 +175,13 @@ exporter::ExportFailure OfferGraphActions(bool immediate, char drive_letter, con
     } while (key != keys::kEnterKey && key != keys::kEscKey);
   }
   CloseGraph();
-  if (PcxSaved) {
+  if (state.pcx_saved) {
     AskPcxName(kSavedPcxName);
-    PcxSaved = false;
+    state.pcx_saved = false;
   }
-  if (EpsSaved) {
+  if (state.eps_saved) {
     AskEpsName(kSavedEpsName);
-    EpsSaved = false;
+    state.eps_saved = false;
   }
   return {};
 }

@@ -8,9 +8,6 @@
 
 namespace graph {
 
-extern bool PcxSaved;   // a PCX image was saved and its name prompt has not run
-extern bool EpsSaved;   // the same for the EPS file
-
 constexpr char kSavedPcxName[] = "Ratebox.pcx";
 constexpr char kSavedEpsName[] = "ratebox.eps";
 

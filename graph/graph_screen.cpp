@@ -18,9 +18,7 @@
 
 namespace graph {
 
-bool GraphActive = false;
-std::string TestDateText;
-std::string TestTimeText;
+GraphState state;
 
 namespace {
 
@@ -36,27 +34,7 @@ constexpr const char* kDayNames[] = {"Sunday",   "Monday", "Tuesday", "Wednesday
 constexpr size_t kMaxTextLength = 80;
 constexpr size_t kMaxCommentLength = 50;
 
-int max_x = 639, max_y = 479, max_colour = 15;
-
-// Where each legend row's drive letter and comment begin: further right than
-// usual when the row's value, or the axis's widest value, would reach them.
-constexpr int kLegendRowsKept = 64;
-std::array<int, kLegendRowsKept> legend_text_x{};
-
-void ResetLegendColumns() { legend_text_x.fill(kLegendTextX); }
-
-// What the graph has drawn since it opened, call by call, so that a new rate
-// axis can have all of it drawn again, in the same order, on its scale.
-enum class Drawn { CurveBegin, PassPoint, CurvePoint, CurveEndLabel, AverageMark, LegendText };
-struct DrawnStep {
-  Drawn kind = Drawn::CurveBegin;
-  int spb_or_row = 0;
-  double rate_kb_s = 0;   // a point's rate or an average
-  int colour = 0;
-  char drive_letter = 0;
-  std::string comment;
-};
-std::vector<DrawnStep> drawn;
+void ResetLegendColumns() { state.legend_text_x.fill(kLegendTextX); }
 
 int LegendY(int row) { return kLegendFirstY - kLegendRowSpacing * (row - 1); }
 
@@ -75,7 +53,7 @@ int RateY(double rate_kb_s, int32_t scale_max) {
   return kPlotHeight - static_cast<int>(std::clamp<int64_t>(up, -100000, 100000));
 }
 
-void WholeScreen() { gfx::SetWindow(0, 0, max_x, max_y); }
+void WholeScreen() { gfx::SetWindow(0, 0, state.max_x, state.max_y); }
 
 std::string Limit(std::string text, size_t length) {
   if (text.size() > length) text.resize(length);
@@ -89,10 +67,10 @@ std::string TwoDigits(int value) {
 void MakeDateTexts() {
   const host::clock::DateTime now = host::clock::Now();
   const int day = std::clamp(now.day_of_week, 0, 6);
-  TestDateText = Limit("Test Date: " + std::string(kDayNames[day]) + "  " + std::to_string(now.month) +
+  state.test_date_text = Limit("Test Date: " + std::string(kDayNames[day]) + "  " + std::to_string(now.month) +
                            "/" + std::to_string(now.day) + "/" + std::to_string(now.year - 1900),
                        kMaxTextLength);
-  TestTimeText = Limit("  " + TwoDigits(now.hour) + ":" + TwoDigits(now.minute) + ":" + TwoDigits(now.second),
+  state.test_time_text = Limit("  " + TwoDigits(now.hour) + ":" + TwoDigits(now.minute) + ":" + TwoDigits(now.second),
                        kMaxTextLength);
 }
 
@@ -101,9 +79,9 @@ void DrawTitleAndBorder() {
   gfx::SetTextDirection(gfx::TextDirection::Horizontal);
   gfx::SetJustify(gfx::HorizontalJustify::Centre, gfx::VerticalJustify::Top);
   WholeScreen();
-  gfx::WriteTextAt(max_x / 2, kTitleY, kTitle);
-  gfx::SetWindow(0, kBorderTop, max_x, max_y - kBorderMargin);
-  gfx::SetColour(max_colour);
+  gfx::WriteTextAt(state.max_x / 2, kTitleY, kTitle);
+  gfx::SetWindow(0, kBorderTop, state.max_x, state.max_y - kBorderMargin);
+  gfx::SetColour(state.max_colour);
   gfx::SetLineSettings(gfx::LineSettings{});
   const gfx::Window w = gfx::CurrentWindow();
   gfx::Rectangle(0, 0, w.right - w.left, w.bottom - w.top);
@@ -131,12 +109,12 @@ void DrawPlotArea(bool narrow_caption) {
   gfx::SetTextDirection(gfx::TextDirection::Horizontal);
 
   gfx::SetJustify(gfx::HorizontalJustify::Left, gfx::VerticalJustify::Bottom);
-  gfx::WriteTextAt(kDateX, kDateY, TestDateText + TestTimeText);
+  gfx::WriteTextAt(kDateX, kDateY, state.test_date_text + state.test_time_text);
 }
 
 void DrawRateAxis(const RateAxis& axis) {
   WholeScreen();
-  gfx::SetColour(max_colour);
+  gfx::SetColour(state.max_colour);
   const int n = axis.steps, h = axis.step_height_px;
   gfx::SetJustify(gfx::HorizontalJustify::Right, gfx::VerticalJustify::Centre);
   gfx::MoveTo(kRateLabelX, kPlotTop);
@@ -206,14 +184,14 @@ void DrawAverage(int row, double average_kb_s, int32_t scale_max) {
   const int widest = std::max(width, gfx::TextWidth(console::NumberText(scale_max)));
   const bool fits = kLegendValueX + 5 + widest < kLegendTextX - 1;   // the two cleared boxes apart
   if (row >= 0 && row < kLegendRowsKept)
-    legend_text_x[static_cast<size_t>(row)] = fits ? kLegendTextX : kLegendValueX + widest + kLegendGap;
+    state.legend_text_x[static_cast<size_t>(row)] = fits ? kLegendTextX : kLegendValueX + widest + kLegendGap;
 }
 
 void DrawLegend(int row, char drive_letter, const std::string& comment) {
   std::string shown = Limit(comment, kMaxCommentLength);
   std::replace(shown.begin(), shown.end(), '_', ' ');
   std::string text = std::string(1, drive_letter) + ": " + shown;
-  const int x = (row >= 0 && row < kLegendRowsKept) ? legend_text_x[static_cast<size_t>(row)] : kLegendTextX;
+  const int x = (row >= 0 && row < kLegendRowsKept) ? state.legend_text_x[static_cast<size_t>(row)] : kLegendTextX;
   if (x > kLegendTextX) {
     // Moved right, the text is cut where it would leave the plot area.
     const int room = (kPlotRight - 2 - x) / 8;
@@ -237,20 +215,26 @@ void DrawAgain(const DrawnStep& step, int32_t scale_max) {
   }
 }
 
-// A rate above scale_max gets the axis the rules choose for it as a peak:
-// the screen is drawn anew on that axis, as if the graph had opened on it
-// (the date line keeps its texts) and been handed the same calls so far.
-// The drawing state ends as those calls left it, the pen on the new scale.
-// Rates beyond what the axis can scale stay clipped.
-int32_t RaiseAxisFor(double rate_kb_s, int32_t scale_max) {
-  if (!(rate_kb_s > scale_max)) return scale_max;
-  const RateAxis axis = ChooseRateAxis(rate_kb_s);
-  if (axis.scale_max <= scale_max) return scale_max;
+// The screen drawn anew on axis, as if the graph had opened on it (the date
+// line keeps its texts) and been handed the calls kept in drawn.
+void DrawAllAgain(const RateAxis axis) {
   gfx::ClearScreen();
   ResetLegendColumns();
   DrawFrame(axis);
-  for (const DrawnStep& step : drawn) DrawAgain(step, axis.scale_max);
-  return axis.scale_max;
+  for (const DrawnStep& step : state.drawn) DrawAgain(step, axis.scale_max);
+  state.axis = axis;
+}
+
+// A rate above the axis's top gets the axis the rules choose for it as a
+// peak: the screen is drawn anew on that axis, as if the graph had opened on
+// it (the date line keeps its texts) and been handed the same calls so far.
+// The drawing state ends as those calls left it, the pen on the new scale.
+// Rates beyond what the axis can scale stay clipped.
+void RaiseAxisFor(double rate_kb_s) {
+  if (!(rate_kb_s > state.axis.scale_max)) return;
+  const RateAxis axis = ChooseRateAxis(rate_kb_s);
+  if (axis.scale_max <= state.axis.scale_max) return;
+  DrawAllAgain(axis);
 }
 
 }  // namespace
@@ -259,96 +243,107 @@ void EnterGraphics() {
   int result = gfx::RegisterDriver();
   if (result != gfx::kOk) {
     pc::con::WriteLn("EGA/VGA : " + gfx::ResultMessage(result));
-    GraphActive = false;
+    state.active = false;
     return;
   }
-  GraphActive = true;
+  state.active = true;
   result = gfx::Start();
   if (result != gfx::kOk) {
     pc::con::WriteLn("Graphics init error: " + gfx::ResultMessage(result));
-    GraphActive = false;
+    state.active = false;
     return;
   }
-  FadePalette(BlackPalette, 5);
+  FadePalette(state.black_palette, 5);
   gfx::ClearScreen();
 }
 
-void OpenGraph(double peak_kb_s, int32_t& scale_max, bool& ok) {
+bool OpenGraph(double peak_kb_s) {
   EnterGraphics();
-  if (!GraphActive) {
-    ok = false;
-    return;
-  }
-  max_colour = gfx::MaxColour();
-  max_x = gfx::MaxX();
-  max_y = gfx::MaxY();
-  ok = true;
+  if (!state.active) return false;
+  state.max_colour = gfx::MaxColour();
+  state.max_x = gfx::MaxX();
+  state.max_y = gfx::MaxY();
   ResetLegendColumns();
-  drawn.clear();
+  state.drawn.clear();
+  state.replaced_curve_at = kNoCurve;
 
   const RateAxis axis = ChooseRateAxis(peak_kb_s);
   MakeDateTexts();
   DrawFrame(axis);
-  scale_max = axis.scale_max;
+  state.axis = axis;
 
-  FadePalette(StartupPalette, 10);
+  FadePalette(state.startup_palette, 10);
   pc::con::CosmeticDelay(250);
+  return true;
 }
 
 void BeginCurve(int colour) {
-  drawn.push_back({Drawn::CurveBegin, 0, 0, colour, 0, {}});
+  state.replaced_curve_at = kNoCurve;
+  state.drawn.push_back({Drawn::CurveBegin, 0, 0, colour, 0, {}});
   DrawCurveBegin(colour);
 }
 
-int32_t PlotPassPoint(int spb, double rate_kb_s, int32_t scale_max, int colour) {
-  scale_max = RaiseAxisFor(rate_kb_s, scale_max);
-  drawn.push_back({Drawn::PassPoint, spb, rate_kb_s, colour, 0, {}});
-  DrawPassPoint(spb, rate_kb_s, scale_max, colour);
-  return scale_max;
+void PlotPassPoint(int spb, double rate_kb_s, int colour) {
+  RaiseAxisFor(rate_kb_s);
+  state.drawn.push_back({Drawn::PassPoint, spb, rate_kb_s, colour, 0, {}});
+  DrawPassPoint(spb, rate_kb_s, state.axis.scale_max, colour);
 }
 
-int32_t PlotCurvePoint(int spb, double rate_kb_s, int32_t scale_max) {
-  scale_max = RaiseAxisFor(rate_kb_s, scale_max);
-  drawn.push_back({Drawn::CurvePoint, spb, rate_kb_s, 0, 0, {}});
-  DrawCurvePoint(spb, rate_kb_s, scale_max);
-  return scale_max;
+void PlotCurvePoint(int spb, double rate_kb_s) {
+  RaiseAxisFor(rate_kb_s);
+  state.drawn.push_back({Drawn::CurvePoint, spb, rate_kb_s, 0, 0, {}});
+  DrawCurvePoint(spb, rate_kb_s, state.axis.scale_max);
 }
 
 void LabelCurveEnd(char drive_letter) {
-  drawn.push_back({Drawn::CurveEndLabel, 0, 0, 0, drive_letter, {}});
+  state.drawn.push_back({Drawn::CurveEndLabel, 0, 0, 0, drive_letter, {}});
   DrawCurveEndLabel(drive_letter);
 }
 
-void DrawAverageMark(int row, double average_kb_s, int32_t scale_max) {
-  drawn.push_back({Drawn::AverageMark, row, average_kb_s, 0, 0, {}});
-  DrawAverage(row, average_kb_s, scale_max);
+void DrawAverageMark(int row, double average_kb_s) {
+  state.drawn.push_back({Drawn::AverageMark, row, average_kb_s, 0, 0, {}});
+  DrawAverage(row, average_kb_s, state.axis.scale_max);
 }
 
 void DrawLegendText(int row, char drive_letter, const std::string& comment) {
-  drawn.push_back({Drawn::LegendText, row, 0, 0, drive_letter, comment});
+  state.drawn.push_back({Drawn::LegendText, row, 0, 0, drive_letter, comment});
   DrawLegend(row, drive_letter, comment);
+}
+
+void ReplaceCurve(int colour, const std::vector<double>& rates_kb_s) {
+  if (state.replaced_curve_at < state.drawn.size()) {
+    // The curve drawn last: its beginning and its points.
+    const auto first = state.drawn.begin() + static_cast<std::ptrdiff_t>(state.replaced_curve_at);
+    auto last = first + 1;
+    while (last != state.drawn.end() && last->kind == Drawn::CurvePoint) ++last;
+    state.drawn.erase(first, last);
+  }
+  state.replaced_curve_at = state.drawn.size();
+  state.drawn.push_back({Drawn::CurveBegin, 0, 0, colour, 0, {}});
+  double highest_kb_s = 0;
+  for (size_t k = 0; k < rates_kb_s.size(); ++k) {
+    state.drawn.push_back({Drawn::CurvePoint, static_cast<int>(k + 1), rates_kb_s[k], 0, 0, {}});
+    highest_kb_s = std::max(highest_kb_s, rates_kb_s[k]);
+  }
+  const RateAxis raised = ChooseRateAxis(highest_kb_s);
+  DrawAllAgain(highest_kb_s > state.axis.scale_max && raised.scale_max > state.axis.scale_max ? raised : state.axis);
 }
 
 void ShowFooter(const std::string& text) {
   WholeScreen();
-  gfx::SetColour(max_colour);
+  gfx::SetColour(state.max_colour);
   gfx::SetTextDirection(gfx::TextDirection::Horizontal);
   gfx::SetJustify(gfx::HorizontalJustify::Centre, gfx::VerticalJustify::Top);
   gfx::SetLineSettings(gfx::LineSettings{});
-  gfx::EmptyBar(0, kFooterTop, max_x, max_y);
-  gfx::Rectangle(0, kFooterTop, max_x, max_y);
-  gfx::WriteTextAt(max_x / 2, kFooterTextY, text);
-  gfx::SetWindow(1, kBorderTop, max_x - 1, kFooterTop);
+  gfx::EmptyBar(0, kFooterTop, state.max_x, state.max_y);
+  gfx::Rectangle(0, kFooterTop, state.max_x, state.max_y);
+  gfx::WriteTextAt(state.max_x / 2, kFooterTextY, text);
+  gfx::SetWindow(1, kBorderTop, state.max_x - 1, kFooterTop);
 }
 
 void LeaveGraphics() {
   gfx::Leave();
-  GraphActive = false;
-}
-
-measure::CurveSink GraphCurveSink() {
-  return {OpenGraph,      BeginCurve,      PlotPassPoint, PlotCurvePoint,
-          LabelCurveEnd,  DrawAverageMark, DrawLegendText};
+  state.active = false;
 }
 
 }  // namespace graph

@@ -3,31 +3,31 @@
 // the two picture screens built on the same switch into graphics.
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "graph/graph_state.h"
 #include "measure/curve_sink.h"
 
 namespace graph {
 
-extern bool GraphActive;
-extern std::string TestDateText;   // "Test Date: Friday  1/5/124"
-extern std::string TestTimeText;   // "  09:07:03"
-
 void EnterGraphics();
-// Opens the whole graph for peak_kb_s and fades it in; ok is false when
-// graphics fails to start. scale_max is the rate at the top of the axis.
-// The graph screen as a curve sink: the operations below, in their order.
-measure::CurveSink GraphCurveSink();
-
-void OpenGraph(double peak_kb_s, int32_t& scale_max, bool& ok);
+// Opens the whole graph for peak_kb_s and fades it in; false when graphics
+// fails to start. The axis (state.axis.scale_max) is chosen for the peak, the
+// date line (state.test_date_text and test_time_text) from the clock.
+bool OpenGraph(double peak_kb_s);
 void BeginCurve(int colour);
-// The plot calls never clip a point at the top: one above scale_max first
+// The plot calls never clip a point at the top: one above the axis first
 // gets the axis the rules choose for its rate, with the graph drawn so far
-// drawn again on it. They give back the scale_max in force.
-int32_t PlotPassPoint(int spb, double rate_kb_s, int32_t scale_max, int colour);
-int32_t PlotCurvePoint(int spb, double rate_kb_s, int32_t scale_max);
+// drawn again on it.
+void PlotPassPoint(int spb, double rate_kb_s, int colour);
+void PlotCurvePoint(int spb, double rate_kb_s);
 void LabelCurveEnd(char drive_letter);
-void DrawAverageMark(int row, double average_kb_s, int32_t scale_max);
+void DrawAverageMark(int row, double average_kb_s);
 void DrawLegendText(int row, char drive_letter, const std::string& comment);
+// A whole curve (rates_kb_s[spb - 1]) in place of the one the last call drew
+// since the last BeginCurve; the screen is drawn anew without that one, on
+// the axis the highest rate asks for.
+void ReplaceCurve(int colour, const std::vector<double>& rates_kb_s);
 void ShowFooter(const std::string& text);
 void ShowMakerPanel();
 void ShowFormulaScreens();

@@ -10,9 +10,6 @@
 
 namespace graph {
 
-Palette StartupPalette{};
-Palette BlackPalette{};
-
 namespace {
 
 void WaitRetrace() { pc::display::WaitRetrace(); }

@@ -10,9 +10,6 @@ struct PaletteEntry {
 };
 using Palette = std::array<PaletteEntry, 16>;
 
-extern Palette StartupPalette;   // the colours shown at start-up
-extern Palette BlackPalette;     // all black
-
 // Reads the 16 colours now displayed.
 void ReadPalette(Palette& palette);
 // Fades the displayed colours to target in steps steps (1 to 127), one per

@@ -1,6 +1,7 @@
 #include "graph/pcx_view.h"
 
 #include "console/text_utils.h"
+#include "graph/graph_state.h"
 #include "graph/palette.h"
 #include "graph/pcx_screen.h"
 #include "pc/key_codes.h"
@@ -24,13 +25,13 @@ void WaitForEnterOrEsc() {
 }  // namespace
 
 exporter::ExportFailure ViewPcxFile(const std::string& name) {
-  FadePalette(BlackPalette, 30);
+  FadePalette(state.black_palette, 30);
   con::Window(1, 14, pc::kTextColumns, pc::kTextRows);
   con::ClrScr();
   if (exporter::ExportFailure failure = ShowPcx(name); exporter::Failed(failure)) return failure;
   console::FlushKeyboard();
   WaitForEnterOrEsc();
-  FadePalette(StartupPalette, 25);
+  FadePalette(state.startup_palette, 25);
   con::WriteLn();
   RestoreTextScreen();
   console::DrawTitlePanel();

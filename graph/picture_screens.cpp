@@ -15,18 +15,18 @@ constexpr int kPanelWaitSteps = 40;
 constexpr int kPanelWaitStepMs = 250;
 
 void CloseScreen(int fade_steps) {
-  FadePalette(BlackPalette, fade_steps);
+  FadePalette(state.black_palette, fade_steps);
   pc::gfx::ClearScreen();
   LeaveGraphics();
-  GraphActive = false;
+  state.active = false;
 }
 }  // namespace
 
 void ShowMakerPanel() {
   EnterGraphics();
-  if (!GraphActive) return;
+  if (!state.active) return;
   pc::gfx::PutPicture(layout::kMakerPanelX, layout::kMakerPanelY, data::MakerPanel());
-  FadePalette(StartupPalette, 10);
+  FadePalette(state.startup_palette, 10);
   console::FlushKeyboard();
   // The key that ends the wait is left for the caller.
   for (int step = 0; step < kPanelWaitSteps && !pc::con::KeyPressed(); ++step)
@@ -36,10 +36,10 @@ void ShowMakerPanel() {
 
 void ShowFormulaScreens() {
   EnterGraphics();
-  if (!GraphActive) return;
+  if (!state.active) return;
   pc::gfx::PutPicture(0, 0, data::FormulaPicture1());
   pc::gfx::PutPicture(0, layout::kFormulaSecondY, data::FormulaPicture2());
-  FadePalette(StartupPalette, 10);
+  FadePalette(state.startup_palette, 10);
   console::FlushKeyboard();
   pc::con::ReadLine();
   CloseScreen(10);

@@ -16,8 +16,8 @@ namespace host {
 namespace {
 
 // The options that take a value, as "--opt=VALUE" or as "--opt VALUE".
-constexpr const char* kValueOptions[] = {"--drive", "--display", "--keys",      "--snap",   "--printer",
-                                         "--pause-clock", "--json", "--statistic", "--passes", "--picture"};
+constexpr const char* kValueOptions[] = {"--drive",     "--display", "--keys",  "--snap",   "--printer", "--pause-clock",
+                                         "--json",      "--statistic", "--order", "--passes", "--picture"};
 
 bool TakesValue(const std::string& name) {
   for (const char* option : kValueOptions)
@@ -214,6 +214,10 @@ OptionsParse ParseOptions(const std::vector<std::string>& arguments) {
       o.json_file = value;
     } else if (TakeValue(option, "--statistic", value)) {
       error = ParseStatistic(value, o.statistic);
+    } else if (TakeValue(option, "--order", value)) {
+      if (value == "block") o.order = PassOrder::Block;
+      else if (value == "sweep") o.order = PassOrder::Sweep;
+      else error = "--order is block or sweep (not \"" + value + "\")";
     } else if (TakeValue(option, "--passes", value)) {
       error = ParsePasses(value, o.passes);
     } else if (TakeValue(option, "--picture", value)) {
@@ -274,6 +278,9 @@ stands as the next word, as in --json=out.json or --json out.json):
                      .eps; repeatable
   --statistic=STAT   mean (default) or median: how the passes at one block
                      size make its time
+  --order=ORDER      block (default): all passes of a block size, then the
+                     next; sweep: each pass reads every block size once, so
+                     a stall falls on one pass of many block sizes
   --passes=N         N passes (1-99) at each block size for every drive,
                      in place of the menu's and the command line's
   --help, --version  this text / the version

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "host/clock.h"
+#include "host/pass_order.h"
 #include "host/pass_statistic.h"
 
 namespace host {
@@ -38,6 +39,7 @@ struct PlatformOptions {
   clock::PauseClock pause_clock = clock::PauseClock::Real;
   std::string json_file;     // results as JSON Lines; empty: none, "-": standard output
   PassStatistic statistic = PassStatistic::Mean;
+  PassOrder order = PassOrder::Block;
   int passes = 0;            // --passes for every drive of the run; 0: each drive's own
   std::vector<std::string> pictures;  // --picture files of the finished graph
   bool help = false;

@@ -3,11 +3,12 @@
 // calibration sector (the sector near the start of the volume whose read,
 // followed at once by a read of sector 0, is quickest) and the peak rate,
 // which scales the graph. A read error in either ends the calibration with
-// its message on the screen; the caller stops the run.
+// its message told to the observer; the caller stops the run.
 #include <cstdint>
 #include <string>
 
 #include "host/clock.h"
+#include "measure/run_observer.h"
 #include "settings/run_settings.h"
 
 namespace measure {
@@ -28,24 +29,32 @@ struct DriveCalibration {
   bool stopped = false;       // Esc stopped it; nothing was written
 };
 
-// Probes the drive (size_sectors from its boot sector), writes its progress
-// line with the animation and times passes x span read pairs (span sector,
-// then sector 0; span 19 on A: and B: with one pass, else 100). Gives the
-// calibration sector, 0 to span - 1; 0 when no pair took under 255 ms.
-// False after a failed read, with "DynaSynch DiskError = XXXX" written, or
-// when Esc stopped it (StopAsked()). Esc is looked for after every pair.
-bool DynaSynch(uint8_t drive, uint16_t passes, int row, int64_t& size_sectors, int32_t& calibration_sector);
+// Probes the drive (size_sectors from its boot sector), tells the observer
+// of its progress row and every read pair, and times passes x span read
+// pairs (span sector, then sector 0; span 19 on A: and B: with one pass,
+// else 100). Gives the calibration sector, 0 to span - 1; 0 when no pair
+// took under 255 ms. False after a failed read, with "DynaSynch DiskError =
+// XXXX" shown, or when Esc stopped it (StopAsked()). Esc is looked for
+// after every pair.
+bool DynaSynch(uint8_t drive, uint16_t passes, int row, RunObserver& observer, int64_t& size_sectors,
+               int32_t& calibration_sector);
 
 // The drive's peak rate in KB/s, at least 1.0: per pass eight timed reads
 // from sector 0 (16, 32, ..., 112 sectors, then largest), each after a read
 // of the calibration sector. False after a failed read, with its step
-// ("GetMaxRate1" to "GetMaxRate4") and DiskError written, or when Esc
+// ("GetMaxRate1" to "GetMaxRate4") and DiskError shown, or when Esc
 // stopped it.
-bool GetMaxRate(uint8_t drive, uint16_t passes, int32_t calibration_sector, int32_t largest, double& peak_kb_s);
+bool GetMaxRate(uint8_t drive, uint16_t passes, int row, int32_t calibration_sector, int32_t largest,
+                RunObserver& observer, double& peak_kb_s);
+
+// The passes and the read pairs of one pass that a drive's calibration
+// makes when passes are asked: A: and B: make one pass of 19 pairs.
+int CalibrationPasses(uint8_t drive, int passes);
+int CalibrationSpan(uint8_t drive);
 
 // Both preparations of entry row (1-based) of the drive list; false when a
-// read failed, its message written, or when Esc stopped them (stopped set).
-bool CalibrateDrive(const settings::TestDrive& entry, int row, DriveCalibration& calibration);
+// read failed, its message shown, or when Esc stopped them (stopped set).
+bool CalibrateDrive(const settings::TestDrive& entry, int row, RunObserver& observer, DriveCalibration& calibration);
 
 // Four upper-case hex digits, most significant first.
 std::string HexWord(uint16_t value);

@@ -1,25 +1,38 @@
 #pragma once
 // Where a rate curve is drawn: the graph's operations in its calling order.
-// The test run and the log analysis draw through the same table, each with
-// an instance of its own, so that a test can record what is drawn.
-#include <cstdint>
+// The test run and the log analysis draw through it, each handed the sink
+// by the program, so that a test can record what is drawn.
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace measure {
 
-struct CurveSink {
-  // ok is false when the graph could not open; scale_max is the rate at the
-  // top of its axis.
-  void (*open_graph)(double peak_kb_s, int32_t& scale_max, bool& ok);
-  void (*begin_curve)(int colour);
-  // A point above scale_max raises the axis first, everything drawn so far
-  // drawn again on it; both give back the scale_max in force afterwards,
-  // which the caller passes to its later calls.
-  int32_t (*plot_pass_point)(int spb, double rate_kb_s, int32_t scale_max, int colour);
-  int32_t (*plot_curve_point)(int spb, double rate_kb_s, int32_t scale_max);
-  void (*label_curve_end)(char drive_letter);
-  void (*draw_average_mark)(int row, double average_kb_s, int32_t scale_max);
-  void (*draw_legend_text)(int row, char drive_letter, const std::string& comment);
+// The texts of the open graph's date line, which date the test:
+// "Test Date: Friday  1/5/124" and "  09:07:03".
+struct GraphDate {
+  std::string date_text;
+  std::string time_text;
+};
+
+class CurveSink {
+ public:
+  virtual ~CurveSink() = default;
+  // The graph scaled for peak_kb_s, with its date line; none when the graph
+  // could not open.
+  virtual std::optional<GraphDate> OpenGraph(double peak_kb_s) = 0;
+  virtual void BeginCurve(int colour) = 0;
+  // The sink keeps its own axis: a point above its top raises it, and
+  // everything drawn so far is drawn again on the new one.
+  virtual void PlotPassPoint(int spb, double rate_kb_s, int colour) = 0;
+  virtual void PlotCurvePoint(int spb, double rate_kb_s) = 0;
+  virtual void LabelCurveEnd(char drive_letter) = 0;
+  virtual void DrawAverageMark(int row, double average_kb_s) = 0;
+  virtual void DrawLegendText(int row, char drive_letter, const std::string& comment) = 0;
+  // A whole curve (rates_kb_s[spb - 1] for SPB 1 to 127) in place of the one
+  // the last call drew, the graph drawn again without that one; the first
+  // call of a curve only draws.
+  virtual void RedrawCurve(int colour, const std::vector<double>& rates_kb_s) = 0;
 };
 
 }  // namespace measure

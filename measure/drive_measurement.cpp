@@ -1,11 +1,11 @@
 #include "measure/drive_measurement.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
-#include "settings/run_settings.h"
-#include "console/text_utils.h"
 #include "host/clock.h"
+#include "host/disk.h"
 #include "host/utc_offset.h"
 #include "measure/calibration.h"
 #include "measure/figure_marks.h"
@@ -15,11 +15,8 @@
 #include "measure/rate_statistics.h"
 #include "measure/sector_reader.h"
 #include "measure/stop_key.h"
-#include "pc/text_console.h"
 
 namespace measure {
-
-namespace con = pc::con;
 
 namespace {
 constexpr double kSequentialHeadroom = 1.25;
@@ -55,7 +52,8 @@ void ReadAt(DriveRun& run, int64_t start, uint16_t count) {
 // After a failed read: clears DiskError and moves both positions on. False
 // when the drive is to be given up: the next reads of count sectors would
 // run past its end, or too many reads have failed in a row.
-bool SkipAhead(DriveRun& run, int count) {
+bool SkipAhead(DriveRun& run, int count, RunObserver& observer) {
+  TellOpenNotice(run.drive, observer);
   run.last_error = DiskError;
   DiskError = 0;
   ++run.failures_in_row;
@@ -68,11 +66,11 @@ bool SkipAhead(DriveRun& run, int count) {
 // One pass at SPB spb: the synch read, the timed read, the repeats after
 // failures. Gives the time of the last, successful attempt; false when the
 // drive is given up.
-bool TimedPass(DriveRun& run, int spb, double& elapsed_ms) {
+bool TimedPass(DriveRun& run, int spb, RunObserver& observer, double& elapsed_ms) {
   const auto count = static_cast<uint16_t>(spb);
   ReadAt(run, run.synch_sector, 1);
   while (DiskError != 0) {
-    if (!SkipAhead(run, spb)) return false;
+    if (!SkipAhead(run, spb, observer)) return false;
     ReadAt(run, run.synch_sector, 1);
   }
   run.failures_in_row = 0;
@@ -86,7 +84,7 @@ bool TimedPass(DriveRun& run, int spb, double& elapsed_ms) {
     run.read_position += spb;
   }
   while (DiskError != 0) {
-    if (!SkipAhead(run, spb)) return false;
+    if (!SkipAhead(run, spb, observer)) return false;
     t0 = ReadTimer();
     ReadSectors(run.drive, run.read_position, count);
     t1 = ReadTimer();
@@ -99,123 +97,157 @@ bool TimedPass(DriveRun& run, int spb, double& elapsed_ms) {
 
 int CurveColour(int row) { return std::min(row + kFirstCurveColour - 1, kLastCurveColour); }
 
-// Small drives cannot hold the asked passes: as many whole passes of 8,128
-// sectors as fit, at least one. The entry keeps the lowered value.
-void LimitPasses(settings::TestDrive& entry, int64_t size_sectors) {
-  if (static_cast<int64_t>(entry.passes) * kSectorsPerPass > size_sectors)
-    entry.passes = static_cast<int32_t>(size_sectors / kSectorsPerPass);
-  if (entry.passes < 1) entry.passes = 1;
-}
-
 // The drive's curve stays as far as it got; it gets no averages and no log
 // record, since a test of fewer than all block sizes is no result.
-void ReportGivenUp(const settings::TestDrive& entry, const DriveRun& run, int spb, const std::string& tag, int row,
-                   const CurveSink& sink, DriveResult& result) {
-  const std::string why = run.at_drive_end ? "reads failed up to the drive's end"
-                                           : console::NumberText(kMaxFailuresInRow) + " reads failed in a row";
-  result.given_up_lines = {
-      std::string("Drive ") + entry.letter + ": measurement stopped at " + std::to_string(spb) +
-          " sectors per block, near sector " + console::NumberText(run.read_position) + ".",
-      "  " + why + " (DiskError = " + HexWord(run.last_error) + "); no result for this drive."};
-  for (const std::string& line : result.given_up_lines) con::WriteLn(line);
-  sink.begin_curve(CurveColour(row));
-  sink.draw_legend_text(row, entry.letter,
+void ReportGivenUp(const DriveRun& run, int spb, const std::string& tag, int row, const MeasureSeams& seams,
+                   DriveResult& result) {
+  result.given_up = {spb, run.read_position, run.at_drive_end, run.last_error};
+  seams.observer.DriveGivenUp(result);
+  CurveSink& curves = seams.curves;
+  curves.BeginCurve(CurveColour(row));
+  curves.DrawLegendText(row, result.drive.letter,
                         settings::Cut(tag + "no result: reads failed at " + std::to_string(spb) + " SPB",
                                       settings::kMaxComment));
 }
 
-// The entry's comment gets the mode tag in front, and the record the entry
-// as it is logged, with the calibration sector it was measured from, and
-// the device's facts, holes looked for where the reads went.
-void KeepTaggedEntry(settings::TestDrive& entry, const std::string& tag, const DriveCalibration& calibration,
-                     const DriveRun& run, DriveResult& result) {
-  entry.comment = settings::Cut(tag + entry.comment, settings::kMaxComment);
-  result.drive = entry;
+// The record's comment gets the mode tag in front, and the record the
+// calibration sector it was measured from and the device's facts, holes
+// looked for where the reads went.
+void KeepTaggedEntry(const std::string& tag, const DriveCalibration& calibration, const DriveRun& run,
+                     DriveResult& result) {
+  result.drive.comment = settings::Cut(tag + result.drive.comment, settings::kMaxComment);
   result.drive.calibration_sector = calibration.calibration_sector;
-  const DeviceFacts facts = FactsOfDevice(entry.letter, run.read_end);
+  const DeviceFacts facts = FactsOfDevice(result.drive.letter, run.read_end);
   result.path = facts.path;
   result.model = facts.model;
   result.logical_sector_bytes = facts.logical_sector_bytes;
   result.holes = facts.holes;
 }
 
-// Measures entry row (1-based) of the list on the open graph into result,
-// which already carries the test's date. scale_max follows the graph's axis
-// as the plot calls raise it.
-void MeasureDrive(int row, const DriveCalibration& calibration, int32_t& scale_max, const MeasureOutputs& outputs,
-                  DriveResult& result) {
-  const CurveSink& sink = outputs.curve_sink;
-  const int64_t begun_ms = host::clock::MonotonicMs();
-  settings::TestDrive& entry = settings::program.drives[static_cast<size_t>(row - 1)];
-  const bool sequential = settings::program.read_mode == settings::ReadMode::Sequential;
-  const std::string tag = sequential ? "(S) " : "(R) ";
-  const int colour = CurveColour(row);
-  const int64_t size_sectors = calibration.size_sectors;
-
+// One drive's measurement under way: where its reads stand and what it
+// draws and tells.
+struct DriveMeasure {
+  const MeasurePlan& plan;
+  const MeasureSeams& seams;
+  const DriveCalibration& calibration;
+  int row = 0;
+  int colour = 0;
+  int passes = 0;
+  std::string tag;
   DriveRun run;
-  run.drive = entry.drive_number;
-  run.size_sectors = size_sectors;
-  run.sequential = sequential;
-  run.synch_sector = calibration.calibration_sector;
-  run.read_position = sequential ? kSequentialStartSector : 0;
+};
+
+enum class PassEnd : uint8_t { Read, GivenUp, Stopped };
+
+// One pass at spb: its synch and timed reads, its point when every pass is
+// plotted, its pause and its step told. A drive given up gets its entry kept
+// and its lines; Esc stops the run.
+PassEnd MeasurePass(DriveMeasure& m, int spb, int pass, DriveResult& result) {
+  // A walk that would run past the drive's end starts again from the start.
+  if (m.run.sequential && m.run.read_position + spb > m.run.size_sectors) {
+    m.run.read_position = kSequentialStartSector;
+    m.run.synch_sector = m.calibration.calibration_sector;
+  }
+  double elapsed_ms = 0;
+  if (!TimedPass(m.run, spb, m.seams.observer, elapsed_ms)) {
+    KeepTaggedEntry(m.tag, m.calibration, m.run, result);
+    ReportGivenUp(m.run, spb, m.tag, m.row, m.seams, result);
+    return PassEnd::GivenUp;
+  }
+  if (m.plan.live_pass_points) m.seams.curves.PlotPassPoint(spb, RateKbS(spb, elapsed_ms), m.colour);
+  result.pass_times_ms[static_cast<size_t>(spb - 1)].push_back(elapsed_ms);
+  pause_ms(kPassPauseMs);
+  const bool sweeps = m.plan.order == host::PassOrder::Sweep;
+  m.seams.observer.StepDone({StepKind::Pass, result.drive.letter, m.row, pass, m.passes, spb, elapsed_ms, 1, spb, sweeps});
+  if (!EscPressed()) return PassEnd::Read;
+  result.stopped = true;
+  return PassEnd::Stopped;
+}
+
+// The time of spb from its passes so far: their mean or their median.
+double BlockTimeMs(const DriveResult& result, int spb) {
+  const std::vector<double>& pass_times_ms = result.pass_times_ms[static_cast<size_t>(spb - 1)];
+  if (result.statistic == host::PassStatistic::Median) return MedianMs(pass_times_ms);
+  double pass_time_ms = 0;
+  for (const double t : pass_times_ms) pass_time_ms += t;
+  return pass_time_ms / static_cast<double>(pass_times_ms.size());
+}
+
+// Every pass of one block size before the next; the curve grows point by
+// point.
+bool MeasureByBlock(DriveMeasure& m, DriveResult& result) {
+  for (int spb = 1; spb <= MaxSec; ++spb) {
+    for (int pass = 1; pass <= m.passes; ++pass)
+      if (MeasurePass(m, spb, pass, result) != PassEnd::Read) return false;
+    result.curve.time_ms[static_cast<size_t>(spb - 1)] = BlockTimeMs(result, spb);
+    m.seams.curves.PlotCurvePoint(spb, result.curve.Rate(spb));
+  }
+  return true;
+}
+
+// Each pass a sweep through every block size; after each sweep the curve of
+// the sweeps so far takes the place of the one before.
+bool MeasureBySweep(DriveMeasure& m, DriveResult& result) {
+  std::vector<double> rates_kb_s(MaxSec);
+  for (int sweep = 1; sweep <= m.passes; ++sweep) {
+    for (int spb = 1; spb <= MaxSec; ++spb)
+      if (MeasurePass(m, spb, sweep, result) != PassEnd::Read) return false;
+    for (int spb = 1; spb <= MaxSec; ++spb) {
+      result.curve.time_ms[static_cast<size_t>(spb - 1)] = BlockTimeMs(result, spb);
+      rates_kb_s[static_cast<size_t>(spb - 1)] = result.curve.Rate(spb);
+    }
+    m.seams.curves.RedrawCurve(m.colour, rates_kb_s);
+  }
+  return true;
+}
+
+// Measures entry row (1-based) of the plan on the open graph into result,
+// which already carries the test's date.
+void MeasureDrive(const MeasurePlan& plan, int row, const DriveCalibration& calibration, const MeasureSeams& seams,
+                  DriveResult& result) {
+  CurveSink& curves = seams.curves;
+  result.drive = plan.drives[static_cast<size_t>(row - 1)];
+  const char letter = result.drive.letter;
+  const bool sequential = plan.read_mode == settings::ReadMode::Sequential;
+  DriveMeasure m{plan, seams, calibration, row, CurveColour(row), 0, sequential ? "(S) " : "(R) ", {}};
+  const int64_t size_sectors = calibration.size_sectors;
+  m.run.drive = result.drive.drive_number;
+  m.run.size_sectors = size_sectors;
+  m.run.sequential = sequential;
+  m.run.synch_sector = calibration.calibration_sector;
+  m.run.read_position = sequential ? kSequentialStartSector : 0;
 
   result.started = host::clock::Now();
   result.started_utc_offset_minutes = host::clock::UtcOffsetMinutes(result.started);
-  result.read_mode = settings::program.read_mode;
-  result.cached = ReadThroughCache(entry.letter);
-  result.statistic = settings::program.statistic;
+  result.read_mode = plan.read_mode;
+  result.cached = ReadThroughCache(letter);
+  result.statistic = plan.statistic;
+  result.order = plan.order;
   result.size_sectors = size_sectors;
-  sink.begin_curve(colour);
+  curves.BeginCurve(m.colour);
+  result.drive.passes = PassesThatFit(result.drive.passes, size_sectors);
+  m.passes = result.drive.passes;
+  seams.observer.MeasuringBegun(row, m.passes);
+  const bool measured = plan.order == host::PassOrder::Sweep ? MeasureBySweep(m, result) : MeasureByBlock(m, result);
+  if (!measured) return;
+
+  // The sums in block order, pass by pass, whichever order made them.
   RateSums sums;
-  LimitPasses(entry, size_sectors);
-  const int passes = entry.passes;
   double total_time_ms = 0;
-
   for (int spb = 1; spb <= MaxSec; ++spb) {
-    std::vector<double>& pass_times_ms = result.pass_times_ms[static_cast<size_t>(spb - 1)];
     double pass_time_ms = 0;
-    for (int pass = 1; pass <= passes; ++pass) {
-      // A walk that would run past the drive's end starts again from the start.
-      if (sequential && run.read_position + spb > size_sectors) {
-        run.read_position = kSequentialStartSector;
-        run.synch_sector = calibration.calibration_sector;
-      }
-      double elapsed_ms = 0;
-      if (!TimedPass(run, spb, elapsed_ms)) {
-        KeepTaggedEntry(entry, tag, calibration, run, result);
-        ReportGivenUp(entry, run, spb, tag, row, sink, result);
-        return;
-      }
-      if (settings::program.live_pass_points)
-        scale_max = sink.plot_pass_point(spb, RateKbS(spb, elapsed_ms), scale_max, colour);
-      pass_times_ms.push_back(elapsed_ms);
-      pass_time_ms += elapsed_ms;
-      pause_ms(kPassPauseMs);
-      if (EscPressed()) {
-        result.stopped = true;
-        return;
-      }
-    }
+    for (const double t : result.pass_times_ms[static_cast<size_t>(spb - 1)]) pass_time_ms += t;
     total_time_ms += pass_time_ms;
-    result.curve.time_ms[static_cast<size_t>(spb - 1)] =
-        result.statistic == host::PassStatistic::Median ? MedianMs(pass_times_ms) : pass_time_ms / passes;
-    const double rate_kb_s = result.curve.Rate(spb);
-    AddRate(sums, spb, rate_kb_s);
-    scale_max = sink.plot_curve_point(spb, rate_kb_s, scale_max);
-    if (outputs.block_size_done != nullptr)
-      outputs.block_size_done(RunProgress{entry.letter, spb, MaxSec, passes, row,
-                                          static_cast<int>(settings::program.drive_list.size()),
-                                          host::clock::MonotonicMs() - begun_ms});
+    AddRate(sums, spb, result.curve.Rate(spb));
   }
-
   result.total_time_ms = total_time_ms;
-  result.averages = ComputeAverages(sums, total_time_ms, passes);
-  result.total_bytes = TotalBytes(sums, passes);
-  sink.label_curve_end(entry.letter);
-  sink.begin_curve(colour);
-  sink.draw_average_mark(row, result.averages.linear_kb_s, scale_max);
-  KeepTaggedEntry(entry, tag, calibration, run, result);
-  sink.draw_legend_text(row, entry.letter, LegendComment(result));
+  result.averages = ComputeAverages(sums, total_time_ms, m.passes);
+  result.total_bytes = TotalBytes(sums, m.passes);
+  curves.LabelCurveEnd(letter);
+  curves.BeginCurve(m.colour);
+  curves.DrawAverageMark(row, result.averages.linear_kb_s);
+  KeepTaggedEntry(m.tag, calibration, m.run, result);
+  curves.DrawLegendText(row, letter, LegendComment(result));
   result.completed = true;
 }
 
@@ -226,24 +258,36 @@ double HighestPeak(const std::vector<DriveCalibration>& calibrations) {
 }
 }  // namespace
 
-bool MeasureDrives(const std::vector<DriveCalibration>& calibrations, const MeasureOutputs& outputs,
-                   std::vector<DriveResult>& results) {
+int32_t PassesThatFit(int32_t passes, int64_t size_sectors) {
+  if (static_cast<int64_t>(passes) * kSectorsPerPass > size_sectors)
+    passes = static_cast<int32_t>(size_sectors / kSectorsPerPass);
+  return passes < 1 ? 1 : passes;
+}
+
+std::vector<DriveWork> WorkOfRun(const MeasurePlan& plan) {
+  std::vector<DriveWork> work;
+  for (const settings::TestDrive& entry : plan.drives) {
+    const auto device_sectors = static_cast<int64_t>(host::disk::DriveSizeSectors(entry.drive_number));
+    work.push_back({CalibrationPasses(entry.drive_number, entry.passes), CalibrationSpan(entry.drive_number),
+                    device_sectors > 0 ? PassesThatFit(entry.passes, device_sectors) : std::max(entry.passes, 1)});
+  }
+  return work;
+}
+
+bool MeasureDrives(const MeasurePlan& plan, const std::vector<DriveCalibration>& calibrations,
+                   const MeasureSeams& seams, std::vector<DriveResult>& results) {
   results.clear();
-  const bool sequential = settings::program.read_mode == settings::ReadMode::Sequential;
+  const bool sequential = plan.read_mode == settings::ReadMode::Sequential;
   const double scaled_peak_kb_s = HighestPeak(calibrations) * (sequential ? kSequentialHeadroom : kRepeatHeadroom);
-  int32_t scale_max = 0;
-  bool opened = false;
-  outputs.curve_sink.open_graph(scaled_peak_kb_s, scale_max, opened);
-  if (!opened) return false;
-  std::string date_text, time_text;
-  outputs.test_date_texts(date_text, time_text);
-  const size_t drives = std::min(settings::program.drive_list.size(), calibrations.size());
+  const std::optional<GraphDate> date = seams.curves.OpenGraph(scaled_peak_kb_s);
+  if (!date) return false;
+  const size_t drives = std::min(plan.drives.size(), calibrations.size());
   for (size_t j = 0; j < drives; ++j) {
     DriveResult& result = results.emplace_back();
-    result.date_text = date_text;
-    result.time_text = time_text;
-    MeasureDrive(static_cast<int>(j + 1), calibrations[j], scale_max, outputs, result);
-    outputs.drive_finished(result);
+    result.date_text = date->date_text;
+    result.time_text = date->time_text;
+    MeasureDrive(plan, static_cast<int>(j + 1), calibrations[j], seams, result);
+    seams.outputs.DriveFinished(result);
     if (result.stopped) break;
   }
   return true;

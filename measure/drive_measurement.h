@@ -9,7 +9,9 @@
 #include "measure/calibration.h"
 #include "measure/curve_sink.h"
 #include "measure/drive_result.h"
+#include "measure/run_observer.h"
 #include "measure/run_progress.h"
+#include "settings/run_settings.h"
 
 namespace measure {
 
@@ -18,24 +20,46 @@ constexpr int kSkipSectors = 5;             // a failed read moves both position
 constexpr int kMaxFailuresInRow = 1000;     // then the drive is given up
 constexpr int kPassPauseMs = 20;
 
-// Where the measurement's curves and records go; the program wires them.
-struct MeasureOutputs {
-  CurveSink curve_sink;
-  // The date and time texts of the graph just opened, which date the test.
-  void (*test_date_texts)(std::string& date_text, std::string& time_text);
-  // Each drive's record as soon as the drive is done (given up or not),
-  // before the next drive is begun.
-  void (*drive_finished)(const DriveResult& result);
-  // After each block size of each drive (may be left out).
-  void (*block_size_done)(const RunProgress& progress) = nullptr;
+// What a run measures, as the program hands it over: the entries of the
+// drive list in order, and the choices that hold for all of them.
+struct MeasurePlan {
+  std::vector<settings::TestDrive> drives;
+  settings::ReadMode read_mode = settings::ReadMode::Repeat;
+  host::PassStatistic statistic = host::PassStatistic::Mean;
+  host::PassOrder order = host::PassOrder::Block;
+  bool live_pass_points = false;
 };
 
-// calibrations: what the calibration found for each drive of the list, in
-// list order. Returns false, having read nothing, when the graph did not
+// Where each drive's record goes as soon as the drive is done (given up or
+// not), before the next drive is begun.
+class MeasureOutputs {
+ public:
+  virtual ~MeasureOutputs() = default;
+  virtual void DriveFinished(const DriveResult& result) = 0;
+};
+
+// The three seams of a run, all owned by the program.
+struct MeasureSeams {
+  CurveSink& curves;
+  MeasureOutputs& outputs;
+  RunObserver& observer;
+};
+
+// Small drives cannot hold the asked passes: as many whole passes of 8,128
+// sectors as fit, at least one.
+int32_t PassesThatFit(int32_t passes, int64_t size_sectors);
+
+// What the run will do for each drive of the plan: its calibration, and its
+// passes as the device's size lets them be.
+std::vector<DriveWork> WorkOfRun(const MeasurePlan& plan);
+
+// calibrations: what the calibration found for each drive of the plan, in
+// its order. Returns false, having read nothing, when the graph did not
 // open; otherwise the graph stays open and results holds one record per
 // drive, in list order, up to the one Esc stopped (stopped set; Esc is
-// looked for in the pause after every pass).
-bool MeasureDrives(const std::vector<DriveCalibration>& calibrations, const MeasureOutputs& outputs,
-                   std::vector<DriveResult>& results);
+// looked for in the pause after every pass). Each record's entry carries
+// the passes as made (a small drive lowers them) and the tagged comment.
+bool MeasureDrives(const MeasurePlan& plan, const std::vector<DriveCalibration>& calibrations,
+                   const MeasureSeams& seams, std::vector<DriveResult>& results);
 
 }  // namespace measure

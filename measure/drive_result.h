@@ -8,10 +8,20 @@
 #include <vector>
 
 #include "host/clock.h"
+#include "host/pass_order.h"
+#include "host/pass_statistic.h"
 #include "measure/rate_curve.h"
 #include "settings/run_settings.h"
 
 namespace measure {
+
+// Where and why the reads of a drive were given up.
+struct GiveUp {
+  int spb = 0;                 // the block size being measured
+  int64_t near_sector = 0;     // the read position then
+  bool at_drive_end = false;   // the reads failed up to the drive's end, else too many in a row
+  uint16_t last_error = 0;     // DiskError of the last failed read
+};
 
 struct DriveResult {
   // The entry as logged: its passes as made, its calibration sector, and
@@ -29,6 +39,7 @@ struct DriveResult {
   std::string time_text;
   settings::ReadMode read_mode = settings::ReadMode::Repeat;
   host::PassStatistic statistic = host::PassStatistic::Mean;
+  host::PassOrder order = host::PassOrder::Block;   // passes made block by block, or as sweeps
   bool cached = false;        // the reads came through the system's cache
   // The device or image file behind the letter, its size as the calibration
   // found it, and its own logical sector (an image file's is 512); the
@@ -47,8 +58,8 @@ struct DriveResult {
   // False for a drive given up part-way: its curve stands as far as it got,
   // and it has no totals, no averages and no outputs.
   bool completed = false;
-  // Why it was given up, as the text screen says it (one line per entry).
-  std::vector<std::string> given_up_lines;
+  // Where and why it was given up (a drive not completed, not stopped).
+  GiveUp given_up{};
   // Esc stopped the test during this drive: it has no outputs, and no
   // drive after it was measured.
   bool stopped = false;

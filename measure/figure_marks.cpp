@@ -18,6 +18,7 @@ std::string DriveLineWords(const DriveResult& result) {
   std::string words;
   auto add = [&words](const char* said) { words += (words.empty() ? "" : "; ") + std::string(said); };
   if (result.statistic == host::PassStatistic::Median) add("median of passes");
+  if (result.order == host::PassOrder::Sweep) add("passes made as sweeps");
   if (result.cached) add("read through the system cache");
   if (result.holes) add("image with holes read as zeros");
   return words;

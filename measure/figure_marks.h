@@ -12,9 +12,9 @@ namespace measure {
 // "mean" or "median", as the results file and the summary line name it.
 const char* StatisticName(host::PassStatistic statistic);
 
-// After "Testing drive volume C: ": "median of passes", "read through the
-// system cache", "image with holes read as zeros", those that apply, joined
-// by "; "; empty when none does.
+// After "Testing drive volume C: ": "median of passes", "passes made as
+// sweeps", "read through the system cache", "image with holes read as
+// zeros", those that apply, joined by "; "; empty when none does.
 std::string DriveLineWords(const DriveResult& result);
 
 // " [cached]" and " [holes]", those that apply; empty when neither does.

@@ -1,17 +1,14 @@
 // Whole-sector reads below the file system, the shared error code of the
-// last failed read, and the drive probe that shows a drive in the title
-// panel before its calibration.
+// last failed read, and the drive probe that tells the run's observer of a
+// drive before its calibration.
 #include "measure/sector_reader.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
-#include "settings/run_settings.h"
-#include "measure/rate_curve.h"
 #include "host/disk.h"
-#include "pc/text_console.h"
-#include "pc/virtual_pc.h"
+#include "measure/rate_curve.h"
 
 namespace measure {
 
@@ -19,7 +16,6 @@ uint16_t DiskError = 0;
 
 namespace {
 
-namespace con = pc::con;
 namespace disk = host::disk;
 
 disk::AlignedBuffer read_buffer;
@@ -40,19 +36,7 @@ constexpr int kSignatureAt = 510;
 uint32_t Little16(const uint8_t* at) { return uint32_t{at[0]} | uint32_t{at[1]} << 8; }
 uint32_t Little32(const uint8_t* at) { return Little16(at) | Little16(at + 2) << 16; }
 
-// Where the drive picture of the title panel is.
-constexpr int kSizeColumn = 54, kSizeRow = 4;
-constexpr int kLightColumn = 51, kLightRow = 5;
-constexpr int kLetterColumn = 59, kLetterRow = 7;
-constexpr uint8_t kSunCharacter = 15;
-constexpr size_t kSizeFieldCells = 6;
-
-constexpr uint8_t Attribute(uint8_t foreground, uint8_t background) {
-  return static_cast<uint8_t>(foreground | background << 4);
-}
-
-// How long the word on a cached drive stands on its progress row.
-constexpr int kCachedNoticeMs = 2000;
+constexpr size_t kSizeFieldCells = 6;   // the title panel's size field
 
 }  // namespace
 
@@ -63,16 +47,10 @@ bool TakeReadBuffer() {
 
 void ReleaseReadBuffer() { disk::Release(read_buffer); }
 
-namespace {
-// A drive that cannot be read gets one clear line (path, reason, what to
-// do) before the program's own message, once.
-void ShowOpenNotice(uint8_t drive) {
+void TellOpenNotice(uint8_t drive, RunObserver& observer) {
   const std::string notice = disk::TakeOpenNotice(drive);
-  if (notice.empty()) return;
-  if (con::WhereX() != 1) con::WriteLn();
-  con::WriteLn(notice);
+  if (!notice.empty()) observer.ShowNotice(notice);
 }
-}  // namespace
 
 // The caller's two timer readings stand right around this call, so it does
 // no more than hand the request on and note a failure.
@@ -82,10 +60,7 @@ void ReadSectors(uint8_t drive, int64_t start, uint16_t count) {
     return;
   }
   const uint16_t code = disk::AbsoluteRead(drive, static_cast<uint64_t>(start), count, read_buffer.data);
-  if (code != 0) [[unlikely]] {
-    DiskError = code;
-    if (code == disk::kNotReady) ShowOpenNotice(drive);
-  }
+  if (code != 0) [[unlikely]] DiskError = code;
 }
 
 int64_t SizeFromBootSector(const uint8_t* boot_sector, uint64_t device_sectors) {
@@ -143,7 +118,7 @@ std::string CachedNoticeText(char letter) {
   return std::string("Drive ") + letter + ": is read through the system's cache: its figures are not the drive's.";
 }
 
-void ProbeDrive(uint8_t drive, int64_t start, uint16_t count, int row, int64_t& size_sectors) {
+void ProbeDrive(uint8_t drive, int64_t start, uint16_t count, int row, RunObserver& observer, int64_t& size_sectors) {
   // A drive that cannot be opened says why on its own progress row, not
   // wherever the cursor happens to stand now.
   const std::string open_notice = disk::TakeOpenNotice(drive);
@@ -156,41 +131,7 @@ void ProbeDrive(uint8_t drive, int64_t start, uint16_t count, int row, int64_t& 
     if (code != 0) DiskError = code;
   }
   size_sectors = SizeFromBootSector(probe_buffer, disk::DriveSizeSectors(drive));
-
-  con::Window(1, 1, pc::kTextColumns, pc::kTextRows);
-  con::GotoXY(kSizeColumn, kSizeRow);
-  con::SetTextAttr(Attribute(con::Red, con::LightGrey));
-  con::Write(SizeFieldText(size_sectors));
-  con::GotoXY(kLightColumn, kLightRow);
-  con::SetTextAttr(Attribute(con::LightGreen, con::LightGrey) | con::kBlinkBit);
-  con::WriteChar(kSunCharacter);
-  con::GotoXY(kLetterColumn, kLetterRow);
-  con::SetTextAttr(Attribute(con::LightCyan, con::Blue));
-  const char letter = static_cast<char>('A' + drive);
-  con::WriteChar(static_cast<uint8_t>(letter));
-  con::SetTextAttr(Attribute(con::LightGrey, con::Black));
-
-  // One progress row per drive below the panel; for a drive whose row would
-  // lie below the screen the window call is ignored and the cursor stays
-  // just after the letter.
-  const int top = (settings::program.log_on ? 18 : 17) + row;
-  con::Window(1, top, pc::kTextColumns, pc::kTextRows);
-  const bool on_progress_row = con::CurrentWindow().top == top;
-  if (on_progress_row) con::GotoXY(1, 1);
-
-  if (!open_notice.empty()) {
-    if (con::WhereX() != 1) con::WriteLn();
-    con::WriteLn(open_notice);
-    return;
-  }
-  disk::DriveEntry* entry = disk::FindDrive(letter);
-  if (on_progress_row && ReadThroughCache(letter) && !entry->cached_notice_shown) {
-    entry->cached_notice_shown = true;
-    con::Write(CachedNoticeText(letter));
-    con::CosmeticDelay(kCachedNoticeMs);
-    con::GotoXY(1, 1);
-    con::ClrEol();
-  }
+  observer.DriveProbed({static_cast<char>('A' + drive), row, size_sectors, open_notice});
 }
 
 }  // namespace measure

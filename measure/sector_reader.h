@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "measure/run_observer.h"
+
 namespace measure {
 
 // 0, or the DOS-form code of the last failed read (high byte BIOS status,
@@ -18,11 +20,14 @@ void ReleaseReadBuffer();
 // Reads count sectors from start of drive (0 = A:) into the read buffer.
 void ReadSectors(uint8_t drive, int64_t start, uint16_t count);
 
-// Reads the boot sector (callers pass start 0, count 1), sets size_sectors,
-// shows size, activity mark and letter in the title panel's drive picture
-// and leaves the text window on the drive's progress row (row 1 for the
-// first drive of the list).
-void ProbeDrive(uint8_t drive, int64_t start, uint16_t count, int row, int64_t& size_sectors);
+// Reads the boot sector (callers pass start 0, count 1), sets size_sectors
+// and tells the observer of the drive (row 1 for the first drive of the
+// list), with the notice of a drive that cannot be opened.
+void ProbeDrive(uint8_t drive, int64_t start, uint16_t count, int row, RunObserver& observer, int64_t& size_sectors);
+
+// After a failed read: a drive that cannot be opened gets one clear line
+// (path, reason, what to do) through the observer, once.
+void TellOpenNotice(uint8_t drive, RunObserver& observer);
 
 // The size from a boot sector: its FAT parameter block where it has one,
 // otherwise the device's own size in sectors.

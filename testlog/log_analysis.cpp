@@ -6,8 +6,6 @@
 
 #include "console/file_picker.h"
 #include "console/text_utils.h"
-#include "graph/graph_actions.h"
-#include "graph/graph_screen.h"
 #include "measure/rate_statistics.h"
 #include "pc/key_codes.h"
 #include "pc/text_console.h"
@@ -155,16 +153,15 @@ bool PassDialogue(LogFiles& log_files, AnalysisState& state, LogReading& reading
   return true;
 }
 
-void DrawTest(const LoggedTest& test, int legend_row, int& colour, int32_t scale_max) {
-  const measure::CurveSink& graph = analysis_graph.curves;
+void DrawTest(const LoggedTest& test, int legend_row, int& colour, measure::CurveSink& curves) {
   if (colour > kLastCurveColour) colour = kWrappedCurveColour;
-  graph.begin_curve(colour);
-  for (const LoggedPoint& point : test.points) graph.plot_curve_point(point.spb, point.rate_kb_s, scale_max);
+  curves.BeginCurve(colour);
+  for (const LoggedPoint& point : test.points) curves.PlotCurvePoint(point.spb, point.rate_kb_s);
   const double average_kb_s = LineOfBestFitAverage(test.points);
-  graph.label_curve_end(DriveLetter(test));
-  graph.begin_curve(colour);
-  graph.draw_average_mark(legend_row, average_kb_s, scale_max);
-  graph.draw_legend_text(legend_row, DriveLetter(test), test.comment);
+  curves.LabelCurveEnd(DriveLetter(test));
+  curves.BeginCurve(colour);
+  curves.DrawAverageMark(legend_row, average_kb_s);
+  curves.DrawLegendText(legend_row, DriveLetter(test), test.comment);
   ++colour;
 }
 
@@ -180,10 +177,6 @@ std::vector<const LoggedTest*> SelectedTests(const LogReading& reading, const st
 
 }  // namespace
 
-AnalysisGraph DefaultAnalysisGraph() { return {graph::GraphCurveSink(), graph::OfferGraphActions}; }
-
-AnalysisGraph analysis_graph = DefaultAnalysisGraph();
-
 double LineOfBestFitAverage(const std::array<LoggedPoint, measure::MaxSec>& points) {
   // The same sums and regression as a measured drive's; only the line's
   // average is wanted, so the time and passes handed over do not matter.
@@ -192,7 +185,7 @@ double LineOfBestFitAverage(const std::array<LoggedPoint, measure::MaxSec>& poin
   return measure::ComputeAverages(sums, 1.0, 1).linear_kb_s;
 }
 
-AnalysisStop AnalyzeLog(LogFiles& log_files) {
+AnalysisStop AnalyzeLog(const AnalysisGraph& graph, LogFiles& log_files) {
   AnalysisState state;
   AnalysisStop stop;
   for (;;) {
@@ -209,14 +202,11 @@ AnalysisStop AnalyzeLog(LogFiles& log_files) {
     for (const LoggedTest* test : selected)
       for (const LoggedPoint& point : test->points)
         if (point.rate_kb_s > peak_kb_s) peak_kb_s = point.rate_kb_s;
-    int32_t scale_max = 0;
-    bool ok = false;
-    analysis_graph.curves.open_graph(peak_kb_s, scale_max, ok);
-    if (!ok) return stop;
+    if (!graph.curves.OpenGraph(peak_kb_s)) return stop;
     int colour = kFirstCurveColour;
-    for (size_t i = 0; i < selected.size(); ++i) DrawTest(*selected[i], int(i + 1), colour, scale_max);
+    for (size_t i = 0; i < selected.size(); ++i) DrawTest(*selected[i], int(i + 1), colour, graph.curves);
     const LoggedTest& first = reading.tests.front();
-    stop.graph_failure = analysis_graph.graph_actions(false, DriveLetter(first), first.comment);
+    stop.graph_failure = graph.graph_actions(false, DriveLetter(first), first.comment);
     if (exporter::Failed(stop.graph_failure)) return stop;
     state.first_pass = false;
   }

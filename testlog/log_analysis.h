@@ -4,6 +4,7 @@
 // removed after a backup copy.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "export/export_failure.h"
@@ -22,10 +23,18 @@ struct AnalysisStop {
   std::string log_name;     // the log it is about
 };
 
+// The graph operations the analysis draws with, handed in by the program:
+// the curves' (it plots no pass points), then the graph actions once they
+// are all drawn. Tests hand in their own to see what is drawn.
+struct AnalysisGraph {
+  measure::CurveSink& curves;
+  std::function<exporter::ExportFailure(bool immediate, char drive_letter, const std::string& comment)> graph_actions;
+};
+
 // Started by the menu's Analyze item, with the text screen cleared and the
 // cursor hidden; returns when the user leaves the analysis, or at once with
 // the failure the program stops on.
-AnalysisStop AnalyzeLog(LogFiles& log_files);
+AnalysisStop AnalyzeLog(const AnalysisGraph& graph, LogFiles& log_files);
 
 constexpr int kMaxSelectedTests = 28;
 constexpr char kSelectionEnd = '~';
@@ -33,15 +42,5 @@ constexpr char kSelectionEnd = '~';
 // The line-of-best-fit average of the 127 rates: the mean of the fitted
 // line's values at SPB 0 and SPB 127.
 double LineOfBestFitAverage(const std::array<LoggedPoint, measure::MaxSec>& points);
-
-// The graph operations the analysis draws with: the curves' (it plots no
-// pass points), then the graph actions once they are all drawn. Tests
-// replace entries to see what is drawn.
-struct AnalysisGraph {
-  measure::CurveSink curves;
-  exporter::ExportFailure (*graph_actions)(bool immediate, char drive_letter, const std::string& comment);
-};
-extern AnalysisGraph analysis_graph;
-AnalysisGraph DefaultAnalysisGraph();
 
 }  // namespace testlog

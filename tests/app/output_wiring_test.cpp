@@ -49,15 +49,14 @@ class OutputWiringTest : public measuretest::MeasureTest {
 };
 
 TEST_F(OutputWiringTest, TheLogGetsWhatTheRecordOfEachMeasuredDriveCarries) {
-  auto drives = measuretest::InstallTimedDrives({{'C', 40000}, {'D', 20000}});
+  auto drives = measuretest::InstallTestDrives({{'C', 40000}, {'D', 20000}});
   drives[0]->cost_ms = [](uint64_t, uint32_t count) { return 0.5 + 0.01 * count; };
   drives[1]->cost_ms = [](uint64_t, uint32_t count) { return 1.0 + 0.02 * count; };
   settings::program.log_on = true;
   AddDrive('C', 9, 12, "MD-123_with_cache");
   AddDrive('D', 9, 7, "second");
-  measure::MeasureOutputs outputs = measuretest::RecordingOutputs();
-  outputs.drive_finished = app::HandOverResult;
-  ASSERT_TRUE(measure::MeasureDrives({{12, 40000, 100.0}, {7, 20000, 100.0}}, outputs, results));
+  app::RunOutputs outputs;
+  ASSERT_TRUE(MeasureCalibrated({{12, 40000, 100.0}, {7, 20000, 100.0}}, &outputs));
   ASSERT_EQ(results.size(), 2u);
 
   const std::vector<std::string> lines = CrLfLines(ReadFile(settings::program.log_file_name));
@@ -219,21 +218,6 @@ TEST_F(OutputWiringDeathTest, AResultsFileThatCannotBeWrittenEndsWithExitCode1) 
       ::testing::ExitedWithCode(1),
       // The screen's line runs on to its next row: " Program aborted." goes with it.
       "^ " + message + "\\. Program abort(.|\n)*\nratebox: " + message + "\n");
-}
-
-TEST(ProgressText, TheDriveTheBlockSizeAndTheTimeLeft) {
-  struct Case {
-    measure::RunProgress progress;
-    int64_t left_ms;
-    const char* text;
-  };
-  const Case cases[] = {
-      {{'C', 64, 127, 2, 1, 1, 0}, 83000, "Ratebox C: block size 64 of 127, 1:23 left"},
-      {{'D', 1, 127, 2, 2, 3, 0}, 3601000, "Ratebox D: block size 1 of 127, drive 2 of 3, 60:01 left"},
-      {{'C', 127, 127, 2, 1, 1, 0}, 0, "Ratebox C: block size 127 of 127, 0:00 left"},
-      {{'C', 9, 127, 2, 1, 1, 0}, 1, "Ratebox C: block size 9 of 127, 0:01 left"},  // a part of a second is one
-  };
-  for (const Case& c : cases) EXPECT_EQ(app::ProgressText(c.progress, c.left_ms), c.text);
 }
 
 }  // namespace

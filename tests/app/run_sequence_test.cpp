@@ -74,11 +74,11 @@ TEST(TestRun, VersionFourAndExactlyEnoughMemoryRun) {
   host::dos::SetDosVersion(&four);
   const uint32_t free_bytes = host::disk::kLargestReadBytes;
   host::dos::SetFreeMemory(&free_bytes);
-  graph::TestDateText.clear();
+  graph::state.test_date_text.clear();
   app::TestRun();  // returns: no stop
   // The run went on to the graph, which its graph actions have closed again.
-  EXPECT_FALSE(graph::TestDateText.empty());
-  EXPECT_FALSE(graph::GraphActive);
+  EXPECT_FALSE(graph::state.test_date_text.empty());
+  EXPECT_FALSE(graph::state.active);
   host::dos::SetDosVersion(nullptr);
   host::dos::SetFreeMemory(nullptr);
 }

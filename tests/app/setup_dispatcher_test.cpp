@@ -9,6 +9,7 @@
 
 #include "app/command_line.h"
 #include "app/run_sequence.h"
+#include "host/progress.h"
 #include "settings/run_settings.h"
 #include "tests/console/screen_helpers.h"
 #include "tests/support/run_program.h"
@@ -241,6 +242,17 @@ TEST(TestRun, ASecondRunStartsAfreshButKeepsPassesAndMode) {
   EXPECT_EQ(settings::program.drives[0].passes, 2);
   EXPECT_EQ(settings::program.drives[25].passes, 2);
   EXPECT_EQ(settings::program.passes_text, "2");
+}
+
+// The title's progress starts with the calibration, and a stop there takes
+// it away again before the menu comes back.
+TEST(TestRun, EscDuringTheCalibrationLeavesNoProgressInTheTitle) {
+  const testsupport::VirtualPauseClock no_waits;
+  Prepare("g<Wait:1000><Esc>");   // a second into the calibration's five passes
+  settings::program.first_menu_entry = true;
+  app::TestRun();
+  EXPECT_TRUE(Shows("Test stopped by Esc.")) << ScreenText();
+  EXPECT_EQ(host::Progress().text, "");
 }
 
 }  // namespace

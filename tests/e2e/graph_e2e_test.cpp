@@ -105,19 +105,19 @@ TEST(GraphEndToEnd, ADriveFasterThanItsProbeEndsWithItsWholeCurveOnTheRaisedAxis
   const testsupport::VirtualPauseClock no_waits;
   testsupport::StartHeadless();
   pc::con::SetTextMode();
-  graph::ReadPalette(graph::StartupPalette);   // as the program keeps it at start-up
+  graph::ReadPalette(graph::state.startup_palette);   // as the program keeps it at start-up
   testsupport::SnapInto(dir / "snaps");
   host::PlatformOptions options;
   options.command_tail = "m * +";
   options.pause_clock = host::clock::PauseClock::Virtual;
   testsupport::UseCommandTail(options.command_tail, options);
   settings::program.first_menu_entry = true;
-  auto drives = measuretest::InstallTimedDrives({{'C', 20000}});
+  auto drives = testsupport::InstallTestDrives({{'C', 20000}});
   drives[0]->cost_ms = [](uint64_t start, uint32_t count) {
     return start < measure::kSequentialStartSector ? 0.3 + 0.2 * count : 0.05 + 0.01 * count;
   };
-  measuretest::test_counts = 0;
-  host::clock::SetCountSource(measuretest::ReadTestCounts);
+  testsupport::test_counts = 0;
+  host::clock::SetCountSource(testsupport::ReadTestCounts);
   app::TestRun();
   host::clock::SetCountSource(nullptr);
   testsupport::SnapInto("");
@@ -141,11 +141,8 @@ TEST(GraphEndToEnd, ADriveFasterThanItsProbeEndsWithItsWholeCurveOnTheRaisedAxis
 
   // Left of the plot area stand the labels of the axis of 50,000, as a graph
   // opened on that axis draws them.
-  bool ok = false;
-  int32_t scale_max = 0;
-  graph::OpenGraph(45000.0, scale_max, ok);
-  ASSERT_TRUE(ok);
-  ASSERT_EQ(scale_max, 50000);
+  ASSERT_TRUE(graph::OpenGraph(45000.0));
+  ASSERT_EQ(graph::state.axis.scale_max, 50000);
   int differing = 0;
   for (int y = 14; y <= 414; ++y)
     for (int x = 30; x <= 94; ++x) {

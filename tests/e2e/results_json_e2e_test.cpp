@@ -165,6 +165,30 @@ TEST(ResultsJsonEndToEnd, StandardOutputAndAFileThatFillsUp) {
       << run.err;
 }
 
+// Passes made as sweeps: the results line names the order, the log's drive
+// line says so beside the median, and an order that is none is refused.
+TEST(ResultsJsonEndToEnd, ASweepRunSaysSoInTheResultsAndTheLog) {
+  ASSERT_TRUE(std::filesystem::exists(kJq)) << "jq is needed (Debian package jq)";
+  testsupport::TempDir dir;
+  MakeDenseImage(dir / "c.img", 20000);
+  const std::vector<std::string> drive = {"--display=headless", "--drive=C:" + (dir / "c.img")};
+  auto arguments = drive;
+  arguments.insert(arguments.end(), {"--order=sweep", "--statistic=median", "--json=" + (dir / "out.json"), "/c2", "y", "+"});
+  auto run = testsupport::RunRatebox(arguments, dir.path());
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const auto rows = JqRows(dir / "out.json", "[.order, .statistic, .passes, (.blocks[0].pass_ms | length)] | @tsv");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"sweep", "median", "2", "2"}));
+  EXPECT_NE(ReadFile(dir / "ratebox.log").find("Testing drive volume C: median of passes; passes made as sweeps\r\n"),
+            std::string::npos);
+
+  arguments = drive;
+  arguments.insert(arguments.end(), {"--order=zigzag", "/c1", "+"});
+  run = testsupport::RunRatebox(arguments, dir.path());
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_NE(run.err.find("--order is block or sweep (not \"zigzag\")"), std::string::npos) << run.err;
+}
+
 // A target that could not be created is refused before anything runs: no
 // screen, no measurement, no log.
 TEST(ResultsJsonEndToEnd, AnUnwritableTargetIsRefusedAtStartUp) {

@@ -85,8 +85,9 @@ TEST(ResultsJson, TheDocumentedFieldsInTheirOrderAndNoOthers) {
   std::vector<std::string> keys;
   for (const auto& [key, value] : object.items()) keys.push_back(key);
   const std::vector<std::string> documented = {
-      "format_version", "ratebox_version", "drive", "path", "model", "size_sectors", "logical_sector_bytes", "cached",      "holes",    "mode",
-      "passes",  "statistic", "calibration_sector", "started",       "comment",     "averages", "total_bytes",
+      "format_version", "ratebox_version", "drive", "path", "model", "size_sectors", "logical_sector_bytes",
+      "cached", "holes", "mode", "passes", "statistic", "order", "calibration_sector", "started", "comment",
+      "averages", "total_bytes",
       "total_ms", "blocks"};
   EXPECT_EQ(keys, documented);
 }
@@ -135,6 +136,7 @@ TEST(ResultsJson, LinesValidateAgainstTheSchema) {
   measure::DriveResult repeat = KnownRecord();
   repeat.read_mode = settings::ReadMode::Repeat;
   repeat.statistic = host::PassStatistic::Median;
+  repeat.order = host::PassOrder::Sweep;
   repeat.model.clear();
   repeat.path = "/dev/sdb\xff";
   EXPECT_EQ(testsupport::ResultsSchemaProblems(exporter::ResultsJsonLine(KnownRecord()) +
@@ -147,7 +149,7 @@ TEST(ResultsJson, LinesValidateAgainstTheSchema) {
   } refused[] = {
       {"format_version", 1},        {"format_version", "2"}, {"drive", "CD"},        {"mode", "random"},
       {"model", nullptr},           {"passes", 0},           {"started", "yesterday"}, {"ratebox_version", "2.0"},
-      {"unknown_field", true},
+      {"order", "random"},          {"unknown_field", true},
   };
   for (const auto& c : refused) {
     json bad = object;
@@ -159,11 +161,14 @@ TEST(ResultsJson, LinesValidateAgainstTheSchema) {
   EXPECT_NE(testsupport::ResultsSchemaProblems(short_blocks.dump() + "\n"), "") << "126 blocks";
 }
 
-TEST(ResultsJson, TheStatisticIsNamedAsTheRunMadeIt) {
+TEST(ResultsJson, TheStatisticAndTheOrderAreNamedAsTheRunMadeThem) {
   measure::DriveResult record = KnownRecord();
   EXPECT_EQ(json::parse(exporter::ResultsJsonLine(record))["statistic"], "mean");
+  EXPECT_EQ(json::parse(exporter::ResultsJsonLine(record))["order"], "block");
   record.statistic = host::PassStatistic::Median;
+  record.order = host::PassOrder::Sweep;
   EXPECT_EQ(json::parse(exporter::ResultsJsonLine(record))["statistic"], "median");
+  EXPECT_EQ(json::parse(exporter::ResultsJsonLine(record))["order"], "sweep");
 }
 
 TEST(ResultsJson, StartTimesWithTheirOffsets) {

@@ -42,13 +42,13 @@ struct GraphActionsTest : ::testing::Test {
     testsupport::SnapInto(snaps);
     pc::machine.frame.fill(0);
     for (int x = 100; x < 300; ++x) pc::machine.frame[240 * 640 + x] = 12;
-    GraphActive = true;
+    state.active = true;
   }
   ~GraphActionsTest() override {
     testsupport::SnapInto("");
     pc::keyboard::SetScript({});
-    PcxSaved = false;
-    EpsSaved = false;
+    state.pcx_saved = false;
+    state.eps_saved = false;
   }
   bool Shown(const std::string& text) { return testsupport::AnySnapShows(snaps, text); }
   // How many snaps show the text, in the order taken: the index of the first.
@@ -85,7 +85,7 @@ TEST_F(GraphActionsTest, EnterAndEscLeaveAndOtherKeysDoNothing) {
   for (const char* script : {"a1 <Tab><F1><F5><Up><Enter>", "q<Esc>"}) {
     Keys(script);
     OfferGraphActions(false, 'C', "(R) test");
-    EXPECT_FALSE(GraphActive);
+    EXPECT_FALSE(state.active);
     EXPECT_FALSE(Shown("Enter a name"));
     EXPECT_FALSE(fs::exists("Ratebox.pcx"));
     EXPECT_FALSE(fs::exists("ratebox.eps"));
@@ -174,7 +174,7 @@ TEST_F(GraphActionsTest, ANameThatExistsIsRefusedAndAskedAgain) {
 TEST_F(GraphActionsTest, UnattendedRunAsksNothing) {
   Keys("");
   OfferGraphActions(true, 'C', "");
-  EXPECT_FALSE(GraphActive);
+  EXPECT_FALSE(state.active);
   EXPECT_FALSE(Shown("Enter a name"));
   EXPECT_FALSE(fs::exists("Ratebox.pcx"));
 }
@@ -203,7 +203,7 @@ TEST_F(GraphActionsTest, AFailedPrintoutIsAnsweredAtOnce) {
   const exporter::ExportFailure failure = OfferGraphActions(false, 'C', "");
   EXPECT_EQ(failure.kind, exporter::ExportFailureKind::Printer);
   EXPECT_NE(failure.message.find("/nonexistent-folder/lp0"), std::string::npos) << failure.message;
-  EXPECT_TRUE(GraphActive);
+  EXPECT_TRUE(state.active);
   EXPECT_FALSE(Shown(kPcxPrompt));
   EXPECT_EQ(pc::con::ReadKey(), 27) << "the Esc is left unread";
   host::printer::ChooseDevice("");
@@ -216,7 +216,7 @@ TEST_F(GraphActionsTest, F3WithNoPrinterSaysHowToNameOne) {
   host::printer::ChooseDevice("");
   Keys("<F3><F2><Esc><Enter>");
   EnterGraphics();
-  FadePalette(StartupPalette, 1);
+  FadePalette(state.startup_palette, 1);
   const auto graph_frame = pc::machine.frame;
   ShowFooter("No printer found: start ratebox with --printer=DEVICE, FILE or |COMMAND");
   const std::vector<uint8_t> expected = frontend::FramePng();

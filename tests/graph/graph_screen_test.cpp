@@ -35,7 +35,7 @@ class GraphScreen : public ::testing::Test {
   void SetUp() override {
     testsupport::StartHeadless();
     pc::con::SetTextMode();
-    graph::ReadPalette(graph::StartupPalette);
+    graph::ReadPalette(graph::state.startup_palette);
     host::clock::SetFixedNow(&kFriday);
   }
   void TearDown() override {
@@ -44,11 +44,8 @@ class GraphScreen : public ::testing::Test {
     testsupport::SnapInto("");
   }
   int32_t Open(double peak) {
-    int32_t scale_max = -1;
-    bool ok = false;
-    graph::OpenGraph(peak, scale_max, ok);
-    EXPECT_TRUE(ok);
-    return scale_max;
+    EXPECT_TRUE(graph::OpenGraph(peak));
+    return graph::state.axis.scale_max;
   }
 };
 
@@ -74,7 +71,7 @@ std::vector<int> DottedRows() {
 
 TEST_F(GraphScreen, TheFrameTitleAxesAndDateLieInTheirPlaces) {
   EXPECT_EQ(Open(1234.0), 1500);
-  EXPECT_TRUE(graph::GraphActive);
+  EXPECT_TRUE(graph::state.active);
   EXPECT_EQ(pc::machine.mode, pc::VideoMode::Graphics640x480);
 
   EXPECT_TRUE(ShowsText(12, 2, "Ratebox v2.0 - Data Transfer Rate Test        Copyright (c) 1994 Ratebox Team",
@@ -102,8 +99,8 @@ TEST_F(GraphScreen, TheFrameTitleAxesAndDateLieInTheirPlaces) {
   EXPECT_TRUE(ShowsText(196, 435, "Block Size in Sectors ( 2 Sectors = 1 KByte )", 15, 1, 431, 638, 445));
   EXPECT_TRUE(ShowsText(17, 75, kRateCaption, 15, 1, 14, 30, 445, true));
 
-  EXPECT_EQ(graph::TestDateText, "Test Date: Friday  1/5/124");
-  EXPECT_EQ(graph::TestTimeText, "  09:07:03");
+  EXPECT_EQ(graph::state.test_date_text, "Test Date: Friday  1/5/124");
+  EXPECT_EQ(graph::state.test_time_text, "  09:07:03");
   EXPECT_TRUE(ShowsText(15, 452, "Test Date: Friday  1/5/124  09:07:03", 15, 1, 448, 638, 463));
 
   // Labels every 64 pixels, dotted lines every 32.
@@ -129,19 +126,22 @@ TEST_F(GraphScreen, APeakOfNothingGivesTheSmallestAxis) {
 }
 
 TEST_F(GraphScreen, CurvePointsMapBlockSizeAndRateWithHalvesRoundedUp) {
-  const int32_t scale_max = Open(1234.0);
+  Open(1234.0);
   graph::BeginCurve(10);
   // 750 x 385 / 1500 = 192.5, which rounds away from zero to 193.
-  graph::PlotCurvePoint(127, 750.0, scale_max);
+  graph::PlotCurvePoint(127, 750.0);
   EXPECT_EQ(At(603, 217), 10);
   EXPECT_EQ(At(95, 410), 10);       // from the origin
   EXPECT_EQ(At(349, 313), 10);      // through the middle
   // A rate of exactly ScaleMax lies on the top edge and keeps the axis.
-  EXPECT_EQ(graph::PlotPassPoint(64, 1500.0, scale_max, 12), 1500);
+  graph::PlotPassPoint(64, 1500.0, 12);
+  EXPECT_EQ(graph::state.axis.scale_max, 1500);
   EXPECT_EQ(At(351, 25), 12);
-  EXPECT_EQ(graph::PlotCurvePoint(127, 0.0, scale_max), 1500);   // the pen stayed on the last point
+  graph::PlotCurvePoint(127, 0.0);   // the pen stayed on the last point
+  EXPECT_EQ(graph::state.axis.scale_max, 1500);
   EXPECT_EQ(At(603, 300), 10);
-  EXPECT_EQ(graph::PlotCurvePoint(100, 1500.0, scale_max), 1500);
+  graph::PlotCurvePoint(100, 1500.0);
+  EXPECT_EQ(graph::state.axis.scale_max, 1500);
   EXPECT_EQ(At(495, 25), 10);
   EXPECT_TRUE(ShowsText(50, 21, "1,500", 15, 40, 19, 89, 30));
 }
@@ -149,23 +149,23 @@ TEST_F(GraphScreen, CurvePointsMapBlockSizeAndRateWithHalvesRoundedUp) {
 // Two drives' calls, as the test run makes them: the first drive's curve at
 // `low` finished with its label, average and legend, then the second's curve
 // at 1.2 low up to SPB 40, a pass point at `high` at SPB 41 and the rest of
-// its curve at 0.9 high. Every call gets the scale_max the last one gave back.
-int32_t DrawTwoDrives(int32_t scale_max, double low, double high) {
+// its curve at 0.9 high. Gives the axis's top at the end.
+int32_t DrawTwoDrives(double low, double high) {
   graph::BeginCurve(10);
-  for (int s = 1; s <= 127; ++s) scale_max = graph::PlotCurvePoint(s, low, scale_max);
+  for (int s = 1; s <= 127; ++s) graph::PlotCurvePoint(s, low);
   graph::LabelCurveEnd('C');
   graph::BeginCurve(10);
-  graph::DrawAverageMark(1, low, scale_max);
+  graph::DrawAverageMark(1, low);
   graph::DrawLegendText(1, 'C', "(R) first_drive");
   graph::BeginCurve(11);
-  for (int s = 1; s <= 40; ++s) scale_max = graph::PlotCurvePoint(s, 1.2 * low, scale_max);
-  scale_max = graph::PlotPassPoint(41, high, scale_max, 11);
-  for (int s = 41; s <= 127; ++s) scale_max = graph::PlotCurvePoint(s, 0.9 * high, scale_max);
-  return scale_max;
+  for (int s = 1; s <= 40; ++s) graph::PlotCurvePoint(s, 1.2 * low);
+  graph::PlotPassPoint(41, high, 11);
+  for (int s = 41; s <= 127; ++s) graph::PlotCurvePoint(s, 0.9 * high);
+  return graph::state.axis.scale_max;
 }
 
 TEST_F(GraphScreen, APointAboveTheAxisRedrawsTheGraphSoFarOnTheAxisItsRateChooses) {
-  EXPECT_EQ(DrawTwoDrives(Open(1234.0), 750.0, 2600.0), 3000);
+  EXPECT_EQ((Open(1234.0), DrawTwoDrives(750.0, 2600.0)), 3000);
 
   // The axis of 3,000: labels every 500, 64 pixels apart.
   const std::pair<const char*, int> labels[] = {{"3,000", 25}, {"2,500", 89}, {"2,000", 153},
@@ -210,13 +210,47 @@ TEST_F(GraphScreen, ARaisedAxisShowsWhatAGraphOpenedOnItShows) {
   for (const Case& c : {Case{1234.0, 750.0, 2600.0, 3000}, Case{765000.0, 600000.0, 3100000.0, 3500000},
                         Case{20000.0, 15000.0, 40000.0, 45000}}) {
     SCOPED_TRACE(c.high);
-    EXPECT_EQ(DrawTwoDrives(Open(c.peak), c.low, c.high), c.raised);
+    EXPECT_EQ((Open(c.peak), DrawTwoDrives(c.low, c.high)), c.raised);
     const auto raised = pc::machine.frame;
     graph::LeaveGraphics();
-    EXPECT_EQ(DrawTwoDrives(Open(c.high), c.low, c.high), c.raised);
+    EXPECT_EQ((Open(c.high), DrawTwoDrives(c.low, c.high)), c.raised);
     EXPECT_TRUE(raised == pc::machine.frame);
     graph::LeaveGraphics();
   }
+}
+
+// A curve drawn whole again after every sweep: the one before it goes, the
+// pass points and the other drives' curves stay.
+TEST_F(GraphScreen, AReplacedCurveTakesThePlaceOfTheOneBeforeAndRaisesTheAxisWhenItMust) {
+  Open(1234.0);   // the axis of 1,500
+  graph::BeginCurve(10);
+  for (int s = 1; s <= 127; ++s) graph::PlotCurvePoint(s, 375.0);   // a first drive at y = 314 (96.25 up)
+  graph::LabelCurveEnd('C');
+  graph::BeginCurve(11);
+  graph::PlotPassPoint(64, 1200.0, 11);   // y = 410 - 308 = 102
+  graph::ReplaceCurve(11, std::vector<double>(127, 750.0));   // y = 217
+  EXPECT_EQ(At(351, 217), 11);
+  graph::ReplaceCurve(11, std::vector<double>(127, 1125.0));  // y = 121 (288.75 up)
+  EXPECT_EQ(At(351, 121), 11);
+  EXPECT_EQ(At(351, 217), 0) << "the curve before is gone";
+  EXPECT_EQ(At(351, 314), 10) << "the first drive's curve stays";
+  EXPECT_EQ(At(351, 102), 11) << "the pass point stays";
+  EXPECT_EQ(graph::state.axis.scale_max, 1500);
+
+  // Above the axis: the graph is drawn again on the axis the curve asks for.
+  graph::ReplaceCurve(11, std::vector<double>(127, 2600.0));
+  EXPECT_EQ(graph::state.axis.scale_max, 3000);
+  EXPECT_EQ(At(351, 76), 11);    // 2,600 x 385 / 3,000 = 333.67
+  EXPECT_EQ(At(351, 121), 0);
+  EXPECT_EQ(At(351, 362), 10);   // the first drive at 375: 48.125 up
+  EXPECT_TRUE(ShowsText(50, 21, "3,000", 15, 40, 19, 89, 30));
+
+  // A curve begun after it is a new one: the replaced one stays.
+  graph::LabelCurveEnd('D');
+  graph::BeginCurve(12);
+  graph::ReplaceCurve(12, std::vector<double>(127, 1500.0));
+  EXPECT_EQ(At(351, 76), 11);
+  EXPECT_EQ(At(351, 217), 12);   // 1,500 x 385 / 3,000 = 192.5, 193 up
 }
 
 TEST_F(GraphScreen, RatesBeyondTheLargestAxisStayClipped) {
@@ -224,17 +258,19 @@ TEST_F(GraphScreen, RatesBeyondTheLargestAxisStayClipped) {
   ASSERT_EQ(scale_max, 50000000);
   const auto before = pc::machine.frame;
   graph::BeginCurve(12);
-  EXPECT_EQ(graph::PlotPassPoint(10, 6e7, scale_max, 12), scale_max);
+  graph::PlotPassPoint(10, 6e7, 12);
+  EXPECT_EQ(graph::state.axis.scale_max, scale_max);
   EXPECT_TRUE(before == pc::machine.frame);
-  EXPECT_EQ(graph::PlotCurvePoint(10, 6e7, scale_max), scale_max);
+  graph::PlotCurvePoint(10, 6e7);
+  EXPECT_EQ(graph::state.axis.scale_max, scale_max);
   EXPECT_TRUE(Ink(95, 14, 638, 24).Empty());
   EXPECT_FALSE(Ink(96, 25, 629, 25, 12).Empty());   // the line runs into the top edge
 }
 
 TEST_F(GraphScreen, TheDriveLabelClearsItsBoxRightOfTheLastPoint) {
-  const int32_t scale_max = Open(1234.0);
+  Open(1234.0);
   graph::BeginCurve(11);
-  for (int s = 1; s <= 127; ++s) graph::PlotCurvePoint(s, 750.0, scale_max);
+  for (int s = 1; s <= 127; ++s) graph::PlotCurvePoint(s, 750.0);
   for (const auto& [x, y] : {std::pair{606, 220}, {607, 217}, {625, 225}, {626, 225}, {616, 226}})
     pc::machine.frame[static_cast<size_t>(y * 640 + x)] = 3;
   graph::LabelCurveEnd('C');
@@ -246,10 +282,10 @@ TEST_F(GraphScreen, TheDriveLabelClearsItsBoxRightOfTheLastPoint) {
 }
 
 TEST_F(GraphScreen, TheAverageMarksTheAxisAndTheLegendShowsValueLetterAndComment) {
-  const int32_t scale_max = Open(1234.0);
+  Open(1234.0);
   graph::BeginCurve(10);
   gfx::SetLineSettings(gfx::LineSettings{gfx::LineStyle::Dashed, 0, 1});
-  graph::DrawAverageMark(1, 1234.5, scale_max);
+  graph::DrawAverageMark(1, 1234.5);
   EXPECT_EQ(gfx::CurrentLineSettings().style, gfx::LineStyle::Dashed);
   // 1234.5 x 385 / 1500 = 316.9: the mark 11 long and 3 thick at y = 93.
   EXPECT_EQ(Ink(96, 80, 120, 100, 10), (graphtest::Box{96, 92, 105, 94}));
@@ -295,7 +331,7 @@ TEST_F(GraphScreen, FastDrivesKeepLabelsCaptionAndLegendApart) {
 
     graph::BeginCurve(12);
     const double average = c.peak * 0.8;
-    graph::DrawAverageMark(1, average, c.scale_max);
+    graph::DrawAverageMark(1, average);
     const std::string value = console::NumberText(static_cast<int64_t>(average));
     graph::DrawLegendText(1, 'C', std::string(50, 'M'));
     const int value_width = 8 * static_cast<int>(value.size());
@@ -317,7 +353,7 @@ TEST_F(GraphScreen, ValuesThatFitKeepTheClassicLegendColumn) {
   const int32_t scale_max = Open(60000.0);   // labels up to 70,000
   EXPECT_EQ(scale_max, 70000);
   graph::BeginCurve(13);
-  graph::DrawAverageMark(2, 65432.0, scale_max);
+  graph::DrawAverageMark(2, 65432.0);
   graph::DrawLegendText(2, 'E', "fits");
   EXPECT_TRUE(ShowsText(135, 378, "65,432", 13, 134, 375, 188, 387));
   EXPECT_TRUE(ShowsText(190, 378, "E: fits", 13, 189, 375, 191 + 8 * 7, 387));
@@ -336,11 +372,8 @@ TEST_F(GraphScreen, AFailedSwitchIntoGraphicsSaysWhyAndDrawsNothing) {
     pc::con::SetTextMode();
     if (c.at_register) gfx::InjectRegisterFailure(c.code);
     else gfx::InjectStartFailure(c.code);
-    int32_t scale_max = 0;
-    bool ok = true;
-    graph::OpenGraph(1000.0, scale_max, ok);
-    EXPECT_FALSE(ok);
-    EXPECT_FALSE(graph::GraphActive);
+    EXPECT_FALSE(graph::OpenGraph(1000.0));
+    EXPECT_FALSE(graph::state.active);
     EXPECT_EQ(pc::machine.mode, pc::VideoMode::Text80x25);
     EXPECT_TRUE(ScreenShows(c.message)) << c.message;
   }
@@ -353,7 +386,7 @@ TEST_F(GraphScreen, PictureScreensShowTheirPicturesAndEndInTextMode) {
   testsupport::TempDir dir;
   testsupport::SnapInto(dir.path());
   graph::ShowMakerPanel();
-  EXPECT_FALSE(graph::GraphActive);
+  EXPECT_FALSE(graph::state.active);
   EXPECT_EQ(pc::machine.mode, pc::VideoMode::Text80x25);
   // The text screen before the switch, then the panel as it went dark.
   const auto panel_snaps = testsupport::SnapFiles(dir.path());
@@ -363,7 +396,7 @@ TEST_F(GraphScreen, PictureScreensShowTheirPicturesAndEndInTextMode) {
 
   pc::keyboard::SetScript(pc::keys::ParseKeyScript("<Enter>").keys);
   graph::ShowFormulaScreens();
-  EXPECT_FALSE(graph::GraphActive);
+  EXPECT_FALSE(graph::state.active);
   EXPECT_EQ(pc::machine.mode, pc::VideoMode::Text80x25);
   const auto snaps = testsupport::SnapFiles(dir.path());
   ASSERT_GE(snaps.size(), 2u);

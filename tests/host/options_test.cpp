@@ -47,7 +47,8 @@ TEST(PlatformOptions, BadOptionsAreClearErrors) {
                           "--pause-clock=fast", "--pause-clock=", "--statistic=mode", "--statistic=",
                           "--passes=0", "--passes=100", "--passes=", "--passes=1x", "--passes=-5",
                           "--picture=", "--picture=graph.gif", "--picture=graph", "--picture=png.d/graph",
-                          "--picture=/no/such/folder/g.png"})
+                          "--picture=/no/such/folder/g.png", "--order=", "--order=random", "--order=Sweep",
+                          "--order"})
     EXPECT_NE(ParseOptions({bad}).error, "") << bad;
   EXPECT_NE(ParseOptions({"--drive=C:a", "--drive=c:b"}).error, "");
 }
@@ -158,6 +159,13 @@ TEST(PlatformOptions, StatisticAndPassesAreTaken) {
     EXPECT_EQ(parse.options.passes, c.passes) << c.arguments[0];
   }
   EXPECT_NE(ParseOptions({"--passes=100"}).error.find("1 to 99"), std::string::npos);
+}
+
+TEST(PlatformOptions, TheOrderOfThePassesIsBlockUnlessSweepIsAsked) {
+  EXPECT_EQ(ParseOptions({"/c"}).options.order, host::PassOrder::Block);
+  EXPECT_EQ(ParseOptions({"--order=block"}).options.order, host::PassOrder::Block);
+  EXPECT_EQ(ParseOptions({"--order=sweep", "/c"}).options.order, host::PassOrder::Sweep);
+  EXPECT_EQ(ParseOptions({"--order=random"}).error, "--order is block or sweep (not \"random\")");
 }
 
 // The results file is checked as the options are read: a file that could

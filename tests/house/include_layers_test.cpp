@@ -145,6 +145,35 @@ TEST(IncludeLayers, NoTwoUnitsIncludeEachOther) {
   EXPECT_EQ(report, "");
 }
 
+// measure/ measures and returns records: what it shows goes through its
+// observer, so it reaches none of the folders that draw, though they are
+// below it.
+const std::set<std::string> kNotFromMeasure = {"console", "graph", "frontend"};
+
+// Why a file of measure/ may not include this, or empty when it may.
+std::string MeasureViolation(const Include& include) {
+  if (TopFolder(include.from) != "measure") return {};
+  const std::string to = TopFolder(include.to);
+  return kNotFromMeasure.count(to) ? "measure/ draws nothing: " + to + "/ is not for it" : std::string{};
+}
+
+TEST(IncludeLayers, TheCheckSeesMeasureReachForTheScreen) {
+  EXPECT_NE(MeasureViolation({"measure/calibration.cpp", "console/text_utils.h", 1}), "");
+  EXPECT_NE(MeasureViolation({"measure/drive_measurement.h", "frontend/snap.h", 1}), "");
+  EXPECT_NE(MeasureViolation({"measure/sector_reader.cpp", "graph/graph_screen.h", 1}), "");
+  EXPECT_EQ(MeasureViolation({"measure/sector_reader.cpp", "host/disk.h", 1}), "");
+  EXPECT_EQ(MeasureViolation({"measure/stop_key.cpp", "pc/text_console.h", 1}), "");
+  EXPECT_EQ(MeasureViolation({"app/run_screen.cpp", "console/text_utils.h", 1}), "");
+}
+
+TEST(IncludeLayers, MeasureIncludesNothingThatDraws) {
+  std::string report;
+  for (const Include& include : ProgramIncludes(RATEBOX_SOURCE_DIR))
+    if (const std::string why = MeasureViolation(include); !why.empty())
+      report += include.from + ":" + std::to_string(include.line) + " includes " + include.to + ": " + why + "\n";
+  EXPECT_EQ(report, "");
+}
+
 // Who may end the process. An end is decided where it is found and thrown
 // up to main (host::ProgramEnd), which runs the shutdown chain; only app/
 // and the shutdown module (host/shutdown, host/stop_signals) may end the

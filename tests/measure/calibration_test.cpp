@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <map>
 
-#include "measure/busy_animation.h"
+#include "app/busy_animation.h"
 #include "tests/measure/measure_fixture.h"
 
 namespace measuretest {
@@ -28,16 +28,16 @@ TEST(HexWordTest, GivesFourUpperCaseDigitsMostSignificantFirst) {
 using CalibrationTest = MeasureTest;
 
 // The calibration sector, from a calibration whose reads all went well.
-int32_t SynchSector(uint8_t drive, uint16_t passes, int row, int64_t& size_sectors) {
+int32_t SynchSector(measure::RunObserver& screen, uint8_t drive, uint16_t passes, int row, int64_t& size_sectors) {
   int32_t calibration_sector = -1;
-  EXPECT_TRUE(measure::DynaSynch(drive, passes, row, size_sectors, calibration_sector));
+  EXPECT_TRUE(measure::DynaSynch(drive, passes, row, screen, size_sectors, calibration_sector));
   return calibration_sector;
 }
 
 // The peak rate, from probes that all went well.
-double PeakRate(uint8_t drive, uint16_t passes, int32_t calibration_sector, int32_t largest) {
+double PeakRate(measure::RunObserver& screen, uint8_t drive, uint16_t passes, int32_t calibration_sector, int32_t largest) {
   double peak_kb_s = 0;
-  EXPECT_TRUE(measure::GetMaxRate(drive, passes, calibration_sector, largest, peak_kb_s));
+  EXPECT_TRUE(measure::GetMaxRate(drive, passes, 1, calibration_sector, largest, screen, peak_kb_s));
   return peak_kb_s;
 }
 
@@ -65,12 +65,12 @@ TEST_F(CalibrationTest, DiskettesScanNineteenSectorsOnceOtherDrivesOneHundredPer
                            Case{'E', 0, 1, 100}}) {
     SCOPED_TRACE(std::string(1, test.letter) + " passes " + std::to_string(test.passes));
     Reset();
-    auto drives = InstallTimedDrives({{test.letter, 40000}});
+    auto drives = InstallTestDrives({{test.letter, 40000}});
     recorder.watched = drives[0];
     int64_t size = 0;
     const auto drive = static_cast<uint8_t>(test.letter - 'A');
     // Pairs all as quick: the first one scanned.
-    EXPECT_EQ(SynchSector(drive, test.passes, 1, size), test.span - 1);
+    EXPECT_EQ(SynchSector(Screen(), drive, test.passes, 1, size), test.span - 1);
     EXPECT_EQ(size, 40000);
 
     const size_t pairs = static_cast<size_t>(test.passes_made * test.span);
@@ -111,14 +111,14 @@ TEST_F(CalibrationTest, TheQuickestPairWinsTiesKeepTheSectorFoundFirst) {
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
     Reset();
-    auto drives = InstallTimedDrives({{'C', 40000}});
+    auto drives = InstallTestDrives({{'C', 40000}});
     auto seen = std::make_shared<std::map<uint64_t, int>>();
     drives[0]->cost_ms = [&test, seen](uint64_t start, uint32_t) {
       if (start == 0) return test.zero_ms;
       return test.sector_ms(start, ++(*seen)[start]);
     };
     int64_t size = 0;
-    EXPECT_EQ(SynchSector(2, test.passes, 1, size), test.expected);
+    EXPECT_EQ(SynchSector(Screen(), 2, test.passes, 1, size), test.expected);
   }
 }
 
@@ -129,11 +129,11 @@ TEST_F(CalibrationTest, SixDrivesGetAllSixAnimationKindsAndTheSeventhTheOneNotUs
     std::srand(seed);
     std::vector<std::pair<char, uint64_t>> table;
     for (char letter = 'C'; letter <= 'I'; ++letter) table.push_back({letter, 1000});
-    InstallTimedDrives(table);
+    InstallTestDrives(table);
     std::vector<int> kinds;
     for (int row = 1; row <= 7; ++row) {
       int64_t size = 0;
-      SynchSector(static_cast<uint8_t>(1 + row), 1, row, size);
+      SynchSector(Screen(), static_cast<uint8_t>(1 + row), 1, row, size);
       kinds.push_back(settings::program.animation_history.back());
     }
     std::vector<int> first_six(kinds.begin(), kinds.begin() + 6);
@@ -148,7 +148,7 @@ TEST_F(CalibrationTest, OneDriveCanGetAnyKind) {
   for (unsigned seed = 1; seed <= 200 && kinds.size() < 6; ++seed) {
     std::srand(seed);
     std::array<uint8_t, 5> history{};
-    const int kind = measure::ChooseAnimationKind(history);
+    const int kind = app::ChooseAnimationKind(history);
     EXPECT_EQ(history, (std::array<uint8_t, 5>{0, 0, 0, 0, static_cast<uint8_t>(kind)}));
     kinds.insert(kind);
   }
@@ -164,13 +164,13 @@ TEST_F(CalibrationTest, GetMaxRateTimesEightReadsPerPassEachAfterTheCalibrationS
   for (const Case& test : {Case{'C', 3, 3}, Case{'D', 0, 1}, Case{'A', 4, 1}, Case{'B', 2, 1}}) {
     SCOPED_TRACE(test.letter);
     Reset();
-    auto drives = InstallTimedDrives({{test.letter, 40000}});
+    auto drives = InstallTestDrives({{test.letter, 40000}});
     recorder.watched = drives[0];
     // 64 sectors is the quickest block: 0.5 ms plus 0.01 ms a sector.
     drives[0]->cost_ms = [](uint64_t start, uint32_t count) {
       return start == 0 ? (count == 64 ? 0.5 : 1.0) + 0.01 * count : 0.2;
     };
-    const double peak = PeakRate(static_cast<uint8_t>(test.letter - 'A'), test.passes, 33, 127);
+    const double peak = PeakRate(Screen(), static_cast<uint8_t>(test.letter - 'A'), test.passes, 33, 127);
     EXPECT_DOUBLE_EQ(peak, 64 * 512 / (CountsOf(1.14) * 1000 / host::clock::kCountsPerSecond));
 
     const auto& r = drives[0]->requests;
@@ -191,17 +191,17 @@ TEST_F(CalibrationTest, GetMaxRateTimesEightReadsPerPassEachAfterTheCalibrationS
 }
 
 TEST_F(CalibrationTest, GetMaxRateIsAtLeastOneAndFiniteForReadsTimedAsZero) {
-  auto drives = InstallTimedDrives({{'C', 40000}});
+  auto drives = InstallTestDrives({{'C', 40000}});
   drives[0]->cost_ms = [](uint64_t, uint32_t) { return 70000.0; };   // 65,024 bytes in 70 s
-  EXPECT_DOUBLE_EQ(PeakRate(2, 1, 0, 127), 1.0);
+  EXPECT_DOUBLE_EQ(PeakRate(Screen(), 2, 1, 0, 127), 1.0);
   drives[0]->cost_ms = nullptr;                                       // no time at all
-  const double peak = PeakRate(2, 1, 0, 127);
+  const double peak = PeakRate(Screen(), 2, 1, 0, 127);
   EXPECT_TRUE(std::isfinite(peak));
   EXPECT_DOUBLE_EQ(peak, 127 * 512 / measure::kOneCountMs);
 }
 
 TEST_F(CalibrationTest, CalibrateDriveGivesTheSectorTheSizeAndThePeakRate) {
-  auto drives = InstallTimedDrives({{'C', 40000}});
+  auto drives = InstallTestDrives({{'C', 40000}});
   // The pair of sector 40 is the quickest; 64-sector blocks are the fastest.
   drives[0]->cost_ms = [](uint64_t start, uint32_t count) {
     if (start != 0) return start == 40 ? 0.5 : 2.0;
@@ -209,7 +209,7 @@ TEST_F(CalibrationTest, CalibrateDriveGivesTheSectorTheSizeAndThePeakRate) {
   };
   const settings::TestDrive& entry = AddDrive('C', 1);
   measure::DriveCalibration calibration;
-  ASSERT_TRUE(measure::CalibrateDrive(entry, 1, calibration));
+  ASSERT_TRUE(measure::CalibrateDrive(entry, 1, Screen(), calibration));
   EXPECT_EQ(calibration.calibration_sector, 40);
   EXPECT_EQ(calibration.size_sectors, 40000);
   EXPECT_DOUBLE_EQ(calibration.peak_kb_s, 64 * 512 / (CountsOf(1.14) * 1000 / host::clock::kCountsPerSecond));
@@ -221,26 +221,26 @@ TEST_F(CalibrationTest, AReadErrorInCalibrationEndsItWithTheStepAndTheCodeInHex)
   struct Case {
     const char* message;
     uint64_t size_sectors;
-    std::function<void(TimedDrive&)> fail;
+    std::function<void(TestDrive&)> fail;
     size_t pauses;   // made before the failed read
   };
   const std::vector<Case> cases{
-      {"DynaSynch DiskError = 100B", 40000, [](TimedDrive& d) { d.failing.insert(50); }, 49},
+      {"DynaSynch DiskError = 100B", 40000, [](TestDrive& d) { d.failing.insert(50); }, 49},
       // Too small for the largest block: said before any read.
-      {"Drive C: holds 50 sectors; a test reads blocks of up to 127", 50, [](TimedDrive&) {}, 0},
-      {"GetMaxRate1 DiskError = 100B", 40000, [](TimedDrive& d) { d.failing_requests = {201}; }, 100},
-      {"GetMaxRate2 DiskError = 100B", 40000, [](TimedDrive& d) { d.failing_requests = {202}; }, 100},
-      {"GetMaxRate3 DiskError = 100B", 40000, [](TimedDrive& d) { d.failing_requests = {215}; }, 107},
-      {"GetMaxRate4 DiskError = 100B", 40000, [](TimedDrive& d) { d.failing_requests = {216}; }, 107},
+      {"Drive C: holds 50 sectors; a test reads blocks of up to 127", 50, [](TestDrive&) {}, 0},
+      {"GetMaxRate1 DiskError = 100B", 40000, [](TestDrive& d) { d.failing_requests = {201}; }, 100},
+      {"GetMaxRate2 DiskError = 100B", 40000, [](TestDrive& d) { d.failing_requests = {202}; }, 100},
+      {"GetMaxRate3 DiskError = 100B", 40000, [](TestDrive& d) { d.failing_requests = {215}; }, 107},
+      {"GetMaxRate4 DiskError = 100B", 40000, [](TestDrive& d) { d.failing_requests = {216}; }, 107},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.message);
     Reset();
-    auto drives = InstallTimedDrives({{'C', test.size_sectors}});
+    auto drives = InstallTestDrives({{'C', test.size_sectors}});
     test.fail(*drives[0]);
     const settings::TestDrive& entry = AddDrive('C', 1);
     measure::DriveCalibration calibration;
-    EXPECT_FALSE(measure::CalibrateDrive(entry, 1, calibration));
+    EXPECT_FALSE(measure::CalibrateDrive(entry, 1, Screen(), calibration));
     // The rows run on into each other, as the message may wrap.
     std::string screen = ScreenText();
     screen.erase(std::remove(screen.begin(), screen.end(), '\n'), screen.end());
@@ -286,7 +286,7 @@ TEST_F(BusyStepTest, OneGlyphKindsCycleInTheCellLeftOfTheCursor) {
     Reset();
     uint8_t frame = 1;
     for (size_t k = 0; k < 2 * test.glyphs.size(); ++k) {
-      measure::BusyStep(test.kind, frame);
+      app::BusyStep(test.kind, frame);
       ExpectCell(39, 10, test.glyphs[k % test.glyphs.size()], test.colour);
       ExpectCursorAt(40, 10);
       EXPECT_EQ(frame, (k + 1) % test.glyphs.size() + 1);
@@ -298,28 +298,28 @@ TEST_F(BusyStepTest, KindOneClearsTwoCellsThenShowsAPairOnItsSixthFrame) {
   con::Write("\bXY");   // something in the two cells to clear
   con::GotoXY(40, 10);
   uint8_t frame = 1;
-  measure::BusyStep(1, frame);
+  app::BusyStep(1, frame);
   ExpectCell(39, 10, 0x80, con::Yellow);
   EXPECT_EQ(Cell(40, 10).character, ' ');
   for (uint8_t expected : std::vector<uint8_t>{0x81, 0x82, 0x83, 0x84}) {
-    measure::BusyStep(1, frame);
+    app::BusyStep(1, frame);
     ExpectCell(39, 10, expected, con::Yellow);
     ExpectCursorAt(40, 10);
   }
   EXPECT_EQ(frame, 6);
-  measure::BusyStep(1, frame);
+  app::BusyStep(1, frame);
   ExpectCell(39, 10, 0x85, con::Yellow);
   ExpectCell(40, 10, 0x86, con::Yellow);
   ExpectCursorAt(40, 10);
   EXPECT_EQ(frame, 1);
-  measure::BusyStep(1, frame);   // frame 1 again clears the pair's second cell
+  app::BusyStep(1, frame);   // frame 1 again clears the pair's second cell
   ExpectCell(39, 10, 0x80, con::Yellow);
   EXPECT_EQ(Cell(40, 10).character, ' ');
 }
 
 TEST_F(BusyStepTest, KindThreeKeepsAGreyTopRowAndCyclesBlueGlyphsBelowIt) {
   uint8_t frame = 1;
-  measure::BusyStep(3, frame);
+  app::BusyStep(3, frame);
   ExpectCell(39, 10, 0x94, con::LightGrey);
   ExpectCell(40, 10, 0x95, con::LightGrey);
   ExpectCell(41, 10, 0x96, con::LightGrey);
@@ -327,11 +327,11 @@ TEST_F(BusyStepTest, KindThreeKeepsAGreyTopRowAndCyclesBlueGlyphsBelowIt) {
   ExpectCursorAt(40, 11);
   EXPECT_EQ(frame, 5);
   for (uint8_t code = 0x98; code <= 0xAB; ++code) {
-    measure::BusyStep(3, frame);
+    app::BusyStep(3, frame);
     ExpectCell(39, 11, code, con::LightBlue);
     ExpectCursorAt(40, 11);
   }
-  measure::BusyStep(3, frame);   // the 25th glyph, then back up to the top row
+  app::BusyStep(3, frame);   // the 25th glyph, then back up to the top row
   ExpectCell(39, 11, 0x97, con::LightBlue);
   ExpectCursorAt(40, 10);
   EXPECT_EQ(frame, 1);
@@ -343,7 +343,7 @@ TEST_F(BusyStepTest, KindFourShowsGlyphPairs) {
                                                        {0x8D, 0x8E}, {0x8B, 0x8C}, {0x89, 0x8A}};
   uint8_t frame = 1;
   for (size_t k = 0; k < 2 * pairs.size(); ++k) {
-    measure::BusyStep(4, frame);
+    app::BusyStep(4, frame);
     ExpectCell(39, 10, pairs[k % 6].first, con::LightGreen);
     ExpectCell(40, 10, pairs[k % 6].second, con::LightGreen);
     ExpectCursorAt(40, 10);
@@ -355,7 +355,7 @@ TEST_F(BusyStepTest, AnyOtherKindOnlyStepsBack) {
   for (int kind : {0, 7, -1}) {
     Reset();
     uint8_t frame = 3;
-    measure::BusyStep(kind, frame);
+    app::BusyStep(kind, frame);
     ExpectCursorAt(39, 10);
     EXPECT_EQ(frame, 3);
     EXPECT_EQ(Cell(39, 10).character, ' ');

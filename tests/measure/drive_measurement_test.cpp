@@ -29,7 +29,7 @@ SplitReads Split(const std::vector<ReadRequest>& requests) {
 using DriveMeasurementTest = MeasureTest;
 
 TEST_F(DriveMeasurementTest, RepeatModeReadsTheCalibrationSectorBeforeEveryTimedReadFromSectorZero) {
-  auto drives = InstallTimedDrives({{'C', 40000}});
+  auto drives = InstallTestDrives({{'C', 40000}});
   AddDrive('C', 2, 42);
   ASSERT_TRUE(Measure(100.0, {40000}));
 
@@ -45,7 +45,7 @@ TEST_F(DriveMeasurementTest, RepeatModeReadsTheCalibrationSectorBeforeEveryTimed
 }
 
 TEST_F(DriveMeasurementTest, SequentialModeWalksOnFrom381AndTheSynchReadKeepsItsDistance) {
-  auto drives = InstallTimedDrives({{'C', 40000}});
+  auto drives = InstallTestDrives({{'C', 40000}});
   settings::program.read_mode = ReadMode::Sequential;
   constexpr int64_t c = 17;
   AddDrive('C', 1, c);
@@ -69,7 +69,7 @@ TEST_F(DriveMeasurementTest, EveryDriveStartsAfreshAndIsLimitedByItsOwnSize) {
   for (ReadMode mode : {ReadMode::Repeat, ReadMode::Sequential}) {
     SCOPED_TRACE(mode == ReadMode::Repeat ? "Repeat" : "Sequential");
     Reset();
-    auto drives = InstallTimedDrives({{'C', 40000}, {'D', 20000}});
+    auto drives = InstallTestDrives({{'C', 40000}, {'D', 20000}});
     settings::program.read_mode = mode;
     AddDrive('C', 9, 3);
     AddDrive('D', 9, 5);
@@ -98,7 +98,7 @@ TEST_F(DriveMeasurementTest, PassesAreLimitedByTheDriveSizeStoredBackAndCountedI
                            Case{100000, 3, 3}, Case{8128, 1, 1}}) {
     SCOPED_TRACE(std::to_string(test.size_sectors) + " sectors, passes " + std::to_string(test.asked));
     Reset();
-    auto drives = InstallTimedDrives({{'C', test.size_sectors}});
+    auto drives = InstallTestDrives({{'C', test.size_sectors}});
     drives[0]->cost_ms = [](uint64_t, uint32_t count) { return 0.5 + 0.01 * count; };
     settings::program.log_on = true;
     settings::program.log_file_name = "ratebox.log";
@@ -122,7 +122,7 @@ TEST_F(DriveMeasurementTest, PassesAreLimitedByTheDriveSizeStoredBackAndCountedI
 }
 
 TEST_F(DriveMeasurementTest, TheTimeTableHoldsTheAverageOfThePassesAndTheCurveItsRates) {
-  auto drives = InstallTimedDrives({{'C', 40000}});
+  auto drives = InstallTestDrives({{'C', 40000}});
   // Pass 1 of every block size takes 1 ms longer than pass 2.
   drives[0]->cost_ms = [](uint64_t start, uint32_t count) {
     static int timed = 0;
@@ -149,7 +149,7 @@ TEST_F(DriveMeasurementTest, TheTimeTableHoldsTheAverageOfThePassesAndTheCurveIt
 }
 
 TEST_F(DriveMeasurementTest, LivePassPointsGiveOneDotPerPassAndOneCurvePointPerBlockSize) {
-  auto drives = InstallTimedDrives({{'C', 40000}});
+  auto drives = InstallTestDrives({{'C', 40000}});
   drives[0]->cost_ms = [](uint64_t start, uint32_t count) { return start == 0 ? 0.25 * count : 0.1; };
   settings::program.live_pass_points = true;
   AddDrive('C', 3, 1);
@@ -172,7 +172,7 @@ TEST_F(DriveMeasurementTest, LivePassPointsGiveOneDotPerPassAndOneCurvePointPerB
   }
   // Without the word, no dots.
   Reset();
-  InstallTimedDrives({{'C', 40000}});
+  InstallTestDrives({{'C', 40000}});
   AddDrive('C', 3, 1);
   ASSERT_TRUE(Measure(100.0, {40000}));
   EXPECT_TRUE(recorder.Only("pass").empty());
@@ -187,7 +187,7 @@ TEST_F(DriveMeasurementTest, GraphCallsFrameEachCurveWithColourAverageAndTaggedL
     table.push_back({letter, 9000});
     sizes.push_back(9000);
   }
-  InstallTimedDrives(table);
+  InstallTestDrives(table);
   settings::program.read_mode = ReadMode::Sequential;
   for (char letter = 'C'; letter <= 'I'; ++letter) AddDrive(letter, 1, 2, letter == 'C' ? long_comment : "disk");
   ASSERT_TRUE(Measure(200.0, sizes));
@@ -232,7 +232,7 @@ TEST_F(DriveMeasurementTest, GraphCallsFrameEachCurveWithColourAverageAndTaggedL
 }
 
 TEST_F(DriveMeasurementTest, RepeatModeScalesByOnePointOneFiveAndAClosedGraphReadsNothing) {
-  auto drives = InstallTimedDrives({{'C', 40000}});
+  auto drives = InstallTestDrives({{'C', 40000}});
   AddDrive('C', 1);
   recorder.graph_opens = false;
   EXPECT_FALSE(Measure(1000.0, {40000}));
@@ -243,7 +243,7 @@ TEST_F(DriveMeasurementTest, RepeatModeScalesByOnePointOneFiveAndAClosedGraphRea
 }
 
 TEST_F(DriveMeasurementTest, EveryPassEndsWithATwentyMsPauseAfterAnyRepeatedReads) {
-  auto drives = InstallTimedDrives({{'C', 40000}});
+  auto drives = InstallTestDrives({{'C', 40000}});
   recorder.watched = drives[0];
   drives[0]->failing_requests = {1, 2};   // the first timed read and its first repetition
   AddDrive('C', 2, 50);
@@ -259,7 +259,7 @@ TEST_F(DriveMeasurementTest, EveryPassEndsWithATwentyMsPauseAfterAnyRepeatedRead
 TEST_F(DriveMeasurementTest, FailedReadsMoveBothPositionsFiveOnAndTheRunCompletes) {
   // Repeat mode: a failed synch read of the calibration sector.
   {
-    auto drives = InstallTimedDrives({{'C', 40000}});
+    auto drives = InstallTestDrives({{'C', 40000}});
     drives[0]->failing_requests = {0};
     AddDrive('C', 1, 50);
     ASSERT_TRUE(Measure(100.0, {40000}));
@@ -280,7 +280,7 @@ TEST_F(DriveMeasurementTest, FailedReadsMoveBothPositionsFiveOnAndTheRunComplete
   }
   // Sequential mode: a failed timed read has already moved both by the block.
   Reset();
-  auto drives = InstallTimedDrives({{'C', 40000}});
+  auto drives = InstallTestDrives({{'C', 40000}});
   drives[0]->failing.insert(381);
   settings::program.read_mode = ReadMode::Sequential;
   settings::program.log_on = true;
@@ -311,7 +311,7 @@ TEST_F(DriveMeasurementTest, ADriveWhoseReadsKeepFailingIsGivenUpAndTheNextIsMea
   for (const Case& test : {Case{40000, "1,000 reads failed in a row", 1000}, Case{1000, "reads failed up to the drive's end", 199}}) {
     SCOPED_TRACE(test.why);
     Reset();
-    auto drives = InstallTimedDrives({{'C', test.size_sectors}, {'D', 40000}});
+    auto drives = InstallTestDrives({{'C', test.size_sectors}, {'D', 40000}});
     drives[0]->fail_all = true;
     settings::program.log_on = true;
     AddDrive('C', 1, 7, "bad");
@@ -345,7 +345,7 @@ TEST_F(DriveMeasurementTest, ADriveWhoseReadsKeepFailingIsGivenUpAndTheNextIsMea
 }
 
 TEST_F(DriveMeasurementTest, ASequentialWalkThatWouldPassTheDriveEndStartsAgainAt381) {
-  auto drives = InstallTimedDrives({{'A', 2880}});
+  auto drives = InstallTestDrives({{'A', 2880}});
   settings::program.read_mode = ReadMode::Sequential;
   AddDrive('A', 5, 4);
   ASSERT_TRUE(Measure(100.0, {2880}));
@@ -360,7 +360,7 @@ TEST_F(DriveMeasurementTest, ASequentialWalkThatWouldPassTheDriveEndStartsAgainA
 }
 
 TEST_F(DriveMeasurementTest, ReadsTimedAsZeroMsKeepEveryRateAndAverageFinite) {
-  InstallTimedDrives({{'C', 40000}});   // no cost: both readings are equal
+  InstallTestDrives({{'C', 40000}});   // no cost: both readings are equal
   settings::program.live_pass_points = true;
   settings::program.log_on = true;
   AddDrive('C', 1);
@@ -388,7 +388,7 @@ TEST_F(DriveMeasurementTest, TwoDrivesGiveTwoRecordsEachWithItsOwnSizeAndCurve) 
   for (ReadMode mode : {ReadMode::Repeat, ReadMode::Sequential}) {
     SCOPED_TRACE(mode == ReadMode::Repeat ? "Repeat" : "Sequential");
     Reset();
-    auto drives = InstallTimedDrives({{'C', 40000}, {'D', 20000}});
+    auto drives = InstallTestDrives({{'C', 40000}, {'D', 20000}});
     drives[0]->cost_ms = [](uint64_t, uint32_t count) { return 0.5 + 0.01 * count; };
     drives[1]->cost_ms = [](uint64_t, uint32_t count) { return 1.0 + 0.02 * count; };
     drives[1]->cached = true;
@@ -452,7 +452,7 @@ TEST_F(DriveMeasurementTest, TheRecordTellsOfTheDeviceAndWhenItsMeasurementBegan
     SCOPED_TRACE(mode == ReadMode::Repeat ? "Repeat" : "Sequential");
     Reset();
     // E: holds one pass only, and the sequential walk goes round it.
-    auto drives = InstallTimedDrives({{'C', 40000}, {'E', 8200}});
+    auto drives = InstallTestDrives({{'C', 40000}, {'E', 8200}});
     drives[0]->holes = true;
     drives[1]->logical_sector_bytes = 4096;
     settings::program.read_mode = mode;

@@ -1,115 +1,60 @@
 #pragma once
-// Shared by the measurement tests: drives whose reads take a set time on a
-// test clock and fail chosen requests, and a recorder standing in for the
-// graph screen, the outputs of a drive's record and the measurement pause.
+// Shared by the measurement tests: the test drive on its test clock, and a
+// recorder standing in for the graph screen, the outputs of a drive's
+// record and the measurement pause, with the program's own run screen as
+// the observer.
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstring>
-#include <functional>
-#include <memory>
-#include <set>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "settings/run_settings.h"
+#include "app/run_screen.h"
+#include "app/run_sequence.h"
+#include "host/clock.h"
+#include "host/disk.h"
 #include "measure/calibration.h"
 #include "measure/drive_measurement.h"
 #include "measure/drive_result.h"
 #include "measure/interval_timer.h"
 #include "measure/measure_pause.h"
 #include "measure/sector_reader.h"
-#include "host/clock.h"
-#include "host/disk.h"
 #include "pc/text_console.h"
 #include "pc/virtual_pc.h"
+#include "settings/run_settings.h"
+#include "tests/support/test_drive.h"
 
 namespace measuretest {
 
-// The interval timer's counts: advanced only by the reads of TimedDrive.
-inline uint32_t test_counts = 0;
-inline uint32_t ReadTestCounts() { return test_counts; }
-
-inline uint32_t CountsOf(double ms) {
-  return static_cast<uint32_t>(std::lround(ms * host::clock::kCountsPerSecond / 1000.0));
-}
-
-struct ReadRequest {
-  uint64_t start = 0;
-  uint32_t count = 0;
-};
-
-// An in-memory drive that records every request, fails the sectors and the
-// requests it is told to fail, and advances the test clock by each read's
-// cost. Reads past its end fail as sector not found.
-class TimedDrive : public host::disk::Drive {
- public:
-  explicit TimedDrive(uint64_t size_sectors) : size_sectors_(size_sectors) {}
-
-  uint16_t Read(uint64_t start, uint32_t count, uint8_t* buffer) override {
-    const size_t index = requests.size();
-    requests.push_back({start, count});
-    if (cost_ms) test_counts += CountsOf(cost_ms(start, count));
-    std::memset(buffer, 0, static_cast<size_t>(count) * 512);
-    if (start + count > size_sectors_) return host::disk::kSectorNotFound;
-    bool fails = fail_all || failing_requests.count(index) > 0;
-    for (uint64_t s = start; s < start + count && !fails; ++s) fails = failing.count(s) > 0;
-    return fails ? host::disk::kDataError : uint16_t{0};
-  }
-  uint64_t SizeSectors() const override { return size_sectors_; }
-  bool Cached() const override { return cached; }
-  uint32_t LogicalSectorBytes() const override { return logical_sector_bytes; }
-  bool Holes(uint64_t start, uint64_t count) const override {
-    holes_asked.push_back({start, static_cast<uint32_t>(count)});
-    return holes;
-  }
-
-  std::vector<ReadRequest> requests;
-  std::function<double(uint64_t start, uint32_t count)> cost_ms;  // none: reads take no time
-  std::set<uint64_t> failing;          // sectors whose reads fail
-  std::set<size_t> failing_requests;   // by the request's index in requests
-  bool fail_all = false;
-  bool cached = false;                 // as if read through the system's cache
-  bool holes = false;                  // the answer to every question about holes
-  uint32_t logical_sector_bytes = 512;
-  mutable std::vector<ReadRequest> holes_asked;
-
- private:
-  uint64_t size_sectors_;
-};
-
-inline std::vector<TimedDrive*> InstallTimedDrives(const std::vector<std::pair<char, uint64_t>>& drives) {
-  std::vector<host::disk::DriveEntry> table;
-  std::vector<TimedDrive*> handles;
-  for (const auto& [letter, size] : drives) {
-    host::disk::DriveEntry entry;
-    entry.letter = letter;
-    entry.path = std::string("test:") + letter;
-    auto drive = std::make_unique<TimedDrive>(size);
-    handles.push_back(drive.get());
-    entry.drive = std::move(drive);
-    table.push_back(std::move(entry));
-  }
-  host::disk::SetDriveTable(std::move(table));
-  return handles;
-}
+using testsupport::CountsOf;
+using testsupport::InstallTestDrives;
+using testsupport::ReadRequest;
+using testsupport::TestDrive;
 
 // What the measurement asked of the graph, the outputs and the pause, in order.
 struct Event {
-  std::string what;          // "open", "begin", "pass", "curve", "label", "mark", "legend", "finished", "pause"
+  std::string what;          // "open", "begin", "pass", "curve", "redraw", "label", "mark", "legend", "finished", "pause"
   int spb_or_row = 0;        // SPB, legend row, colour or pause ms
   double value = 0;          // rate, average or peak
-  int32_t scale_max = 0;
+  int32_t scale_max = 0;     // the recording graph's axis at the call
   int colour = 0;
   char letter = 0;
   std::string text;          // legend text
-  size_t reads_before = 0;   // requests of the first test drive made so far
+  size_t reads_before = 0;   // requests of the watched test drive made so far
 };
 
-struct Recorder {
+// The date line texts the recording graph shows.
+inline const std::string kTestDateText = "Test Date: Wednesday  2/3/93";
+inline const std::string kTestTimeText = "  09:05:03";
+
+// A graph that records every call and keeps an axis as the graph does, and
+// the outputs that collect each finished drive's record.
+class Recorder final : public measure::CurveSink, public measure::MeasureOutputs {
+ public:
   std::vector<Event> events;
   std::vector<measure::DriveResult> finished;   // as handed on, drive by drive
-  TimedDrive* watched = nullptr;   // whose request count each event notes
+  std::vector<std::vector<double>> redrawn_curves;   // each curve drawn whole, in order
+  TestDrive* watched = nullptr;   // whose request count each event notes
   bool graph_opens = true;
   int32_t scale_max = 800;
   // What a point above the axis raises it to, as the graph would; 0 keeps
@@ -122,97 +67,84 @@ struct Recorder {
       if (e.what == what) out.push_back(e);
     return out;
   }
+
+  void Note(Event event) {
+    event.reads_before = watched ? watched->requests.size() : 0;
+    event.scale_max = scale_max;
+    events.push_back(std::move(event));
+  }
+  static Event Named(const char* what, int spb_or_row = 0, double value = 0) {
+    Event event;
+    event.what = what;
+    event.spb_or_row = spb_or_row;
+    event.value = value;
+    return event;
+  }
+
+  std::optional<measure::GraphDate> OpenGraph(double peak_kb_s) override {
+    Note(Named("open", 0, peak_kb_s));
+    if (!graph_opens) return std::nullopt;
+    return measure::GraphDate{kTestDateText, kTestTimeText};
+  }
+  void BeginCurve(int colour) override {
+    Event e = Named("begin");
+    e.colour = colour;
+    Note(e);
+  }
+  void PlotPassPoint(int spb, double rate_kb_s, int colour) override {
+    Event e = Named("pass", spb, rate_kb_s);
+    e.colour = colour;
+    Note(e);
+    Raise(rate_kb_s);
+  }
+  void PlotCurvePoint(int spb, double rate_kb_s) override {
+    Note(Named("curve", spb, rate_kb_s));
+    Raise(rate_kb_s);
+  }
+  void LabelCurveEnd(char drive_letter) override {
+    Event e = Named("label");
+    e.letter = drive_letter;
+    Note(e);
+  }
+  void DrawAverageMark(int row, double average_kb_s) override { Note(Named("mark", row, average_kb_s)); }
+  void DrawLegendText(int row, char drive_letter, const std::string& comment) override {
+    Event e = Named("legend", row);
+    e.letter = drive_letter;
+    e.text = comment;
+    Note(e);
+  }
+  void RedrawCurve(int colour, const std::vector<double>& rates_kb_s) override {
+    Event e = Named("redraw");
+    e.colour = colour;
+    Note(e);
+    redrawn_curves.push_back(rates_kb_s);
+    for (const double rate_kb_s : rates_kb_s) Raise(rate_kb_s);
+  }
+  void DriveFinished(const measure::DriveResult& result) override {
+    Event e = Named("finished");
+    e.letter = result.drive.letter;
+    Note(e);
+    finished.push_back(result);
+  }
+
+ private:
+  void Raise(double rate_kb_s) {
+    if (raised_scale_max != 0 && rate_kb_s > scale_max) scale_max = raised_scale_max;
+  }
 };
 
-inline Recorder recorder;
-
-inline void Note(Event event) {
-  event.reads_before = recorder.watched ? recorder.watched->requests.size() : 0;
-  recorder.events.push_back(std::move(event));
-}
-
-inline Event Named(const char* what) {
-  Event event;
-  event.what = what;
-  return event;
-}
-
-inline int32_t ScaleMaxAfter(double rate_kb_s, int32_t scale_max) {
-  return recorder.raised_scale_max != 0 && rate_kb_s > scale_max ? recorder.raised_scale_max : scale_max;
-}
-
-// The date line texts the recording graph shows.
-inline const std::string kTestDateText = "Test Date: Wednesday  2/3/93";
-inline const std::string kTestTimeText = "  09:05:03";
-
-inline void RecordPause(int ms) {
-  Event e = Named("pause");
-  e.spb_or_row = ms;
-  Note(e);
-}
-
-inline measure::MeasureOutputs RecordingOutputs() {
-  return measure::MeasureOutputs{
-      {[](double peak, int32_t& scale_max, bool& ok) {
-        scale_max = recorder.scale_max;
-        ok = recorder.graph_opens;
-        Event e = Named("open");
-        e.value = peak;
-        Note(e);
-      },
-      [](int colour) {
-        Event e = Named("begin");
-        e.colour = colour;
-        Note(e);
-      },
-      [](int spb, double rate, int32_t scale_max, int colour) {
-        Event e = Named("pass");
-        e.spb_or_row = spb;
-        e.value = rate;
-        e.scale_max = scale_max;
-        e.colour = colour;
-        Note(e);
-        return ScaleMaxAfter(rate, scale_max);
-      },
-      [](int spb, double rate, int32_t scale_max) {
-        Event e = Named("curve");
-        e.spb_or_row = spb;
-        e.value = rate;
-        e.scale_max = scale_max;
-        Note(e);
-        return ScaleMaxAfter(rate, scale_max);
-      },
-      [](char letter) {
-        Event e = Named("label");
-        e.letter = letter;
-        Note(e);
-      },
-      [](int row, double average, int32_t scale_max) {
-        Event e = Named("mark");
-        e.spb_or_row = row;
-        e.value = average;
-        e.scale_max = scale_max;
-        Note(e);
-      },
-      [](int row, char letter, const std::string& text) {
-        Event e = Named("legend");
-        e.spb_or_row = row;
-        e.letter = letter;
-        e.text = text;
-        Note(e);
-      }},
-      [](std::string& date_text, std::string& time_text) {
-        date_text = kTestDateText;
-        time_text = kTestTimeText;
-      },
-      [](const measure::DriveResult& result) {
-        Event e = Named("finished");
-        e.letter = result.drive.letter;
-        Note(e);
-        recorder.finished.push_back(result);
-      },
-  };
-}
+// The program's run screen, which also keeps the steps it is told of.
+class RecordingScreen final : public app::RunScreen {
+ public:
+  RecordingScreen()
+      : app::RunScreen(settings::program.log_on, settings::program.animation_history,
+                       measure::WorkOfRun(app::PlanOfRun())) {}
+  void StepDone(const measure::WorkStep& step) override {
+    steps_seen.push_back(step);
+    app::RunScreen::StepDone(step);
+  }
+  std::vector<measure::WorkStep> steps_seen;
+};
 
 // The text screen's rows as plain text, for looking up messages.
 inline std::string ScreenText() {
@@ -229,12 +161,14 @@ class MeasureTest : public ::testing::Test {
   void SetUp() override {
     settings::program = settings::TestSettings{};
     recorder = Recorder{};
+    pausing = &recorder;
+    screen_.reset();
     results.clear();
     measure::pause_ms = RecordPause;
     measure::DiskError = 0;
     measure::TimerOverhead = 0;
-    test_counts = 0;
-    host::clock::SetCountSource(ReadTestCounts);
+    testsupport::test_counts = 0;
+    host::clock::SetCountSource(testsupport::ReadTestCounts);
     pc::ResetVideoToTextMode();
     pc::con::Window(1, 1, 80, 25);
     pc::con::ClrScr();
@@ -243,6 +177,7 @@ class MeasureTest : public ::testing::Test {
   void TearDown() override {
     measure::ReleaseReadBuffer();
     measure::pause_ms = measure::DefaultPause();
+    pausing = nullptr;
     host::clock::SetCountSource(nullptr);
     host::disk::SetDriveTable({});
   }
@@ -253,16 +188,32 @@ class MeasureTest : public ::testing::Test {
     SetUp();
   }
 
-  // Measures the drive list on the recording graph, each drive calibrated
-  // at its entry's calibration sector, with the size given for it and the
-  // peak rate given for all. results gets the records.
+  // The run screen as the observer, made when a test first asks, so that
+  // it sees the settings the test chose.
+  RecordingScreen& Screen() {
+    if (!screen_) screen_.emplace();
+    return *screen_;
+  }
+
+  // Measures the drive list on the recording graph as the program does: the
+  // plan from the settings, each drive calibrated at its entry's calibration
+  // sector, with the size given for it and the peak rate given for all; the
+  // entries keep what the measurement made of them. results gets the records.
   bool Measure(double peak_kb_s, const std::vector<int64_t>& sizes_sectors) {
     std::vector<measure::DriveCalibration> calibrations;
     for (size_t j = 0; j < sizes_sectors.size(); ++j)
       calibrations.push_back({settings::program.drives[j].calibration_sector, sizes_sectors[j], peak_kb_s});
-    return measure::MeasureDrives(calibrations, RecordingOutputs(), results);
+    return MeasureCalibrated(calibrations);
+  }
+  bool MeasureCalibrated(const std::vector<measure::DriveCalibration>& calibrations,
+                         measure::MeasureOutputs* outputs = nullptr) {
+    const bool opened = measure::MeasureDrives(app::PlanOfRun(), calibrations,
+                                               {recorder, outputs ? *outputs : recorder, Screen()}, results);
+    app::KeepMeasuredEntries(results);
+    return opened;
   }
   std::vector<measure::DriveResult> results;
+  Recorder recorder;
 
   // Puts drive `letter` as the next entry of the drive list.
   settings::TestDrive& AddDrive(char letter, int32_t passes, int32_t calibration_sector = 0, std::string comment = "") {
@@ -275,6 +226,14 @@ class MeasureTest : public ::testing::Test {
     entry.comment = std::move(comment);
     return entry;
   }
+
+ private:
+  // The pause has no context of its own: it records into the running test's recorder.
+  static inline Recorder* pausing = nullptr;
+  static void RecordPause(int ms) {
+    if (pausing != nullptr) pausing->Note(Recorder::Named("pause", ms));
+  }
+  std::optional<RecordingScreen> screen_;
 };
 
 }  // namespace measuretest

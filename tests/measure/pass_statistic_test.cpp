@@ -37,7 +37,7 @@ TEST_F(PassStatisticTest, MedianTimesMakeTheCurveAndTheAreaAndLineAveragesButNot
   for (const bool median : {false, true}) {
     SCOPED_TRACE(median ? "median" : "mean");
     Reset();
-    auto drives = InstallTimedDrives({{'C', 40000}});
+    auto drives = InstallTestDrives({{'C', 40000}});
     drives[0]->cost_ms = [](uint64_t start, uint32_t) {
       static int timed = 0;
       if (start != 0) return 0.0;   // the synch reads
@@ -78,7 +78,7 @@ TEST_F(PassStatisticTest, TheLegendRowCarriesTheMarksOfACachedDriveOrAnImageWith
   for (const Case& c : cases) {
     SCOPED_TRACE(c.legend);
     Reset();
-    auto drives = InstallTimedDrives({{'C', 40000}});
+    auto drives = InstallTestDrives({{'C', 40000}});
     drives[0]->cached = c.cached;
     drives[0]->holes = c.holes;
     AddDrive('C', 1, 9, c.comment);
@@ -93,10 +93,12 @@ TEST_F(PassStatisticTest, TheLegendRowCarriesTheMarksOfACachedDriveOrAnImageWith
 }
 
 TEST(FigureMarks, WordsForTheDriveLineAndMarksForTheShortPlaces) {
+  using host::PassOrder;
   struct Case {
     host::PassStatistic statistic;
     bool cached, holes;
     std::string words, marks;
+    PassOrder order = PassOrder::Block;
   };
   const Case cases[] = {
       {host::PassStatistic::Mean, false, false, "", ""},
@@ -105,9 +107,13 @@ TEST(FigureMarks, WordsForTheDriveLineAndMarksForTheShortPlaces) {
       {host::PassStatistic::Mean, false, true, "image with holes read as zeros", " [holes]"},
       {host::PassStatistic::Median, true, true,
        "median of passes; read through the system cache; image with holes read as zeros", " [cached] [holes]"},
+      {host::PassStatistic::Mean, false, false, "passes made as sweeps", "", PassOrder::Sweep},
+      {host::PassStatistic::Median, false, true, "median of passes; passes made as sweeps; image with holes read as zeros",
+       " [holes]", PassOrder::Sweep},
   };
   for (const Case& c : cases) {
     measure::DriveResult result;
+    result.order = c.order;
     result.statistic = c.statistic;
     result.cached = c.cached;
     result.holes = c.holes;

@@ -1,5 +1,5 @@
 // A drive faster than its peak probe: the graph's axis rises under the
-// measurement, which passes the raised ScaleMax on to every later call.
+// measurement, and the whole curve ends on the raised axis.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 #include "frontend/frontend.h"
 #include "graph/graph_screen.h"
 #include "graph/palette.h"
+#include "graph/screen_curves.h"
 #include "tests/graph/frame_probe.h"
 #include "tests/measure/measure_fixture.h"
 #include "tests/support/headless_front_end.h"
@@ -21,35 +22,12 @@ using graphtest::ShowsText;
 
 using RaisedAxisTest = MeasureTest;
 
-TEST_F(RaisedAxisTest, TheScaleAPlotCallGivesBackGoesToEveryLaterCallOfEveryDrive) {
-  auto drives = InstallTimedDrives({{'C', 40000}, {'D', 40000}});
-  // Timed reads of 1 ms: 512 KB/s at SPB 1, 1,024 at SPB 2, above the axis of 800.
-  for (TimedDrive* drive : drives) drive->cost_ms = [](uint64_t start, uint32_t) { return start == 0 ? 1.0 : 0.1; };
-  settings::program.live_pass_points = true;
-  recorder.raised_scale_max = 3000;
-  AddDrive('C', 1, 1);
-  AddDrive('D', 1, 1);
-  ASSERT_TRUE(Measure(100.0, {40000, 40000}));
-
-  size_t plots = 0;
-  bool raised = false;   // the axis rose at the pass point of SPB 2
-  for (const Event& e : recorder.events) {
-    if (e.what != "pass" && e.what != "curve" && e.what != "mark") continue;
-    SCOPED_TRACE(e.what + " " + std::to_string(e.spb_or_row));
-    EXPECT_EQ(e.scale_max, raised ? 3000 : 800);
-    if (e.what == "pass" && e.spb_or_row == 2) raised = true;
-    ++plots;
-  }
-  EXPECT_TRUE(raised);
-  EXPECT_EQ(plots, 2u * (2 * measure::MaxSec + 1));
-}
-
 // The probe reads slowly (peak about 2,530 KB/s, so the graph opens at
 // 3,000); the measured reads are quick (up to about 49,260 KB/s at 127 SPB).
 TEST_F(RaisedAxisTest, ADriveFasterThanItsProbeEndsWithItsWholeCurveOnTheRaisedAxis) {
   testsupport::StartHeadless();
-  graph::ReadPalette(graph::StartupPalette);
-  auto drives = InstallTimedDrives({{'C', 40000}});
+  graph::ReadPalette(graph::state.startup_palette);
+  auto drives = InstallTestDrives({{'C', 40000}});
   bool probed = false;
   drives[0]->cost_ms = [&probed](uint64_t, uint32_t count) {
     return probed ? 0.05 + 0.01 * count : 0.3 + 0.2 * count;
@@ -57,13 +35,12 @@ TEST_F(RaisedAxisTest, ADriveFasterThanItsProbeEndsWithItsWholeCurveOnTheRaisedA
   settings::program.live_pass_points = true;
   const settings::TestDrive& entry = AddDrive('C', 2);
   std::vector<measure::DriveCalibration> calibrations(1);
-  ASSERT_TRUE(measure::CalibrateDrive(entry, 1, calibrations[0]));
+  ASSERT_TRUE(measure::CalibrateDrive(entry, 1, Screen(), calibrations[0]));
   EXPECT_LT(calibrations[0].peak_kb_s * 1.15, 3000.0);
   probed = true;
 
-  measure::MeasureOutputs outputs = RecordingOutputs();
-  outputs.curve_sink = graph::GraphCurveSink();
-  ASSERT_TRUE(measure::MeasureDrives(calibrations, outputs, results));
+  graph::ScreenCurves curves;
+  ASSERT_TRUE(measure::MeasureDrives(app::PlanOfRun(), calibrations, {curves, recorder, Screen()}, results));
   ASSERT_EQ(results.size(), 1u);
   ASSERT_TRUE(results[0].completed);
   EXPECT_GT(results[0].curve.Rate(measure::MaxSec), 45000.0);

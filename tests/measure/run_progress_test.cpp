@@ -1,66 +1,165 @@
-// The time left of a run, and the progress the measurement reports after
-// every block size.
+// The time left of a run, worked out from the steps done so far, and the
+// steps the measurement reports.
 #include "measure/run_progress.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
+#include "host/progress.h"
+#include "measure/drive_measurement.h"
 #include "tests/measure/measure_fixture.h"
 
 namespace {
 
-using measure::RunProgress;
-using measure::TimeLeftMs;
+using measure::DriveWork;
+using measure::RunEstimate;
+using measure::StepKind;
+using measure::WorkStep;
 
-TEST(RunProgress, TimeLeftSharesTheReadTimeOutOverTheSectorsStillToRead) {
-  struct Case {
-    RunProgress progress;
-    int64_t left_ms;
-  };
-  const Case cases[] = {
-      // Block size 1 of 127, 1 pass, 20 ms pause: 1 ms of reading so far
-      // for 1 sector; 8,127 sectors and 126 pauses to go.
-      {{'C', 1, 127, 1, 1, 1, 21}, 8127 + 126 * 20},
-      // Half way in sectors (block size 90 of 127 has read 4,095 of 8,128)
-      // with 2 passes: as much reading again, and 37 x 2 pauses.
-      {{'C', 90, 127, 2, 1, 1, 3600 + 4095}, 4033 + 37 * 2 * 20},
-      {{'C', 127, 127, 3, 1, 1, 9000}, 0},          // the last block: done
-      {{'D', 127, 127, 1, 1, 3, 9000}, 2 * 9000},   // two drives of 9 s to come
-      {{'C', 0, 127, 1, 1, 1, 0}, 0},               // nothing measured yet
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.progress.spb << " of " << c.progress.max_spb << ", drive "
-                                      << c.progress.drive_number << " of " << c.progress.drives);
-    EXPECT_EQ(TimeLeftMs(c.progress, 20), c.left_ms);
+// A drive whose every read costs a + b x sectors, every pause pause_ms and
+// every step overhead_ms of the program's own work besides.
+struct CostModel {
+  const char* name;
+  double a_ms, b_ms, pause_ms, overhead_ms;
+  // The read pairs of single sectors cannot tell a read's fixed cost from
+  // its cost by the sector: where the second is most of it, the figures
+  // hold from the first probe on.
+  StepKind checked_from = StepKind::Pair;
+  double Read(int sectors) const { return a_ms + b_ms * sectors; }
+};
+
+// One step as the run makes it, and the time it takes.
+struct SimulatedStep {
+  WorkStep step;
+  double took_ms;
+};
+
+// The steps of one drive's run in their order: the calibration's pairs and
+// probes, then the measurement's passes, block size by block size.
+std::vector<SimulatedStep> StepsOf(const DriveWork& work, const CostModel& cost) {
+  std::vector<SimulatedStep> steps;
+  for (int pass = 1; pass <= work.calibration_passes; ++pass)
+    for (int pair = 0; pair < work.calibration_span; ++pair) {
+      const double read_ms = 2 * cost.Read(1);
+      steps.push_back({{StepKind::Pair, 'C', 1, pass, work.calibration_passes, 0, read_ms, 2, 2},
+                       read_ms + cost.pause_ms + cost.overhead_ms});
+    }
+  for (int pass = 1; pass <= work.calibration_passes; ++pass)
+    for (int k = 1; k <= measure::kProbesPerPass; ++k) {
+      const int sectors = k < measure::kProbesPerPass ? 16 * k : 127;
+      const double pause_ms = k < measure::kProbesPerPass ? cost.pause_ms : 0;
+      steps.push_back({{StepKind::Probe, 'C', 1, pass, work.calibration_passes, 0, cost.Read(sectors), 1, sectors},
+                       cost.Read(1) + cost.Read(sectors) + pause_ms + cost.overhead_ms});
+    }
+  for (int spb = 1; spb <= measure::MaxSec; ++spb)
+    for (int pass = 1; pass <= work.passes; ++pass)
+      steps.push_back({{StepKind::Pass, 'C', 1, pass, work.passes, spb, cost.Read(spb), 1, spb},
+                       cost.Read(1) + cost.Read(spb) + cost.pause_ms + cost.overhead_ms});
+  return steps;
+}
+
+const CostModel kModels[] = {
+    {"a disk: quick reads, the pauses make the time", 0.1, 0.004, 20.0, 0.2},
+    {"a slow drive: seeks of 8 ms", 8.0, 0.06, 20.0, 0.5},
+    {"slow transfers: 1 ms a sector", 0.5, 1.0, 20.0, 0.2, StepKind::Probe},
+    {"no pauses (the virtual clock moves at once)", 0.2, 0.01, 0.0, 0.1},
+};
+
+TEST(RunEstimate, EveryFigureFromTheFirstStepOnIsNearTheTimeReallyLeft) {
+  const DriveWork work{5, 100, 5};
+  for (const CostModel& cost : kModels) {
+    SCOPED_TRACE(cost.name);
+    const std::vector<SimulatedStep> steps = StepsOf(work, cost);
+    double total_ms = 0;
+    for (const SimulatedStep& s : steps) total_ms += s.took_ms;
+    RunEstimate estimate = measure::StartEstimate({work}, 0);
+    double now_ms = 0;
+    bool checking = false;
+    for (const SimulatedStep& s : steps) {
+      now_ms += s.took_ms;
+      measure::NoteStep(estimate, s.step, std::llround(now_ms));
+      checking = checking || s.step.kind == cost.checked_from;
+      if (!checking) continue;
+      const double left_ms = total_ms - now_ms;
+      const double error_ms = std::abs(static_cast<double>(measure::TimeLeftMs(estimate)) - left_ms);
+      ASSERT_LE(error_ms, 0.15 * left_ms + 500.0) << "at " << now_ms << " of " << total_ms << " ms";
+    }
+    EXPECT_EQ(measure::TimeLeftMs(estimate), 0) << "nothing left after the last step";
   }
 }
 
-std::vector<RunProgress> reported;
+TEST(RunEstimate, TheTimeAStopLastedIsNotCountedAndTheFigureIsRightAtOnceAfter) {
+  const DriveWork work{3, 100, 3};
+  const CostModel& cost = kModels[0];
+  const std::vector<SimulatedStep> steps = StepsOf(work, cost);
+  for (const size_t stopped_before : {size_t{5}, size_t{320}, size_t{700}}) {
+    SCOPED_TRACE(stopped_before);
+    RunEstimate plain = measure::StartEstimate({work}, 0), stopped = measure::StartEstimate({work}, 0);
+    double now_ms = 0;
+    for (size_t k = 0; k < steps.size(); ++k) {
+      now_ms += steps[k].took_ms;
+      const double gap_ms = k >= stopped_before ? 90000.0 : 0.0;   // a minute and a half in Ctrl-Z
+      measure::NoteStep(plain, steps[k].step, std::llround(now_ms));
+      measure::NoteStep(stopped, steps[k].step, std::llround(now_ms + gap_ms));
+      ASSERT_NEAR(static_cast<double>(measure::TimeLeftMs(stopped)), static_cast<double>(measure::TimeLeftMs(plain)), 100)
+          << k;
+    }
+  }
+}
+
+TEST(RunEstimate, TheWorkOfTheRunFollowsTheDrivesAndTheirPasses) {
+  RunEstimate estimate = measure::StartEstimate({{5, 100, 5}, {1, 19, 1}}, 0);
+  const auto two_drives_ms = static_cast<double>(measure::TimeLeftMs(estimate));
+  // Before any step: 20 ms a pair and a pass, the pause alone.
+  EXPECT_NEAR(two_drives_ms, (500 + 19) * 20 + (5 + 1) * 127 * 20 + (40 + 8) * 20, 0.02 * two_drives_ms);
+  // The first drive turns out small: it is measured with one pass.
+  measure::MeasuringDrive(estimate, 1, 1);
+  EXPECT_NEAR(two_drives_ms - static_cast<double>(measure::TimeLeftMs(estimate)), 4 * 127 * 20, 0.02 * two_drives_ms);
+}
 
 class RunProgressMeasured : public measuretest::MeasureTest {};
 
-TEST_F(RunProgressMeasured, EveryBlockSizeOfEveryDriveIsReportedInOrder) {
-  measuretest::InstallTimedDrives({{'C', 40000}, {'D', 20000}});
+TEST_F(RunProgressMeasured, EveryPassOfEveryDriveIsReportedInOrder) {
+  measuretest::InstallTestDrives({{'C', 40000}, {'D', 20000}});
   AddDrive('C', 1);
-  AddDrive('D', 1);
-  measure::MeasureOutputs outputs = measuretest::RecordingOutputs();
-  reported.clear();
-  outputs.block_size_done = [](const RunProgress& progress) { reported.push_back(progress); };
-  ASSERT_TRUE(measure::MeasureDrives({{0, 40000, 100.0}, {0, 20000, 100.0}}, outputs, results));
-  ASSERT_EQ(reported.size(), 2u * 127u);
-  for (size_t i = 0; i < reported.size(); ++i) {
-    const RunProgress& p = reported[i];
-    ASSERT_EQ(p.drive_letter, i < 127 ? 'C' : 'D') << i;
-    ASSERT_EQ(p.spb, static_cast<int>(i % 127) + 1) << i;
-    ASSERT_EQ(p.drive_number, i < 127 ? 1 : 2);
-    ASSERT_EQ(p.drives, 2);
-    ASSERT_EQ(p.max_spb, 127);
-    ASSERT_EQ(p.passes, 1);
-    if (i % 127 != 0) {
-      ASSERT_GE(p.drive_elapsed_ms, reported[i - 1].drive_elapsed_ms);
-    }
+  AddDrive('D', 2);
+  ASSERT_TRUE(Measure(100.0, {40000, 20000}));
+  const std::vector<WorkStep>& steps = Screen().steps_seen;
+  ASSERT_EQ(steps.size(), 3u * 127u);
+  for (size_t i = 0; i < steps.size(); ++i) {
+    const WorkStep& s = steps[i];
+    const bool first = i < 127;
+    ASSERT_EQ(s.kind, StepKind::Pass) << i;
+    ASSERT_EQ(s.drive_letter, first ? 'C' : 'D') << i;
+    ASSERT_EQ(s.drive_number, first ? 1 : 2);
+    ASSERT_EQ(s.passes, first ? 1 : 2);
+    ASSERT_EQ(s.spb, first ? static_cast<int>(i) + 1 : static_cast<int>(i - 127) / 2 + 1) << i;
+    ASSERT_EQ(s.pass, first ? 1 : static_cast<int>(i - 127) % 2 + 1) << i;
+    ASSERT_EQ(s.reads, 1);
+    ASSERT_EQ(s.sectors, s.spb);
   }
+}
+
+TEST_F(RunProgressMeasured, TheCalibrationReportsEveryPairAndProbeAndTheTitleNamesItsPass) {
+  auto drives = measuretest::InstallTestDrives({{'C', 40000}});
+  drives[0]->cost_ms = [](uint64_t, uint32_t count) { return 0.1 + 0.01 * count; };
+  const settings::TestDrive& entry = AddDrive('C', 3);
+  measure::DriveCalibration calibration;
+  host::SetProgress("");
+  ASSERT_TRUE(measure::CalibrateDrive(entry, 1, Screen(), calibration));
+  const std::vector<WorkStep>& steps = Screen().steps_seen;
+  ASSERT_EQ(steps.size(), 3u * 100u + 3u * 8u);
+  for (size_t i = 0; i < steps.size(); ++i) {
+    const bool pair = i < 300;
+    ASSERT_EQ(steps[i].kind, pair ? StepKind::Pair : StepKind::Probe) << i;
+    ASSERT_EQ(steps[i].pass, pair ? static_cast<int>(i / 100) + 1 : static_cast<int>(i - 300) / 8 + 1) << i;
+    ASSERT_EQ(steps[i].passes, 3);
+    ASSERT_EQ(steps[i].sectors, pair ? 2 : ((i - 300) % 8 == 7 ? 127 : 16 * static_cast<int>((i - 300) % 8 + 1)));
+  }
+  EXPECT_EQ(host::Progress().text.rfind("Ratebox C: calibrating, peak rate pass 3 of 3, ", 0), 0u) << host::Progress().text;
+  host::SetProgress("");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/run_screen.h"
 #include "settings/run_settings.h"
 #include "host/disk.h"
 #include "pc/text_console.h"
@@ -25,6 +26,12 @@ namespace disk = host::disk;
 namespace con = pc::con;
 using testsupport::CellsAt;
 using testsupport::RowText;
+
+// The probe of the boot sector, told to the program's run screen.
+void ProbeOnScreen(uint8_t drive, int row, int64_t& size_sectors) {
+  app::RunScreen screen(settings::program.log_on, settings::program.animation_history, {});
+  ProbeDrive(drive, 0, 1, row, screen, size_sectors);
+}
 
 std::vector<uint8_t> BootSector(uint32_t total16, uint32_t total32, uint32_t bytes_per_sector = 512,
                                 bool signature = true) {
@@ -156,7 +163,7 @@ TEST_F(SectorReader, ProbeShowsSizeLightAndLetterAndLeavesTheWindowOnTheProgress
   testsupport::TestDrive* drive = InstallOne('D', 409600);
   drive->boot_sector = BootSector(0, 409600);
   int64_t size = -1;
-  ProbeDrive(3, 0, 1, 1, size);
+  ProbeOnScreen(3, 1, size);
   EXPECT_EQ(size, 409600);
   EXPECT_EQ(DiskError, 0);
   ASSERT_EQ(drive->requests.size(), 1u);
@@ -193,7 +200,7 @@ TEST_F(SectorReader, ProgressRowsFollowTheDriveListAndTheLog) {
     con::Window(1, 1, 80, 25);
     settings::program.log_on = c.log_on;
     int64_t size = 0;
-    ProbeDrive(2, 0, 1, c.row, size);
+    ProbeOnScreen(2, c.row, size);
     EXPECT_EQ(size, 2880);
     EXPECT_EQ(CellsAt(54, 4, 6), "1 MB  ");
     if (c.top != 0) {
@@ -211,10 +218,10 @@ TEST_F(SectorReader, AFailedProbeSetsTheCodeAndShowsTheDevicesSize) {
   testsupport::TestDrive* drive = InstallOne('C', 4000);
   drive->boot_sector = BootSector(2880, 0);
   int64_t size = 0;
-  ProbeDrive(2, 0, 1, 1, size);
+  ProbeOnScreen(2, 1, size);
   EXPECT_EQ(size, 2880);
   drive->failing = {0};
-  ProbeDrive(2, 0, 1, 1, size);
+  ProbeOnScreen(2, 1, size);
   EXPECT_EQ(DiskError, disk::kDataError);
   EXPECT_EQ(size, 4000) << "not the boot sector of the probe before";
 }
@@ -227,7 +234,7 @@ TEST_F(SectorReader, ADriveThatCannotBeOpenedSaysWhyOnItsProgressRow) {
   entries[0].open_errno = EACCES;
   disk::SetDriveTable(std::move(entries));
   int64_t size = -1;
-  ProbeDrive(2, 0, 1, 1, size);
+  ProbeOnScreen(2, 1, size);
   EXPECT_EQ(DiskError, disk::kNotReady);
   EXPECT_EQ(size, 0);
   const std::string progress_row = RowText(18);
@@ -244,9 +251,11 @@ TEST_F(SectorReader, AReadOfADriveThatCannotBeOpenedSaysWhyOnce) {
   entries[0].open_error = "Permission denied";
   entries[0].open_errno = EACCES;
   disk::SetDriveTable(std::move(entries));
+  app::RunScreen screen_observer(false, settings::program.animation_history, {});
   for (int attempt = 0; attempt < 3; ++attempt) {
     ReadSectors(2, 0, 1);
     EXPECT_EQ(DiskError, disk::kNotReady);
+    TellOpenNotice(2, screen_observer);
     DiskError = 0;
   }
   std::string screen;
@@ -261,7 +270,7 @@ TEST_F(SectorReader, ACachedDriveIsNamedOnceThenItsRowIsCleared) {
   testsupport::TestDrive* drive = InstallOne('C', 2880);
   drive->cached = true;
   int64_t size = 0;
-  ProbeDrive(2, 0, 1, 1, size);
+  ProbeOnScreen(2, 1, size);
   const disk::DriveEntry* entry = disk::FindDrive('C');
   ASSERT_NE(entry, nullptr);
   EXPECT_TRUE(entry->cached_notice_shown);
@@ -304,7 +313,7 @@ TEST_F(SectorReader, ImagesAreReadAndLeftAsTheyWere) {
     ASSERT_NE(entries[0].drive, nullptr) << c.path << ": " << entries[0].open_error;
     disk::SetDriveTable(std::move(entries));
     int64_t size = 0;
-    ProbeDrive(2, 0, 1, 1, size);
+    ProbeOnScreen(2, 1, size);
     EXPECT_EQ(size, c.size) << c.path;
     EXPECT_EQ(CellsAt(54, 4, 6), c.field) << c.path;
     for (uint16_t spb = 1; spb <= 127; spb += 21) ReadSectors(2, 0, spb);
@@ -346,7 +355,7 @@ TEST_F(SectorReader, ImagesMadeByMkfsFatHaveTheSizeItWrote) {
     ASSERT_NE(entries[0].drive, nullptr) << entries[0].open_error;
     disk::SetDriveTable(std::move(entries));
     int64_t size = 0;
-    ProbeDrive(2, 0, 1, 1, size);
+    ProbeOnScreen(2, 1, size);
     EXPECT_EQ(size, c.sectors) << image;
     EXPECT_EQ(CellsAt(54, 4, 6), c.field);
     ReadSectors(2, 0, 127);

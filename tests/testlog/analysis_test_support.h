@@ -7,11 +7,14 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "graph/graph_actions.h"
 #include "graph/graph_screen.h"
+#include "measure/curve_sink.h"
 #include "host/dos.h"
 #include "frontend/frontend.h"
 #include "pc/keyboard.h"
@@ -102,70 +105,80 @@ struct GraphRecord {
   bool graphics_at_actions = false;             // the graph screen had switched into graphics
   std::vector<uint8_t> frame_at_actions;        // the frame as the graph actions got it
 };
-inline GraphRecord record;
+// The graph screen as the analysis draws on it, each call noted in record.
+class RecordingGraph final : public measure::CurveSink {
+ public:
+  explicit RecordingGraph(GraphRecord& record) : record_(record) {}
 
-inline void Note(char step) {
-  if (step != 'P' || record.order.empty() || record.order.back() != 'P') record.order += step;
-}
-inline void RecordOpen(double peak_kb_s, int32_t& scale_max, bool& ok) {
-  Note('O');
-  ++record.opens;
-  record.peak_kb_s = peak_kb_s;
-  record.screen_at_open = pc::machine.text;
-  graph::OpenGraph(peak_kb_s, scale_max, ok);
-  record.scale_max = scale_max;
-  if (!record.open_ok) ok = false;
-}
-inline void RecordBegin(int colour) {
-  if (!record.order.empty() && record.order.back() == 'L') {
-    record.curves.back().colour_again = colour;
-  } else {
-    record.curves.emplace_back();
-    record.curves.back().colour = colour;
+  std::optional<measure::GraphDate> OpenGraph(double peak_kb_s) override {
+    Note('O');
+    ++record_.opens;
+    record_.peak_kb_s = peak_kb_s;
+    record_.screen_at_open = pc::machine.text;
+    const bool ok = graph::OpenGraph(peak_kb_s);
+    record_.scale_max = graph::state.axis.scale_max;
+    if (!ok || !record_.open_ok) return std::nullopt;
+    return measure::GraphDate{graph::state.test_date_text, graph::state.test_time_text};
   }
-  Note('B');
-  graph::BeginCurve(colour);
-}
-inline int32_t RecordPoint(int spb, double rate_kb_s, int32_t scale_max) {
-  Note('P');
-  record.curves.back().points.emplace_back(spb, rate_kb_s);
-  const int32_t after = graph::PlotCurvePoint(spb, rate_kb_s, scale_max);
-  if (after != scale_max) record.axis_raised = true;
-  return after;
-}
-inline void RecordLabel(char letter) {
-  Note('L');
-  record.curves.back().label = letter;
-  graph::LabelCurveEnd(letter);
-}
-inline void RecordMark(int row, double average_kb_s, int32_t scale_max) {
-  Note('M');
-  record.curves.back().legend_row = row;
-  record.curves.back().average_kb_s = average_kb_s;
-  graph::DrawAverageMark(row, average_kb_s, scale_max);
-}
-inline void RecordLegend(int row, char letter, const std::string& comment) {
-  Note('T');
-  EXPECT_EQ(row, record.curves.back().legend_row);
-  record.curves.back().legend_letter = letter;
-  record.curves.back().comment = comment;
-  graph::DrawLegendText(row, letter, comment);
-}
-// The analysis draws no pass points: one would show as a failure.
-inline int32_t NoPassPoint(int spb, double, int32_t scale_max, int) {
-  ADD_FAILURE() << "a pass point at SPB " << spb;
-  return scale_max;
-}
-inline exporter::ExportFailure RecordActions(bool immediate, char letter, const std::string& comment) {
-  Note('A');
-  ++record.actions;
-  record.immediate = immediate;
-  record.actions_letter = letter;
-  record.actions_comment = comment;
-  record.graphics_at_actions = pc::machine.mode == pc::VideoMode::Graphics640x480;
-  record.frame_at_actions.assign(pc::machine.frame.begin(), pc::machine.frame.end());
-  return testlog::DefaultAnalysisGraph().graph_actions(immediate, letter, comment);
-}
+  void BeginCurve(int colour) override {
+    if (!record_.order.empty() && record_.order.back() == 'L') {
+      record_.curves.back().colour_again = colour;
+    } else {
+      record_.curves.emplace_back();
+      record_.curves.back().colour = colour;
+    }
+    Note('B');
+    graph::BeginCurve(colour);
+  }
+  // The analysis draws no pass points: one shows as a failure.
+  void PlotPassPoint(int spb, double, int) override { ADD_FAILURE() << "a pass point at SPB " << spb; }
+  void PlotCurvePoint(int spb, double rate_kb_s) override {
+    Note('P');
+    record_.curves.back().points.emplace_back(spb, rate_kb_s);
+    const int32_t before = graph::state.axis.scale_max;
+    graph::PlotCurvePoint(spb, rate_kb_s);
+    if (graph::state.axis.scale_max != before) record_.axis_raised = true;
+  }
+  void LabelCurveEnd(char letter) override {
+    Note('L');
+    record_.curves.back().label = letter;
+    graph::LabelCurveEnd(letter);
+  }
+  void DrawAverageMark(int row, double average_kb_s) override {
+    Note('M');
+    record_.curves.back().legend_row = row;
+    record_.curves.back().average_kb_s = average_kb_s;
+    graph::DrawAverageMark(row, average_kb_s);
+  }
+  void DrawLegendText(int row, char letter, const std::string& comment) override {
+    Note('T');
+    EXPECT_EQ(row, record_.curves.back().legend_row);
+    record_.curves.back().legend_letter = letter;
+    record_.curves.back().comment = comment;
+    graph::DrawLegendText(row, letter, comment);
+  }
+
+  // The analysis draws each curve once.
+  void RedrawCurve(int, const std::vector<double>&) override { ADD_FAILURE() << "a curve drawn again"; }
+
+  // The graph actions, noted, then the program's own.
+  exporter::ExportFailure Actions(bool immediate, char letter, const std::string& comment) {
+    Note('A');
+    ++record_.actions;
+    record_.immediate = immediate;
+    record_.actions_letter = letter;
+    record_.actions_comment = comment;
+    record_.graphics_at_actions = pc::machine.mode == pc::VideoMode::Graphics640x480;
+    record_.frame_at_actions.assign(pc::machine.frame.begin(), pc::machine.frame.end());
+    return graph::OfferGraphActions(immediate, letter, comment);
+  }
+
+ private:
+  void Note(char step) {
+    if (step != 'P' || record_.order.empty() || record_.order.back() != 'P') record_.order += step;
+  }
+  GraphRecord& record_;
+};
 
 // The screen shows the text row by row as UTF-8; the attribute of a cell
 // (1-based column and row) of a snap.
@@ -198,11 +211,8 @@ class AnalysisTest : public ::testing::Test {
     std::filesystem::current_path(work_.path());
     testsupport::SnapInto(snaps_.path());
     record = GraphRecord{};
-    testlog::analysis_graph = {
-        {RecordOpen, RecordBegin, NoPassPoint, RecordPoint, RecordLabel, RecordMark, RecordLegend}, RecordActions};
   }
   void TearDown() override {
-    testlog::analysis_graph = testlog::DefaultAnalysisGraph();
     host::dos::SetFreeMemory(nullptr);
     testsupport::SnapInto("");
     std::filesystem::current_path(previous_directory_);
@@ -212,8 +222,12 @@ class AnalysisTest : public ::testing::Test {
   }
   testlog::AnalysisStop Analyze(const std::string& script) {
     Keys(script);
-    return testlog::AnalyzeLog(files_);
+    return testlog::AnalyzeLog({graph_, [this](bool immediate, char letter, const std::string& comment) {
+                                  return graph_.Actions(immediate, letter, comment);
+                                }},
+                               files_);
   }
+  GraphRecord record;
   std::string Work(const std::string& name) const { return work_ / name; }
   testsupport::FaultyFiles files_;   // the analysis' files, with the faults a test sets
   std::vector<std::string> Waits() const { return testsupport::SnapFiles(snaps_.path()); }
@@ -225,6 +239,7 @@ class AnalysisTest : public ::testing::Test {
   std::string WaitSnap(size_t n) const { return Waits().at(n); }
 
  private:
+  RecordingGraph graph_{record};
   std::filesystem::path previous_directory_;
   testsupport::TempDir work_;
   testsupport::TempDir snaps_;

@@ -14,7 +14,6 @@ namespace {
 namespace files = host::files;
 using analysis_test::AnalysisTest;
 using analysis_test::LoggedCurve;
-using analysis_test::record;
 using analysis_test::WriteLog;
 
 // The colour of the i-th curve drawn (from 0): 10 to 15, then 9, 10, ...

@@ -117,18 +117,24 @@ TEST(LogFormat, TheDriveLineSaysWhatIsNotTheDrivesOwn) {
     host::PassStatistic statistic;
     bool cached, holes;
     std::string line3;
+    host::PassOrder order = host::PassOrder::Block;
   };
   const Case cases[] = {
       {host::PassStatistic::Mean, false, false, "Testing drive volume D: "},
       {host::PassStatistic::Median, false, false, "Testing drive volume D: median of passes"},
       {host::PassStatistic::Mean, true, false, "Testing drive volume D: read through the system cache"},
       {host::PassStatistic::Median, false, true, "Testing drive volume D: median of passes; image with holes read as zeros"},
+      {host::PassStatistic::Median, false, false, "Testing drive volume D: median of passes; passes made as sweeps",
+       host::PassOrder::Sweep},
+      {host::PassStatistic::Mean, true, false,
+       "Testing drive volume D: passes made as sweeps; read through the system cache", host::PassOrder::Sweep},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line3);
     measure::DriveResult result = KnownResult();
     result.drive.letter = 'D';
     result.drive.passes = 15;
+    result.order = c.order;
     result.statistic = c.statistic;
     result.cached = c.cached;
     result.holes = c.holes;

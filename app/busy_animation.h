@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-namespace measure {
+namespace app {
 
 constexpr int kAnimationKinds = 6;
 
@@ -19,4 +19,4 @@ void BusyStep(int kind, uint8_t& frame);
 // puts the kind in as the newest.
 int ChooseAnimationKind(std::array<uint8_t, 5>& history);
 
-}  // namespace measure
+}  // namespace app

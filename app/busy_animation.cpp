@@ -1,11 +1,11 @@
-#include "measure/busy_animation.h"
+#include "app/busy_animation.h"
 
 #include <cstdlib>
 #include <span>
 
 #include "pc/text_console.h"
 
-namespace measure {
+namespace app {
 
 namespace con = pc::con;
 
@@ -110,4 +110,4 @@ int ChooseAnimationKind(std::array<uint8_t, 5>& history) {
   return kind;
 }
 
-}  // namespace measure
+}  // namespace app

@@ -1,0 +1,30 @@
+#include "graph/screen_curves.h"
+
+#include "graph/graph_screen.h"
+
+namespace graph {
+
+std::optional<measure::GraphDate> ScreenCurves::OpenGraph(double peak_kb_s) {
+  if (!graph::OpenGraph(peak_kb_s)) return std::nullopt;
+  return measure::GraphDate{state.test_date_text, state.test_time_text};
+}
+
+void ScreenCurves::BeginCurve(int colour) { graph::BeginCurve(colour); }
+
+void ScreenCurves::PlotPassPoint(int spb, double rate_kb_s, int colour) { graph::PlotPassPoint(spb, rate_kb_s, colour); }
+
+void ScreenCurves::PlotCurvePoint(int spb, double rate_kb_s) { graph::PlotCurvePoint(spb, rate_kb_s); }
+
+void ScreenCurves::LabelCurveEnd(char drive_letter) { graph::LabelCurveEnd(drive_letter); }
+
+void ScreenCurves::DrawAverageMark(int row, double average_kb_s) { graph::DrawAverageMark(row, average_kb_s); }
+
+void ScreenCurves::DrawLegendText(int row, char drive_letter, const std::string& comment) {
+  graph::DrawLegendText(row, drive_letter, comment);
+}
+
+void ScreenCurves::RedrawCurve(int colour, const std::vector<double>& rates_kb_s) {
+  graph::ReplaceCurve(colour, rates_kb_s);
+}
+
+}  // namespace graph

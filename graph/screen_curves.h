@@ -1,0 +1,23 @@
+#pragma once
+// The graph screen as a curve sink: the test run and the log analysis draw
+// through it; its state is the graph's own record.
+#include <optional>
+#include <string>
+
+#include "measure/curve_sink.h"
+
+namespace graph {
+
+class ScreenCurves final : public measure::CurveSink {
+ public:
+  std::optional<measure::GraphDate> OpenGraph(double peak_kb_s) override;
+  void BeginCurve(int colour) override;
+  void PlotPassPoint(int spb, double rate_kb_s, int colour) override;
+  void PlotCurvePoint(int spb, double rate_kb_s) override;
+  void LabelCurveEnd(char drive_letter) override;
+  void DrawAverageMark(int row, double average_kb_s) override;
+  void DrawLegendText(int row, char drive_letter, const std::string& comment) override;
+  void RedrawCurve(int colour, const std::vector<double>& rates_kb_s) override;
+};
+
+}  // namespace graph

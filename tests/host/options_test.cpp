@@ -61,7 +61,7 @@ TEST(PlatformOptions, AValueStandsAfterAnEqualsSignOrAsTheNextArgument) {
   const std::vector<std::pair<std::string, std::string>> options = {
       {"--drive", "D:disk.img"}, {"--display", "headless"}, {"--keys", "<Esc>"},  {"--snap", "out"},
       {"--printer", "|lp"},      {"--pause-clock", "virtual"}, {"--json", json}, {"--statistic", "median"},
-      {"--passes", "12"},        {"--picture", picture}};
+      {"--passes", "12"},        {"--picture", picture},   {"--order", "sweep"}};
   std::vector<std::string> joined, apart;
   for (const auto& [name, value] : options) {
     joined.push_back(name + "=" + value);
@@ -85,6 +85,7 @@ TEST(PlatformOptions, AValueStandsAfterAnEqualsSignOrAsTheNextArgument) {
     EXPECT_EQ(o.json_file, json);
     EXPECT_EQ(o.statistic, host::PassStatistic::Median);
     EXPECT_EQ(o.passes, 12);
+    EXPECT_EQ(o.order, host::PassOrder::Sweep);
     EXPECT_EQ(o.pictures, std::vector<std::string>{picture});
     EXPECT_EQ(o.command_tail, "/c");
   }

@@ -3,11 +3,13 @@
 // comparison (bench/fidelity.sh). For every block size of 1 to 127 sectors
 // and every pass: an untimed read of the calibration sector, a timed read
 // of the block at offset 0 with O_DIRECT into an aligned buffer, then a
-// 20 ms pause.
+// 20 ms pause. In block order all passes of a block size come one after
+// the other; in sweep order each pass reads every block size once.
 //
-//   ratebox_replica IMAGE [PASSES [CALIBRATION_SECTOR]]
+//   ratebox_replica IMAGE [PASSES [CALIBRATION_SECTOR [block|sweep]]]
 //
-// PASSES defaults to 15, CALIBRATION_SECTOR to 0. Prints one JSON object:
+// PASSES defaults to 15, CALIBRATION_SECTOR to 0, the order to block.
+// Prints one JSON object:
 // {"passes": P, "calibration_sector": S, "pass_times_ms": [[...], ...]},
 // entry i-1 of pass_times_ms holding the times of block size i in order.
 #include <fcntl.h>
@@ -45,14 +47,15 @@ void Pause() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2 || argc > 4) {
-    fprintf(stderr, "usage: %s IMAGE [PASSES [CALIBRATION_SECTOR]]\n", argv[0]);
+  if (argc < 2 || argc > 5) {
+    fprintf(stderr, "usage: %s IMAGE [PASSES [CALIBRATION_SECTOR [block|sweep]]]\n", argv[0]);
     return 2;
   }
   const long passes = argc > 2 ? strtol(argv[2], nullptr, 10) : 15;
   const long calibration_sector = argc > 3 ? strtol(argv[3], nullptr, 10) : 0;
-  if (passes < 1 || calibration_sector < 0) {
-    fprintf(stderr, "replica: PASSES must be 1 or more and CALIBRATION_SECTOR 0 or more\n");
+  const bool sweep = argc > 4 && strcmp(argv[4], "sweep") == 0;
+  if (passes < 1 || calibration_sector < 0 || (argc > 4 && !sweep && strcmp(argv[4], "block") != 0)) {
+    fprintf(stderr, "replica: PASSES must be 1 or more, CALIBRATION_SECTOR 0 or more, the order block or sweep\n");
     return 2;
   }
   const int fd = open(argv[1], O_RDONLY | O_DIRECT | O_CLOEXEC);
@@ -67,23 +70,26 @@ int main(int argc, char** argv) {
   }
   std::vector<double> times_ms(static_cast<size_t>(kLargestSectors * passes));
 
-  for (int spb = 1; spb <= kLargestSectors; ++spb) {
-    for (long pass = 0; pass < passes; ++pass) {
-      timespec start{}, stop{};
-      if (ReadWhole(fd, buffer, kSectorBytes, static_cast<off_t>(calibration_sector) * kSectorBytes) != 0) {
-        fprintf(stderr, "replica: the read of sector %ld failed\n", calibration_sector);
-        return 1;
-      }
-      clock_gettime(CLOCK_MONOTONIC_RAW, &start);
-      const int failed = ReadWhole(fd, buffer, static_cast<size_t>(spb) * kSectorBytes, 0);
-      clock_gettime(CLOCK_MONOTONIC_RAW, &stop);
-      if (failed) {
-        fprintf(stderr, "replica: the read of %d sectors failed\n", spb);
-        return 1;
-      }
-      times_ms[static_cast<size_t>((spb - 1) * passes + pass)] = ElapsedMs(start, stop);
-      Pause();
+  const long reads = kLargestSectors * passes;
+  for (long read = 0; read < reads; ++read) {
+    // Block order: read r is pass r % passes of block size r / passes + 1;
+    // sweep order: block size r % 127 + 1 of pass r / 127.
+    const int spb = static_cast<int>(sweep ? read % kLargestSectors : read / passes) + 1;
+    const long pass = sweep ? read / kLargestSectors : read % passes;
+    timespec start{}, stop{};
+    if (ReadWhole(fd, buffer, kSectorBytes, static_cast<off_t>(calibration_sector) * kSectorBytes) != 0) {
+      fprintf(stderr, "replica: the read of sector %ld failed\n", calibration_sector);
+      return 1;
     }
+    clock_gettime(CLOCK_MONOTONIC_RAW, &start);
+    const int failed = ReadWhole(fd, buffer, static_cast<size_t>(spb) * kSectorBytes, 0);
+    clock_gettime(CLOCK_MONOTONIC_RAW, &stop);
+    if (failed) {
+      fprintf(stderr, "replica: the read of %d sectors failed\n", spb);
+      return 1;
+    }
+    times_ms[static_cast<size_t>((spb - 1) * passes + pass)] = ElapsedMs(start, stop);
+    Pause();
   }
 
   printf("{\"passes\": %ld, \"calibration_sector\": %ld, \"pass_times_ms\": [", passes, calibration_sector);

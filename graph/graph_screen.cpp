@@ -15,6 +15,7 @@
 #include "host/clock.h"
 #include "pc/graphics.h"
 #include "pc/text_console.h"
+#include "pc/virtual_pc.h"
 
 namespace graph {
 
@@ -163,7 +164,12 @@ void DrawCurveEndLabel(char drive_letter) {
   gfx::WriteText(std::string(1, drive_letter) + ":");
 }
 
-void DrawAverage(int row, double average_kb_s, int32_t scale_max) {
+void DrawCurvesOver(int left, int top, int right, int bottom, size_t steps_before, int32_t scale_max);
+void DrawAgain(const DrawnStep& step, int32_t scale_max, size_t index);
+
+// steps_before: how many of the drawn steps came before this one, whose
+// curves lie over its box.
+void DrawAverage(int row, double average_kb_s, int32_t scale_max, size_t steps_before) {
   gfx::SetWindow(kPlotLeft, kPlotTop, kPlotRight, kPlotBottom);
   gfx::MoveTo(0, RateY(average_kb_s, scale_max));
   const gfx::LineSettings kept = gfx::CurrentLineSettings();
@@ -178,6 +184,7 @@ void DrawAverage(int row, double average_kb_s, int32_t scale_max) {
   const int width = gfx::TextWidth(text);
   gfx::EmptyBar(kLegendValueX - 1, y - 7, kLegendValueX + 5 + width, y + 5);
   gfx::WriteTextAt(kLegendValueX, y, text);
+  DrawCurvesOver(kLegendValueX - 1, y - 7, kLegendValueX + 5 + width, y + 5, steps_before, scale_max);
 
   // The letter and comment keep their column unless a value of this graph
   // would reach into it.
@@ -187,7 +194,7 @@ void DrawAverage(int row, double average_kb_s, int32_t scale_max) {
     state.legend_text_x[static_cast<size_t>(row)] = fits ? kLegendTextX : kLegendValueX + widest + kLegendGap;
 }
 
-void DrawLegend(int row, char drive_letter, const std::string& comment) {
+void DrawLegend(int row, char drive_letter, const std::string& comment, size_t steps_before, int32_t scale_max) {
   std::string shown = Limit(comment, kMaxCommentLength);
   std::replace(shown.begin(), shown.end(), '_', ' ');
   std::string text = std::string(1, drive_letter) + ": " + shown;
@@ -202,16 +209,50 @@ void DrawLegend(int row, char drive_letter, const std::string& comment) {
   gfx::SetJustify(gfx::HorizontalJustify::Left, gfx::VerticalJustify::Centre);
   gfx::EmptyBar(x - 1, y - 7, x + 1 + gfx::TextWidth(text), y + 5);
   gfx::WriteTextAt(x, y, text);
+  DrawCurvesOver(x - 1, y - 7, x + 1 + gfx::TextWidth(text), y + 5, steps_before, scale_max);
 }
 
-void DrawAgain(const DrawnStep& step, int32_t scale_max) {
+// The legend lies under the curves: a legend box just cleared and written
+// gets the curves and pass points of the first steps_before drawn steps
+// drawn again over it, in their order. Nothing outside the box changes
+// (the curves are drawn whole, then the frame around the box is put back),
+// and the drawing settings end as the legend left them (justified left /
+// centre). Lines and pixels leave the frame's texts as they are.
+void DrawCurvesOver(int left, int top, int right, int bottom, size_t steps_before, int32_t scale_max) {
+  const gfx::Window window = gfx::CurrentWindow();
+  const int colour = gfx::Colour(), pen_x = gfx::PenX(), pen_y = gfx::PenY();
+  const gfx::LineSettings line = gfx::CurrentLineSettings();
+  const std::vector<uint8_t> before(pc::machine.frame.begin(), pc::machine.frame.end());
+  for (size_t i = 0; i < steps_before && i < state.drawn.size(); ++i) {
+    const DrawnStep& step = state.drawn[i];
+    if (step.kind == Drawn::CurveBegin || step.kind == Drawn::PassPoint || step.kind == Drawn::CurvePoint)
+      DrawAgain(step, scale_max, i);
+  }
+
+  uint8_t* frame = pc::FrameToDraw();
+  for (int y = 0; y < pc::kGraphicsHeight; ++y)
+    for (int x = 0; x < pc::kGraphicsWidth; ++x) {
+      if (x >= left && x <= right && y >= top && y <= bottom) continue;
+      const size_t at = static_cast<size_t>(y) * pc::kGraphicsWidth + static_cast<size_t>(x);
+      frame[at] = before[at];
+    }
+
+  gfx::SetWindow(window.left, window.top, window.right, window.bottom);
+  gfx::MoveTo(pen_x, pen_y);
+  gfx::SetColour(colour);
+  gfx::SetLineSettings(line);
+  gfx::SetJustify(gfx::HorizontalJustify::Left, gfx::VerticalJustify::Centre);
+}
+
+// The drawn step at index, again, on the axis of scale_max.
+void DrawAgain(const DrawnStep& step, int32_t scale_max, size_t index) {
   switch (step.kind) {
     case Drawn::CurveBegin: DrawCurveBegin(step.colour); return;
     case Drawn::PassPoint: DrawPassPoint(step.spb_or_row, step.rate_kb_s, scale_max, step.colour); return;
     case Drawn::CurvePoint: DrawCurvePoint(step.spb_or_row, step.rate_kb_s, scale_max); return;
     case Drawn::CurveEndLabel: DrawCurveEndLabel(step.drive_letter); return;
-    case Drawn::AverageMark: DrawAverage(step.spb_or_row, step.rate_kb_s, scale_max); return;
-    case Drawn::LegendText: DrawLegend(step.spb_or_row, step.drive_letter, step.comment); return;
+    case Drawn::AverageMark: DrawAverage(step.spb_or_row, step.rate_kb_s, scale_max, index); return;
+    case Drawn::LegendText: DrawLegend(step.spb_or_row, step.drive_letter, step.comment, index, scale_max); return;
   }
 }
 
@@ -221,7 +262,7 @@ void DrawAllAgain(const RateAxis axis) {
   gfx::ClearScreen();
   ResetLegendColumns();
   DrawFrame(axis);
-  for (const DrawnStep& step : state.drawn) DrawAgain(step, axis.scale_max);
+  for (size_t i = 0; i < state.drawn.size(); ++i) DrawAgain(state.drawn[i], axis.scale_max, i);
   state.axis = axis;
 }
 
@@ -302,12 +343,12 @@ void LabelCurveEnd(char drive_letter) {
 
 void DrawAverageMark(int row, double average_kb_s) {
   state.drawn.push_back({Drawn::AverageMark, row, average_kb_s, 0, 0, {}});
-  DrawAverage(row, average_kb_s, state.axis.scale_max);
+  DrawAverage(row, average_kb_s, state.axis.scale_max, state.drawn.size() - 1);
 }
 
 void DrawLegendText(int row, char drive_letter, const std::string& comment) {
   state.drawn.push_back({Drawn::LegendText, row, 0, 0, drive_letter, comment});
-  DrawLegend(row, drive_letter, comment);
+  DrawLegend(row, drive_letter, comment, state.drawn.size() - 1, state.axis.scale_max);
 }
 
 void ReplaceCurve(int colour, const std::vector<double>& rates_kb_s) {

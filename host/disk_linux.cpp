@@ -3,7 +3,8 @@
 // the file system allows it, so that a test measures the drive and not
 // memory; a file system that refuses direct reads, or one that lives in
 // memory anyway (tmpfs, ramfs), is read through the cache and the drive is
-// marked Cached.
+// marked Cached. So is a loop device whose backing file lives in memory or
+// that does not read its file direct.
 //
 // Direct reads need the file offset, the length and the memory address
 // aligned to the device's logical block (4096 bytes on many newer disks).
@@ -14,6 +15,7 @@
 #include <linux/magic.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
@@ -21,6 +23,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <utility>
 
 #include "host/disk.h"
 #include "host/disk_linux.h"
@@ -40,10 +44,24 @@ constexpr size_t kScratchStartBytes = kLargestReadBytes + 2 * 65536;
 uint64_t RoundDown(uint64_t value, uint64_t unit) { return value / unit * unit; }
 uint64_t RoundUp(uint64_t value, uint64_t unit) { return (value + unit - 1) / unit * unit; }
 
+// Whether bytes [first, end) of the file open as fd hold a hole, as far as
+// the file reaches. Moves the file offset, which no read here relies on.
+bool HolesIn(int fd, uint64_t first, uint64_t end) {
+  struct stat st{};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  const uint64_t file_bytes = static_cast<uint64_t>(st.st_size);
+  end = std::min(end, file_bytes);
+  if (first >= end) return false;
+  const off_t hole = ::lseek(fd, static_cast<off_t>(first), SEEK_HOLE);
+  if (hole >= 0) return static_cast<uint64_t>(hole) < end;
+  // No word on the range: fewer blocks than the length means holes.
+  return static_cast<uint64_t>(st.st_blocks) * 512 < file_bytes;
+}
+
 class LinuxDrive final : public Drive {
  public:
   LinuxDrive(int fd, uint64_t size_sectors, uint32_t block_bytes, uint32_t memory_align_bytes, bool direct,
-             bool cached, bool block_device)
+             bool cached, bool block_device, std::optional<LoopBacking> loop)
       : fd_(fd),
         size_sectors_(size_sectors),
         block_bytes_(block_bytes),
@@ -51,7 +69,8 @@ class LinuxDrive final : public Drive {
         logical_sector_bytes_(block_device ? block_bytes : kSectorBytes),
         direct_(direct),
         cached_(cached),
-        block_device_(block_device) {}
+        block_device_(block_device),
+        loop_(std::move(loop)) {}
   ~LinuxDrive() override {
     ::close(fd_);
     Release(scratch_);
@@ -79,18 +98,16 @@ class LinuxDrive final : public Drive {
   uint32_t LogicalSectorBytes() const override { return logical_sector_bytes_; }
 
   bool Holes(uint64_t start, uint64_t count) const override {
-    if (block_device_) return false;
-    struct stat st{};
-    if (::fstat(fd_, &st) != 0) return false;
-    const uint64_t file_bytes = static_cast<uint64_t>(st.st_size);
-    const uint64_t first = start * kSectorBytes;
-    const uint64_t end = std::min((start + count) * kSectorBytes, file_bytes);
-    if (first >= end) return false;
-    // The reads go by pread, so moving the file offset disturbs nothing.
-    const off_t hole = ::lseek(fd_, static_cast<off_t>(first), SEEK_HOLE);
-    if (hole >= 0) return static_cast<uint64_t>(hole) < end;
-    // No word on the range: fewer blocks than the length means holes.
-    return static_cast<uint64_t>(st.st_blocks) * 512 < file_bytes;
+    const uint64_t first = start * kSectorBytes, end = (start + count) * kSectorBytes;
+    if (!block_device_) return HolesIn(fd_, first, end);
+    // A loop device reads its backing file: the holes are the file's, where
+    // the device's sectors lie in it.
+    if (!loop_) return false;
+    const int backing = ::open(loop_->backing_file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (backing < 0) return false;
+    const bool holes = HolesIn(backing, loop_->offset_bytes + first, loop_->offset_bytes + end);
+    ::close(backing);
+    return holes;
   }
 
  private:
@@ -153,6 +170,7 @@ class LinuxDrive final : public Drive {
   bool direct_;
   bool cached_;
   bool block_device_;
+  std::optional<LoopBacking> loop_;
   AlignedBuffer scratch_;
 };
 
@@ -274,8 +292,14 @@ DriveEntry OpenDrive(char letter, const std::string& path) {
   if (block_bytes < kSectorBytes) block_bytes = kSectorBytes;
   if (memory_align_bytes < block_bytes && block_device) memory_align_bytes = block_bytes;
 
+  // A loop device's reads are its backing file's: from memory when the file
+  // lives there, or from the file's pages in the cache when the loop does
+  // not read it direct, whatever the device itself allows.
+  std::optional<LoopBacking> loop;
+  if (block_device) loop = LoopBackingOf("/sys", ::major(st.st_rdev), ::minor(st.st_rdev));
+  const bool loop_cached = loop && (!loop->direct_io || InMemoryFileSystem(loop->backing_file));
   entry.drive = std::make_unique<LinuxDrive>(fd, size_bytes / kSectorBytes, block_bytes, memory_align_bytes,
-                                             direct, !direct, block_device);
+                                             direct, !direct || loop_cached, block_device, std::move(loop));
   return entry;
 }
 

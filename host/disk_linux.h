@@ -37,6 +37,17 @@ std::vector<DiscoveredDrive> OrderDrives(bool fd0_exists, bool fd1_exists,
 // The /dev path of a /sys/block name ("cciss!c0d0" is /dev/cciss/c0d0).
 std::string DevicePathOf(const std::string& block_name);
 
+// What stands behind a loop device, or a partition of one, while a file is
+// attached: the backing file, where in it the device's first byte lies, and
+// whether the loop reads the file with direct I/O (without it every read
+// of the device may come from the file's pages in the system cache).
+struct LoopBacking {
+  std::string backing_file;
+  uint64_t offset_bytes = 0;
+  bool direct_io = false;
+};
+std::optional<LoopBacking> LoopBackingOf(const std::string& sys_root, uint32_t major, uint32_t minor);
+
 // The model of the disk behind a block device path, where sysfs has one.
 std::string ModelOf(const std::string& path);
 

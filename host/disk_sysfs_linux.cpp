@@ -2,10 +2,13 @@
 //   /sys/block/NAME            one folder per whole disk; "size" holds its
 //                              length in 512-byte units, "device/model" the
 //                              model where the bus reports one, and a loop
-//                              device has "loop/backing_file" while attached
+//                              device has "loop/backing_file" while attached,
+//                              with "loop/offset" (bytes into the file) and
+//                              "loop/dio" (1: the file is read direct)
 //   /sys/dev/block/MAJ:MIN     a link to the folder of any block device;
 //                              a partition's folder holds a "partition" file
-//                              and sits inside its disk's folder
+//                              and sits inside its disk's folder; its
+//                              "start" is its first sector on the disk
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
@@ -14,6 +17,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 #include <system_error>
 
 #include "host/disk.h"
@@ -106,6 +110,28 @@ std::string DevicePathOf(const std::string& block_name) {
   std::string path = "/dev/" + block_name;
   std::replace(path.begin(), path.end(), '!', '/');
   return path;
+}
+
+std::optional<LoopBacking> LoopBackingOf(const std::string& sys_root, uint32_t major, uint32_t minor) {
+  const fs::path link = fs::path(sys_root) / "dev" / "block" / (std::to_string(major) + ":" + std::to_string(minor));
+  std::error_code error;
+  fs::path device = fs::canonical(link, error);
+  if (error) return std::nullopt;
+  uint64_t partition_start_bytes = 0;
+  if (fs::exists(device / "partition", error)) {
+    partition_start_bytes = std::strtoull(FirstLineOf(device / "start").c_str(), nullptr, 10) * kSectorBytes;
+    device = device.parent_path();
+  }
+  LoopBacking loop;
+  loop.backing_file = FirstLineOf(device / "loop" / "backing_file");
+  if (loop.backing_file.empty()) return std::nullopt;
+  // A backing file removed while attached is listed with this behind it.
+  constexpr std::string_view kDeleted = " (deleted)";
+  if (loop.backing_file.size() > kDeleted.size() && loop.backing_file.ends_with(kDeleted))
+    loop.backing_file.resize(loop.backing_file.size() - kDeleted.size());
+  loop.offset_bytes = std::strtoull(FirstLineOf(device / "loop" / "offset").c_str(), nullptr, 10) + partition_start_bytes;
+  loop.direct_io = FirstLineOf(device / "loop" / "dio") == "1";
+  return loop;
 }
 
 std::string ModelOf(const std::string& path) {

@@ -1,5 +1,7 @@
 // The drive table: which device or image stands behind each drive letter,
 // and the absolute read by drive number through it.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <array>
@@ -29,6 +31,11 @@ std::string GroupedNumber(uint64_t value) {
 // rather than inside one (a path longer than a row still breaks where the
 // row ends).
 constexpr size_t kNoticeColumns = 79;
+
+bool IsDevice(const std::string& path) {
+  struct stat st{};
+  return ::stat(path.c_str(), &st) == 0 && S_ISBLK(st.st_mode);
+}
 
 }  // namespace
 
@@ -157,9 +164,13 @@ std::string DescribeDriveTable() {
       text += ": opens, read through the system cache";
     else
       text += ": opens, direct reads";
-    // Holes anywhere in the image read as zeros at memory speed.
+    // Holes anywhere in the image, or in a loop device's backing file, read
+    // as zeros at memory speed.
     if (entry.drive && entry.drive->Holes(0, entry.drive->SizeSectors()))
-      text += "; an image with holes, read as zeros: its figures are not the drive's";
+      text += IsDevice(entry.path) ? "; over a file with holes, read as zeros: its figures are not the drive's"
+                  : "; an image with holes, read as zeros: its figures are not the drive's";
+    if (entry.drive && entry.drive->LogicalSectorBytes() > kSectorBytes)
+      text += " [" + std::to_string(entry.drive->LogicalSectorBytes()) + "-byte sectors]";
     text += "\n";
   }
   return text;

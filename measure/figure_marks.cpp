@@ -1,8 +1,26 @@
 #include "measure/figure_marks.h"
 
+#include "host/disk.h"
 #include "settings/run_settings.h"
 
 namespace measure {
+namespace {
+
+bool LargeSectors(const DriveResult& result) { return result.logical_sector_bytes > host::disk::kSectorBytes; }
+
+std::string CacheAndHoleMarks(const DriveResult& result) {
+  std::string marks;
+  if (result.cached) marks += " [cached]";
+  if (result.holes) marks += " [holes]";
+  return marks;
+}
+
+// "4K" for 4096 bytes; a size that is not whole kilobytes in bytes.
+std::string ShortSectorSize(uint32_t bytes) {
+  return bytes % 1024 == 0 ? std::to_string(bytes / 1024) + "K" : std::to_string(bytes) + "B";
+}
+
+}  // namespace
 
 const char* StatisticName(host::PassStatistic statistic) {
   switch (statistic) {
@@ -16,23 +34,33 @@ const char* StatisticName(host::PassStatistic statistic) {
 
 std::string DriveLineWords(const DriveResult& result) {
   std::string words;
-  auto add = [&words](const char* said) { words += (words.empty() ? "" : "; ") + std::string(said); };
+  auto add = [&words](const std::string& said) { words += (words.empty() ? "" : "; ") + said; };
   if (result.statistic == host::PassStatistic::Median) add("median of passes");
   if (result.order == host::PassOrder::Sweep) add("passes made as sweeps");
   if (result.cached) add("read through the system cache");
   if (result.holes) add("image with holes read as zeros");
+  // Such a drive moves whole sectors of its own: a block of 1 to 8 sectors
+  // of 512 bytes is one 4096-byte read, and its rate counts the bytes asked.
+  if (LargeSectors(result))
+    add(std::to_string(result.logical_sector_bytes) +
+        "-byte sectors: a block that is not a whole number of them reads up to the next one");
   return words;
 }
 
 std::string FigureMarks(const DriveResult& result) {
-  std::string marks;
-  if (result.cached) marks += " [cached]";
-  if (result.holes) marks += " [holes]";
+  std::string marks = CacheAndHoleMarks(result);
+  if (LargeSectors(result)) marks += " [" + std::to_string(result.logical_sector_bytes) + "-byte sectors]";
+  return marks;
+}
+
+std::string LegendMarks(const DriveResult& result) {
+  std::string marks = CacheAndHoleMarks(result);
+  if (LargeSectors(result)) marks += " [" + ShortSectorSize(result.logical_sector_bytes) + "]";
   return marks;
 }
 
 std::string LegendComment(const DriveResult& result) {
-  const std::string marks = FigureMarks(result);
+  const std::string marks = LegendMarks(result);
   return settings::Cut(result.drive.comment, settings::kMaxComment - marks.size()) + marks;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // What every output says of a drive whose figures are not the drive's own
-// (read through the system's cache, or an image with holes where it was
-// read), and of a curve made of medians: in words on the log's drive line,
-// as short marks on the legend row and the summary line.
+// (read through the system's cache, holes where it was read, sectors larger
+// than the 512 bytes a block counts), and of a curve made of medians: in
+// words on the log's drive line, as short marks on the legend row and the
+// summary line.
 #include <string>
 
 #include "measure/drive_result.h"
@@ -14,14 +15,21 @@ const char* StatisticName(host::PassStatistic statistic);
 
 // After "Testing drive volume C: ": "median of passes", "passes made as
 // sweeps", "read through the system cache", "image with holes read as
-// zeros", those that apply, joined by "; "; empty when none does.
+// zeros", "4096-byte sectors: a block that is not a whole number of them
+// reads up to the next one", those that apply, joined by "; "; empty when
+// none does.
 std::string DriveLineWords(const DriveResult& result);
 
-// " [cached]" and " [holes]", those that apply; empty when neither does.
+// " [cached]", " [holes]" and " [4096-byte sectors]", those that apply, for
+// the summary line; empty when none does.
 std::string FigureMarks(const DriveResult& result);
 
-// The legend row's comment: the comment as logged, cut where it must be to
-// leave room for the marks within the comment's 50 characters.
+// The same marks in the legend's little room: the sector size as " [4K]".
+std::string LegendMarks(const DriveResult& result);
+
+// The legend row's comment (and the saved picture's): the comment as
+// logged, cut where it must be to leave room for the marks within the
+// comment's 50 characters.
 std::string LegendComment(const DriveResult& result);
 
 }  // namespace measure

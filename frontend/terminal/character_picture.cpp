@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "cp437/cp437.h"
+#include "pc/font8x8.h"
 
 namespace frontend::terminal {
 
@@ -15,6 +17,7 @@ namespace {
 constexpr const char* kFullBlock = "\xE2\x96\x88";  // U+2588: a cell of a fill reads as a fill, not as dots
 constexpr int kDotsAcross = 2;  // in a Braille cell
 constexpr int kDotsDown = 4;
+constexpr int kFontCell = 8;  // the graphics font's letters are 8 x 8 pixels
 // A colour covering more of the frame than this is a fill, not a line: it is
 // neither dimmed nor thinned.
 constexpr int kLinePixelsAtMost = pc::kGraphicsWidth * pc::kGraphicsHeight / 10;
@@ -60,22 +63,43 @@ struct Reading {
   int dim = -1;  // the thinned line colour; -1: none
 };
 
+// Whether a text's box is its whole lettering, horizontal and unclipped,
+// so that the shapes of its letters say which pixels are its own.
+bool WholeLine(const pc::DrawnText& text) {
+  return !text.upward && text.bottom - text.top + 1 == kFontCell &&
+         text.right - text.left + 1 == kFontCell * static_cast<int>(text.text.size());
+}
+
+// Takes the text's own pixels out: the pixels of its letters' shapes where
+// the whole line is known, else every pixel of its colour in its box. What
+// was drawn over a text (a curve across a legend row) stays.
+void TakeOutText(const pc::DrawnText& text, Reading& reading) {
+  auto take = [&reading, &text](int x, int y) {
+    uint8_t& pixel = reading.pixels[static_cast<size_t>(y) * pc::kGraphicsWidth + static_cast<size_t>(x)];
+    if (pixel != text.colour || pixel == reading.background) return;
+    --reading.counts[pixel];
+    pixel = reading.background;
+  };
+  if (!WholeLine(text)) {
+    for (int y = text.top; y <= text.bottom; ++y)
+      for (int x = text.left; x <= text.right; ++x) take(x, y);
+    return;
+  }
+  for (size_t k = 0; k < text.text.size(); ++k) {
+    const auto& glyph = pc::FontGlyph(static_cast<uint8_t>(text.text[k]));
+    for (int gy = 0; gy < kFontCell; ++gy)
+      for (int gx = 0; gx < kFontCell; ++gx)
+        if (glyph[static_cast<size_t>(gy)] & (0x80 >> gx)) take(text.left + kFontCell * static_cast<int>(k) + gx, text.top + gy);
+  }
+}
+
 void ReadFrame(const pc::VirtualPc& machine, Reading& reading) {
   reading.pixels.assign(machine.frame.begin(), machine.frame.end());
   reading.counts.fill(0);
   for (uint8_t& pixel : reading.pixels) ++reading.counts[pixel &= 15];
   reading.background = static_cast<uint8_t>(std::max_element(reading.counts.begin(), reading.counts.end()) -
                                             reading.counts.begin());
-  for (const pc::DrawnText& text : machine.texts) {
-    for (int y = text.top; y <= text.bottom; ++y) {
-      uint8_t* line = reading.pixels.data() + static_cast<size_t>(y) * pc::kGraphicsWidth;
-      for (int x = text.left; x <= text.right; ++x) {
-        if (line[x] != text.colour || line[x] == reading.background) continue;
-        --reading.counts[line[x]];
-        line[x] = reading.background;
-      }
-    }
-  }
+  for (const pc::DrawnText& text : machine.texts) TakeOutText(text, reading);
   reading.counts[reading.background] = 0;
   int commonest = -1, others = 0;
   for (int c = 0; c < 16; ++c) {
@@ -85,6 +109,19 @@ void ReadFrame(const pc::VirtualPc& machine, Reading& reading) {
   }
   // Dimmed only where it stands behind something else.
   reading.dim = (others >= 2 && reading.counts[commonest] <= kLinePixelsAtMost) ? commonest : -1;
+}
+
+// Whether a line colour other than the thinned one crosses the letter at
+// index k of a whole line: the legend lies under the curves, so such a
+// letter leaves its cell to the curve's dots.
+bool CurveOverLetter(const Reading& reading, const pc::DrawnText& text, int k) {
+  const int left = text.left + kFontCell * k;
+  for (int y = text.top; y <= text.bottom; ++y)
+    for (int x = left; x < left + kFontCell; ++x) {
+      const uint8_t c = reading.pixels[static_cast<size_t>(y) * pc::kGraphicsWidth + static_cast<size_t>(x)];
+      if (c != reading.background && c != reading.dim && reading.counts[c] <= kLinePixelsAtMost) return true;
+    }
+  return false;
 }
 
 // The colours seen in a dot's rectangle, as a bit for each colour number.
@@ -159,12 +196,16 @@ double CellOf(double pixel, int cells, int size) { return pixel * cells / size; 
 struct LinePlace {
   const pc::DrawnText* text = nullptr;
   int column = 0, row = 0, length = 0;
+  std::bitset<256> under_curve;  // letters a curve crosses, which show its dots instead
 };
 
-LinePlace PlaceOf(const pc::DrawnText& text, int columns, int rows) {
+LinePlace PlaceOf(const pc::DrawnText& text, const Reading& reading, int columns, int rows) {
   LinePlace place;
   place.text = &text;
   place.length = std::min(static_cast<int>(text.text.size()), columns);
+  if (WholeLine(text))
+    for (int k = 0; k < place.length && k < static_cast<int>(place.under_curve.size()); ++k)
+      place.under_curve[static_cast<size_t>(k)] = CurveOverLetter(reading, text, k);
   const double middle_x = (text.left + text.right + 1) / 2.0, middle_y = (text.top + text.bottom + 1) / 2.0;
   place.column = std::clamp(static_cast<int>(std::lround(CellOf(middle_x, columns, pc::kGraphicsWidth) - place.length / 2.0)),
                             0, columns - place.length);
@@ -298,8 +339,9 @@ void PlaceLines(const std::vector<LinePlace>& places, const std::array<pc::Rgb8,
     for (const LinePlace* place : group.lines) {
       const pc::DrawnText& text = *place->text;
       for (int k = 0; k < place->length; ++k)
-        placer.Put(place->column + group.shift + k, group.row, text.text[static_cast<size_t>(k)],
-                   colours[text.colour & 15]);
+        if (static_cast<size_t>(k) >= place->under_curve.size() || !place->under_curve[static_cast<size_t>(k)])
+          placer.Put(place->column + group.shift + k, group.row, text.text[static_cast<size_t>(k)],
+                     colours[text.colour & 15]);
     }
   }
 }
@@ -415,7 +457,7 @@ void BuildCharacterPicture(const pc::VirtualPc& machine, int terminal_columns, i
   static std::vector<LinePlace> places;
   places.clear();
   for (const pc::DrawnText& text : machine.texts)
-    if (!text.upward && !text.shadow && !text.text.empty()) places.push_back(PlaceOf(text, layout.columns, layout.rows));
+    if (!text.upward && !text.shadow && !text.text.empty()) places.push_back(PlaceOf(text, reading, layout.columns, layout.rows));
   PlaceLines(places, colours, placer);
   for (const pc::DrawnText& text : machine.texts)
     if (text.upward) PlaceUpward(text, colours[text.colour & 15], placer);

@@ -75,10 +75,11 @@ TEST(PictureEndToEnd, AnUnattendedRunWritesTheFinishedGraphInEveryFormat) {
       {"count(//*[local-name()='text'][.='Block Size in Sectors ( 2 Sectors = 1 KByte )'])", "1", "the caption"},
       {"count(//*[local-name()='text'][@font-family='monospace']) = count(//*[local-name()='text'])", "true",
        "every text in a monospace font"},
-      // The curve: light green, one path of a segment for each block size.
+      // The curve: light green, a path of a segment for each block size (drawn
+      // again over a legend row drawn after it).
       {"count(//*[local-name()='path'][@stroke='#55ff55'][string-length(@d) - string-length(translate(@d, 'L', '')) "
-       ">= 126])",
-       "1", "the curve as one path"},
+       ">= 126]) >= 1",
+       "true", "the curve as one path"},
   };
   for (const auto& c : cases) EXPECT_EQ(XPath(svg, c.expression), c.expected) << c.what;
   EXPECT_EQ(XPath(svg, "count(//*[local-name()='image'])"), "0") << "no pixels pasted in";

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "console/text_utils.h"
 #include "graph/palette.h"
 #include "host/clock.h"
@@ -296,6 +298,61 @@ TEST_F(GraphScreen, TheAverageMarksTheAxisAndTheLegendShowsValueLetterAndComment
   EXPECT_TRUE(ShowsText(190, 391, "C: (R) MD-123 with cache", 10, 181, 388, 191 + 8 * 24, 400));
   graph::DrawLegendText(28, 'D', "last row");
   EXPECT_TRUE(ShowsText(190, 40, "D: last row", 10, 181, 37, 191 + 8 * 11, 49));
+}
+
+// The y of a point of the axis of 1,500: 410 - R(rate x 385 / 1500).
+int PointY(double rate_kb_s) { return 410 - static_cast<int>(std::lround(rate_kb_s * 385.0 / 1500.0)); }
+
+// The first drive's curve runs low under the second drive's legend row
+// (y = 382) from SPB 10 to 60; the second runs high. Each drive's average
+// and legend come after its curve, as in a test run.
+constexpr double kUnderRowTwo = 109.0;   // y = 382
+void DrawCurveUnderTheNextLegendRow() {
+  graph::BeginCurve(10);
+  for (int s = 1; s <= 127; ++s) graph::PlotCurvePoint(s, s >= 10 && s <= 60 ? kUnderRowTwo : 1200.0);
+  graph::LabelCurveEnd('C');
+  graph::BeginCurve(10);
+  graph::DrawAverageMark(1, 1100.0);
+  graph::DrawLegendText(1, 'C', "(R) first");
+  graph::BeginCurve(11);
+  for (int s = 1; s <= 127; ++s) graph::PlotCurvePoint(s, 1300.0);
+  graph::LabelCurveEnd('D');
+  graph::BeginCurve(11);
+  graph::DrawAverageMark(2, 1300.0);
+  graph::DrawLegendText(2, 'D', "(R) a comment long enough to lie over the low part");
+}
+
+// Every pixel the first curve's flat low stretch puts on row y, from SPB 11
+// to 59 (the steps to and from it run up and down at their ends).
+void ExpectLowStretchShows(int y, int colour) {
+  for (int x = 95 + 4 * 11; x <= 95 + 4 * 59; ++x) EXPECT_EQ(At(x, y), colour) << "x " << x;
+}
+
+TEST_F(GraphScreen, TheCurvesLieOverTheLegendAndTheLegendStaysInItsPlace) {
+  ASSERT_EQ(Open(1234.0), 1500);
+  ASSERT_EQ(PointY(kUnderRowTwo), 382);
+  DrawCurveUnderTheNextLegendRow();
+  // The low stretch runs through row 2's value box (x 134-174) and text box
+  // (x 189-...), cleared after it was drawn: it shows whole all the same.
+  ExpectLowStretchShows(382, 10);
+  // The row's value and text are there where the curve is not, in row 2's
+  // colour: its pixels above and below the curve's row.
+  EXPECT_FALSE(Ink(134, 375, 180, 381, 11).Empty());
+  EXPECT_FALSE(Ink(189, 383, 620, 387, 11).Empty());
+  EXPECT_TRUE(ShowsText(135, 391, "1,100", 10, 134, 388, 180, 400));   // row 1 has no curve under it
+  // Outside the boxes nothing changed: the grid's dotted line at y = 377
+  // beside the value box, and the end labels.
+  EXPECT_EQ(At(122, 377), 15);
+  EXPECT_TRUE(ShowsText(608, PointY(1200.0), "C:", 10, 607, PointY(1200.0), 625, PointY(1200.0) + 8));
+
+  // A pass point above the axis redraws the graph on the axis of 2,500:
+  // the low stretch at its new height (109 x 385 / 2500 = 16.8, y = 393),
+  // under row 1 now, drawn over that row too.
+  graph::BeginCurve(12);
+  graph::PlotPassPoint(70, 2100.0, 12);
+  EXPECT_EQ(graph::state.axis.scale_max, 2500);
+  ExpectLowStretchShows(393, 10);
+  EXPECT_FALSE(Ink(189, 388, 300, 392, 10).Empty());   // row 1's text above the curve
 }
 
 TEST_F(GraphScreen, TheFooterRedrawsTheMessageBarAndLeavesTheInsideAsWindow) {

@@ -74,6 +74,52 @@ std::string Letters(const std::vector<DiscoveredDrive>& drives) {
   return text;
 }
 
+// What stands behind a loop device: its file, where the device lies in it
+// (a partition of the loop further in by its start), and whether the file
+// is read direct; a plain disk and a loop with nothing attached have none.
+TEST(DiskDiscovery, ALoopDevicesBackingFileItsOffsetAndItsDirectReads) {
+  testsupport::ImageDir dir;
+  const fs::path sys = dir.path();
+  const fs::path loops = sys / "devices" / "virtual" / "block";
+  AddDisk(sys, "loop0", "7:0", 500);
+  WriteFile(loops / "loop0" / "loop" / "backing_file", "/srv/images/a.img");
+  WriteFile(loops / "loop0" / "loop" / "offset", "0");
+  WriteFile(loops / "loop0" / "loop" / "dio", "1");
+  AddDisk(sys, "loop1", "7:1", 500);
+  WriteFile(loops / "loop1" / "loop" / "backing_file", "/dev/shm/b.img (deleted)");
+  WriteFile(loops / "loop1" / "loop" / "offset", "1048576");
+  WriteFile(loops / "loop1" / "loop" / "dio", "0");
+  AddPartition(sys, "loop1", "loop1p1", "259:1");
+  WriteFile(loops / "loop1" / "loop1p1" / "start", "2048");
+  AddDisk(sys, "loop2", "7:2", 0);
+  AddDisk(sys, "sda", "8:0", 1000);
+
+  struct Case {
+    uint32_t major, minor;
+    bool loop;
+    std::string backing_file;
+    uint64_t offset_bytes;
+    bool direct_io;
+  };
+  const Case cases[] = {
+      {7, 0, true, "/srv/images/a.img", 0, true},
+      {7, 1, true, "/dev/shm/b.img", 1048576, false},
+      {259, 1, true, "/dev/shm/b.img", 1048576 + 2048 * 512, false},
+      {7, 2, false, "", 0, false},
+      {8, 0, false, "", 0, false},
+      {8, 9, false, "", 0, false},   // not in sysfs at all
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.major) + ":" + std::to_string(c.minor));
+    const std::optional<LoopBacking> loop = LoopBackingOf(sys.string(), c.major, c.minor);
+    ASSERT_EQ(loop.has_value(), c.loop);
+    if (!loop) continue;
+    EXPECT_EQ(loop->backing_file, c.backing_file);
+    EXPECT_EQ(loop->offset_bytes, c.offset_bytes);
+    EXPECT_EQ(loop->direct_io, c.direct_io);
+  }
+}
+
 TEST(DiskDiscovery, LettersGoToDisketteDevicesTheCurrentDiskAndTheRest) {
   const std::vector<WholeDisk> disks = {{"loop0", 100, true}, {"loop1", 0, false}, {"loop2", 100, false},
                                         {"nvme0n1", 9000, false}, {"ram0", 8192, false}, {"sda", 5000, false},

@@ -62,18 +62,21 @@ TEST_F(PassStatisticTest, MedianTimesMakeTheCurveAndTheAreaAndLineAveragesButNot
   }
 }
 
-TEST_F(PassStatisticTest, TheLegendRowCarriesTheMarksOfACachedDriveOrAnImageWithHoles) {
+TEST_F(PassStatisticTest, TheLegendRowCarriesTheMarksOfACachedDriveAnImageWithHolesOrLargeSectors) {
   struct Case {
     bool cached, holes;
+    uint32_t sector_bytes;
     std::string comment, legend;
   };
   const Case cases[] = {
-      {false, false, "disk", "(R) disk"},
-      {true, false, "disk", "(R) disk [cached]"},
-      {false, true, "disk", "(R) disk [holes]"},
-      {true, true, "disk", "(R) disk [cached] [holes]"},
+      {false, false, 512, "disk", "(R) disk"},
+      {true, false, 512, "disk", "(R) disk [cached]"},
+      {false, true, 512, "disk", "(R) disk [holes]"},
+      {true, true, 512, "disk", "(R) disk [cached] [holes]"},
+      {false, false, 4096, "disk", "(R) disk [4K]"},
       // A full comment gives way to the marks: the row keeps its 50 characters.
-      {true, false, std::string(46, 'x'), "(R) " + std::string(37, 'x') + " [cached]"},
+      {true, false, 512, std::string(46, 'x'), "(R) " + std::string(37, 'x') + " [cached]"},
+      {true, false, 4096, std::string(46, 'x'), "(R) " + std::string(32, 'x') + " [cached] [4K]"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.legend);
@@ -81,6 +84,7 @@ TEST_F(PassStatisticTest, TheLegendRowCarriesTheMarksOfACachedDriveOrAnImageWith
     auto drives = InstallTestDrives({{'C', 40000}});
     drives[0]->cached = c.cached;
     drives[0]->holes = c.holes;
+    drives[0]->logical_sector_bytes = c.sector_bytes;
     AddDrive('C', 1, 9, c.comment);
     ASSERT_TRUE(Measure(100.0, {40000}));
     const auto legends = recorder.Only("legend");
@@ -97,28 +101,43 @@ TEST(FigureMarks, WordsForTheDriveLineAndMarksForTheShortPlaces) {
   struct Case {
     host::PassStatistic statistic;
     bool cached, holes;
-    std::string words, marks;
+    uint32_t sector_bytes;
+    std::string words, marks, legend_marks;
     PassOrder order = PassOrder::Block;
   };
+  const std::string k4096 = "4096-byte sectors: a block that is not a whole number of them reads up to the next one";
   const Case cases[] = {
-      {host::PassStatistic::Mean, false, false, "", ""},
-      {host::PassStatistic::Median, false, false, "median of passes", ""},
-      {host::PassStatistic::Mean, true, false, "read through the system cache", " [cached]"},
-      {host::PassStatistic::Mean, false, true, "image with holes read as zeros", " [holes]"},
-      {host::PassStatistic::Median, true, true,
-       "median of passes; read through the system cache; image with holes read as zeros", " [cached] [holes]"},
-      {host::PassStatistic::Mean, false, false, "passes made as sweeps", "", PassOrder::Sweep},
-      {host::PassStatistic::Median, false, true, "median of passes; passes made as sweeps; image with holes read as zeros",
-       " [holes]", PassOrder::Sweep},
+      {host::PassStatistic::Mean, false, false, 512, "", "", ""},
+      {host::PassStatistic::Median, false, false, 512, "median of passes", "", ""},
+      {host::PassStatistic::Mean, true, false, 512, "read through the system cache", " [cached]", " [cached]"},
+      {host::PassStatistic::Mean, false, true, 512, "image with holes read as zeros", " [holes]", " [holes]"},
+      {host::PassStatistic::Median, true, true, 512,
+       "median of passes; read through the system cache; image with holes read as zeros", " [cached] [holes]",
+       " [cached] [holes]"},
+      {host::PassStatistic::Mean, false, false, 4096, k4096, " [4096-byte sectors]", " [4K]"},
+      {host::PassStatistic::Mean, false, false, 2048,
+       "2048-byte sectors: a block that is not a whole number of them reads up to the next one",
+       " [2048-byte sectors]", " [2K]"},
+      {host::PassStatistic::Median, true, false, 65536,
+       "median of passes; read through the system cache; 65536-byte sectors: a block that is not a whole number "
+       "of them reads up to the next one",
+       " [cached] [65536-byte sectors]", " [cached] [64K]"},
+      {host::PassStatistic::Mean, false, false, 512, "passes made as sweeps", "", "", PassOrder::Sweep},
+      {host::PassStatistic::Median, false, true, 512,
+       "median of passes; passes made as sweeps; image with holes read as zeros", " [holes]", " [holes]",
+       PassOrder::Sweep},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.words);
     measure::DriveResult result;
     result.order = c.order;
     result.statistic = c.statistic;
     result.cached = c.cached;
     result.holes = c.holes;
+    result.logical_sector_bytes = c.sector_bytes;
     EXPECT_EQ(measure::DriveLineWords(result), c.words);
     EXPECT_EQ(measure::FigureMarks(result), c.marks);
+    EXPECT_EQ(measure::LegendMarks(result), c.legend_marks);
   }
   EXPECT_STREQ(measure::StatisticName(host::PassStatistic::Mean), "mean");
   EXPECT_STREQ(measure::StatisticName(host::PassStatistic::Median), "median");

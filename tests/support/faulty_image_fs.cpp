@@ -9,11 +9,9 @@
 //
 // Sectors are of 512 bytes; FIRST-LAST is inclusive (a lone number is one
 // sector). Every failed read is added to FILE as "OFFSET SIZE" in bytes,
-// so a test can see that the program met the fault. The served file is opened for direct I/O, so every read the
-// program asks for comes here as it was asked, not as page-cache pages.
+// so a test can see that the program met the fault. The served file is
+// opened for direct I/O (tests/support/single_file_fs.h).
 // Without -f it runs in the background once mounted; fusermount3 -u ends it.
-#define FUSE_USE_VERSION 31
-#include <fuse.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/single_file_fs.h"
+
 namespace {
 
 constexpr uint64_t kSectorBytes = 512;
@@ -37,16 +37,12 @@ struct SectorRange {
 
 struct ServedImage {
   int fd = -1;
-  uint64_t size_bytes = 0;
-  std::string name = "disk.img";
   std::vector<SectorRange> failing;
   unsigned delay_us = 0;
   int failed_reads_fd = -1;
 };
 
 ServedImage served;
-
-bool IsServedPath(const char* path) { return path[0] == '/' && served.name == path + 1; }
 
 // Whether bytes [offset, offset + size) touch a failing sector.
 bool TouchesFailingSector(uint64_t offset, uint64_t size) {
@@ -58,37 +54,8 @@ bool TouchesFailingSector(uint64_t offset, uint64_t size) {
   return false;
 }
 
-int GetAttr(const char* path, struct stat* st, fuse_file_info*) {
-  std::memset(st, 0, sizeof *st);
-  if (std::strcmp(path, "/") == 0) {
-    st->st_mode = S_IFDIR | 0555;
-    st->st_nlink = 2;
-    return 0;
-  }
-  if (!IsServedPath(path)) return -ENOENT;
-  st->st_mode = S_IFREG | 0444;
-  st->st_nlink = 1;
-  st->st_size = static_cast<off_t>(served.size_bytes);
-  return 0;
-}
-
-int ReadDir(const char* path, void* buffer, fuse_fill_dir_t fill, off_t, fuse_file_info*, fuse_readdir_flags) {
-  if (std::strcmp(path, "/") != 0) return -ENOENT;
-  fill(buffer, ".", nullptr, 0, static_cast<fuse_fill_dir_flags>(0));
-  fill(buffer, "..", nullptr, 0, static_cast<fuse_fill_dir_flags>(0));
-  fill(buffer, served.name.c_str(), nullptr, 0, static_cast<fuse_fill_dir_flags>(0));
-  return 0;
-}
-
-int Open(const char* path, fuse_file_info* info) {
-  if (!IsServedPath(path)) return -ENOENT;
-  if ((info->flags & O_ACCMODE) != O_RDONLY) return -EROFS;
-  info->direct_io = 1;
-  return 0;
-}
-
 int Read(const char* path, char* buffer, size_t size, off_t offset, fuse_file_info*) {
-  if (!IsServedPath(path)) return -ENOENT;
+  if (!testfs::IsTheFile(path)) return -ENOENT;
   if (served.delay_us > 0) ::usleep(served.delay_us);
   if (offset < 0) return -EINVAL;
   if (TouchesFailingSector(static_cast<uint64_t>(offset), size)) {
@@ -141,9 +108,9 @@ int main(int argc, char** argv) {
   std::vector<char*> fuse_args{argv[0], argv[2]};
   for (int i = 3; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg.rfind("--name=", 0) == 0) {
-      served.name = arg.substr(7);
-      if (served.name.empty() || served.name.find('/') != std::string::npos) return Usage("bad --name");
+    bool bad = false;
+    if (testfs::TakeName(arg, bad)) {
+      if (bad) return Usage("bad --name");
     } else if (arg.rfind("--fail=", 0) == 0) {
       SectorRange range;
       if (!ParseRange(arg.c_str() + 7, range)) return Usage("bad --fail range");
@@ -167,15 +134,10 @@ int main(int argc, char** argv) {
   }
   struct stat st{};
   if (::fstat(served.fd, &st) != 0 || !S_ISREG(st.st_mode)) return Usage("the image must be a regular file");
-  served.size_bytes = static_cast<uint64_t>(st.st_size);
+  testfs::one_file.size_bytes = static_cast<uint64_t>(st.st_size);
 
   static char read_only[] = "-oro";
   fuse_args.push_back(read_only);
-  fuse_operations operations{};
-  operations.getattr = GetAttr;
-  operations.readdir = ReadDir;
-  operations.open = Open;
-  operations.read = Read;
   fuse_args.push_back(nullptr);
-  return fuse_main(static_cast<int>(fuse_args.size() - 1), fuse_args.data(), &operations, nullptr);
+  return testfs::Serve(static_cast<int>(fuse_args.size() - 1), fuse_args.data(), Read);
 }

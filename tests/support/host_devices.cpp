@@ -18,7 +18,7 @@ std::string FindTool(const std::vector<std::string>& candidates) {
   return {};
 }
 
-LoopDevice::LoopDevice(const std::string& image, unsigned sector_bytes) {
+LoopDevice::LoopDevice(const std::string& image, unsigned sector_bytes, bool direct_io) {
   if (::geteuid() != 0) {
     why_ = "loop devices need root";
     return;
@@ -29,7 +29,8 @@ LoopDevice::LoopDevice(const std::string& image, unsigned sector_bytes) {
     return;
   }
   const ProgramRun run = RunProgram(
-      losetup_, {"--find", "--show", "--read-only", "--direct-io=on", "--sector-size", std::to_string(sector_bytes), image});
+      losetup_, {"--find", "--show", "--read-only", direct_io ? "--direct-io=on" : "--direct-io=off", "--sector-size",
+                 std::to_string(sector_bytes), image});
   path_ = FirstLine(run.out);
   if (run.exit_code != 0 || path_.rfind("/dev/loop", 0) != 0) {
     why_ = "losetup could not set up a loop device: " + FirstLine(run.err);
@@ -41,13 +42,12 @@ LoopDevice::~LoopDevice() {
   if (!path_.empty()) RunProgram(losetup_, {"--detach", path_});
 }
 
-FaultyMount::FaultyMount(const std::string& image, const std::string& mount_point,
-                         const std::string& failed_reads_file, const FaultOptions& options)
+TestFsMount::TestFsMount(const std::string& file_system, const std::string& image, const std::string& mount_point,
+                         const std::vector<std::string>& options)
     : mount_point_(mount_point) {
-  const std::string file_system = FAULTY_IMAGE_FS_BINARY;
   fusermount_ = FindTool({"/usr/bin/fusermount3", "/bin/fusermount3"});
   if (file_system.empty()) {
-    why_ = "the fault-injecting file system was not built (no libfuse3: Debian package libfuse3-dev)";
+    why_ = "the test file systems were not built (no libfuse3: Debian package libfuse3-dev)";
   } else if (::access("/dev/fuse", R_OK | W_OK) != 0) {
     why_ = "/dev/fuse cannot be opened here";
   } else if (fusermount_.empty()) {
@@ -55,20 +55,43 @@ FaultyMount::FaultyMount(const std::string& image, const std::string& mount_poin
   }
   if (!why_.empty()) return;
   std::filesystem::create_directories(mount_point_);
-  std::vector<std::string> arguments{std::filesystem::absolute(image).string(), mount_point_,
-                                     "--name=disk.img",
-                                     "--failed-reads=" + std::filesystem::absolute(failed_reads_file).string(),
-                                     "--delay-us=" + std::to_string(options.delay_us)};
-  for (const std::string& range : options.failing_ranges) arguments.push_back("--fail=" + range);
+  std::vector<std::string> arguments{std::filesystem::absolute(image).string(), mount_point_, "--name=disk.img"};
+  arguments.insert(arguments.end(), options.begin(), options.end());
   // Without -f it goes to the background once the mount stands.
   const ProgramRun run = RunProgram(file_system, arguments);
   if (run.exit_code != 0) why_ = "the FUSE file system could not be mounted: " + FirstLine(run.err);
 }
 
-FaultyMount::~FaultyMount() {
+TestFsMount::~TestFsMount() {
   if (!why_.empty() || fusermount_.empty()) return;
   // A lazy unmount as well, should the plain one find the mount busy.
   if (RunProgram(fusermount_, {"-u", mount_point_}).exit_code != 0) RunProgram(fusermount_, {"-u", "-z", mount_point_});
 }
+
+namespace {
+std::vector<std::string> FaultArguments(const std::string& failed_reads_file, const FaultOptions& options) {
+  std::vector<std::string> arguments{"--failed-reads=" + std::filesystem::absolute(failed_reads_file).string(),
+                                     "--delay-us=" + std::to_string(options.delay_us)};
+  for (const std::string& range : options.failing_ranges) arguments.push_back("--fail=" + range);
+  return arguments;
+}
+
+std::vector<std::string> ModelArguments(const LatencyModel& model) {
+  return {"--base-us=" + std::to_string(model.base_us),
+          "--per-sector-us=" + std::to_string(model.per_sector_us),
+          "--stall-from=" + std::to_string(model.stall_from_read),
+          "--stall-reads=" + std::to_string(model.stall_reads),
+          "--stall-us=" + std::to_string(model.stall_us),
+          "--slow-start-reads=" + std::to_string(model.slow_start_reads),
+          "--slow-start-us=" + std::to_string(model.slow_start_us)};
+}
+}  // namespace
+
+FaultyMount::FaultyMount(const std::string& image, const std::string& mount_point,
+                         const std::string& failed_reads_file, const FaultOptions& options)
+    : TestFsMount(FAULTY_IMAGE_FS_BINARY, image, mount_point, FaultArguments(failed_reads_file, options)) {}
+
+ModelDriveMount::ModelDriveMount(const std::string& image, const std::string& mount_point, const LatencyModel& model)
+    : TestFsMount(MODEL_DRIVE_FS_BINARY, image, mount_point, ModelArguments(model)) {}
 
 }  // namespace testsupport

@@ -1,12 +1,15 @@
 #pragma once
 // Real devices for end-to-end tests, each set up by its constructor and
 // always taken down by its destructor, also when the test fails: a loop
-// device over an image file (with direct I/O and a chosen logical sector
-// size) and a fault-injecting drive, a FUSE file system serving an image
-// whose chosen sectors fail. Where one cannot be had, why() says so, for
+// device over an image file (with direct I/O or without, and a chosen
+// logical sector size), a fault-injecting drive (a FUSE file system serving
+// an image whose chosen sectors fail) and a model drive (one whose every
+// read takes a time the test chooses). Where one cannot be had, why() says so, for
 // the test's skip.
 #include <string>
 #include <vector>
+
+#include "tests/support/latency_model.h"
 
 namespace testsupport {
 
@@ -15,7 +18,7 @@ std::string FindTool(const std::vector<std::string>& candidates);
 
 class LoopDevice {
  public:
-  LoopDevice(const std::string& image, unsigned sector_bytes);
+  LoopDevice(const std::string& image, unsigned sector_bytes, bool direct_io = true);
   ~LoopDevice();
   LoopDevice(const LoopDevice&) = delete;
   LoopDevice& operator=(const LoopDevice&) = delete;
@@ -28,20 +31,16 @@ class LoopDevice {
   std::string why_;
 };
 
-struct FaultOptions {
-  std::vector<std::string> failing_ranges;   // "FIRST-LAST" in 512-byte sectors
-  unsigned delay_us = 0;
-};
-
-class FaultyMount {
+// A test file system (a FUSE program that serves one image file as
+// disk.img, with options of its own) mounted on mount_point for the
+// object's life.
+class TestFsMount {
  public:
-  // Serves image as mount_point/disk.img; failed reads are noted in
-  // failed_reads_file.
-  FaultyMount(const std::string& image, const std::string& mount_point, const std::string& failed_reads_file,
-              const FaultOptions& options);
-  ~FaultyMount();
-  FaultyMount(const FaultyMount&) = delete;
-  FaultyMount& operator=(const FaultyMount&) = delete;
+  TestFsMount(const std::string& file_system, const std::string& image, const std::string& mount_point,
+              const std::vector<std::string>& options);
+  ~TestFsMount();
+  TestFsMount(const TestFsMount&) = delete;
+  TestFsMount& operator=(const TestFsMount&) = delete;
   bool mounted() const { return why_.empty(); }
   const std::string& why() const { return why_; }
   std::string served_file() const { return mount_point_ + "/disk.img"; }
@@ -50,6 +49,26 @@ class FaultyMount {
   std::string mount_point_;
   std::string fusermount_;
   std::string why_;
+};
+
+struct FaultOptions {
+  std::vector<std::string> failing_ranges;   // "FIRST-LAST" in 512-byte sectors
+  unsigned delay_us = 0;
+};
+
+// Serves image as mount_point/disk.img; failed reads are noted in
+// failed_reads_file.
+class FaultyMount : public TestFsMount {
+ public:
+  FaultyMount(const std::string& image, const std::string& mount_point, const std::string& failed_reads_file,
+              const FaultOptions& options);
+};
+
+// Serves image, held in memory, as mount_point/disk.img with the model's
+// latency, busy-waited.
+class ModelDriveMount : public TestFsMount {
+ public:
+  ModelDriveMount(const std::string& image, const std::string& mount_point, const LatencyModel& model);
 };
 
 }  // namespace testsupport

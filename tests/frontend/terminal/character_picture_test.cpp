@@ -230,6 +230,44 @@ TEST_F(TerminalPictureGrid, MoreLinesThanRowsGoSideBySide) {
   }
 }
 
+// A legend row lies under the curves: a curve drawn over it, in the row's
+// own colour or another, shows its dots in the cells of the letters it
+// crosses; the other letters stay. A curve beside the row leaves it whole.
+TEST_F(TerminalPictureGrid, ACurveOverALegendRowShowsThroughItsLetters) {
+  struct Case {
+    const char* name;
+    uint8_t curve_colour;
+    int curve_y;
+    std::string row_text;   // the legend's cells, from its first column
+  };
+  const std::string dots = "\u2824";   // the cell's third row of dots: the curve's line
+  const Case cases[] = {
+      {"the row's own colour", 10, 394, "C: (" + dots + dots + dots + dots + "isk"},
+      {"another colour", 11, 394, "C: (" + dots + dots + dots + dots + "isk"},
+      {"beside the row", 11, 420, "C: (R) disk"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(pc::gfx::Start(), pc::gfx::kOk);
+    for (int x = 0; x < pc::kGraphicsWidth; x += 2) Plot(x, 100, 15);   // a white frame line, thinned
+    pc::gfx::SetColour(10);
+    pc::gfx::SetJustify(pc::gfx::HorizontalJustify::Left, pc::gfx::VerticalJustify::Centre);
+    pc::gfx::WriteTextAt(192, 395, "C: (R) disk");   // columns 24 to 34 at 80 x 25
+    pc::gfx::SetColour(c.curve_colour);
+    pc::gfx::Line(224, c.curve_y, 255, c.curve_y);    // over the letters of columns 28 to 31: "R) d"
+    Grid grid;
+    BuildCharacterPicture(pc::machine, 80, 25, grid);
+    const int row = 395 * 25 / pc::kGraphicsHeight;
+    std::string legend;
+    for (int column = 24; column < 35; ++column) legend += CellAt(grid, column, row).glyph;
+    EXPECT_EQ(legend, c.row_text);
+    if (c.curve_y == 394) {
+      EXPECT_TRUE(Same(CellAt(grid, 29, row).foreground, pc::DisplayedColour(c.curve_colour)));
+    }
+    EXPECT_TRUE(Same(CellAt(grid, 24, row).foreground, pc::DisplayedColour(10)));
+  }
+}
+
 TEST_F(TerminalPictureGrid, ClearingTheScreenForgetsItsTexts) {
   ASSERT_EQ(pc::gfx::Start(), pc::gfx::kOk);
   pc::gfx::WriteTextAt(80, 100, "one");

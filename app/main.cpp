@@ -13,7 +13,19 @@
 #include "host/disk.h"
 #include "pc/keyboard.h"
 #include "host/options.h"
+#include "host/shutdown.h"
 #include "host/version.h"
+
+namespace {
+// What goes to standard output and ends the program there: exit code 0, or
+// 1 with the reason on standard error when it could not be written.
+int PrintAndEnd(const std::string& text) {
+  const std::string problem = host::WriteStandardOutput(text);
+  if (problem.empty()) return 0;
+  std::fprintf(stderr, "ratebox: %s\n", problem.c_str());
+  return 1;
+}
+}  // namespace
 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
@@ -23,14 +35,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   const host::PlatformOptions& options = parsed.options;
-  if (options.help) {
-    std::fputs(host::UsageText().c_str(), stdout);
-    return 0;
-  }
-  if (options.version) {
-    std::printf("%s\n", host::VersionLine());
-    return 0;
-  }
+  if (options.help) return PrintAndEnd(host::UsageText());
+  if (options.version) return PrintAndEnd(std::string(host::VersionLine()) + "\n");
   const pc::keys::ScriptParse script = pc::keys::ParseKeyScript(options.keys);
   if (!script.error.empty()) {
     std::fprintf(stderr, "ratebox: %s\n", script.error.c_str());
@@ -45,10 +51,7 @@ int main(int argc, char** argv) {
       table.push_back(host::disk::OpenDrive(drive.letter, drive.path));
   }
   host::disk::SetDriveTable(std::move(table));
-  if (options.list_drives) {
-    std::fputs(host::disk::DescribeDriveTable().c_str(), stdout);
-    return 0;
-  }
+  if (options.list_drives) return PrintAndEnd(host::disk::DescribeDriveTable());
   if (const std::string refusal = app::StartUpRefusal(options); !refusal.empty()) {
     std::fprintf(stderr, "ratebox: %s\n", refusal.c_str());
     return 1;

@@ -27,9 +27,13 @@ void HandOverResult(const measure::DriveResult& result) {
 void PrintSummaryLines() {
   if (outcome.summary_lines.empty()) return;
   // The results file's lines keep standard output to themselves.
-  std::FILE* out = Configuration().platform.json_file == "-" ? stderr : stdout;
-  std::fputs(outcome.summary_lines.c_str(), out);
-  std::fflush(out);
+  // A failed write to standard output ends the program with exit code 1.
+  if (Configuration().platform.json_file == "-") {
+    std::fputs(outcome.summary_lines.c_str(), stderr);
+    std::fflush(stderr);
+  } else {
+    host::WriteStandardOutput(outcome.summary_lines);
+  }
   outcome.summary_lines.clear();
 }
 

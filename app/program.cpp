@@ -38,6 +38,13 @@ void ShowStopLine(const char* line) {
   con::WriteLn(line);
   if (frontend::IsHeadless()) std::fprintf(stderr, "%s\n", line);
 }
+
+// A "+" among the command line's plain words: the run will be unattended.
+bool UnattendedAsked(const CommandLine& command_line) {
+  for (const std::string& word : command_line.plain_words)
+    if (!word.empty() && word[0] == '+') return true;
+  return false;
+}
 }  // namespace
 
 void ShowStopLinesOnScreen() { host::SetStopLineWriter(ShowStopLine); }
@@ -82,7 +89,11 @@ int RunProgram(const RunConfiguration& configuration, std::unique_ptr<frontend::
   settings::program.statistic = options.statistic;
   settings::program.passes_of_run = options.passes;
   std::string why_not;
-  front_end = frontend::Start(options.display, why_not);
+  // A person at the keys needs a screen; a script can run unseen.
+  const frontend::Audience audience = UnattendedAsked(configuration.command_line) || options.keys_given
+                                          ? frontend::Audience::Script
+                                          : frontend::Audience::Person;
+  front_end = frontend::Start(options.display, why_not, audience);
   if (front_end == nullptr) {
     std::fprintf(stderr, "ratebox: %s\n", why_not.c_str());
     return 1;

@@ -7,6 +7,7 @@
 #include "app/run_configuration.h"
 #include "app/run_outcome.h"
 #include "app/output_wiring.h"
+#include "app/picture_outputs.h"
 #include "app/program_stops.h"
 #include "app/run_checks.h"
 #include "app/run_screen.h"
@@ -23,6 +24,7 @@
 #include "host/progress.h"
 #include "host/disk.h"
 #include "host/dos.h"
+#include "app/run_configuration.h"
 #include "host/shutdown.h"
 #include "pc/text_console.h"
 
@@ -178,6 +180,7 @@ void TestRun() {
   // The saved picture's comment carries the first drive's marks, as its legend row does.
   const std::string first_comment =
       !results.empty() && results[0].completed ? measure::LegendComment(results[0]) : first.comment;
+  WriteRunPictures(Configuration().platform.pictures, first.letter, first_comment);
   StopOnExportFailure(graph::OfferGraphActions(settings::program.unattended, first.letter, first_comment));
 }
 

@@ -7,6 +7,7 @@
 #include "app/help_pages.h"
 #include "app/main_menu.h"
 #include "app/program_stops.h"
+#include "app/unopened_drives.h"
 #include "settings/run_settings.h"
 #include "console/text_utils.h"
 #include "graph/graph_actions.h"
@@ -247,6 +248,16 @@ void TestSetup() {
     ends_setup = ApplyCommandLine(valid_drives, drive_not_found);
     if (drive_not_found) notice = std::string(kDriveNotFound);
   }
+  // A drive that cannot be opened stops nothing: the menu comes back with
+  // the reason, or an unattended run ends with it.
+  if (ends_setup) {
+    const std::vector<std::string> unopened = UnopenedDriveLines(drive_list);
+    if (!unopened.empty() && settings::program.unattended) StopOnUnopenedDrives(unopened);
+    if (!unopened.empty()) {
+      notice = UnopenedDrivesNotice(unopened);
+      ends_setup = false;
+    }
+  }
 
   if (!ends_setup) {
     drive_list = "C";
@@ -263,6 +274,8 @@ void TestSetup() {
       con::WriteLn();
       graph::FadePalette(graph::state.startup_palette, 25);
       CarryOut(item, valid_drives, drive_list, settings::program.log_file_name);
+      if (item == 'D' || item == 'G') notice = UnopenedDrivesNotice(UnopenedDriveLines(drive_list));
+      if (item == 'G' && !notice.empty()) item = 0;
     } while (item != 'G' && !settings::program.quit && !settings::program.unattended);
   }
   console::HideCursor();

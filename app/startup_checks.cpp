@@ -7,7 +7,8 @@ namespace app {
 
 namespace {
 std::string DriveRefusal(const host::DriveOption& drive) {
-  const std::string named = std::string("--drive=") + drive.letter + ":" + drive.path;
+  const std::string named = drive.letter_given ? std::string("--drive=") + drive.letter + ":" + drive.path
+                                               : "--drive=" + drive.path + " (" + drive.letter + ":)";
   const std::string why = host::files::DriveFileRefusal(drive.path);
   return why.empty() ? why : named + ": " + why;
 }

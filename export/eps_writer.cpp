@@ -135,15 +135,21 @@ std::string EpsTail(const host::clock::DateTime& finished) {
   return out;
 }
 
+std::string EpsOfScreen() {
+  constexpr int width = pc::kGraphicsWidth;
+  constexpr int height = pc::kGraphicsHeight;
+  std::string text = EpsHead(host::clock::Now(), width, height);
+  text += EpsImageData(pc::machine.frame.data(), width, height);
+  return text + EpsTail(host::clock::Now());
+}
+
 bool SaveEps(const std::string& name, ExportFailure& failure) {
   failure = {};
   constexpr int width = pc::kGraphicsWidth;
   constexpr int height = pc::kGraphicsHeight;
   if (!EpsScreenFits(width, height)) return false;
   namespace files = host::files;
-  std::string text = EpsHead(host::clock::Now(), width, height);
-  text += EpsImageData(pc::machine.frame.data(), width, height);
-  text += EpsTail(host::clock::Now());
+  const std::string text = EpsOfScreen();
 
   // Written whole: a save that fails leaves an earlier file as it was.
   const files::WholeFileResult written = files::WriteWholeFile(name, text);

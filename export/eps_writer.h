@@ -24,6 +24,9 @@ std::string EpsImageData(const uint8_t* frame, int width, int height);
 // The lines after the image data, with the time it was finished.
 std::string EpsTail(const host::clock::DateTime& finished);
 
+// The whole file for the 640 x 480 screen as it is now.
+std::string EpsOfScreen();
+
 // Writes the screen to name (replaced) and answers true; false, and no
 // file, when the screen is not 640 x 480. A file that cannot be written is
 // a File failure with its DOS code, for the program to stop on.

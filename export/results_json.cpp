@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cp437/cp437.h"
+#include "host/version.h"
 #include "measure/figure_marks.h"
 #include "measure/reported_figures.h"
 
@@ -56,8 +57,11 @@ std::string ResultsJsonLine(const measure::DriveResult& result) {
   const settings::TestDrive& drive = result.drive;
   const bool sequential = result.read_mode == settings::ReadMode::Sequential;
   Json line = {
+      {"format_version", kResultsFormatVersion},
+      {"ratebox_version", host::VersionLine()},
       {"drive", std::string(1, drive.letter)},
       {"path", result.path},
+      {"model", result.model},
       {"size_sectors", result.size_sectors},
       {"logical_sector_bytes", result.logical_sector_bytes},
       {"cached", result.cached},

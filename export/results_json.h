@@ -11,6 +11,10 @@
 
 namespace exporter {
 
+// The version of the lines' format, raised with every change of what a
+// field means (a field added is a change too): 1 had no version field.
+constexpr int kResultsFormatVersion = 3;
+
 // The object of one completed drive: no line break inside, "\n" at the end.
 std::string ResultsJsonLine(const measure::DriveResult& result);
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "frontend/choice.h"
 #include "frontend/snap.h"
 #include "host/options.h"
 #include "pc/display.h"
@@ -39,11 +40,11 @@ class FrontEnd : public pc::Display {
   bool closed_ = false;
 };
 
-// Chooses and opens the front-end and attaches it to the PC; Auto picks
-// window, terminal or headless as the host allows, and a window that cannot
-// open falls back to the terminal with one line saying why. nullptr when
-// none can be opened (the reason is in why_not). The caller owns it.
-std::unique_ptr<FrontEnd> Start(Kind kind, std::string& why_not);
+// Chooses (frontend/choice says how) and opens the front-end and attaches
+// it to the PC; a window that cannot open falls back to the terminal with
+// one line saying why. nullptr when none can be opened (the reason is in
+// why_not). The caller owns it.
+std::unique_ptr<FrontEnd> Start(Kind kind, std::string& why_not, Audience audience = Audience::Script);
 // Whether the PC's display is seen by nobody.
 bool IsHeadless();
 // Closes the PC's display (once; later calls do nothing).
@@ -52,6 +53,9 @@ void Stop();
 // The front-ends themselves, not yet open.
 std::unique_ptr<FrontEnd> MakeHeadless();
 std::unique_ptr<FrontEnd> MakeTerminal();
+// The terminal front-end on fd (the controlling terminal) in place of
+// standard input and output; it closes fd when it goes.
+std::unique_ptr<FrontEnd> MakeTerminalOn(int fd);
 // The window front-end; its Open answers false where it was built without
 // a window system.
 std::unique_ptr<FrontEnd> MakeWindow();

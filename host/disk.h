@@ -79,6 +79,19 @@ uint64_t DriveSizeSectors(uint8_t drive_number);
 // than the screen is broken between words with CR LF.
 std::string TakeOpenNotice(uint8_t drive_number);
 
+// Why a drive of the table could not be opened and what to do, one line
+// with no end ("permission denied: you need read access to /dev/sdb, ...");
+// empty for a drive that opened.
+std::string OpenProblem(const DriveEntry& entry);
+// "Drive C: cannot be opened, " and the problem; empty for a drive that opened.
+std::string OpenProblemLine(const DriveEntry& entry);
+// Opens a drive that could not be opened once more, as the rights or the
+// device may have changed since (a user added to a group, a disk plugged
+// in); true when it opens now.
+bool ReopenDrive(DriveEntry& entry);
+// A line longer than the screen broken between words with CR LF.
+std::string WrappedNotice(const std::string& text);
+
 // A read buffer aligned as direct I/O needs.
 struct AlignedBuffer {
   uint8_t* data = nullptr;

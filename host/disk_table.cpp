@@ -32,6 +32,13 @@ std::string GroupedNumber(uint64_t value) {
 // row ends).
 constexpr size_t kNoticeColumns = 79;
 
+bool IsDevice(const std::string& path) {
+  struct stat st{};
+  return ::stat(path.c_str(), &st) == 0 && S_ISBLK(st.st_mode);
+}
+
+}  // namespace
+
 std::string WrappedNotice(const std::string& text) {
   std::string wrapped;
   size_t line_start = 0;
@@ -45,12 +52,44 @@ std::string WrappedNotice(const std::string& text) {
   return wrapped + text.substr(line_start);
 }
 
-bool IsDevice(const std::string& path) {
-  struct stat st{};
-  return ::stat(path.c_str(), &st) == 0 && S_ISBLK(st.st_mode);
+std::string OpenProblem(const DriveEntry& entry) {
+  if (entry.drive) return {};
+  const std::string& path = entry.path;
+  const std::string again = "; name it again with --drive=" + std::string(1, entry.letter) + ":PATH";
+  switch (entry.open_errno) {
+    case EACCES:
+    case EPERM:
+      return "permission denied: you need read access to " + path +
+             ", for example as a member of group disk, or run with sudo";
+    case ENOENT:
+    case ENOTDIR:
+    case ENXIO:
+    case ENODEV:
+      return "gone: there is no " + path + " (unplugged, or a wrong path)" + again;
+    case ENOMEDIUM:
+      return "no medium in " + path + ": put one in and try again";
+    case EISDIR:
+      return path + " is a folder: name a block device or an image file" + again;
+    case 0:
+      return (entry.open_error.empty() ? std::string("not opened") : entry.open_error) + again;
+    default:
+      return entry.open_error + again;
+  }
 }
 
-}  // namespace
+std::string OpenProblemLine(const DriveEntry& entry) {
+  if (entry.drive) return {};
+  return std::string("Drive ") + entry.letter + ": cannot be opened, " + OpenProblem(entry);
+}
+
+bool ReopenDrive(DriveEntry& entry) {
+  if (entry.drive) return true;
+  DriveEntry again = OpenDrive(entry.letter, entry.path);
+  if (again.model.empty()) again.model = entry.model;
+  again.open_notice_shown = entry.open_notice_shown;
+  entry = std::move(again);
+  return entry.drive != nullptr;
+}
 
 void SetDriveTable(std::vector<DriveEntry> entries) {
   drives.entries.clear();
@@ -103,13 +142,7 @@ std::string TakeOpenNotice(uint8_t drive_number) {
   }
   if (entry->drive || entry->open_notice_shown) return {};
   entry->open_notice_shown = true;
-  const bool no_rights = entry->open_errno == EACCES || entry->open_errno == EPERM;
-  const bool no_path = entry->open_errno == ENOENT || entry->open_errno == ENOTDIR;
-  const std::string what_to_do = no_rights ? "run with the rights to read the device, or name an image"
-                                 : no_path ? "check the path, or name a device or an image"
-                                           : "name a device or an image";
-  return WrappedNotice("Drive " + name + " " + entry->path + " cannot be opened (" + entry->open_error + "): " +
-                       what_to_do + " with --drive=" + name + "PATH.");
+  return WrappedNotice(OpenProblemLine(*entry) + ".");
 }
 
 std::string DescribeDriveTable() {
@@ -126,7 +159,7 @@ std::string DescribeDriveTable() {
       text += "size unknown";
     if (!entry.model.empty()) text += ", " + entry.model;
     if (!entry.drive)
-      text += ": cannot be opened (" + entry.open_error + ")";
+      text += ": cannot be opened, " + OpenProblem(entry);
     else if (entry.drive->Cached())
       text += ": opens, read through the system cache";
     else

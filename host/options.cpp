@@ -8,7 +8,6 @@
 
 #include <cctype>
 #include <fstream>
-#include <sstream>
 
 #include "host/output_file.h"
 
@@ -16,18 +15,58 @@ namespace host {
 
 namespace {
 
-bool TakeValue(const std::string& argument, const std::string& name, std::string& value) {
-  const std::string prefix = name + "=";
-  if (argument.rfind(prefix, 0) != 0) return false;
-  value = argument.substr(prefix.size());
+// The options that take a value, as "--opt=VALUE" or as "--opt VALUE".
+constexpr const char* kValueOptions[] = {"--drive",     "--display", "--keys",  "--snap",   "--printer", "--pause-clock",
+                                         "--json",      "--statistic", "--order", "--passes", "--picture"};
+
+bool TakesValue(const std::string& name) {
+  for (const char* option : kValueOptions)
+    if (name == option) return true;
+  return false;
+}
+
+// One option as read from the arguments: its name and, when it takes one,
+// its value from after the "=" or from the next argument.
+struct ReadOption {
+  std::string name;
+  std::string value;
+};
+
+bool TakeValue(const ReadOption& option, const std::string& name, std::string& value) {
+  if (option.name != name) return false;
+  value = option.value;
   return true;
 }
 
 std::string ParseDrive(const std::string& value, DriveOption& drive) {
-  if (value.size() < 3 || value[1] != ':' || !std::isalpha(static_cast<unsigned char>(value[0])))
-    return "--drive wants a letter, a colon and a path, as in --drive=C:disk.img";
+  const bool lettered = value.size() >= 2 && value[1] == ':' && std::isalpha(static_cast<unsigned char>(value[0]));
+  // A lone letter is a letter whose colon and path were forgotten.
+  if (!lettered) {
+    if (value.empty() || (value.size() == 1 && std::isalpha(static_cast<unsigned char>(value[0])))) return "--drive wants a path, or a letter, a colon and a path, as in --drive=C:disk.img";
+    drive.letter_given = false;
+    drive.path = value;
+    return "";
+  }
+  if (value.size() < 3) return "--drive wants a path after the letter, as in --drive=C:disk.img";
   drive.letter = static_cast<char>(std::toupper(static_cast<unsigned char>(value[0])));
   drive.path = value.substr(2);
+  return "";
+}
+
+// Drives named without a letter take the free letters from C: in the order
+// given, after every letter named outright is taken.
+std::string LetterUnnamedDrives(std::vector<DriveOption>& drives) {
+  std::string taken;
+  for (const DriveOption& drive : drives)
+    if (drive.letter_given) taken += drive.letter;
+  char next = 'C';
+  for (DriveOption& drive : drives) {
+    if (drive.letter_given) continue;
+    while (next <= 'Z' && taken.find(next) != std::string::npos) ++next;
+    if (next > 'Z') return "--drive=" + drive.path + ": no drive letter is left for it";
+    drive.letter = next;
+    taken += next;
+  }
   return "";
 }
 
@@ -63,6 +102,17 @@ std::string ParsePasses(const std::string& value, int& passes) {
   return passes >= 1 ? "" : wanted + " (not \"" + value + "\")";
 }
 
+// A picture file's format is named by its extension; the file itself is
+// checked as the results file is, before anything runs.
+std::string PictureProblem(const std::string& path) {
+  if (path.empty()) return "--picture wants a file ending in .png, .svg, .pcx or .eps";
+  if (PictureFormatOf(path) == PictureFormat::None)
+    return "--picture=" + path + ": the name must end in .png, .svg, .pcx or .eps";
+  if (const std::string problem = output_file::TargetProblem(path); !problem.empty())
+    return "--picture=" + path + ": " + problem;
+  return "";
+}
+
 // A key script is a plain file of at most kMaxKeyScriptBytes: a pipe or a
 // device could hold the start-up for ever or feed it without end.
 constexpr size_t kMaxKeyScriptBytes = size_t(1) << 20;
@@ -94,6 +144,18 @@ std::string ReadKeysFile(const std::string& path, std::string& keys) {
 }
 }  // namespace
 
+PictureFormat PictureFormatOf(const std::string& path) {
+  const size_t dot = path.rfind('.');
+  if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return PictureFormat::None;
+  std::string extension = path.substr(dot + 1);
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (extension == "png") return PictureFormat::Png;
+  if (extension == "svg") return PictureFormat::Svg;
+  if (extension == "pcx") return PictureFormat::Pcx;
+  if (extension == "eps") return PictureFormat::Eps;
+  return PictureFormat::None;
+}
+
 OptionsParse ParseOptions(const std::vector<std::string>& arguments) {
   OptionsParse result;
   PlatformOptions& o = result.options;
@@ -112,42 +174,55 @@ OptionsParse ParseOptions(const std::vector<std::string>& arguments) {
       tail.push_back(a);
       continue;
     }
-    if (TakeValue(a, "--drive", value)) {
+    ReadOption option{a, ""};
+    if (const size_t equals = a.find('='); equals != std::string::npos && TakesValue(a.substr(0, equals))) {
+      option = {a.substr(0, equals), a.substr(equals + 1)};
+    } else if (TakesValue(a)) {
+      if (i + 1 >= arguments.size()) {
+        result.error = a + " wants a value, as " + a + "=VALUE or " + a + " VALUE";
+        return result;
+      }
+      option.value = arguments[++i];
+    }
+    if (TakeValue(option, "--drive", value)) {
       DriveOption drive;
       error = ParseDrive(value, drive);
       for (const DriveOption& known : o.drives)
-        if (error.empty() && known.letter == drive.letter)
+        if (error.empty() && drive.letter_given && known.letter_given && known.letter == drive.letter)
           error = std::string("drive ") + drive.letter + ": is named twice";
       o.drives.push_back(drive);
     } else if (a == "--list-drives") {
       o.list_drives = true;
-    } else if (TakeValue(a, "--display", value)) {
+    } else if (TakeValue(option, "--display", value)) {
       error = ParseDisplay(value, o.display);
-    } else if (TakeValue(a, "--keys", value)) {
+    } else if (TakeValue(option, "--keys", value)) {
       o.keys_given = true;
       if (!value.empty() && value[0] == '@') error = ReadKeysFile(value.substr(1), o.keys);
       else o.keys = value;
-    } else if (TakeValue(a, "--snap", value)) {
+    } else if (TakeValue(option, "--snap", value)) {
       if (value.empty()) error = "--snap wants a folder";
       o.snap_directory = value;
-    } else if (TakeValue(a, "--printer", value)) {
+    } else if (TakeValue(option, "--printer", value)) {
       if (value.empty()) error = "--printer wants a device, a file or |COMMAND";
       o.printer = value;
-    } else if (TakeValue(a, "--pause-clock", value)) {
+    } else if (TakeValue(option, "--pause-clock", value)) {
       error = ParsePauseClock(value, o.pause_clock);
-    } else if (TakeValue(a, "--json", value)) {
+    } else if (TakeValue(option, "--json", value)) {
       if (value.empty()) error = "--json wants a file, or - for standard output";
       else if (const std::string problem = output_file::TargetProblem(value); !problem.empty())
         error = "--json: " + problem;
       o.json_file = value;
-    } else if (TakeValue(a, "--statistic", value)) {
+    } else if (TakeValue(option, "--statistic", value)) {
       error = ParseStatistic(value, o.statistic);
-    } else if (TakeValue(a, "--order", value)) {
+    } else if (TakeValue(option, "--order", value)) {
       if (value == "block") o.order = PassOrder::Block;
       else if (value == "sweep") o.order = PassOrder::Sweep;
       else error = "--order is block or sweep (not \"" + value + "\")";
-    } else if (TakeValue(a, "--passes", value)) {
+    } else if (TakeValue(option, "--passes", value)) {
       error = ParsePasses(value, o.passes);
+    } else if (TakeValue(option, "--picture", value)) {
+      error = PictureProblem(value);
+      o.pictures.push_back(value);
     } else if (a == "--help") {
       o.help = true;
     } else if (a == "--version") {
@@ -160,6 +235,7 @@ OptionsParse ParseOptions(const std::vector<std::string>& arguments) {
       return result;
     }
   }
+  if (result.error = LetterUnnamedDrives(o.drives); !result.error.empty()) return result;
   tail.insert(tail.end(), arguments.begin() + static_cast<std::ptrdiff_t>(i), arguments.end());
   for (const std::string& word : tail) {
     if (!o.command_tail.empty()) o.command_tail += ' ';
@@ -178,9 +254,11 @@ Ratebox measures how fast a drive delivers data: it reads the drive below the
 file system at every block size from 1 to 127 sectors, draws the rate curve,
 and logs the test.
 
-Options (taken off the front of the command line):
+Options (they may stand anywhere before a bare "--"; a value follows "=" or
+stands as the next word, as in --json=out.json or --json out.json):
   --drive=L:PATH     drive letter L is the block device or image file PATH;
                      repeatable; when given, only the letters named exist
+  --drive=PATH       the same on the next free letter from C:
   --list-drives      print the drive table and exit
   --display=MODE     auto (default), window, terminal or headless
   --keys=SCRIPT      keys typed for the program, before the keyboard; plain
@@ -195,6 +273,9 @@ Options (taken off the front of the command line):
                      themselves are still timed on the real clock
   --json=FILE        append each tested drive's results to FILE as one line
                      of JSON (- for standard output)
+  --picture=FILE     save the finished graph as FILE: .png (the screen pixel
+                     for pixel), .svg (drawn sharp at any size), .pcx or
+                     .eps; repeatable
   --statistic=STAT   mean (default) or median: how the passes at one block
                      size make its time
   --order=ORDER      block (default): all passes of a block size, then the
@@ -205,10 +286,11 @@ Options (taken off the front of the command line):
   --help, --version  this text / the version
   --                 ends the options
 
-The DOS-style command line that follows:
+The DOS-style command line, the words that are not options:
   /C9:MD-123_with_cache   test drive C: with 9 passes (0-9; default 5) and a
                           comment (no blanks unless quoted; _ shows as blank)
   /D /C                   several drives, tested in alphabetical order
+  -h or /h                test drive H: (DOS-style); the usage is --help
   /?                      the help pages
   Y  log to ratebox.log   N  no log   M  sequential reads
   +  one unattended test (drive C: when no drive is named)

@@ -21,7 +21,12 @@ constexpr int kMaxRunPasses = 99;
 struct DriveOption {
   char letter = 'C';
   std::string path;
+  bool letter_given = true;  // false: --drive=PATH, the next free letter from C:
 };
+
+// The formats --picture writes, named by the file's extension.
+enum class PictureFormat : uint8_t { None, Png, Svg, Pcx, Eps };
+PictureFormat PictureFormatOf(const std::string& path);
 
 struct PlatformOptions {
   std::vector<DriveOption> drives;
@@ -36,6 +41,7 @@ struct PlatformOptions {
   PassStatistic statistic = PassStatistic::Mean;
   PassOrder order = PassOrder::Block;
   int passes = 0;            // --passes for every drive of the run; 0: each drive's own
+  std::vector<std::string> pictures;  // --picture files of the finished graph
   bool help = false;
   bool version = false;
   std::string command_tail;  // at most 127 characters

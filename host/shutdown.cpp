@@ -1,12 +1,13 @@
 #include "host/shutdown.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
-
 
 namespace host {
 
@@ -23,8 +24,24 @@ struct EndingState {
   StopLineWriter stop_line_writer = WriteToStandardError;
   LastWord last_word = nullptr;
   std::string stop_reason;
+  // The errno of the first write to standard output that failed (0: none);
+  // a later flush has none of its own to tell.
+  int standard_output_errno = 0;
 };
 EndingState ending;
+
+void NoteStandardOutputFailure() {
+  if (ending.standard_output_errno == 0) ending.standard_output_errno = errno != 0 ? errno : EIO;
+}
+
+// Flushes what standard output holds; empty, or why a write to it failed,
+// now or before.
+std::string StandardOutputProblem() {
+  errno = 0;
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) NoteStandardOutputFailure();
+  if (ending.standard_output_errno == 0) return "";
+  return std::string("cannot write to standard output: ") + std::strerror(ending.standard_output_errno);
+}
 
 // A 16-bit mark of the source file that stopped: the "segment" of the
 // location in the stop line; the line number is its "offset".
@@ -54,6 +71,12 @@ void RunShutdownChain() {
 
 bool ShutdownChainStarted() { return chain_ran != 0; }
 
+std::string WriteStandardOutput(const std::string& text) {
+  errno = 0;
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) NoteStandardOutputFailure();
+  return StandardOutputProblem();
+}
+
 void EndProgram(int exit_code, std::string line_after_chain) {
   throw ProgramEnd{exit_code, 0, std::move(line_after_chain)};
 }
@@ -64,14 +87,20 @@ int FinishProgram(const ProgramEnd& end) {
     std::fprintf(stderr, "ratebox: %s\n", end.line_after_chain.c_str());
     std::fflush(stderr);
   }
-  std::fflush(stdout);
+  // The summary lines go out in the chain: a script must learn that they
+  // were lost.
+  int exit_code = end.exit_code;
+  if (const std::string problem = StandardOutputProblem(); !problem.empty()) {
+    std::fprintf(stderr, "ratebox: %s\n", problem.c_str());
+    if (exit_code == 0) exit_code = 1;
+  }
   // A signal's end says nothing more: the signal tells it.
   if (end.signal_number == 0 && !ending.stop_reason.empty()) {
     std::fprintf(stderr, "ratebox: %s\n", ending.stop_reason.c_str());
     std::fflush(stderr);
   }
   if (ending.last_word != nullptr) ending.last_word();
-  return end.exit_code;
+  return exit_code;
 }
 
 void RuntimeError(int code, std::source_location where) {

@@ -52,6 +52,11 @@ void SetStopLineWriter(StopLineWriter writer);
 // is given back, so that it stays in sight in every front-end.
 void SetStopReason(const std::string& reason);
 
+// Standard output as a script reads it: writes text and flushes it; empty,
+// or why it failed ("cannot write to standard output: No space left on
+// device"). A failure is kept: the end says it and ends with 1, not 0.
+std::string WriteStandardOutput(const std::string& text);
+
 // Runs the chain without ending. Safe to call more than once.
 void RunShutdownChain();
 // The chain has begun (or run). Async-signal-safe.

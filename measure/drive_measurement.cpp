@@ -119,6 +119,7 @@ void KeepTaggedEntry(const std::string& tag, const DriveCalibration& calibration
   result.drive.calibration_sector = calibration.calibration_sector;
   const DeviceFacts facts = FactsOfDevice(result.drive.letter, run.read_end);
   result.path = facts.path;
+  result.model = facts.model;
   result.logical_sector_bytes = facts.logical_sector_bytes;
   result.holes = facts.holes;
 }

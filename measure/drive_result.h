@@ -42,8 +42,10 @@ struct DriveResult {
   host::PassOrder order = host::PassOrder::Block;   // passes made block by block, or as sweeps
   bool cached = false;        // the reads came through the system's cache
   // The device or image file behind the letter, its size as the calibration
-  // found it, and its own logical sector (an image file's is 512).
+  // found it, and its own logical sector (an image file's is 512); the
+  // device's model as the drive table has it ("" for an image).
   std::string path;
+  std::string model;
   int64_t size_sectors = 0;
   uint32_t logical_sector_bytes = 512;
   // The image has holes where the measurement read: they read as zeros at

@@ -107,6 +107,7 @@ DeviceFacts FactsOfDevice(char letter, int64_t read_end_sectors) {
   const disk::DriveEntry* entry = disk::FindDrive(letter);
   if (entry == nullptr) return facts;
   facts.path = entry->path;
+  facts.model = entry->model;
   if (!entry->drive) return facts;
   facts.logical_sector_bytes = entry->drive->LogicalSectorBytes();
   if (read_end_sectors > 0) facts.holes = entry->drive->Holes(0, static_cast<uint64_t>(read_end_sectors));

@@ -42,10 +42,11 @@ std::string SizeFieldText(int64_t size_sectors);
 bool ReadThroughCache(char letter);
 
 // What a drive's record tells of the device behind its letter: its path,
-// its logical sector, and whether sectors 0 to read_end_sectors - 1 hold
+// its model where known, its logical sector, and whether sectors 0 to read_end_sectors - 1 hold
 // holes of an image file. The defaults for a letter with no open drive.
 struct DeviceFacts {
   std::string path;
+  std::string model;
   uint32_t logical_sector_bytes = 512;
   bool holes = false;
 };

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "pc/display.h"
+#include "pc/drawing_record.h"
 #include "pc/font8x8.h"
 #include "pc/virtual_pc.h"
 
@@ -31,6 +32,11 @@ void Plot(int x, int y, int colour) {
 
 void Changed() { ++machine.frame_generation; }
 
+drawing::Clip WindowClip() {
+  const Window& w = Drawing().window;
+  return drawing::Clip{w.left, w.top, w.right, w.bottom};
+}
+
 uint16_t Pattern() {
   switch (Drawing().line.style) {
     case LineStyle::Dashed: return kDashedPattern;
@@ -44,6 +50,8 @@ uint16_t Pattern() {
 // bits taken from the most significant one, one per pixel along the line.
 void DrawLine(int x1, int y1, int x2, int y2) {
   const uint16_t pattern = Pattern();
+  drawing::NoteLine(x1 + Drawing().window.left, y1 + Drawing().window.top, x2 + Drawing().window.left, y2 + Drawing().window.top,
+                    static_cast<uint8_t>(Drawing().colour), pattern, Drawing().line.thickness, WindowClip());
   const int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
   const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
   const bool mostly_horizontal = dx >= -dy;
@@ -105,6 +113,12 @@ void RecordText(int left, int top, std::string_view text) {
 void DrawText(int left, int top, std::string_view text) {
   RecordText(left, top, text);
   const int n = static_cast<int>(text.size());
+  if (n > 0) {
+    const bool upward = Drawing().direction == TextDirection::Upward;
+    const int x = left + Drawing().window.left, y = top + Drawing().window.top;
+    drawing::NoteText(x, y, x + (upward ? kCell : kCell * n) - 1, y + (upward ? kCell * n : kCell) - 1, upward,
+                      static_cast<uint8_t>(Drawing().colour), std::string(text), WindowClip());
+  }
   for (int i = 0; i < n; ++i) {
     const auto& glyph = FontGlyph(static_cast<uint8_t>(text[static_cast<size_t>(i)]));
     for (int gy = 0; gy < kCell; ++gy) {
@@ -154,6 +168,7 @@ int Start() {
   machine.mode = VideoMode::Graphics640x480;
   machine.frame.fill(0);
   machine.texts.clear();
+  drawing::Clear();
   ResetDacToDefaults();   // setting a mode loads the mode's own colours
   Changed();
   ++machine.text_generation;
@@ -183,6 +198,7 @@ Window CurrentWindow() { return Drawing().window; }
 void ClearScreen() {
   machine.frame.fill(0);
   machine.texts.clear();
+  drawing::Clear();
   Drawing().pen_x = Drawing().pen_y = 0;
   Changed();
 }
@@ -228,11 +244,14 @@ void EmptyBar(int left, int top, int right, int bottom) {
   for (int y = top; y <= bottom; ++y)
     for (int x = left; x <= right; ++x) Plot(x, y, 0);
   ForgetTextsUnderWindowBox(left, top, right, bottom);
+  drawing::NoteErase(left + Drawing().window.left, top + Drawing().window.top, right + Drawing().window.left,
+                     bottom + Drawing().window.top, WindowClip());
   Changed();
 }
 
 void PutPixel(int x, int y, int colour) {
   Plot(x, y, colour);
+  drawing::NotePixel(x + Drawing().window.left, y + Drawing().window.top, static_cast<uint8_t>(colour & 15), WindowClip());
   Changed();
 }
 
@@ -290,6 +309,8 @@ void PutPicture(int x, int y, const Picture& picture) {
       Plot(x + px, y + py, picture.pixels[static_cast<size_t>(py * picture.width + px)]);
   if (picture.width > 0 && picture.height > 0)
     ForgetTextsUnderWindowBox(x, y, x + picture.width - 1, y + picture.height - 1);
+  drawing::NotePicture(x + Drawing().window.left, y + Drawing().window.top, picture.width, picture.height, picture.pixels,
+                       WindowClip());
   const Window& w = Drawing().window;
   for (const PictureText& text : picture.texts) {
     DrawnText drawn;

@@ -3,6 +3,9 @@
 // frame they draw into: the drawing window, the pen, the colour, the line
 // style and the text's direction and justification.
 #include <cstdint>
+#include <vector>
+
+#include "pc/drawn_shapes.h"
 
 namespace pc::gfx {
 
@@ -45,6 +48,9 @@ struct DrawingSettings {
 struct GraphicsState {
   bool active = false;
   DrawingSettings drawing{};
+  // What was drawn since graphics started, shape by shape, for outputs that
+  // draw the screen as vectors.
+  std::vector<drawing::Primitive> drawn{};
   // A failure a test asks the next RegisterDriver or Start to answer.
   int injected_register_failure = kOk;
   int injected_start_failure = kOk;

@@ -67,6 +67,7 @@ void LoadGlyphs(const std::array<uint8_t, kGlyphCount * kGlyphBytes>& shapes) {
 void ClearFrame() {
   machine.frame.fill(0);
   machine.texts.clear();
+  machine.graphics.drawn.clear();
   ++machine.frame_generation;
 }
 

@@ -66,9 +66,9 @@ int64_t NowMs() {
              std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-bool ReadSize(int& columns, int& rows) {
+bool ReadSize(int fd, int& columns, int& rows) {
   winsize size{};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) return false;
+  if (ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) return false;
   columns = size.ws_col;
   rows = size.ws_row;
   return true;
@@ -85,20 +85,33 @@ bool TooSmall(const TerminalState& term) { return term.columns < kMinColumns || 
 // Made too small while running, the terminal shows why instead of a screen
 // whose texts would overlap; the run goes on unseen, and the whole screen
 // is drawn again once the terminal is large enough.
-void TellTooSmall(TerminalState& term) {
+void TellTooSmall(TerminalState& term, int out_fd) {
   if (term.too_small_told) return;
   std::string out;
   AppendLeaveGraphics(term.image, out);
   out += "\x1b[?25l\x1b[0m\x1b[H\x1b[2J";
   out += TooSmallText(term.columns, term.rows);
-  if (!WriteAll(STDOUT_FILENO, out)) host::stop_signals::StopIfDue();
+  if (!WriteAll(out_fd, out)) host::stop_signals::StopIfDue();
   term.too_small_told = true;
   term.cursor_shown = false;
 }
 
+// Where the terminal is: standard input and output, or the controlling
+// terminal (/dev/tty) when they are redirected.
+struct Device {
+  int in = STDIN_FILENO;
+  int out = STDOUT_FILENO;
+  bool own = false;  // opened for this front-end, closed with it
+};
+
 class TerminalFrontEnd final : public FrontEnd {
  public:
-  ~TerminalFrontEnd() override { Close(); }
+  TerminalFrontEnd() = default;
+  explicit TerminalFrontEnd(int device_fd) : device_{device_fd, device_fd, true} {}
+  ~TerminalFrontEnd() override {
+    Close();
+    if (device_.own) ::close(device_.in);
+  }
   bool Open(std::string& why_not) override;
   void Present(bool force) override;
   void Poll(int timeout_ms) override;
@@ -114,6 +127,7 @@ class TerminalFrontEnd final : public FrontEnd {
   void PushCodes(std::vector<uint8_t>& codes);
 
   TerminalState term;
+  Device device_;
 };
 
 void TerminalFrontEnd::ForgetShownScreen() {
@@ -144,11 +158,11 @@ void TerminalFrontEnd::Present(bool force) {
   if (!term.open || term.presenting) return;
   term.presenting = true;
   if (TakeResizeFlag()) {
-    ReadSize(term.columns, term.rows);
+    ReadSize(device_.out, term.columns, term.rows);
     pc::machine.text_rows_shown = std::min(term.rows, pc::kTextRows);
     // A new font size changes the cells' pixels, and with them the picture's.
     int cell_width_px = 0, cell_height_px = 0;
-    CellSizeFromKernel(STDOUT_FILENO, cell_width_px, cell_height_px);
+    CellSizeFromKernel(device_.out, cell_width_px, cell_height_px);
     if (cell_width_px > 0) {
       term.image.support.cell_width_px = cell_width_px;
       term.image.support.cell_height_px = cell_height_px;
@@ -163,7 +177,7 @@ void TerminalFrontEnd::Present(bool force) {
     force = true;
   }
   if (TooSmall(term)) {
-    TellTooSmall(term);
+    TellTooSmall(term, device_.out);
     term.frame_owed = false;
     term.presenting = false;
     return;
@@ -204,12 +218,12 @@ void TerminalFrontEnd::Present(bool force) {
     }
     EndFrame(cursor_shown, pc::machine.cursor.column, cursor_row, out);
     // An end that came while the terminal was slow to take the frame wins.
-    if (!WriteAll(STDOUT_FILENO, out)) host::stop_signals::StopIfDue();
+    if (!WriteAll(device_.out, out)) host::stop_signals::StopIfDue();
   }
   if (TakeProgressChange(term.title, host::Progress(), now_ms)) {
     std::string title;
     AppendTerminalTitle(term.title, host::Progress().text, title);
-    if (!WriteAll(STDOUT_FILENO, title)) host::stop_signals::StopIfDue();
+    if (!WriteAll(device_.out, title)) host::stop_signals::StopIfDue();
   }
   term.shown = GenerationsOf(pc::machine);
   term.cursor_shown = cursor_shown;
@@ -257,13 +271,13 @@ void TerminalFrontEnd::Poll(int timeout_ms) {
       if (due_ms < wait_ms) wait_ms = due_ms;
     }
     // The self-pipe wakes the wait for an ending signal.
-    pollfd waits[2] = {{STDIN_FILENO, POLLIN, 0}, {host::stop_signals::WakeFd(), POLLIN, 0}};
+    pollfd waits[2] = {{device_.in, POLLIN, 0}, {host::stop_signals::WakeFd(), POLLIN, 0}};
     const int ready = ::poll(waits, 2, static_cast<int>(wait_ms));
     host::stop_signals::StopIfDue();
     const pollfd& input = waits[0];
     if (ready > 0 && (input.revents & POLLIN) != 0) {
       char bytes[512];
-      const ssize_t count = read(STDIN_FILENO, bytes, sizeof bytes);
+      const ssize_t count = read(device_.in, bytes, sizeof bytes);
       if (count > 0) {
         FeedInput(term.parser, std::string_view(bytes, static_cast<size_t>(count)), NowMs(), codes);
         got_key = got_key || !codes.empty();
@@ -287,7 +301,7 @@ void TerminalFrontEnd::WaitRetrace() {
 
 // A terminal cannot sound a tone of a pitch; its bell is the nearest thing.
 void TerminalFrontEnd::Tone(int, int) {
-  if (term.open) WriteAll(STDOUT_FILENO, "\a", 1);
+  if (term.open) WriteAll(device_.out, "\a", 1);
 }
 
 void TerminalFrontEnd::GiveBack() {
@@ -296,11 +310,11 @@ void TerminalFrontEnd::GiveBack() {
     Present(true);
     std::string out;
     AppendLeaveGraphics(term.image, out);  // no picture left over the shell
-    WriteAll(STDOUT_FILENO, out);
+    WriteAll(device_.out, out);
   }
   std::string title;
   AppendTitleRestore(term.title, title);  // the old title back, even on an ending signal
-  WriteAll(STDOUT_FILENO, title);
+  WriteAll(device_.out, title);
   UnwindUndo(term.takeover);
   term.open = false;
   pc::machine.text_rows_shown = pc::kTextRows;
@@ -308,12 +322,12 @@ void TerminalFrontEnd::GiveBack() {
 
 bool TerminalFrontEnd::Open(std::string& why_not) {
   if (term.open) return true;
-  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-    why_not = "--display=terminal needs standard input and output to be a terminal";
+  if (!isatty(device_.in) || !isatty(device_.out)) {
+    why_not = "--display=terminal needs standard input and output to be a terminal, or a controlling terminal";
     return false;
   }
   int columns = 0, rows = 0;
-  if (!ReadSize(columns, rows)) {
+  if (!ReadSize(device_.out, columns, rows)) {
     why_not = "cannot read the terminal's size";
     return false;
   }
@@ -332,17 +346,17 @@ bool TerminalFrontEnd::Open(std::string& why_not) {
   term.frame.reserve(kFrameReserveBytes);
 
   InstallSignalHandlers(term.takeover);
-  if (!EnterRawMode(term.takeover, STDIN_FILENO, why_not)) {
+  if (!EnterRawMode(term.takeover, device_.in, why_not)) {
     UnwindUndo(term.takeover);
     return false;
   }
   std::string stray;  // keys typed while the terminal was asked about pictures
-  term.image.support = Detect(STDIN_FILENO, STDOUT_FILENO, kDetectTimeoutMs, stray);
+  term.image.support = Detect(device_.in, device_.out, kDetectTimeoutMs, stray);
   std::vector<uint8_t> codes;
   FeedInput(term.parser, stray, NowMs(), codes);
   PushCodes(codes);
-  TakeScreen(term.takeover, STDOUT_FILENO, rows);
-  WriteAll(STDOUT_FILENO, kBracketedPasteOn);  // the leave codes turn it off
+  TakeScreen(term.takeover, device_.out, rows);
+  WriteAll(device_.out, kBracketedPasteOn);  // the leave codes turn it off
   TakeResizeFlag();
   TakeRedrawFlag();
   term.open = true;
@@ -355,4 +369,5 @@ bool TerminalFrontEnd::Open(std::string& why_not) {
 
 namespace frontend {
 std::unique_ptr<FrontEnd> MakeTerminal() { return std::make_unique<terminal::TerminalFrontEnd>(); }
+std::unique_ptr<FrontEnd> MakeTerminalOn(int fd) { return std::make_unique<terminal::TerminalFrontEnd>(fd); }
 }  // namespace frontend

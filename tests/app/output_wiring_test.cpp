@@ -24,6 +24,7 @@
 #include "tests/support/run_program.h"
 #include "tests/testlog/log_test_support.h"
 #include "tests/support/program_end.h"
+#include "tests/support/results_schema.h"
 
 namespace {
 
@@ -120,11 +121,16 @@ TEST_F(OutputWiringTest, TheResultsFileGetsOneLineForEachCompletedDrive) {
   host::PlatformOptions options;
   options.json_file = dir_ / "results.json";
   app::UseConfiguration({options, {}});
-  measure::DriveResult given_up = KnownResult();
+  // A record as a measured image leaves it: its path and every pass's time.
+  measure::DriveResult first = KnownResult();
+  first.path = "/images/c.img";
+  for (int spb = 1; spb <= measure::MaxSec; ++spb)
+    first.pass_times_ms[static_cast<size_t>(spb - 1)].assign(3, first.curve.time_ms[static_cast<size_t>(spb - 1)]);
+  measure::DriveResult given_up = first;
   given_up.completed = false;
-  measure::DriveResult second = KnownResult();
+  measure::DriveResult second = first;
   second.drive.letter = 'D';
-  for (const measure::DriveResult& result : {KnownResult(), given_up, second}) app::HandOverResult(result);
+  for (const measure::DriveResult& result : {first, given_up, second}) app::HandOverResult(result);
 
   const std::string text = ReadFile(options.json_file);
   std::vector<std::string> drives;
@@ -135,6 +141,7 @@ TEST_F(OutputWiringTest, TheResultsFileGetsOneLineForEachCompletedDrive) {
     at = end + 1;
   }
   EXPECT_EQ(drives, (std::vector<std::string>{"C", "D"}));
+  EXPECT_EQ(testsupport::ResultsSchemaProblems(text), "");
   EXPECT_FALSE(files::Exists(settings::program.log_file_name));   // the log is off
 }
 

@@ -128,6 +128,7 @@ TEST(FailuresSeen, BadDrivesAndSnapFoldersAreRefusedAtStartUp) {
       {{"--drive=C:" + (dir / "missing.img")}, dir / "missing.img"},
       {{"--drive=C:" + dir.path()}, dir.path()},
       {{"--drive=C:/dev/null"}, "/dev/null"},
+      {{"--drive=" + (dir / "missing.img")}, "--drive=" + (dir / "missing.img") + " (C:)"},
       {{"--drive=C:" + (dir / "disk.img"), "--snap=" + (dir / "plain.txt") + "/snaps"}, dir / "plain.txt"},
   };
   for (const Case& c : cases) {
@@ -148,8 +149,10 @@ TEST(FailuresSeen, ADriveThatCannotBeOpenedAtGoSaysWhyOnStandardError) {
   if (fd >= 0 || access(write_only.c_str(), F_OK) != 0) GTEST_SKIP() << "no file that cannot be opened for reading";
   testsupport::TempDir dir;
   const auto run = RunRatebox(HeadlessArguments(dir, write_only, {"+"}), dir.path());
-  EXPECT_EQ(run.exit_code, 255);
-  EXPECT_NE(run.err.find(write_only + " cannot be opened"), std::string::npos) << run.err;
+  EXPECT_EQ(run.exit_code, 1) << "not a disk error: the user can mend it";
+  EXPECT_NE(run.err.find("ratebox: Drive C: cannot be opened, permission denied: you need read access to " + write_only),
+            std::string::npos)
+      << run.err;
 }
 
 // The calibration screen is caught before the graph covers it.

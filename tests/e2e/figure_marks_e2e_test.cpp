@@ -13,6 +13,7 @@
 #include "tests/support/disk_images.h"
 #include "tests/support/logged_drives.h"
 #include "tests/support/run_program.h"
+#include "tests/support/results_schema.h"
 #include "tests/testlog/log_test_support.h"
 
 namespace {
@@ -57,6 +58,7 @@ TEST_P(FigureMarksEndToEnd, TheDriveLineTheSavedPictureTheSummaryAndTheResultsFi
   EXPECT_EQ(log.drives[0].drive_line, "Testing drive volume C: " + c.words);
   EXPECT_EQ(log.drives[0].comment, "(R) marked");
   const json results = json::parse(ReadFile(dir / "results.json"));
+  EXPECT_EQ(testsupport::ResultsSchemaProblems(ReadFile(dir / "results.json")), "");
   EXPECT_EQ(results["cached"], c.cached);
   EXPECT_EQ(results["holes"], c.holes);
   // One line, as the log has the averages, then the marks.
@@ -105,6 +107,7 @@ TEST(StatisticEndToEnd, AMedianRunLogsTheMedianOfEveryBlockSizesPasses) {
   EXPECT_EQ(log.drives[0].drive_line, "Testing drive volume C: median of passes");
   EXPECT_EQ(log.drives[0].numbers.passes, 4);
   const json results = json::parse(ReadFile(dir / "results.json"));
+  EXPECT_EQ(testsupport::ResultsSchemaProblems(ReadFile(dir / "results.json")), "");
   EXPECT_EQ(results["statistic"], "median");
   EXPECT_EQ(results["passes"], 4);
   ASSERT_EQ(results["blocks"].size(), 127u);
@@ -170,6 +173,7 @@ TEST(SummaryEndToEnd, ResultsOnStandardOutputSendTheSummaryToStandardError) {
       {"--display=headless", "--drive=C:" + (dir / "c.img"), "--json=-", "/c1", "+"}, dir.path());
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(json::parse(run.out)["drive"], "C");   // one JSON line, nothing else
+  EXPECT_EQ(testsupport::ResultsSchemaProblems(run.out), "");
   EXPECT_EQ(run.err.rfind("C: life ", 0), 0u) << run.err;
   EXPECT_NE(run.err.find(" passes 1 mean [holes]\n"), std::string::npos) << run.err;
 }

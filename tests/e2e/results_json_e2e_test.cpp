@@ -14,6 +14,7 @@
 
 #include "testlog/log_format.h"
 #include "tests/support/run_program.h"
+#include "tests/support/results_schema.h"
 #include "tests/testlog/log_test_support.h"
 
 namespace {
@@ -68,6 +69,7 @@ TEST(ResultsJsonEndToEnd, TwoDrivesAppendOneLineEachThatAgreesWithTheLog) {
   ASSERT_EQ(run.exit_code, 0) << run.err;
   const std::string text = ReadFile(results);
   ASSERT_EQ(text.substr(0, earlier.size()), earlier);   // appended, nothing lost
+  EXPECT_EQ(testsupport::ResultsSchemaProblems(text.substr(earlier.size())), "");
 
   // The fields of each drive's line.
   const auto drives = JqRows(results,
@@ -148,6 +150,7 @@ TEST(ResultsJsonEndToEnd, StandardOutputAndAFileThatFillsUp) {
   testlog_test::WriteFile(dir / "out.json", run.out);
   const auto rows = JqRows(dir / "out.json", "[.drive, (.blocks | length)] | @tsv");
   ASSERT_EQ(rows.size(), 1u) << run.out;
+  EXPECT_EQ(testsupport::ResultsSchemaProblems(run.out), "");
   EXPECT_EQ(rows[0], (std::vector<std::string>{"C", "127"}));
 
   // A file that has reached the file-size limit (as on a quota), the

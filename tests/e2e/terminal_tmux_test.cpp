@@ -620,3 +620,60 @@ TEST_F(TerminalTmux, EscMidMeasurementKeepsTheFirstRecordAndBringsBackTheMenu) {
   EXPECT_EQ(log.drives[0].drive_line.substr(0, 24), "Testing drive volume C: ");
   EXPECT_EQ(log.drives[0].comment, "(R) first");
 }
+
+namespace {
+
+constexpr const char* kNoWindow = "unset DISPLAY WAYLAND_DISPLAY";
+
+// TERM=dumb in a real terminal: a person's run ends at once and says why,
+// naming TERM; an unattended run goes on without drawing, its summary on
+// the terminal as plain text.
+TEST_F(TerminalTmux, DumbTermIsNoTerminalToDrawOn) {
+  testsupport::MakeImage(dir / "disk.img", 20000);
+  const std::string program = std::string(RATEBOX_BINARY) + " --pause-clock=virtual --drive=C:" + (dir / "disk.img");
+  {
+    TmuxPane pane(dir, program, 80, 30, std::string(kNoWindow) + "; export TERM=dumb");
+    ASSERT_TRUE(pane.WaitFor("END")) << pane.Capture();
+    const std::string shown = pane.CaptureJoined();
+    EXPECT_NE(shown.find("EXIT=1\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("ratebox: nothing to show the screen on: no window"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("TERM is dumb: not a terminal the screen can be drawn on; set TERM"), std::string::npos)
+        << shown;
+    EXPECT_EQ(shown.find("Go!  Drive"), std::string::npos) << "no menu drawn";
+  }
+  {
+    TmuxPane pane(dir, program + " +", 80, 30, std::string(kNoWindow) + "; export TERM=dumb");
+    ASSERT_TRUE(pane.WaitFor("END")) << pane.Capture();
+    const std::string shown = pane.Capture(true);
+    EXPECT_NE(shown.find("EXIT=0\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("C: life "), std::string::npos) << shown;
+    EXPECT_EQ(shown.find('\x1b'), std::string::npos) << "nothing drawn, no colours\n" << shown;
+  }
+}
+
+// A person's run whose standard output (or input) is redirected still shows
+// its screen, on the controlling terminal; the redirected stream gets no
+// screen codes.
+TEST_F(TerminalTmux, ARedirectedRunShowsItsScreenOnTheControllingTerminal) {
+  testsupport::MakeImage(dir / "disk.img", 20000);
+  const std::string program = std::string(RATEBOX_BINARY) + " --drive=C:" + (dir / "disk.img");
+  const struct {
+    std::string redirection;
+    bool output_piped;
+    const char* what;
+  } cases[] = {{" | tee " + (dir / "out.txt"), true, "output into a pipe"},
+               {" < /dev/null", false, "input from /dev/null"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TmuxPane pane(dir, program + c.redirection, 80, 30, kNoWindow);
+    ASSERT_TRUE(pane.WaitFor("Go!  Drive  Passes")) << pane.Capture();
+    QuitPastTheMakersPanel(pane);
+    ExpectTerminalGivenBack(pane, 0);
+    if (c.output_piped) {
+      ASSERT_TRUE(std::filesystem::exists(dir / "out.txt"));
+      EXPECT_EQ(testlog_test::ReadFile(dir / "out.txt").find('\x1b'), std::string::npos) << "no screen in the pipe";
+    }
+  }
+}
+
+}  // namespace

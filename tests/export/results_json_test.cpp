@@ -1,12 +1,14 @@
 // A measured drive's line of JSON: read back with a JSON parser, field by
 // field, and its figures against the log's row for the same record.
 #include "export/results_json.h"
+#include "host/version.h"
 
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
 #include "testlog/log_format.h"
+#include "tests/support/results_schema.h"
 
 namespace {
 
@@ -25,6 +27,7 @@ measure::DriveResult KnownRecord() {
   result.cached = true;
   result.holes = true;
   result.path = "/images/d.img";
+  result.model = "Disk Model 9";
   result.size_sectors = 40000;
   result.logical_sector_bytes = 512;
   result.started = {2026, 12, 21, 1, 4, 5, 6, 78};
@@ -56,8 +59,11 @@ TEST(ResultsJson, OneLineThatEndsInALineEnd) {
 
 TEST(ResultsJson, EveryFieldOfTheRecord) {
   const json object = json::parse(exporter::ResultsJsonLine(KnownRecord()));
+  EXPECT_EQ(object["format_version"], 3);
+  EXPECT_EQ(object["ratebox_version"], std::string(host::VersionLine())) << "as --version says";
   EXPECT_EQ(object["drive"], "D");
   EXPECT_EQ(object["path"], "/images/d.img");
+  EXPECT_EQ(object["model"], "Disk Model 9");
   EXPECT_EQ(object["size_sectors"], 40000);
   EXPECT_EQ(object["logical_sector_bytes"], 512);
   EXPECT_EQ(object["cached"], true);
@@ -80,8 +86,9 @@ TEST(ResultsJson, TheDocumentedFieldsInTheirOrderAndNoOthers) {
   std::vector<std::string> keys;
   for (const auto& [key, value] : object.items()) keys.push_back(key);
   const std::vector<std::string> documented = {
-      "drive",   "path",    "size_sectors", "logical_sector_bytes", "cached",      "holes",    "mode",
-      "passes",  "statistic", "order", "calibration_sector", "started",       "comment",     "averages", "total_bytes",
+      "format_version", "ratebox_version", "drive", "path", "model", "size_sectors", "logical_sector_bytes",
+      "cached", "holes", "mode", "passes", "statistic", "order", "calibration_sector", "started", "comment",
+      "averages", "total_bytes",
       "total_ms", "blocks"};
   EXPECT_EQ(keys, documented);
 }
@@ -113,13 +120,46 @@ TEST(ResultsJson, ARepeatTestOfADeviceWithAPlainComment) {
   record.logical_sector_bytes = 4096;
   record.path = "/dev/sdb\xff";   // not UTF-8: shown as U+FFFD, not refused
   record.drive.comment = "(R) \"quoted\"\\";
+  record.model.clear();   // an image's
   const json object = json::parse(exporter::ResultsJsonLine(record));
+  EXPECT_EQ(object["model"], "");
   EXPECT_EQ(object["mode"], "repeat");
   EXPECT_EQ(object["cached"], false);
   EXPECT_EQ(object["holes"], false);
   EXPECT_EQ(object["logical_sector_bytes"], 4096);
   EXPECT_EQ(object["path"], "/dev/sdb\uFFFD");
   EXPECT_EQ(object["comment"], "(R) \"quoted\"\\");
+}
+
+// Every kind of record this file makes validates against the published
+// schema, and lines the schema must refuse are refused.
+TEST(ResultsJson, LinesValidateAgainstTheSchema) {
+  measure::DriveResult repeat = KnownRecord();
+  repeat.read_mode = settings::ReadMode::Repeat;
+  repeat.statistic = host::PassStatistic::Median;
+  repeat.order = host::PassOrder::Sweep;
+  repeat.model.clear();
+  repeat.path = "/dev/sdb\xff";
+  EXPECT_EQ(testsupport::ResultsSchemaProblems(exporter::ResultsJsonLine(KnownRecord()) +
+                                               exporter::ResultsJsonLine(repeat)),
+            "");
+  json object = json::parse(exporter::ResultsJsonLine(KnownRecord()));
+  const struct {
+    const char* field;
+    json value;
+  } refused[] = {
+      {"format_version", 1},        {"format_version", "3"}, {"drive", "CD"},        {"mode", "random"},
+      {"model", nullptr},           {"passes", 0},           {"started", "yesterday"}, {"ratebox_version", "2.0"},
+      {"order", "random"},          {"unknown_field", true},
+  };
+  for (const auto& c : refused) {
+    json bad = object;
+    bad[c.field] = c.value;
+    EXPECT_NE(testsupport::ResultsSchemaProblems(bad.dump() + "\n"), "") << c.field << " = " << c.value.dump();
+  }
+  json short_blocks = object;
+  short_blocks["blocks"].erase(short_blocks["blocks"].begin());
+  EXPECT_NE(testsupport::ResultsSchemaProblems(short_blocks.dump() + "\n"), "") << "126 blocks";
 }
 
 TEST(ResultsJson, TheStatisticAndTheOrderAreNamedAsTheRunMadeThem) {

@@ -1,6 +1,7 @@
 #include "frontend/frontend.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -37,9 +38,14 @@ TEST(FrontEnd, AttachedWhileItLivesClosedOnce) {
 
 TEST(FrontEnd, TheOnesThatCannotOpenSayWhy) {
   if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) GTEST_SKIP() << "run on a terminal, which can open";
+  if (const int tty = open("/dev/tty", O_RDWR | O_NOCTTY); tty >= 0) {
+    close(tty);
+    GTEST_SKIP() << "run with a controlling terminal, which can open";
+  }
   std::string why_not;
   EXPECT_EQ(frontend::Start(frontend::Kind::Terminal, why_not), nullptr);
-  EXPECT_EQ(why_not, "--display=terminal needs standard input and output to be a terminal");
+  EXPECT_EQ(why_not.find("nothing to show the screen on: "), 0u) << why_not;
+  EXPECT_NE(why_not.find("there is no controlling terminal"), std::string::npos) << why_not;
 }
 
 // The environment's names of graphical displays, read in one place: set

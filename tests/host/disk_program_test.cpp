@@ -25,8 +25,8 @@ TEST(DiskProgram, ListDrivesShowsEachNamedDriveAndWhyOneCannotBeOpened) {
   EXPECT_EQ(run.out, "C: " + floppy + ", 2,880 sectors (1.5 MB): opens, direct reads\n" +
                          "D: " + big + ", 5,859,375,000 sectors (3.0 TB): opens, direct reads; an image with holes, read as " +
                          "zeros: its figures are not the drive's\n" +
-                         "E: " + dir.File("typo.img") + ", size unknown: cannot be opened (" + std::strerror(ENOENT) +
-                         ")\n");
+                         "E: " + dir.File("typo.img") + ", size unknown: cannot be opened, gone: there is no " +
+                         dir.File("typo.img") + " (unplugged, or a wrong path); name it again with --drive=E:PATH\n");
 }
 
 TEST(DiskProgram, ARunReadsTheImageAndLeavesItAsItWas) {

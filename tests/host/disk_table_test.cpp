@@ -98,9 +98,8 @@ TEST_F(DiskTable, UnopenableDriveIsNotReadyAndItsNoticeIsGivenOnce) {
   EXPECT_EQ(ScreenWords().find("/dev/sdz"), std::string::npos) << "the table itself shows nothing";
   const std::string notice = TakeOpenNotice(2);
   EXPECT_NE(notice.find("/dev/sdz"), std::string::npos) << notice;
-  EXPECT_NE(notice.find(std::strerror(EACCES)), std::string::npos) << notice;
-  EXPECT_NE(notice.find("rights to"), std::string::npos) << notice;
-  EXPECT_NE(notice.find("--drive=C:"), std::string::npos) << notice;
+  EXPECT_NE(notice.find("permission denied"), std::string::npos) << notice;
+  EXPECT_NE(notice.find("sudo"), std::string::npos) << notice;
   EXPECT_EQ(TakeOpenNotice(2), "");
 }
 
@@ -116,14 +115,43 @@ TEST_F(DiskTable, TheNoticeSaysWhatToDoForTheReason) {
     std::string expected;
   };
   const Case cases[] = {
-      {2, "Drive C: /dev/sdz cannot be opened (" + std::string(std::strerror(EACCES)) +
-              "): run with the rights to read the device, or name an image with --drive=C:PATH."},
-      {3, "Drive D: " + dir.File("typo.img") + " cannot be opened (" + std::strerror(ENOENT) +
-              "): check the path, or name a device or an image with --drive=D:PATH."},
-      {4, "Drive E: " + dir.path() + " cannot be opened (" + std::strerror(EISDIR) +
-              "): name a device or an image with --drive=E:PATH."},
+      {2, "Drive C: cannot be opened, permission denied: you need read access to /dev/sdz, for example as a "
+          "member of group disk, or run with sudo."},
+      {3, "Drive D: cannot be opened, gone: there is no " + dir.File("typo.img") +
+              " (unplugged, or a wrong path); name it again with --drive=D:PATH."},
+      {4, "Drive E: cannot be opened, " + dir.path() +
+              " is a folder: name a block device or an image file; name it again with --drive=E:PATH."},
   };
   for (const Case& c : cases) EXPECT_EQ(Unwrapped(TakeOpenNotice(c.drive_number)), c.expected);
+}
+
+// A drive that could not be opened is tried again (at Go!): once its
+// device is there, it opens and keeps its model; one still missing keeps
+// saying why. A drive that opened is left as it is.
+TEST_F(DiskTable, ADriveThatCouldNotBeOpenedIsTriedAgain) {
+  testsupport::ImageDir dir;
+  const std::string later = dir.File("later.img");
+  std::vector<DriveEntry> entries;
+  entries.push_back(OpenDrive('C', later));
+  entries.back().model = "Disk Model 9";
+  entries.push_back(OpenDrive('D', dir.File("never.img")));
+  SetDriveTable(std::move(entries));
+  ASSERT_EQ(FindDrive('C')->drive, nullptr);
+  EXPECT_NE(OpenProblemLine(*FindDrive('C')).find("gone: there is no " + later), std::string::npos);
+
+  testsupport::WritePatternImage(later, 64);
+  EXPECT_TRUE(ReopenDrive(*FindDrive('C')));
+  ASSERT_NE(FindDrive('C')->drive, nullptr);
+  EXPECT_EQ(FindDrive('C')->drive->SizeSectors(), 64u);
+  EXPECT_EQ(FindDrive('C')->model, "Disk Model 9");
+  EXPECT_EQ(OpenProblemLine(*FindDrive('C')), "");
+  const Drive* opened = FindDrive('C')->drive.get();
+  EXPECT_TRUE(ReopenDrive(*FindDrive('C')));
+  EXPECT_EQ(FindDrive('C')->drive.get(), opened) << "an open drive is not opened again";
+
+  EXPECT_FALSE(ReopenDrive(*FindDrive('D')));
+  EXPECT_EQ(OpenProblemLine(*FindDrive('D')), "Drive D: cannot be opened, gone: there is no " + dir.File("never.img") +
+                                                  " (unplugged, or a wrong path); name it again with --drive=D:PATH");
 }
 
 TEST_F(DiskTable, LetterMissingFromTheTableSaysHowToNameIt) {
@@ -162,10 +190,10 @@ TEST_F(DiskTable, ListingShowsSizeModelAndWhetherEachDriveOpens) {
   ASSERT_EQ(lines.size(), 4u) << listing;
   EXPECT_EQ(lines[0], "C: " + image + ", 2,880 sectors (1.5 MB): opens, direct reads");
   EXPECT_EQ(lines[1], "D: " + memory_image + ", 8 sectors (4.1 KB): opens, read through the system cache");
-  EXPECT_EQ(lines[2], "E: " + disk_dir.File("absent.img") + ", size unknown: cannot be opened (" +
-                          std::strerror(ENOENT) + ")");
-  EXPECT_EQ(lines[3], "F: /dev/sdq, size unknown, Disk Model 9: cannot be opened (" + std::string(std::strerror(EACCES)) +
-                          ")");
+  EXPECT_EQ(lines[2], "E: " + disk_dir.File("absent.img") + ", size unknown: cannot be opened, gone: there is no " +
+                          disk_dir.File("absent.img") + " (unplugged, or a wrong path); name it again with --drive=E:PATH");
+  EXPECT_EQ(lines[3], "F: /dev/sdq, size unknown, Disk Model 9: cannot be opened, permission denied: you need read "
+                      "access to /dev/sdq, for example as a member of group disk, or run with sudo");
 }
 
 TEST_F(DiskTable, EmptyListingSaysHowToNameADrive) {

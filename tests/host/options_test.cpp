@@ -43,12 +43,98 @@ TEST(PlatformOptions, TailOf127CharactersIsTakenAnd128IsRefused) {
 }
 
 TEST(PlatformOptions, BadOptionsAreClearErrors) {
-  for (const char* bad : {"--display=tv", "--drive=C", "--drive=1:x", "--nonsense", "--snap=",
+  for (const char* bad : {"--display=tv", "--drive=C", "--drive=C:", "--drive=", "--nonsense", "--snap=",
                           "--pause-clock=fast", "--pause-clock=", "--statistic=mode", "--statistic=",
                           "--passes=0", "--passes=100", "--passes=", "--passes=1x", "--passes=-5",
-                          "--order=", "--order=random", "--order=Sweep", "--order"})
+                          "--picture=", "--picture=graph.gif", "--picture=graph", "--picture=png.d/graph",
+                          "--picture=/no/such/folder/g.png", "--order=", "--order=random", "--order=Sweep",
+                          "--order"})
     EXPECT_NE(ParseOptions({bad}).error, "") << bad;
   EXPECT_NE(ParseOptions({"--drive=C:a", "--drive=c:b"}).error, "");
+}
+
+// Every option that takes a value takes it after "=" or as the next
+// argument, and the two forms read the same.
+TEST(PlatformOptions, AValueStandsAfterAnEqualsSignOrAsTheNextArgument) {
+  testsupport::TempDir dir;
+  const std::string json = dir / "r.json", picture = dir / "g.svg";
+  const std::vector<std::pair<std::string, std::string>> options = {
+      {"--drive", "D:disk.img"}, {"--display", "headless"}, {"--keys", "<Esc>"},  {"--snap", "out"},
+      {"--printer", "|lp"},      {"--pause-clock", "virtual"}, {"--json", json}, {"--statistic", "median"},
+      {"--passes", "12"},        {"--picture", picture},   {"--order", "sweep"}};
+  std::vector<std::string> joined, apart;
+  for (const auto& [name, value] : options) {
+    joined.push_back(name + "=" + value);
+    apart.push_back(name);
+    apart.push_back(value);
+  }
+  joined.push_back("/c");
+  apart.push_back("/c");
+  for (const auto& arguments : {joined, apart}) {
+    const auto parse = ParseOptions(arguments);
+    ASSERT_EQ(parse.error, "") << arguments[1];
+    const host::PlatformOptions& o = parse.options;
+    ASSERT_EQ(o.drives.size(), 1u);
+    EXPECT_EQ(o.drives[0].letter, 'D');
+    EXPECT_EQ(o.drives[0].path, "disk.img");
+    EXPECT_EQ(o.display, host::DisplayKind::Headless);
+    EXPECT_EQ(o.keys, "<Esc>");
+    EXPECT_EQ(o.snap_directory, "out");
+    EXPECT_EQ(o.printer, "|lp");
+    EXPECT_EQ(o.pause_clock, host::clock::PauseClock::Virtual);
+    EXPECT_EQ(o.json_file, json);
+    EXPECT_EQ(o.statistic, host::PassStatistic::Median);
+    EXPECT_EQ(o.passes, 12);
+    EXPECT_EQ(o.order, host::PassOrder::Sweep);
+    EXPECT_EQ(o.pictures, std::vector<std::string>{picture});
+    EXPECT_EQ(o.command_tail, "/c");
+  }
+  // The next argument is the value whatever it looks like.
+  EXPECT_EQ(ParseOptions({"--keys", "--", "y"}).options.keys, "--");
+  EXPECT_EQ(ParseOptions({"--keys", "--", "y"}).options.command_tail, "y");
+  // A flag takes no value: "--help=x" is no option of ours.
+  EXPECT_NE(ParseOptions({"--help=x"}).error, "");
+  for (const auto& [name, value] : options) {
+    const std::string error = ParseOptions({"y", name}).error;
+    EXPECT_NE(error.find(name + " wants a value"), std::string::npos) << name << ": " << error;
+  }
+}
+
+TEST(PlatformOptions, ADriveWithoutALetterTakesTheNextFreeOneFromC) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string letters;  // the letter of each drive, in the order named
+  };
+  const Case cases[] = {
+      {{"--drive=a.img"}, "C"},
+      {{"--drive=a.img", "--drive", "b.img"}, "CD"},
+      {{"--drive=a.img", "--drive=C:b.img", "--drive=/dev/sdc"}, "DCE"},
+      {{"--drive=E:e.img", "--drive=c.img", "--drive=d.img", "--drive=f.img"}, "ECDF"},
+      {{"--drive=A:floppy.img", "--drive=1:x"}, "AC"},
+  };
+  for (const Case& c : cases) {
+    const auto parse = ParseOptions(c.arguments);
+    ASSERT_EQ(parse.error, "") << c.arguments[0];
+    std::string letters;
+    for (const host::DriveOption& drive : parse.options.drives) letters += drive.letter;
+    EXPECT_EQ(letters, c.letters) << c.arguments[0];
+  }
+  EXPECT_EQ(ParseOptions({"--drive=1:x"}).options.drives[0].path, "1:x");
+  std::vector<std::string> too_many;
+  for (int k = 0; k < 25; ++k) too_many.push_back("--drive=d" + std::to_string(k) + ".img");
+  EXPECT_NE(ParseOptions(too_many).error.find("no drive letter is left"), std::string::npos);
+}
+
+TEST(PlatformOptions, PicturesAreTakenInOrderWithTheFormatOfTheirExtension) {
+  testsupport::TempDir dir;
+  const auto parse = ParseOptions({"--picture=" + (dir / "a.png"), "--picture", dir / "b.SVG",
+                                   "--picture=" + (dir / "c.pcx"), "--picture=" + (dir / "d.eps")});
+  ASSERT_EQ(parse.error, "");
+  ASSERT_EQ(parse.options.pictures.size(), 4u);
+  const host::PictureFormat formats[] = {host::PictureFormat::Png, host::PictureFormat::Svg,
+                                         host::PictureFormat::Pcx, host::PictureFormat::Eps};
+  for (size_t k = 0; k < 4; ++k) EXPECT_EQ(host::PictureFormatOf(parse.options.pictures[k]), formats[k]) << k;
+  EXPECT_EQ(host::PictureFormatOf("dir.png/graph"), host::PictureFormat::None);
 }
 
 TEST(PlatformOptions, StatisticAndPassesAreTaken) {

@@ -238,7 +238,7 @@ TEST_F(SectorReader, ADriveThatCannotBeOpenedSaysWhyOnItsProgressRow) {
   EXPECT_EQ(DiskError, disk::kNotReady);
   EXPECT_EQ(size, 0);
   const std::string progress_row = RowText(18);
-  EXPECT_EQ(progress_row.find("Drive C: /dev/sdq cannot be opened (Permission denied)"), 0u) << progress_row;
+  EXPECT_EQ(progress_row.find("Drive C: cannot be opened, permission denied: you need read access to /dev/sdq"), 0u) << progress_row;
   EXPECT_EQ(con::WhereX(), 1);
   EXPECT_GT(con::CurrentWindow().top + con::WhereY() - 1, 18) << "the caller's line goes below it";
   for (int row = 1; row < 18; ++row) EXPECT_EQ(RowText(row).find("/dev/sdq"), std::string::npos) << row;
@@ -263,7 +263,7 @@ TEST_F(SectorReader, AReadOfADriveThatCannotBeOpenedSaysWhyOnce) {
   size_t shown = 0;
   for (size_t at = screen.find("/dev/sdz"); at != std::string::npos; at = screen.find("/dev/sdz", at + 1)) ++shown;
   EXPECT_EQ(shown, 1u) << screen;
-  EXPECT_NE(screen.find("Permission denied"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("permission denied: you need read access"), std::string::npos) << screen;
 }
 
 TEST_F(SectorReader, ACachedDriveIsNamedOnceThenItsRowIsCleared) {

@@ -1,0 +1,78 @@
+#include "pc/drawing_record.h"
+
+#include <algorithm>
+
+#include "pc/virtual_pc.h"
+
+namespace pc::drawing {
+
+namespace {
+std::vector<Primitive>& Shapes() { return machine.graphics.drawn; }
+
+// The box a primitive may cover, clipped: empty boxes (right < left) mean
+// nothing of it shows.
+Clip Covered(const Primitive& p) {
+  int left = std::min(p.x1, p.x2), right = std::max(p.x1, p.x2);
+  int top = std::min(p.y1, p.y2), bottom = std::max(p.y1, p.y2);
+  if (p.kind == Kind::Line && p.thickness >= 3) --left, --top, ++right, ++bottom;
+  return Clip{std::max(left, p.clip.left), std::max(top, p.clip.top), std::min(right, p.clip.right),
+              std::min(bottom, p.clip.bottom)};
+}
+
+bool Inside(const Clip& inner, const Clip& outer) {
+  return inner.right < inner.left || inner.bottom < inner.top ||
+         (inner.left >= outer.left && inner.right <= outer.right && inner.top >= outer.top &&
+          inner.bottom <= outer.bottom);
+}
+
+// A primitive of a kind over the box or the line from (x1, y1) to (x2, y2).
+Primitive Shape(Kind kind, int x1, int y1, int x2, int y2, uint8_t colour, const Clip& clip) {
+  Primitive p;
+  p.kind = kind;
+  p.x1 = x1, p.y1 = y1, p.x2 = x2, p.y2 = y2;
+  p.colour = colour;
+  p.clip = clip;
+  return p;
+}
+}  // namespace
+
+void Clear() { Shapes().clear(); }
+
+void NoteLine(int x1, int y1, int x2, int y2, uint8_t colour, uint16_t pattern, int thickness, const Clip& clip) {
+  Primitive p = Shape(Kind::Line, x1, y1, x2, y2, colour, clip);
+  p.pattern = pattern;
+  p.thickness = thickness;
+  Shapes().push_back(std::move(p));
+}
+
+void NotePixel(int x, int y, uint8_t colour, const Clip& clip) {
+  if (x < clip.left || x > clip.right || y < clip.top || y > clip.bottom) return;
+  Shapes().push_back(Shape(Kind::Pixel, x, y, x, y, colour, clip));
+}
+
+void NoteErase(int left, int top, int right, int bottom, const Clip& clip) {
+  Primitive p = Shape(Kind::Erase, left, top, right, bottom, 0, clip);
+  const Clip box = Covered(p);
+  if (box.right < box.left || box.bottom < box.top) return;
+  std::erase_if(Shapes(), [&](const Primitive& earlier) { return Inside(Covered(earlier), box); });
+  Shapes().push_back(std::move(p));
+}
+
+void NoteText(int left, int top, int right, int bottom, bool upward, uint8_t colour, const std::string& text,
+              const Clip& clip) {
+  Primitive p = Shape(Kind::Text, left, top, right, bottom, colour, clip);
+  p.upward = upward;
+  p.text = text;
+  Shapes().push_back(std::move(p));
+}
+
+void NotePicture(int left, int top, int width, int height, const std::vector<uint8_t>& pixels, const Clip& clip) {
+  if (width <= 0 || height <= 0) return;
+  Primitive p = Shape(Kind::Picture, left, top, left + width - 1, top + height - 1, 0, clip);
+  p.pixels = pixels;
+  Shapes().push_back(std::move(p));
+}
+
+const std::vector<Primitive>& Drawn() { return Shapes(); }
+
+}  // namespace pc::drawing

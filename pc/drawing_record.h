@@ -1,0 +1,27 @@
+#pragma once
+// What the graphics layer has drawn since graphics started, primitive by
+// primitive, in absolute pixels and in the order drawn: lines with their
+// style and clip, single pixels, boxes filled with the background, texts,
+// stored pictures. The frame holds the pixels; this keeps the shapes, so
+// that an output can draw the same screen as vectors, sharp at any size.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "pc/drawn_shapes.h"
+
+namespace pc::drawing {
+
+// Forgets everything: graphics started, or the whole screen was cleared.
+void Clear();
+void NoteLine(int x1, int y1, int x2, int y2, uint8_t colour, uint16_t pattern, int thickness, const Clip& clip);
+void NotePixel(int x, int y, uint8_t colour, const Clip& clip);
+// A box filled with colour 0; what lay wholly inside it is forgotten.
+void NoteErase(int left, int top, int right, int bottom, const Clip& clip);
+void NoteText(int left, int top, int right, int bottom, bool upward, uint8_t colour, const std::string& text,
+              const Clip& clip);
+void NotePicture(int left, int top, int width, int height, const std::vector<uint8_t>& pixels, const Clip& clip);
+
+const std::vector<Primitive>& Drawn();
+
+}  // namespace pc::drawing

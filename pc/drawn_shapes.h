@@ -1,0 +1,32 @@
+#pragma once
+// The shapes the graphics layer has drawn since graphics started, in
+// absolute pixels and in the order drawn, as the PC's record keeps them
+// (pc/drawing_record notes them and answers them).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pc::drawing {
+
+struct Clip {
+  int left = 0, top = 0, right = 639, bottom = 479;   // absolute, both corners inside
+};
+
+enum class Kind : uint8_t { Line, Pixel, Erase, Text, Picture };
+
+struct Primitive {
+  Kind kind = Kind::Line;
+  uint8_t colour = 15;
+  Clip clip{};
+  // Line: from (x1, y1) to (x2, y2), both drawn. Pixel: (x1, y1). Erase and
+  // Picture: the box from (x1, y1) to (x2, y2). Text: the top-left corner of
+  // its box at (x1, y1), the bottom-right at (x2, y2) before the clip.
+  int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  uint16_t pattern = 0xFFFF;   // a line's pixels, from the most significant bit on
+  int thickness = 1;           // 1 or 3
+  bool upward = false;         // a text read from bottom to top
+  std::string text;            // a text's characters, code page 437
+  std::vector<uint8_t> pixels; // a picture's colour numbers, rows from the top
+};
+
+}  // namespace pc::drawing

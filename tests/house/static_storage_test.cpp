@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr size_t kLimit = 33;
+constexpr size_t kLimit = 20;
 
 struct StaticObject {
   int line = 0;

@@ -36,6 +36,33 @@ std::string Quote(const std::string& text) {
   return quoted + "'";
 }
 
+// The legend lies under the curves: a cell of its text that a live curve
+// crosses shows the curve's dots instead of its character. A text is taken
+// as shown when at most two of its cells stand as Braille dots.
+size_t FindUnderTheCurves(const std::string& shown, const std::string& text) {
+  constexpr int kCellsTheCurveMayTake = 2;
+  const auto braille_at = [&](size_t at) {
+    return at + 2 < shown.size() && static_cast<unsigned char>(shown[at]) == 0xE2 &&
+           (static_cast<unsigned char>(shown[at + 1]) & 0xFC) == 0xA0;
+  };
+  for (size_t start = 0; start < shown.size(); ++start) {
+    size_t at = start, matched = 0;
+    int taken = 0;
+    for (; matched < text.size() && at < shown.size(); ++matched) {
+      if (shown[at] == text[matched]) {
+        ++at;
+      } else if (braille_at(at) && taken < kCellsTheCurveMayTake) {
+        at += 3;
+        ++taken;
+      } else {
+        break;
+      }
+    }
+    if (matched == text.size()) return start;
+  }
+  return std::string::npos;
+}
+
 // One detached tmux session on a server of its own, killed when done.
 class TmuxPane {
  public:
@@ -117,6 +144,16 @@ class TmuxPane {
     for (size_t i = 0; i < lines.size(); ++i)
       if (lines[i].find(text) != std::string::npos) return static_cast<int>(i);
     return -1;
+  }
+  // A legend line, which a live curve may cross (FindUnderTheCurves).
+  int LineOfLegend(const std::string& text) const {
+    const auto lines = Lines();
+    for (size_t i = 0; i < lines.size(); ++i)
+      if (FindUnderTheCurves(lines[i], text) != std::string::npos) return static_cast<int>(i);
+    return -1;
+  }
+  bool WaitForLegend(const std::string& text) const {
+    return WaitUntil([&] { return FindUnderTheCurves(Capture(), text) != std::string::npos; });
   }
 
  private:
@@ -366,9 +403,10 @@ TEST_F(TerminalTmux, AFinishedGraphReadsAsTextAndDots) {
                   "export COLORTERM=truecolor");
     ASSERT_TRUE(pane.WaitFor("Esc to Exit")) << pane.Capture();
     const std::string shown = pane.Capture();
-    for (const char* text : {"Data Transfer Rate Test", "Block Size in Sectors ( 2 Sectors = 1 KByte )", "C: (R) MyDisk",
-                             "Test Date: ", "F2-Save to PCX", "F3-Print (Epson only)", "F4-Save to EPS"})
+    for (const char* text : {"Data Transfer Rate Test", "Block Size in Sectors ( 2 Sectors = 1 KByte )", "Test Date: ",
+                             "F2-Save to PCX", "F3-Print (Epson only)", "F4-Save to EPS"})
       EXPECT_NE(shown.find(text), std::string::npos) << text << "\n" << shown;
+    EXPECT_NE(FindUnderTheCurves(shown, "C: (R) MyDisk"), std::string::npos) << shown;
     const int labels_line = pane.LineOf("120");
     ASSERT_GE(labels_line, 0) << shown;
     const std::string labels = pane.Lines()[static_cast<size_t>(labels_line)];
@@ -448,7 +486,7 @@ TEST_F(TerminalTmux, ShortPanesKeepTheGraphsRowsInOrder) {
     TmuxPane pane(case_dir, RateboxLine("--drive=C:" + (dir / "disk.img") + " /c1:MyDisk"), 80, rows);
     ASSERT_TRUE(pane.WaitFor("Esc to Exit")) << pane.Capture();
     const int title = pane.LineOf("Data Transfer Rate Test"), plot = pane.LineOf(",000"),
-              legend = pane.LineOf("C: (R) MyDisk"), labels = pane.LineOf("110"),
+              legend = pane.LineOfLegend("C: (R) MyDisk"), labels = pane.LineOf("110"),
               caption = pane.LineOf("Block Size in Sectors"), date = pane.LineOf("Test Date: "),
               footer = pane.LineOf("F2-Save to PCX");
     EXPECT_EQ(title, 0) << pane.Capture();
@@ -608,7 +646,7 @@ TEST_F(TerminalTmux, EscMidMeasurementKeepsTheFirstRecordAndBringsBackTheMenu) {
                 80, 25, "cd " + Quote(dir.path()));
   // The first drive's legend row is drawn once it is done; the second is
   // then being measured, for seconds (three passes).
-  ASSERT_TRUE(pane.WaitFor("C: (R) first")) << pane.Capture();
+  ASSERT_TRUE(pane.WaitForLegend("C: (R) first")) << pane.Capture();
   pane.SendKeys("Escape");
   ASSERT_TRUE(pane.WaitFor("Go!  Drive  Passes")) << pane.Capture();
   QuitPastTheMakersPanel(pane);

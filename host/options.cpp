@@ -268,9 +268,10 @@ stands as the next word, as in --json=out.json or --json out.json):
                      most) <Paste:TEXT>; << for <; @FILE reads a file
   --snap=DIR         write every screen to DIR (NNNN.txt or NNNN.png)
   --printer=PATH     where printouts go: a device, a file, or |COMMAND
-  --pause-clock=CLK  real (default) or virtual: headless waits (the pauses
-                     between timed reads, <Wait:MS>) take no time; the reads
-                     themselves are still timed on the real clock
+  --pause-clock=CLK  real (default) or virtual: waits (the pauses between
+                     timed reads, <Wait:MS>, a terminal's or window's fades
+                     and panels) take no time; keys come when typed, and the
+                     reads themselves are still timed on the real clock
   --json=FILE        append each tested drive's results to FILE as one line
                      of JSON (- for standard output)
   --picture=FILE     save the finished graph as FILE: .png (the screen pixel

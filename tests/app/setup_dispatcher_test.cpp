@@ -75,7 +75,7 @@ TEST(TestSetup, DriveItemTakesValidLettersAndBeepsAtTheRest) {
       {"dc<BS><Enter>g", "C", 1},       // a single letter stays
       {"d<Enter>g", "", 0},             // no drive at all
       {"dcdc<Enter>g", "CDC", 0},       // a letter may come twice
-      {"dAd<F1><Enter>g", "AD", 2},     // an extended key beeps, its scan code too
+      {"dAd<F1><Enter>g", "AD", 0},     // an extended key is passed over
   };
   for (const auto& c : cases) {
     RunSetup(c.keys);
@@ -91,6 +91,30 @@ TEST(TestSetup, DriveItemTakesValidLettersAndBeepsAtTheRest) {
   app::TestSetup();
   EXPECT_TRUE(Shows("Valid drives: A C D "));
   EXPECT_TRUE(Shows("Enter drive letter(s) to read: C   "));
+}
+
+// Extended keys whose scan codes are letters of drives the system has name
+// no drive: Left is 75 ('K'), Down 80 ('P'), Shift-F6 89 ('Y'), F9 67 ('C'),
+// Home 71 ('G').
+TEST(TestSetup, AnExtendedKeyNamesNoDriveWhateverItsScanCode) {
+  const struct {
+    const char* keys;
+    const char* drive_list;
+  } cases[] = {
+      {"d<Left><Down><S-F6><F9><Home><Enter>g", ""},
+      {"dk<Left>p<Down><Enter>g", "KP"},
+      {"d<S-F6>y<F9>c<Enter>g", "YC"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    testsupport::StartConsole(c.keys);
+    testsupport::InstallTestDrives({{'C', 20000}, {'G', 20000}, {'K', 20000}, {'P', 20000}, {'Y', 20000}});
+    settings::program = settings::TestSettings{};
+    testsupport::UseCommandTail("");
+    app::TestSetup();
+    EXPECT_EQ(settings::program.drive_list, c.drive_list);
+    EXPECT_EQ(Beeps(), 0u);
+  }
 }
 
 TEST(TestSetup, PassesRepeatsThePromptUntilADigitFromOneToNine) {

@@ -185,6 +185,29 @@ TEST(AskYesNo, AWrongKeyIsShownUntilReplaced) {
   EXPECT_EQ(console::AskYesNo(), 'Y');
 }
 
+// Extended keys are no answer and are not shown, though their scan codes
+// are letters: Shift-F6 is 89 ('Y'), PgDn 81 ('Q'), Left 75 ('K').
+TEST(AskYesNo, AnExtendedKeyIsNoAnswerWhateverItsScanCode) {
+  const struct {
+    const char* keys;
+    uint8_t answer;
+  } cases[] = {
+      {"<S-F6>n", 'N'},
+      {"<S-F6><S-F6>y", 'Y'},
+      {"<PgDn><Left>n", 'N'},
+      {"x<S-F6><Esc>", 27},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    StartConsole(c.keys);
+    con::Write("Save data to a NEW file? Y/N - ");
+    EXPECT_EQ(console::AskYesNo(), c.answer);
+    if (c.answer != 27) {
+      EXPECT_EQ(ScreenRow(1).substr(31, 2), std::string(1, char(c.answer)) + " ");
+    }
+  }
+}
+
 TEST(AskYesNo, EscWritesUserAbortAndEndsTheLine) {
   StartConsole("<Esc>");
   con::Write("Save data to a NEW file? Y/N - ");

@@ -216,10 +216,24 @@ TEST(TestSetup, AValidCommandLineEndsTheSetupWithoutTheMenu) {
   EXPECT_EQ(ScreenRow(12).find("Go!"), std::string::npos);
 }
 
+// The notice stands below the menu while it waits, and goes with the pick.
 TEST(TestSetup, ADriveNotFoundLeavesTheMessageWithTheMenu) {
-  RunSetup("g", "/b");
-  EXPECT_EQ(settings::program.drive_list, "C");  // the menu's own default
-  EXPECT_EQ(ScreenRow(16).substr(0, 58), "Your selected drive not found in the list of valid drives.");
+  const testsupport::TempDir dir;
+  Prepare("d<Enter>g", "/b");
+  testsupport::SnapInto(dir.path());
+  app::TestSetup();
+  testsupport::SnapInto("");
+  EXPECT_EQ(settings::program.drive_list, "");
+  const std::string notice = "Your selected drive not found in the list of valid drives.";
+  EXPECT_TRUE(testsupport::AnySnapShows(dir.path(), notice));
+  const std::vector<std::string> snaps = testsupport::SnapFiles(dir.path());
+  std::vector<std::string> prompt;  // the drive letters asked for
+  for (const std::string& snap : snaps) {
+    const std::vector<std::string> rows = testsupport::SnapRows(snap);
+    if (rows.size() > 15 && rows[15].starts_with("Enter drive letter(s) to read: ")) prompt = rows;
+  }
+  ASSERT_FALSE(prompt.empty());
+  EXPECT_EQ(prompt[15].find("drives."), std::string::npos);
 }
 
 TEST(TestSetup, AnUnattendedRunReachingTheMenuCarriesOutOneItem) {

@@ -107,7 +107,6 @@ void BM_RepeatModeTimes(benchmark::State& state) {
     drive.letter = 'C';
     drive.drive_number = 2;
     drive.passes = passes;
-    measure::DiskError = 0;
     measure::DriveCalibration calibration;
     if (!measure::CalibrateDrive(drive, 1, nothing, calibration)) {
       state.SkipWithError("a read of the calibration failed");

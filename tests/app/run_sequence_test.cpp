@@ -12,7 +12,7 @@
 #include "host/disk.h"
 #include "host/dos.h"
 #include "frontend/frontend.h"
-#include "host/options.h"
+#include "app/platform_options.h"
 #include "host/shutdown.h"
 #include "pc/text_console.h"
 #include "pc/virtual_pc.h"
@@ -30,7 +30,7 @@ using testsupport::ScreenText;
 void PrepareUnattendedRun() {
   testsupport::StartHeadless();
   app::ShowStopLinesOnScreen();
-  host::PlatformOptions options;
+  app::PlatformOptions options;
   options.command_tail = "+";
   options.pause_clock = host::clock::PauseClock::Virtual;  // the pauses take no time
   testsupport::UseCommandTail(options.command_tail, options);

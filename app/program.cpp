@@ -16,6 +16,7 @@
 #include "graph/graph_screen.h"
 #include "graph/palette.h"
 #include "measure/interval_timer.h"
+#include "measure/measure_context.h"
 #include "frontend/frontend.h"
 #include "host/shutdown.h"
 #include "frontend/snap.h"
@@ -69,7 +70,7 @@ void StartUp() {
 void MainLoop() {
   do {
     settings::program.animation_history.fill(0);
-    TestRun();
+    TestRun(measure::ProgramClock());
   } while (!settings::program.quit && !settings::program.unattended);
 }
 

@@ -10,11 +10,10 @@
 #include "measure/calibration.h"
 #include "measure/figure_marks.h"
 #include "measure/interval_timer.h"
-#include "measure/measure_pause.h"
+#include "measure/measure_context.h"
 #include "measure/rate_curve.h"
 #include "measure/rate_statistics.h"
 #include "measure/sector_reader.h"
-#include "measure/stop_key.h"
 
 namespace measure {
 
@@ -66,7 +65,7 @@ bool SkipAhead(DriveRun& run, int count, RunObserver& observer) {
 // One pass at SPB spb: the synch read, the timed read, the repeats after
 // failures. Gives the time of the last, successful attempt; false when the
 // drive is given up.
-bool TimedPass(DriveRun& run, int spb, RunObserver& observer, double& elapsed_ms) {
+bool TimedPass(DriveRun& run, int spb, const MeasureContext& context, RunObserver& observer, double& elapsed_ms) {
   const auto count = static_cast<uint16_t>(spb);
   ReadAt(run, run.synch_sector, 1);
   while (DiskError != 0) {
@@ -75,9 +74,9 @@ bool TimedPass(DriveRun& run, int spb, RunObserver& observer, double& elapsed_ms
   }
   run.failures_in_row = 0;
 
-  uint32_t t0 = ReadTimer();
+  uint32_t t0 = context.ReadTimer();
   ReadSectors(run.drive, run.read_position, count);
-  uint32_t t1 = ReadTimer();
+  uint32_t t1 = context.ReadTimer();
   NoteReach(run, run.read_position, count);
   if (run.sequential) {
     run.synch_sector += spb;
@@ -85,9 +84,9 @@ bool TimedPass(DriveRun& run, int spb, RunObserver& observer, double& elapsed_ms
   }
   while (DiskError != 0) {
     if (!SkipAhead(run, spb, observer)) return false;
-    t0 = ReadTimer();
+    t0 = context.ReadTimer();
     ReadSectors(run.drive, run.read_position, count);
-    t1 = ReadTimer();
+    t1 = context.ReadTimer();
     NoteReach(run, run.read_position, count);
   }
   run.failures_in_row = 0;
@@ -149,17 +148,17 @@ PassEnd MeasurePass(DriveMeasure& m, int spb, int pass, DriveResult& result) {
     m.run.synch_sector = m.calibration.calibration_sector;
   }
   double elapsed_ms = 0;
-  if (!TimedPass(m.run, spb, m.seams.observer, elapsed_ms)) {
+  if (!TimedPass(m.run, spb, m.seams.context, m.seams.observer, elapsed_ms)) {
     KeepTaggedEntry(m.tag, m.calibration, m.run, result);
     ReportGivenUp(m.run, spb, m.tag, m.row, m.seams, result);
     return PassEnd::GivenUp;
   }
   if (m.plan.live_pass_points) m.seams.curves.PlotPassPoint(spb, RateKbS(spb, elapsed_ms), m.colour);
   result.pass_times_ms[static_cast<size_t>(spb - 1)].push_back(elapsed_ms);
-  pause_ms(kPassPauseMs);
+  m.seams.context.Pause(kPassPauseMs);
   const bool sweeps = m.plan.order == measure::PassOrder::Sweep;
   m.seams.observer.StepDone({StepKind::Pass, result.drive.letter, m.row, pass, m.passes, spb, elapsed_ms, 1, spb, sweeps});
-  if (!EscPressed()) return PassEnd::Read;
+  if (!m.seams.context.stop.EscPressed()) return PassEnd::Read;
   result.stopped = true;
   return PassEnd::Stopped;
 }

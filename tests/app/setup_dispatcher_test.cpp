@@ -220,17 +220,18 @@ TEST(TestSetup, ABlankTailLeavesEverythingToTheMenu) {
 TEST(TestRun, ASecondRunStartsAfreshButKeepsPassesAndMode) {
   // First run: two drives with comments, the log, Sequential, 2 passes
   // (as many as the small test drives hold); a key for the finished graph;
-  // the second run quits at once.
+  // the second run quits at once. The clock the test asks for is the one
+  // both runs wait on: choosing the configuration leaves it alone.
   const testsupport::VirtualPauseClock no_waits;
   testsupport::TempDir dir;
   const std::filesystem::path before = std::filesystem::current_path();
   std::filesystem::current_path(dir.path());  // the log goes here
   Prepare("dcd<Enter>cone<Enter>two<Enter>ly<Enter>mp2<Enter>g" "<Esc>" "q");
   settings::program.first_menu_entry = true;
-  app::TestRun();
+  app::TestRun(measure::ProgramClock());
   EXPECT_EQ(settings::program.drive_list, "CD");
   EXPECT_TRUE(std::filesystem::exists(dir / "ratebox.log"));
-  app::TestRun();
+  app::TestRun(measure::ProgramClock());
   std::filesystem::current_path(before);
   EXPECT_TRUE(settings::program.quit);
   EXPECT_EQ(settings::program.drive_list, "C");     // the menu's default only
@@ -242,6 +243,7 @@ TEST(TestRun, ASecondRunStartsAfreshButKeepsPassesAndMode) {
   EXPECT_EQ(settings::program.drives[0].passes, 2);
   EXPECT_EQ(settings::program.drives[25].passes, 2);
   EXPECT_EQ(settings::program.passes_text, "2");
+  EXPECT_EQ(no_waits.RealWaits(), 0u);
 }
 
 // The title's progress starts with the calibration, and a stop there takes
@@ -250,7 +252,7 @@ TEST(TestRun, EscDuringTheCalibrationLeavesNoProgressInTheTitle) {
   const testsupport::VirtualPauseClock no_waits;
   Prepare("g<Wait:1000><Esc>");   // a second into the calibration's five passes
   settings::program.first_menu_entry = true;
-  app::TestRun();
+  app::TestRun(measure::ProgramClock());
   EXPECT_TRUE(Shows("Test stopped by Esc.")) << ScreenText();
   EXPECT_EQ(host::Progress().text, "");
 }

@@ -97,8 +97,7 @@ class TerminalKitty : public ::testing::Test {
     server_ = fork();
     if (server_ == 0) {
       close(ready[0]);
-      freopen("/dev/null", "w", stdout);
-      freopen("/dev/null", "w", stderr);
+      if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr)) _exit(127);
       const std::string fd = std::to_string(ready[1]);
       execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "2000x1200x24", "-nolisten", "tcp",
              static_cast<char*>(nullptr));
@@ -118,8 +117,7 @@ class TerminalKitty : public ::testing::Test {
                        << program_line << "' sent.bin\n";
     kitty_ = fork();
     if (kitty_ == 0) {
-      freopen("/dev/null", "w", stdout);
-      freopen("/dev/null", "w", stderr);
+      if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr)) _exit(127);
       setenv("DISPLAY", display.c_str(), 1);
       setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
       // kitty's cache, configuration and runtime folders in the test's own.

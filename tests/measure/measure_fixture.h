@@ -17,7 +17,7 @@
 #include "measure/drive_measurement.h"
 #include "measure/drive_result.h"
 #include "measure/interval_timer.h"
-#include "measure/measure_pause.h"
+#include "measure/measure_context.h"
 #include "measure/sector_reader.h"
 #include "pc/text_console.h"
 #include "pc/virtual_pc.h"
@@ -164,11 +164,10 @@ class MeasureTest : public ::testing::Test {
     pausing = &recorder;
     screen_.reset();
     results.clear();
-    measure::pause_ms = RecordPause;
+    context = measure::MeasureContext(TestClock());
     measure::DiskError = 0;
     measure::TimerOverhead = 0;
     testsupport::test_counts = 0;
-    host::clock::SetCountSource(testsupport::ReadTestCounts);
     pc::ResetVideoToTextMode();
     pc::con::Window(1, 1, 80, 25);
     pc::con::ClrScr();
@@ -176,9 +175,7 @@ class MeasureTest : public ::testing::Test {
   }
   void TearDown() override {
     measure::ReleaseReadBuffer();
-    measure::pause_ms = measure::DefaultPause();
     pausing = nullptr;
-    host::clock::SetCountSource(nullptr);
     host::disk::SetDriveTable({});
   }
 
@@ -208,12 +205,17 @@ class MeasureTest : public ::testing::Test {
   bool MeasureCalibrated(const std::vector<measure::DriveCalibration>& calibrations,
                          measure::MeasureOutputs* outputs = nullptr) {
     const bool opened = measure::MeasureDrives(app::PlanOfRun(), calibrations,
-                                               {recorder, outputs ? *outputs : recorder, Screen()}, results);
+                                               {recorder, outputs ? *outputs : recorder, Screen(), context},
+                                               results);
     app::KeepMeasuredEntries(results);
     return opened;
   }
   std::vector<measure::DriveResult> results;
   Recorder recorder;
+  // The run's clock is the test drive's (its reads advance it), its pause
+  // the recorder's.
+  static measure::RunClock TestClock() { return {testsupport::ReadTestCounts, RecordPause}; }
+  measure::MeasureContext context{TestClock()};
 
   // Puts drive `letter` as the next entry of the drive list.
   settings::TestDrive& AddDrive(char letter, int32_t passes, int32_t calibration_sector = 0, std::string comment = "") {

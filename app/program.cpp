@@ -56,7 +56,6 @@ void StartUp() {
   con::ClrScr();
   settings::program.first_menu_entry = true;
   settings::program.quit = false;
-  std::srand(static_cast<unsigned>(std::time(nullptr)));
   graph::state.black_palette = graph::Palette{};
   graph::ReadPalette(graph::state.startup_palette);
   // --passes is the run's passes, and the menu shows it as their default.

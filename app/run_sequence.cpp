@@ -38,7 +38,6 @@ void ResetRun() {
   settings::program.live_pass_points = false;
   settings::program.log_on = false;
   settings::program.unattended = false;
-  measure::DiskError = 0;
   graph::state.pcx_saved = false;
   graph::state.eps_saved = false;
 }
@@ -155,7 +154,9 @@ void TestRun(const measure::RunClock& clock) {
                std::to_string(settings::program.drive_list.size()) + ")");
   measure::MeasureContext context(clock);
   const measure::MeasurePlan plan = PlanOfRun();
-  RunScreen screen(settings::program.log_on, settings::program.animation_history, measure::WorkOfRun(plan));
+  AnimationRandom animation_random = FreshAnimationRandom();
+  RunScreen screen(settings::program.log_on, settings::program.animation_history, animation_random,
+                   measure::WorkOfRun(plan));
   std::vector<measure::DriveCalibration> calibrations;
   if (!CalibrateDrives(context, screen, calibrations)) {
     EndStoppedTest();

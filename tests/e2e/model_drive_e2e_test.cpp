@@ -23,10 +23,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/platform_options.h"
 #include "app/run_configuration.h"
 #include "app/run_sequence.h"
 #include "host/disk.h"
-#include "host/options.h"
 #include "measure/interval_timer.h"
 #include "measure/measure_context.h"
 #include "pc/text_console.h"
@@ -147,13 +147,13 @@ ModelRun MeasureInProcess(const ModelCase& c, const testsupport::TempDir& dir) {
   const testsupport::VirtualPauseClock no_waits;
   testsupport::StartHeadless();
   pc::con::SetTextMode();
-  host::PlatformOptions options;
+  app::PlatformOptions options;
   options.command_tail = "/c +";
   options.json_file = dir / "results.json";
-  options.order = c.sweep ? host::PassOrder::Sweep : host::PassOrder::Block;
+  options.order = c.sweep ? measure::PassOrder::Sweep : measure::PassOrder::Block;
   testsupport::UseCommandTail(options.command_tail, options);
   settings::program.first_menu_entry = true;
-  settings::program.statistic = host::PassStatistic::Median;
+  settings::program.statistic = settings::PassStatistic::Median;
   settings::program.passes_of_run = kPasses;
   auto drives = testsupport::InstallTestDrives({{'C', kImageBytes / host::disk::kSectorBytes}});
   testsupport::FollowModel(*drives[0], c.model());

@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "app/platform_options.h"
 #include "app/run_configuration.h"
 #include "app/run_sequence.h"
 #include "host/clock.h"
 #include "host/disk.h"
-#include "host/options.h"
 #include "host/progress.h"
 #include "measure/interval_timer.h"
 #include "measure/measure_context.h"
@@ -74,7 +74,7 @@ TEST(ProgressEndToEnd, AFivePassRunNamesItsDriveWhileCalibratingAndEveryTimeLeft
   const testsupport::VirtualPauseClock no_waits;
   testsupport::StartHeadless();
   pc::con::SetTextMode();
-  host::PlatformOptions options;
+  app::PlatformOptions options;
   options.command_tail = "/c5 +";
   testsupport::UseCommandTail(options.command_tail, options);
   settings::program.first_menu_entry = true;

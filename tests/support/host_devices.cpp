@@ -73,6 +73,7 @@ std::vector<std::string> FaultArguments(const std::string& failed_reads_file, co
   std::vector<std::string> arguments{"--failed-reads=" + std::filesystem::absolute(failed_reads_file).string(),
                                      "--delay-us=" + std::to_string(options.delay_us)};
   for (const std::string& range : options.failing_ranges) arguments.push_back("--fail=" + range);
+  if (!options.refused_open.empty()) arguments.push_back("--refuse-open=" + options.refused_open);
   return arguments;
 }
 

@@ -54,6 +54,7 @@ class TestFsMount {
 struct FaultOptions {
   std::vector<std::string> failing_ranges;   // "FIRST-LAST" in 512-byte sectors
   unsigned delay_us = 0;
+  std::string refused_open;                   // "EPERM" or "EACCES": every open answers it
 };
 
 // Serves image as mount_point/disk.img; failed reads are noted in

@@ -10,9 +10,11 @@
 #include "app/run_configuration.h"
 #include "app/startup_checks.h"
 #include "frontend/frontend.h"
+#include "host/clock.h"
 #include "host/disk.h"
 #include "pc/keyboard.h"
 #include "host/options.h"
+#include "host/printer.h"
 #include "host/shutdown.h"
 #include "host/version.h"
 
@@ -65,6 +67,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   app::UseConfiguration(configuration);
+  host::clock::SetPauseClock(options.pause_clock);
+  host::printer::ChooseDevice(options.printer);
   pc::keyboard::SetScript(script.keys);
   // Every end decided inside the run comes back here. The front-end lives
   // past it: the end's shutdown chain snaps its last screen and closes it.

@@ -40,7 +40,8 @@ struct RunConfiguration {
 // The configuration of this run.
 const RunConfiguration& Configuration();
 // Main's one hand-over of the configuration, before the run (a test hands
-// over its own): the waits' pause clock and the printer are set from it.
+// over its own). It sets nothing else: main sets the waits' pause clock and
+// the printer from the options itself, and a test keeps the clock it chose.
 void UseConfiguration(const RunConfiguration& configuration);
 
 }  // namespace app

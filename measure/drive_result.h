@@ -20,7 +20,7 @@ struct GiveUp {
   int spb = 0;                 // the block size being measured
   int64_t near_sector = 0;     // the read position then
   bool at_drive_end = false;   // the reads failed up to the drive's end, else too many in a row
-  uint16_t last_error = 0;     // DiskError of the last failed read
+  uint16_t last_error = 0;     // the error code of the last failed read
 };
 
 struct DriveResult {

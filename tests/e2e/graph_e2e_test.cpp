@@ -118,7 +118,7 @@ TEST(GraphEndToEnd, ADriveFasterThanItsProbeEndsWithItsWholeCurveOnTheRaisedAxis
   };
   testsupport::test_counts = 0;
   host::clock::SetCountSource(testsupport::ReadTestCounts);
-  app::TestRun();
+  app::TestRun(measure::ProgramClock());
   host::clock::SetCountSource(nullptr);
   testsupport::SnapInto("");
   app::UseConfiguration({});

@@ -20,7 +20,9 @@ std::string OwnerGroupAndMode(const std::string& path, const AccessFacts& facts)
   return path + " belongs to " + facts.owner_name + ":" + facts.group_name + " with mode " + mode;
 }
 
-std::string RefusedToRoot(const std::string& path, int error) {
+std::string RefusedToRoot(const std::string& path, int error, const AccessFacts& facts) {
+  if (error == EACCES && facts.path_known && (facts.mode & (kOwnerReads | kGroupReads | kOthersRead)) == 0)
+    return "access denied even to root: " + OwnerGroupAndMode(path, facts) + ", which lets no one read it";
   if (error == EPERM)
     return "refused even to root: the system does not let " + path +
            " be opened (a locked or protected disk, a virtual disk, or a security policy); no other user can "
@@ -53,7 +55,7 @@ std::string RemedyForUser(const std::string& path, const AccessFacts& facts) {
 }  // namespace
 
 std::string PermissionProblem(const std::string& path, int error, const AccessFacts& facts) {
-  if (facts.as_root) return RefusedToRoot(path, error);
+  if (facts.as_root) return RefusedToRoot(path, error, facts);
   if (!facts.path_known)
     return "permission denied: you need read access to " + path + ", and a folder on its way is closed to you";
   if (error == EPERM)

@@ -53,6 +53,13 @@ TEST(PermissionProblem, NamesTheRemedyThatFitsAndNoOther) {
       {"root refused by the system", EPERM, root,
        {"refused even to root", "/dev/sdq"},
        {"sudo", "group", "login", "run as root"}},
+      {"a mode that lets no one read, for root too", EACCES, [] {
+         AccessFacts write_only = Device(0200, "root", "root", 0);
+         write_only.as_root = true;
+         return write_only;
+       }(),
+       {"access denied even to root", "mode 0200, which lets no one read it"},
+       {"sudo", "group", "login", "run as root"}},
       {"root kept out by a file system", EACCES, root,
        {"even to root", "allow_other"},
        {"sudo", "group", "login", "run as root"}},

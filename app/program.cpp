@@ -85,7 +85,7 @@ int NormalEnd() {
 }
 
 int RunProgram(const RunConfiguration& configuration, std::unique_ptr<frontend::FrontEnd>& front_end) {
-  const host::PlatformOptions& options = configuration.platform;
+  const PlatformOptions& options = configuration.platform;
   settings::program.statistic = options.statistic;
   settings::program.passes_of_run = options.passes;
   std::string why_not;

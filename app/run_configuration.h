@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/options.h"
+#include "app/platform_options.h"
 
 namespace app {
 
@@ -33,7 +33,7 @@ struct CommandLine {
 };
 
 struct RunConfiguration {
-  host::PlatformOptions platform;
+  PlatformOptions platform;
   CommandLine command_line;
 };
 

@@ -59,9 +59,11 @@ void DriveItem(const std::string& valid_drives, std::string& drive_list) {
   size_t k = 1;
   while (true) {
     console::FlushKeyboard();
-    // Codes one at a time: an extended key's zero and its scan code each
-    // beep as keys that name no drive.
-    const uint8_t key = console::UpperKey(con::ReadKey());
+    // An extended key names no drive and is passed over: its scan code may
+    // be a letter's (Left's is 'K').
+    const keys::Key press = con::ReadKeyPress();
+    if (press.Extended()) continue;
+    const uint8_t key = console::UpperKey(press.ascii);
     if (key == keys::kEnterKey) break;
     const bool valid = key >= 'A' && key <= 'Z' && valid_drives.find(static_cast<char>(key)) != std::string::npos;
     if (valid && drive_list.size() < settings::kMaxDriveList) {

@@ -142,7 +142,7 @@ PassEnd MeasurePass(DriveMeasure& m, int spb, int pass, DriveResult& result) {
   m.seams.events.PassTimed(spb, RateKbS(spb, elapsed_ms));
   result.pass_times_ms[static_cast<size_t>(spb - 1)].push_back(elapsed_ms);
   m.seams.context.Pause(kPassPauseMs);
-  const bool sweeps = m.plan.order == host::PassOrder::Sweep;
+  const bool sweeps = m.plan.order == measure::PassOrder::Sweep;
   m.seams.observer.StepDone({StepKind::Pass, result.drive.letter, m.row, pass, m.passes, spb, elapsed_ms, 1, spb, sweeps});
   if (!m.seams.context.stop.EscPressed()) return PassEnd::Read;
   result.stopped = true;
@@ -152,7 +152,7 @@ PassEnd MeasurePass(DriveMeasure& m, int spb, int pass, DriveResult& result) {
 // The time of spb from its passes so far: their mean or their median.
 double BlockTimeMs(const DriveResult& result, int spb) {
   const std::vector<double>& pass_times_ms = result.pass_times_ms[static_cast<size_t>(spb - 1)];
-  if (result.statistic == host::PassStatistic::Median) return MedianMs(pass_times_ms);
+  if (result.statistic == settings::PassStatistic::Median) return MedianMs(pass_times_ms);
   double pass_time_ms = 0;
   for (const double t : pass_times_ms) pass_time_ms += t;
   return pass_time_ms / static_cast<double>(pass_times_ms.size());
@@ -212,7 +212,7 @@ void MeasureDrive(const MeasurePlan& plan, int row, const DriveCalibration& cali
   result.drive.passes = PassesThatFit(result.drive.passes, size_sectors);
   m.passes = result.drive.passes;
   seams.observer.MeasuringBegun(row, m.passes);
-  const bool measured = plan.order == host::PassOrder::Sweep ? MeasureBySweep(m, result) : MeasureByBlock(m, result);
+  const bool measured = plan.order == measure::PassOrder::Sweep ? MeasureBySweep(m, result) : MeasureByBlock(m, result);
   if (!measured) return;
 
   // The sums in block order, pass by pass, whichever order made them.

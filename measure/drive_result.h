@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "host/clock.h"
-#include "host/pass_order.h"
-#include "host/pass_statistic.h"
+#include "measure/pass_order.h"
+#include "settings/pass_statistic.h"
 #include "measure/rate_curve.h"
 #include "settings/run_settings.h"
 
@@ -37,8 +37,8 @@ struct DriveResult {
   // the test: every drive of a run keeps the same; each output formats it.
   host::clock::DateTime run_begun{};
   settings::ReadMode read_mode = settings::ReadMode::Repeat;
-  host::PassStatistic statistic = host::PassStatistic::Mean;
-  host::PassOrder order = host::PassOrder::Block;   // passes made block by block, or as sweeps
+  settings::PassStatistic statistic = settings::PassStatistic::Mean;
+  measure::PassOrder order = measure::PassOrder::Block;   // passes made block by block, or as sweeps
   bool cached = false;        // the reads came through the system's cache
   // The device or image file behind the letter, its size as the calibration
   // found it, and its own logical sector (an image file's is 512); the

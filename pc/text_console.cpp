@@ -5,6 +5,7 @@
 #include "host/clock.h"
 #include "pc/display.h"
 #include "pc/key_codes.h"
+#include "pc/key_read_clock.h"
 #include "pc/keyboard.h"
 #include "pc/virtual_pc.h"
 
@@ -184,6 +185,7 @@ void Delay(int ms) {
 }
 
 void CosmeticDelay(int ms) {
+  const key_read_clock::ShowingWait pacing;
   if (!display::Attached().RealTime()) {
     keyboard::Pump(0);
     return;

@@ -471,7 +471,7 @@ TEST_F(DriveMeasurementTest, TheRecordTellsOfTheDeviceAndWhenItsMeasurementBegan
       EXPECT_EQ(result.size_sectors, expected[k].size_sectors);
       EXPECT_EQ(result.logical_sector_bytes, expected[k].logical_sector_bytes);
       EXPECT_EQ(result.holes, expected[k].holes);
-      EXPECT_EQ(result.statistic, host::PassStatistic::Mean);
+      EXPECT_EQ(result.statistic, settings::PassStatistic::Mean);
       EXPECT_EQ(result.started.year, 2026);
       EXPECT_EQ(result.started.hour, 4);
       EXPECT_EQ(result.started.second, 6);

@@ -8,7 +8,7 @@
 
 #include "app/run_configuration.h"
 #include "host/clock.h"
-#include "host/options.h"
+#include "app/platform_options.h"
 #include "measure/measure_events.h"
 #include "measure/rate_curve.h"
 #include "tests/measure/measure_fixture.h"
@@ -89,8 +89,8 @@ class MeasureEventsTest : public MeasureTest {
     app::UseConfiguration({});
     MeasureTest::TearDown();
   }
-  static void UseOrder(host::PassOrder order) {
-    host::PlatformOptions options;
+  static void UseOrder(measure::PassOrder order) {
+    app::PlatformOptions options;
     options.order = order;
     app::UseConfiguration({options, {}});
   }
@@ -154,7 +154,7 @@ TEST_F(MeasureEventsTest, BlockByBlockEachPassAndBlockIsToldThenTheDriveDoneOrIt
 }
 
 TEST_F(MeasureEventsTest, AsSweepsEachSweepTellsTheWholeCurveSoFar) {
-  UseOrder(host::PassOrder::Sweep);
+  UseOrder(measure::PassOrder::Sweep);
   auto drives = InstallTestDrives({{'C', 40000}});
   drives[0]->cost_ms = [](uint64_t, uint32_t count) { return 0.3 + 0.02 * count; };
   AddDrive('C', 3);

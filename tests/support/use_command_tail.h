@@ -8,7 +8,7 @@
 
 namespace testsupport {
 
-inline app::ParseResult UseCommandTail(std::string_view tail, const host::PlatformOptions& options = {}) {
+inline app::ParseResult UseCommandTail(std::string_view tail, const app::PlatformOptions& options = {}) {
   app::RunConfiguration configuration{options, {}};
   const app::ParseResult result = app::SplitCommandLine(tail, configuration.command_line);
   app::UseConfiguration(configuration);

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <chrono>
 #include <cstdlib>
+#include <new>
 
 #include "frontend/frontend.h"
 #include "frontend/pacing.h"
@@ -61,6 +62,7 @@ struct TerminalState {
   int cursor_row = -1;
   ProgressShown title;  // the progress line in the terminal's title
   bool too_small_told = false;  // the terminal's too small, and the screen says so
+  bool picture_failed = false;  // a picture could not be made: drawn in characters
 };
 
 int64_t NowMs() {
@@ -147,8 +149,20 @@ void TerminalFrontEnd::ForgetShownScreen() {
 // drawn, so another way of drawing it can take its place. True when a
 // picture is held back to spare the link, so a frame is still owed.
 bool TerminalFrontEnd::DrawGraphics(std::string& out, bool force) {
-  if (term.image.support.protocol != Protocol::None)
-    return AppendGraphics(term.image, pc::machine, term.columns, term.rows, NowMs(), force, out);
+  if (term.image.support.protocol != Protocol::None) {
+    const size_t start = out.size();
+    try {
+      return AppendGraphics(term.image, pc::machine, term.columns, term.rows, NowMs(), force, out);
+    } catch (const std::bad_alloc&) {
+      // No memory for the picture: the graph is drawn in characters from
+      // now on, and the end says why.
+      out.resize(start);
+      AppendLeaveGraphics(term.image, out);
+      term.image.support.protocol = Protocol::None;
+      term.picture_failed = true;
+      ForgetShownScreen();
+    }
+  }
   const bool changed = term.shadow.cells.empty() || ScreenChanged(term.shown, pc::machine);
   if (!changed) return false;
   BuildCharacterPicture(pc::machine, term.columns, term.rows, term.next);
@@ -335,6 +349,12 @@ void TerminalFrontEnd::GiveBack() {
   AppendTitleRestore(term.title, title);  // the old title back, even on an ending signal
   WriteAll(device_.Written(), title);
   UnwindUndo(term.takeover);
+  if (term.picture_failed) {
+    constexpr char kLine[] =
+        "ratebox: there was not enough memory for the graph's picture in the terminal; it was drawn in characters\n";
+    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, kLine, sizeof kLine - 1);
+    term.picture_failed = false;
+  }
   term.open = false;
   pc::machine.text_rows_shown = pc::kTextRows;
 }

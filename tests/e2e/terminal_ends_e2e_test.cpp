@@ -31,12 +31,13 @@ using Clock = std::chrono::steady_clock;
 double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 // The program on a new pseudo-terminal of columns x rows, in a session of
-// its own with that terminal as its controlling one; killed if the test
-// leaves it running.
+// its own with that terminal as its controlling one, with the hang-up
+// signal ignored or not and its address space limited or not (0); killed if
+// the test leaves it running.
 class ProgramOnPty {
  public:
   ProgramOnPty(const std::vector<std::string>& arguments, const std::string& directory, int columns, int rows,
-               bool ignore_hangup = false) {
+               bool ignore_hangup = false, rlim_t address_space_bytes = 0) {
     winsize size{};
     size.ws_col = static_cast<unsigned short>(columns);
     size.ws_row = static_cast<unsigned short>(rows);
@@ -51,6 +52,8 @@ class ProgramOnPty {
       close(master_);
       close(slave_);
       if (ignore_hangup) signal(SIGHUP, SIG_IGN);
+      const rlimit limit{address_space_bytes, address_space_bytes};
+      if (address_space_bytes > 0) setrlimit(RLIMIT_AS, &limit);
       if (chdir(directory.c_str()) != 0) _exit(126);
       setenv("TERM", "xterm-256color", 1);
       std::vector<char*> argv{const_cast<char*>(RATEBOX_BINARY)};
@@ -229,6 +232,36 @@ TEST_F(TerminalEnds, AnAbsurdCellSizeAnswerLeavesTheRunAndItsRecordWhole) {
   EXPECT_TRUE(log.well_formed);
   EXPECT_EQ(log.drives.size(), 1u);
   EXPECT_TRUE(program.LineMode());
+}
+
+// A picture for a kitty terminal with the largest real cells, which cannot
+// be made in the memory the program may have: the graph is drawn in
+// characters instead, one line on standard error says so, and the run
+// completes and logs its test.
+TEST_F(TerminalEnds, APictureThatCannotBeMadeIsDrawnInCharactersInstead) {
+  const std::string line =
+      "ratebox: there was not enough memory for the graph's picture in the terminal; it was drawn in characters";
+  ProgramOnPty program({"--display=terminal", "--drive=C:" + image_, "/c1", "y", "+"}, dir_.path(), 100, 30, false,
+                       160u << 20);
+  ASSERT_TRUE(program.Started());
+  int attributes_asked = 0;
+  program.AnswerWith([&attributes_asked](const std::string& question) -> std::string {
+    if (question == "\x1b[16t") return "\x1b[6;512;512t";
+    if (question != "\x1b[c") return {};
+    return ++attributes_asked == 1 ? "\x1b[?62;c" : "\x1b_Gi=31;OK\x1b\\\x1b[?62;c";
+  });
+  ASSERT_TRUE(program.WaitForEnd(120, true));
+  const std::string& output = program.output();
+  EXPECT_TRUE(WIFEXITED(program.status()) && WEXITSTATUS(program.status()) == 0)
+      << program.status() << "\n" << output.substr(output.size() > 2000 ? output.size() - 2000 : 0);
+  EXPECT_EQ(attributes_asked, 2) << "the kitty question was not asked";
+  const size_t told = output.find(line);
+  EXPECT_NE(told, std::string::npos);
+  EXPECT_EQ(output.find(line, told + 1), std::string::npos) << "told more than once";
+  EXPECT_NE(output.find("Block Size"), std::string::npos);  // the graph's texts, as characters
+  const testsupport::LoggedRun log = testsupport::ReadLoggedRun(dir_ / "ratebox.log");
+  EXPECT_TRUE(log.well_formed);
+  EXPECT_EQ(log.drives.size(), 1u);
 }
 
 }  // namespace

@@ -59,6 +59,15 @@ void MarkFallback() {
   [[maybe_unused]] const ssize_t written = write(fallback_fd, text, sizeof text - 1);
 }
 
+// The handlers, with a fallback restore and a chain step that leave their
+// marks.
+void InstallMarkingBoth() {
+  fallback_fd = open(mark_path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+  host::stop_signals::Install();
+  host::stop_signals::SetFallbackRestore(MarkFallback);
+  host::RegisterShutdownStep(MarkChainStep);
+}
+
 // A SIGTERM sent from another thread (which blocks it, so that the main
 // thread takes it) after the delay.
 void SendTermSoon() {
@@ -149,10 +158,7 @@ TEST_F(StopSignals, AWritePastTheFileSizeLimitFailsInsteadOfEnding) {
 TEST_F(StopSignals, ASecondSignalBeforeTheEndEndsAtOnce) {
   EXPECT_EXIT(
       testsupport::RunAsTheProgram([&] {
-        fallback_fd = open(mark_path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-        host::stop_signals::Install();
-        host::stop_signals::SetFallbackRestore(MarkFallback);
-        host::RegisterShutdownStep(MarkChainStep);
+        InstallMarkingBoth();
         raise(SIGTERM);
         raise(SIGINT);
         std::exit(0);
@@ -170,10 +176,7 @@ TEST_F(StopSignals, AnEndNothingActsOnComesFromTheWatchdogWithinTheBound) {
   const auto begun = std::chrono::steady_clock::now();
   EXPECT_EXIT(
       testsupport::RunAsTheProgram([&] {
-        fallback_fd = open(mark_path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-        host::stop_signals::Install();
-        host::stop_signals::SetFallbackRestore(MarkFallback);
-        host::RegisterShutdownStep(MarkChainStep);
+        InstallMarkingBoth();
         SendTermSoon();
         for (;;) pause();
       }),

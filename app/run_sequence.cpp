@@ -20,7 +20,7 @@
 #include "measure/drive_result.h"
 #include "measure/figure_marks.h"
 #include "measure/sector_reader.h"
-#include "measure/stop_key.h"
+#include "measure/measure_context.h"
 #include "host/progress.h"
 #include "host/disk.h"
 #include "host/dos.h"
@@ -38,7 +38,6 @@ void ResetRun() {
   settings::program.live_pass_points = false;
   settings::program.log_on = false;
   settings::program.unattended = false;
-  measure::DiskError = 0;
   graph::state.pcx_saved = false;
   graph::state.eps_saved = false;
 }
@@ -71,11 +70,12 @@ void TakeBufferOrStop() {
 // Calibrates every drive of the list in order: its calibration sector, its
 // size and its peak rate. A failed read (its message written) stops the
 // program; Esc stops the run (false).
-bool CalibrateDrives(RunScreen& screen, std::vector<measure::DriveCalibration>& calibrations) {
+bool CalibrateDrives(measure::MeasureContext& context, RunScreen& screen,
+                     std::vector<measure::DriveCalibration>& calibrations) {
   calibrations.assign(settings::program.drive_list.size(), measure::DriveCalibration{});
   for (size_t j = 0; j < calibrations.size(); ++j) {
     const settings::TestDrive& drive = settings::program.drives[j];
-    if (measure::CalibrateDrive(drive, static_cast<int>(j + 1), screen, calibrations[j])) continue;
+    if (measure::CalibrateDrive(drive, static_cast<int>(j + 1), context, screen, calibrations[j])) continue;
     if (calibrations[j].stopped) return false;
     const host::disk::DriveEntry* entry = host::disk::FindDrive(drive.letter);
     if (entry != nullptr && !entry->drive)
@@ -136,7 +136,7 @@ void KeepMeasuredEntries(const std::vector<measure::DriveResult>& results) {
     settings::program.drives[j].comment = results[j].drive.comment;
   }
 }
-void TestRun() {
+void TestRun(const measure::RunClock& clock) {
   ResetRun();
   con::SetTextMode();
   ClearDrives();
@@ -152,11 +152,13 @@ void TestRun() {
   TakeBufferOrStop();
   con::WriteLn("Drives to test = " + settings::program.drive_list + "   (" +
                std::to_string(settings::program.drive_list.size()) + ")");
-  measure::ClearStop();
+  measure::MeasureContext context(clock);
   const measure::MeasurePlan plan = PlanOfRun();
-  RunScreen screen(settings::program.log_on, settings::program.animation_history, measure::WorkOfRun(plan));
+  AnimationRandom animation_random = FreshAnimationRandom();
+  RunScreen screen(settings::program.log_on, settings::program.animation_history, animation_random,
+                   measure::WorkOfRun(plan));
   std::vector<measure::DriveCalibration> calibrations;
-  if (!CalibrateDrives(screen, calibrations)) {
+  if (!CalibrateDrives(context, screen, calibrations)) {
     EndStoppedTest();
     return;
   }
@@ -164,7 +166,7 @@ void TestRun() {
   std::vector<measure::DriveResult> results;
   graph::ScreenCurves curves;
   RunOutputs outputs;
-  const bool graph_open = measure::MeasureDrives(plan, calibrations, {curves, outputs, screen}, results);
+  const bool graph_open = measure::MeasureDrives(plan, calibrations, {curves, outputs, screen, context}, results);
   KeepMeasuredEntries(results);
   host::SetProgress("");
   if (!results.empty() && results.back().stopped) {

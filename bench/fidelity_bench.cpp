@@ -20,6 +20,7 @@
 #include "measure/calibration.h"
 #include "measure/drive_measurement.h"
 #include "measure/interval_timer.h"
+#include "measure/measure_context.h"
 #include "measure/drive_result.h"
 #include "measure/sector_reader.h"
 #include "host/disk.h"
@@ -107,16 +108,16 @@ void BM_RepeatModeTimes(benchmark::State& state) {
     drive.letter = 'C';
     drive.drive_number = 2;
     drive.passes = passes;
-    measure::DiskError = 0;
     measure::DriveCalibration calibration;
-    if (!measure::CalibrateDrive(drive, 1, nothing, calibration)) {
+    measure::MeasureContext context(measure::ProgramClock());
+    if (!measure::CalibrateDrive(drive, 1, context, nothing, calibration)) {
       state.SkipWithError("a read of the calibration failed");
       calibrated = false;
       break;
     }
     measure::MeasurePlan plan;
     plan.drives = {drive};
-    measure::MeasureDrives(plan, {calibration}, {nothing, nothing, nothing}, results);
+    measure::MeasureDrives(plan, {calibration}, {nothing, nothing, nothing, context}, results);
   }
 
   if (calibrated && (results.empty() || !results.back().completed))

@@ -34,4 +34,10 @@ enum class PauseClock : uint8_t { Real, Virtual };
 void SetPauseClock(PauseClock clock);
 PauseClock CurrentPauseClock();
 
+// How many waits have passed on the real clock since the program started:
+// every SleepMs that slept and every other wait that let real time go by
+// (NoteRealWait), so that a test on the virtual clock can see none was made.
+uint64_t RealWaitsMade();
+void NoteRealWait();
+
 }  // namespace host::clock

@@ -248,6 +248,7 @@ void WaitMs(int timeout_ms) {
     StopIfDue();
     return;
   }
+  if (timeout_ms > 0) clock::NoteRealWait();
   const int64_t deadline_ms = clock::MonotonicMs() + timeout_ms;
   for (int64_t left_ms = timeout_ms; left_ms > 0; left_ms = deadline_ms - clock::MonotonicMs()) {
     StopIfDue();

@@ -9,6 +9,7 @@
 #include "measure/calibration.h"
 #include "measure/curve_sink.h"
 #include "measure/drive_result.h"
+#include "measure/measure_context.h"
 #include "measure/run_observer.h"
 #include "measure/run_progress.h"
 #include "settings/run_settings.h"
@@ -25,8 +26,8 @@ constexpr int kPassPauseMs = 20;
 struct MeasurePlan {
   std::vector<settings::TestDrive> drives;
   settings::ReadMode read_mode = settings::ReadMode::Repeat;
-  host::PassStatistic statistic = host::PassStatistic::Mean;
-  host::PassOrder order = host::PassOrder::Block;
+  settings::PassStatistic statistic = settings::PassStatistic::Mean;
+  measure::PassOrder order = measure::PassOrder::Block;
   bool live_pass_points = false;
 };
 
@@ -38,11 +39,13 @@ class MeasureOutputs {
   virtual void DriveFinished(const DriveResult& result) = 0;
 };
 
-// The three seams of a run, all owned by the program.
+// The three seams of a run, all owned by the program, and the run's
+// measurement context (its clock, pause and stop key).
 struct MeasureSeams {
   CurveSink& curves;
   MeasureOutputs& outputs;
   RunObserver& observer;
+  MeasureContext& context;
 };
 
 // Small drives cannot hold the asked passes: as many whole passes of 8,128

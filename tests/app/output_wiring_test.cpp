@@ -15,7 +15,7 @@
 #include "frontend/snap.h"
 #include "host/files.h"
 #include "app/run_configuration.h"
-#include "host/options.h"
+#include "app/platform_options.h"
 #include "host/shutdown.h"
 #include "testlog/log_format.h"
 #include "testlog/log_writer.h"
@@ -118,7 +118,7 @@ TEST_F(OutputWiringTest, OnlyACompletedDriveWithLoggingOnReachesTheLog) {
 }
 
 TEST_F(OutputWiringTest, TheResultsFileGetsOneLineForEachCompletedDrive) {
-  host::PlatformOptions options;
+  app::PlatformOptions options;
   options.json_file = dir_ / "results.json";
   app::UseConfiguration({options, {}});
   // A record as a measured image leaves it: its path and every pass's time.
@@ -204,7 +204,7 @@ void LimitFileSize(rlim_t limit_bytes) {
 TEST_F(OutputWiringDeathTest, AResultsFileThatCannotBeWrittenEndsWithExitCode1) {
   constexpr rlim_t kLimitBytes = 4096;
   testlog_test::WriteFile(dir_ / "full.json", std::string(kLimitBytes, ' '));
-  host::PlatformOptions options;
+  app::PlatformOptions options;
   options.json_file = "full.json";
   app::UseConfiguration({options, {}});
   const std::string message = "cannot write the results file full.json: File too large";

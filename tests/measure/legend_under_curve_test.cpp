@@ -38,7 +38,7 @@ TEST_F(LegendUnderCurveTest, TheLowPointsUnderTheLegendRowShowOverIt) {
   AddDrive('C', 2, 0, "a comment that reaches far along the row");
   std::vector<measure::DriveCalibration> calibrations{{0, 40000, kFastKbS}};
   graph::ScreenCurves curves;
-  ASSERT_TRUE(measure::MeasureDrives(app::PlanOfRun(), calibrations, {curves, recorder, Screen()}, results));
+  ASSERT_TRUE(measure::MeasureDrives(app::PlanOfRun(), calibrations, {curves, recorder, Screen(), context}, results));
   ASSERT_EQ(results.size(), 1u);
   ASSERT_TRUE(results[0].completed);
   ASSERT_NEAR(results[0].curve.Rate(30), kUnderTheLegendKbS, 0.01);

@@ -35,12 +35,12 @@ TEST_F(RaisedAxisTest, ADriveFasterThanItsProbeEndsWithItsWholeCurveOnTheRaisedA
   settings::program.live_pass_points = true;
   const settings::TestDrive& entry = AddDrive('C', 2);
   std::vector<measure::DriveCalibration> calibrations(1);
-  ASSERT_TRUE(measure::CalibrateDrive(entry, 1, Screen(), calibrations[0]));
+  ASSERT_TRUE(measure::CalibrateDrive(entry, 1, context, Screen(), calibrations[0]));
   EXPECT_LT(calibrations[0].peak_kb_s * 1.15, 3000.0);
   probed = true;
 
   graph::ScreenCurves curves;
-  ASSERT_TRUE(measure::MeasureDrives(app::PlanOfRun(), calibrations, {curves, recorder, Screen()}, results));
+  ASSERT_TRUE(measure::MeasureDrives(app::PlanOfRun(), calibrations, {curves, recorder, Screen(), context}, results));
   ASSERT_EQ(results.size(), 1u);
   ASSERT_TRUE(results[0].completed);
   EXPECT_GT(results[0].curve.Rate(measure::MaxSec), 45000.0);

@@ -174,9 +174,10 @@ const OptionRow kOptionTable[] = {
      .value_name = "CLK",
      .choices = kPauseClockNames,
      .default_value = "real",
-     .help = "real (default) or virtual: headless waits (the pauses\n"
-             "between timed reads, <Wait:MS>) take no time; the reads\n"
-             "themselves are still timed on the real clock",
+     .help = "real (default) or virtual: waits (the pauses between\n"
+             "timed reads, <Wait:MS>, a terminal's or window's fades\n"
+             "and panels) take no time; keys come when typed, and the\n"
+             "reads themselves are still timed on the real clock",
      .take = TakePauseClock},
     {.name = "--json",
      .kind = ValueKind::Path,

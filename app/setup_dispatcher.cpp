@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/command_line.h"
+#include "app/run_configuration.h"
 #include "app/help_pages.h"
 #include "app/main_menu.h"
 #include "app/program_stops.h"
@@ -245,9 +246,9 @@ void TestSetup() {
 
   std::string notice;
   bool ends_setup = false;
-  if (settings::program.first_menu_entry && !TrimBlanks(Configuration().command_line.tail).empty()) {
+  if (settings::program.first_menu_entry && !TrimBlanks(Configuration().command_line.Tail()).empty()) {
     bool drive_not_found = false;
-    ends_setup = ApplyCommandLine(valid_drives, drive_not_found);
+    ends_setup = ApplyCommandLine(Configuration().command_line, valid_drives, drive_not_found);
     if (drive_not_found) notice = std::string(kDriveNotFound);
   }
   // A drive that cannot be opened stops nothing: the menu comes back with

@@ -70,26 +70,34 @@ bool NoHardLinks(int errno_value) {
 
 // Where there are no hard links: the name made exclusively (so that a name
 // taken meanwhile is never written over), locked at once, then filled with
-// the new file's bytes and flushed. A log appender waits for that lock and
-// finds the whole file. A failure erases the name again.
-int CopyToFreeName(File& from, const std::string& path) {
+// the work file's bytes and flushed. A log appender waits for that lock and
+// finds the whole file. The bytes are read through a descriptor of their
+// own: some FUSE file systems answer a read on the writing one with what
+// the disk held before. A failure erases the name again.
+int CopyToFreeName(const std::string& work_path, const std::string& path) {
+  File from;
+  if (const int opened = Open(work_path, OpenMode::Read, from); opened != kOk) return opened;
   const int fd = ::open(path.c_str(), O_CREAT | O_EXCL | O_NOFOLLOW | O_RDWR | O_CLOEXEC, 0644);
-  if (fd < 0) return DosErrorFromErrno(errno);
+  if (fd < 0) {
+    const int error = errno;
+    Close(from);
+    errno = error;
+    return DosErrorFromErrno(error);
+  }
   File to{fd, path};
   int result = LockExclusive(to);
   char buffer[65536];
-  for (int64_t at = 0; result == kOk;) {
-    const ssize_t got = ::pread(from.fd, buffer, sizeof buffer, at);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) result = DosErrorFromErrno(errno);
-    if (got <= 0) break;
-    result = WriteBytes(to, buffer, size_t(got));
-    at += got;
+  while (result == kOk) {
+    size_t got = 0;
+    result = ReadBytes(from, buffer, sizeof buffer, got);
+    if (result != kOk || got == 0) break;
+    result = WriteBytes(to, buffer, got);
   }
   if (result == kOk) result = Sync(to);
   const int error = errno;
   if (result != kOk) ::unlink(path.c_str());
   Close(to);
+  Close(from);
   errno = error;
   return result;
 }
@@ -174,7 +182,7 @@ int PlaceNewFile(NewFile& file, const std::string& path, Placement placement) {
       if (::linkat(AT_FDCWD, fd_path.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) != 0)
         result = DosErrorFromErrno(errno);
     } else if (::link(file.work_path.c_str(), path.c_str()) != 0) {
-      result = NoHardLinks(errno) ? CopyToFreeName(file.file, path) : DosErrorFromErrno(errno);
+      result = NoHardLinks(errno) ? CopyToFreeName(file.work_path, path) : DosErrorFromErrno(errno);
     }
   } else if (result == kOk) {
     KeepMode(file.file.fd, path);
@@ -188,13 +196,13 @@ int PlaceNewFile(NewFile& file, const std::string& path, Placement placement) {
   return result;
 }
 
-std::string ReplaceRefusal(const std::string& path) {
+std::string ReplaceRefusal(const std::string& path, const std::string& shown_name) {
   struct stat named {}, folder {};
   const std::string where = FolderOf(path).empty() ? "." : FolderOf(path);
   if (::lstat(path.c_str(), &named) != 0 || ::stat(where.c_str(), &folder) != 0) return {};
   const uid_t user = ::geteuid();
   if ((folder.st_mode & S_ISVTX) == 0 || user == 0 || named.st_uid == user || folder.st_uid == user) return {};
-  return path + " belongs to another user in a shared folder: it cannot be replaced; choose another name or folder";
+  return shown_name + " belongs to another user in a shared folder: it cannot be replaced; choose another name or folder";
 }
 
 void DiscardNewFile(NewFile& file) {
@@ -227,7 +235,7 @@ WholeFileResult WriteWholeFile(const std::string& path, const std::string& bytes
   if (result != kOk) {
     error_number = file.errno_value;
     WholeFileResult failure = failed(WholeFileStep::Place, result);
-    if (error_number == EPERM || error_number == EACCES) failure.refusal = ReplaceRefusal(target);
+    if (error_number == EPERM || error_number == EACCES) failure.refusal = ReplaceRefusal(target, path);
     return failure;
   }
   return {};

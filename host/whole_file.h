@@ -55,9 +55,10 @@ int PlaceNewFile(NewFile& file, const std::string& path, Placement placement);
 void DiscardNewFile(NewFile& file);
 
 // Why path could not be replaced, when the rename was refused: the file
-// there belongs to another user and the folder is a shared one (sticky).
+// there belongs to another user and the folder is a shared one (sticky);
+// the file is named shown_name in the words.
 // Empty when that is not the cause.
-std::string ReplaceRefusal(const std::string& path);
+std::string ReplaceRefusal(const std::string& path, const std::string& shown_name);
 
 // Whether name is the form of the program's own work files.
 bool IsWorkFileName(const std::string& name);

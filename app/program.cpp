@@ -42,7 +42,7 @@ void ShowStopLine(const char* line) {
 
 // A "+" among the command line's plain words: the run will be unattended.
 bool UnattendedAsked(const CommandLine& command_line) {
-  for (const std::string& word : command_line.plain_words)
+  for (const std::string& word : command_line.PlainWords())
     if (!word.empty() && word[0] == '+') return true;
   return false;
 }
@@ -56,7 +56,6 @@ void StartUp() {
   con::ClrScr();
   settings::program.first_menu_entry = true;
   settings::program.quit = false;
-  std::srand(static_cast<unsigned>(std::time(nullptr)));
   graph::state.black_palette = graph::Palette{};
   graph::ReadPalette(graph::state.startup_palette);
   // --passes is the run's passes, and the menu shows it as their default.
@@ -86,7 +85,7 @@ int NormalEnd() {
 }
 
 int RunProgram(const RunConfiguration& configuration, std::unique_ptr<frontend::FrontEnd>& front_end) {
-  const host::PlatformOptions& options = configuration.platform;
+  const PlatformOptions& options = configuration.platform;
   settings::program.statistic = options.statistic;
   settings::program.passes_of_run = options.passes;
   std::string why_not;

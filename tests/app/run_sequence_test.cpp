@@ -13,7 +13,7 @@
 #include "host/disk.h"
 #include "host/dos.h"
 #include "frontend/frontend.h"
-#include "host/options.h"
+#include "app/platform_options.h"
 #include "host/shutdown.h"
 #include "pc/text_console.h"
 #include "pc/virtual_pc.h"
@@ -31,7 +31,7 @@ using testsupport::ScreenText;
 void PrepareUnattendedRun() {
   testsupport::StartHeadless();
   app::ShowStopLinesOnScreen();
-  host::PlatformOptions options;
+  app::PlatformOptions options;
   options.command_tail = "+";
   testsupport::UseCommandTail(options.command_tail, options);
   host::clock::SetPauseClock(host::clock::PauseClock::Virtual);  // the pauses take no time

@@ -75,7 +75,7 @@ TEST(TestSetup, DriveItemTakesValidLettersAndBeepsAtTheRest) {
       {"dc<BS><Enter>g", "C", 1},       // a single letter stays
       {"d<Enter>g", "", 0},             // no drive at all
       {"dcdc<Enter>g", "CDC", 0},       // a letter may come twice
-      {"dAd<F1><Enter>g", "AD", 2},     // an extended key beeps, its scan code too
+      {"dAd<F1><Enter>g", "AD", 0},     // an extended key is passed over
   };
   for (const auto& c : cases) {
     RunSetup(c.keys);
@@ -91,6 +91,30 @@ TEST(TestSetup, DriveItemTakesValidLettersAndBeepsAtTheRest) {
   app::TestSetup();
   EXPECT_TRUE(Shows("Valid drives: A C D "));
   EXPECT_TRUE(Shows("Enter drive letter(s) to read: C   "));
+}
+
+// Extended keys whose scan codes are letters of drives the system has name
+// no drive: Left is 75 ('K'), Down 80 ('P'), Shift-F6 89 ('Y'), F9 67 ('C'),
+// Home 71 ('G').
+TEST(TestSetup, AnExtendedKeyNamesNoDriveWhateverItsScanCode) {
+  const struct {
+    const char* keys;
+    const char* drive_list;
+  } cases[] = {
+      {"d<Left><Down><S-F6><F9><Home><Enter>g", ""},
+      {"dk<Left>p<Down><Enter>g", "KP"},
+      {"d<S-F6>y<F9>c<Enter>g", "YC"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    testsupport::StartConsole(c.keys);
+    testsupport::InstallTestDrives({{'C', 20000}, {'G', 20000}, {'K', 20000}, {'P', 20000}, {'Y', 20000}});
+    settings::program = settings::TestSettings{};
+    testsupport::UseCommandTail("");
+    app::TestSetup();
+    EXPECT_EQ(settings::program.drive_list, c.drive_list);
+    EXPECT_EQ(Beeps(), 0u);
+  }
 }
 
 TEST(TestSetup, PassesRepeatsThePromptUntilADigitFromOneToNine) {
@@ -192,10 +216,24 @@ TEST(TestSetup, AValidCommandLineEndsTheSetupWithoutTheMenu) {
   EXPECT_EQ(ScreenRow(12).find("Go!"), std::string::npos);
 }
 
+// The notice stands below the menu while it waits, and goes with the pick.
 TEST(TestSetup, ADriveNotFoundLeavesTheMessageWithTheMenu) {
-  RunSetup("g", "/b");
-  EXPECT_EQ(settings::program.drive_list, "C");  // the menu's own default
-  EXPECT_EQ(ScreenRow(16).substr(0, 58), "Your selected drive not found in the list of valid drives.");
+  const testsupport::TempDir dir;
+  Prepare("d<Enter>g", "/b");
+  testsupport::SnapInto(dir.path());
+  app::TestSetup();
+  testsupport::SnapInto("");
+  EXPECT_EQ(settings::program.drive_list, "");
+  const std::string notice = "Your selected drive not found in the list of valid drives.";
+  EXPECT_TRUE(testsupport::AnySnapShows(dir.path(), notice));
+  const std::vector<std::string> snaps = testsupport::SnapFiles(dir.path());
+  std::vector<std::string> prompt;  // the drive letters asked for
+  for (const std::string& snap : snaps) {
+    const std::vector<std::string> rows = testsupport::SnapRows(snap);
+    if (rows.size() > 15 && rows[15].starts_with("Enter drive letter(s) to read: ")) prompt = rows;
+  }
+  ASSERT_FALSE(prompt.empty());
+  EXPECT_EQ(prompt[15].find("drives."), std::string::npos);
 }
 
 TEST(TestSetup, AnUnattendedRunReachingTheMenuCarriesOutOneItem) {
@@ -255,6 +293,33 @@ TEST(TestRun, EscDuringTheCalibrationLeavesNoProgressInTheTitle) {
   app::TestRun(measure::ProgramClock());
   EXPECT_TRUE(Shows("Test stopped by Esc.")) << ScreenText();
   EXPECT_EQ(host::Progress().text, "");
+  // The menu that comes back says which drive's test stopped.
+  const testsupport::TempDir dir;
+  testsupport::StartConsole("q");
+  testsupport::SnapInto(dir.path());
+  app::TestRun(measure::ProgramClock());
+  testsupport::SnapInto("");
+  EXPECT_TRUE(testsupport::AnySnapShows(dir.path(), "Esc stopped the test of C:. "));
+  EXPECT_EQ(settings::program.menu_notice, "");
+}
+
+// After a stop the menu says what the log holds of the drives finished
+// before the stopped one.
+TEST(TestRun, TheStoppedTestsNoticeSaysWhatTheLogHolds) {
+  const struct {
+    const char* finished;
+    const char* log;  // nullptr: no log kept
+    const char* notice;
+  } cases[] = {
+      {"C", "ratebox.log", "Esc stopped the test of D:; ratebox.log holds the tests finished before it: C:."},
+      {"", "ratebox.log", "Esc stopped the test of D:; none finished before it; ratebox.log is as it was."},
+      {"CE", nullptr, "Esc stopped the test of D:; no log was kept for the tests finished before it."},
+      {"", nullptr, "Esc stopped the test of D:."},
+      {"CE", "a-long-name-of-the-log.log",
+       "Esc stopped the test of D:; a-long-name-of-the-log.log holds the tests finished\r\nbefore it: C:, E:."},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(app::StoppedTestNotice('D', c.finished, c.log != nullptr, c.log != nullptr ? c.log : ""), c.notice);
 }
 
 }  // namespace

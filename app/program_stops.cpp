@@ -3,6 +3,7 @@
 #include "graph/graph_screen.h"
 #include "graph/palette.h"
 #include "host/files.h"
+#include "host/write_check.h"
 #include "host/shutdown.h"
 #include "host/stop_signals.h"
 #include "pc/text_console.h"
@@ -77,11 +78,12 @@ void StopOnExportFailure(const exporter::ExportFailure& failure) {
 void StopOnLogOpenFailure(const std::string& log_name, int dos_code) {
   TextScreenForStop();
   host::SetStopReason(FileStopReason(log_name, "the test log cannot be opened", dos_code));
-  if (dos_code == host::files::kNotARegularFile)
+  if (dos_code == host::files::kNotARegularFile) {
     con::WriteLn(" The log is a pipe or a device, not a plain file: name a log file.");
-  if (const std::string why = host::files::LinkRefusal(log_name); !why.empty()) {
+  } else if (const std::string why = host::files::WhyNotWritable(log_name); !why.empty()) {
+    // The same words as a name refused at its prompt or on the command line.
     con::WriteLn(" " + why + ".");
-    host::SetStopReason(why);
+    host::SetStopReason(FileStopReason(log_name, "the test log cannot be opened", dos_code) + ": " + why);
   } else if (host::files::IsLink(log_name)) {
     con::WriteLn(" The log's name has become a link since the run began: it is not written through it.");
   }

@@ -1,10 +1,18 @@
 #include "frontend/terminal/restore.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "host/stop_signals.h"
+#include "tests/support/limited_child.h"
 
 namespace frontend::terminal {
 namespace {
@@ -36,6 +44,31 @@ TEST(TerminalRestore, LeaveCodesEndTheFrameAndGoBelowTheScreen) {
   EXPECT_EQ(length, 10u);
   EXPECT_EQ(small[10], '\0');
   EXPECT_EQ(small[11], 'x');
+}
+
+// A terminal that takes no more (here a pipe nobody reads) while an ending
+// signal comes: the write stops there, also when the signal cut it short
+// after part of the bytes went, so that the end is not held back.
+TEST(TerminalRestore, AWriteStopsAtAnEndingSignalAlsoWhenCutShort) {
+  for (const bool blocking : {true, false}) {
+    SCOPED_TRACE(blocking ? "a descriptor that blocks" : "one that does not");
+    const int code = testsupport::RunInChild([blocking] {
+      int ends[2];
+      if (pipe2(ends, blocking ? 0 : O_NONBLOCK) != 0) return 2;
+      host::stop_signals::Install();
+      std::thread([] {
+        sigset_t all;
+        sigfillset(&all);
+        pthread_sigmask(SIG_BLOCK, &all, nullptr);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        kill(getpid(), SIGTERM);
+      }).detach();
+      const std::string bytes(1 << 20, 'x');  // more than the pipe holds
+      const bool written = WriteAll(ends[1], bytes);
+      return !written && host::stop_signals::EndDue() ? 0 : 1;
+    });
+    EXPECT_EQ(code, 0);
+  }
 }
 
 }  // namespace

@@ -2,17 +2,15 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <pthread.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <csignal>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "host/stop_signals.h"
 #include "tests/support/limited_child.h"
+#include "tests/support/signal_soon.h"
 
 namespace frontend::terminal {
 namespace {
@@ -56,13 +54,7 @@ TEST(TerminalRestore, AWriteStopsAtAnEndingSignalAlsoWhenCutShort) {
       int ends[2];
       if (pipe2(ends, blocking ? 0 : O_NONBLOCK) != 0) return 2;
       host::stop_signals::Install();
-      std::thread([] {
-        sigset_t all;
-        sigfillset(&all);
-        pthread_sigmask(SIG_BLOCK, &all, nullptr);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        kill(getpid(), SIGTERM);
-      }).detach();
+      testsupport::SendSignalSoon(SIGTERM);
       const std::string bytes(1 << 20, 'x');  // more than the pipe holds
       const bool written = WriteAll(ends[1], bytes);
       return !written && host::stop_signals::EndDue() ? 0 : 1;

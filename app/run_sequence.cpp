@@ -14,6 +14,8 @@
 #include "app/setup_dispatcher.h"
 #include "graph/graph_actions.h"
 #include "graph/graph_screen.h"
+#include "graph/legend_texts.h"
+#include "graph/run_graph.h"
 #include "graph/screen_curves.h"
 #include "measure/calibration.h"
 #include "measure/drive_measurement.h"
@@ -123,7 +125,6 @@ measure::MeasurePlan PlanOfRun() {
   plan.read_mode = settings::program.read_mode;
   plan.statistic = settings::program.statistic;
   plan.order = Configuration().platform.order;
-  plan.live_pass_points = settings::program.live_pass_points;
   return plan;
 }
 
@@ -165,8 +166,9 @@ void TestRun(const measure::RunClock& clock) {
   // Each drive's record reaches the outputs as soon as the drive is done.
   std::vector<measure::DriveResult> results;
   graph::ScreenCurves curves;
+  graph::RunGraph run_graph(curves, settings::program.live_pass_points);
   RunOutputs outputs;
-  const bool graph_open = measure::MeasureDrives(plan, calibrations, {curves, outputs, screen, context}, results);
+  const bool graph_open = measure::MeasureDrives(plan, calibrations, {run_graph, outputs, screen, context}, results);
   KeepMeasuredEntries(results);
   host::SetProgress("");
   if (!results.empty() && results.back().stopped) {
@@ -181,7 +183,7 @@ void TestRun(const measure::RunClock& clock) {
   const settings::TestDrive& first = settings::program.drives[0];
   // The saved picture's comment carries the first drive's marks, as its legend row does.
   const std::string first_comment =
-      !results.empty() && results[0].completed ? measure::LegendComment(results[0]) : first.comment;
+      !results.empty() && results[0].completed ? graph::LegendComment(results[0]) : first.comment;
   WriteRunPictures(Configuration().platform.pictures, first.letter, first_comment);
   StopOnExportFailure(graph::OfferGraphActions(settings::program.unattended, first.letter, first_comment));
 }

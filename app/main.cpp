@@ -60,9 +60,8 @@ int main(int argc, char** argv) {
   }
 
   // A bad command line is refused before anything is shown.
-  app::RunConfiguration configuration{options, {}};
-  if (const app::ParseResult split = app::SplitCommandLine(options.command_tail, configuration.command_line);
-      split.error != app::ParseError::None) {
+  const app::RunConfiguration configuration{options, app::CommandLine(options.command_tail)};
+  if (const app::ParseResult& split = configuration.command_line.SplitResult(); split.error != app::ParseError::None) {
     std::fprintf(stderr, "%s\n", app::ParseErrorText(split).c_str());
     return 1;
   }

@@ -42,7 +42,7 @@ void ShowStopLine(const char* line) {
 
 // A "+" among the command line's plain words: the run will be unattended.
 bool UnattendedAsked(const CommandLine& command_line) {
-  for (const std::string& word : command_line.plain_words)
+  for (const std::string& word : command_line.PlainWords())
     if (!word.empty() && word[0] == '+') return true;
   return false;
 }

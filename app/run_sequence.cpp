@@ -14,6 +14,8 @@
 #include "app/setup_dispatcher.h"
 #include "graph/graph_actions.h"
 #include "graph/graph_screen.h"
+#include "graph/legend_texts.h"
+#include "graph/run_graph.h"
 #include "graph/screen_curves.h"
 #include "measure/calibration.h"
 #include "measure/drive_measurement.h"
@@ -81,14 +83,19 @@ bool CalibrateDrives(measure::MeasureContext& context, RunScreen& screen,
     if (entry != nullptr && !entry->drive)
       host::SetStopReason(std::string("drive ") + drive.letter + ": " + entry->path + " cannot be opened (" +
                           entry->open_error + ")");
+    else if (!screen.LastShownLine().empty())   // the failed read's own line, beside the runtime error's
+      host::SetStopReason(std::string("drive ") + drive.letter + ": " + screen.LastShownLine());
     host::RuntimeError(host::kProgramFatalCode);
   }
   return true;
 }
 
 // Esc stopped the test: the drives measured before stay logged, the graph
-// closes, and the menu comes back; an unattended run ends with exit code 1.
-void EndStoppedTest() {
+// closes, and the menu comes back saying so; an unattended run ends with
+// exit code 1.
+void EndStoppedTest(char stopped_letter, const std::string& finished_letters) {
+  settings::program.menu_notice = StoppedTestNotice(stopped_letter, finished_letters, settings::program.log_on,
+                                                    settings::program.log_file_name);
   host::SetProgress("");
   measure::ReleaseReadBuffer();
   con::SetTextMode();
@@ -115,6 +122,22 @@ void NoteDrivesWithoutResult(const std::vector<measure::DriveResult>& results) {
 }
 }  // namespace
 
+std::string StoppedTestNotice(char stopped_letter, const std::string& finished_letters, bool log_on,
+                              const std::string& log_file_name) {
+  std::string finished;
+  for (const char letter : finished_letters) finished += std::string(finished.empty() ? "" : ", ") + letter + ":";
+  std::string notice = std::string("Esc stopped the test of ") + stopped_letter + ":";
+  if (log_on && !finished.empty())
+    notice += "; " + log_file_name + " holds the tests finished before it: " + finished + ".";
+  else if (log_on)
+    notice += "; none finished before it; " + log_file_name + " is as it was.";
+  else if (!finished.empty())
+    notice += "; no log was kept for the tests finished before it.";
+  else
+    notice += ".";
+  return host::disk::WrappedNotice(notice);
+}
+
 // What the measurement is handed: the list's entries and the run's choices.
 measure::MeasurePlan PlanOfRun() {
   measure::MeasurePlan plan;
@@ -123,7 +146,6 @@ measure::MeasurePlan PlanOfRun() {
   plan.read_mode = settings::program.read_mode;
   plan.statistic = settings::program.statistic;
   plan.order = Configuration().platform.order;
-  plan.live_pass_points = settings::program.live_pass_points;
   return plan;
 }
 
@@ -159,18 +181,24 @@ void TestRun(const measure::RunClock& clock) {
                    measure::WorkOfRun(plan));
   std::vector<measure::DriveCalibration> calibrations;
   if (!CalibrateDrives(context, screen, calibrations)) {
-    EndStoppedTest();
+    size_t stopped = 0;
+    while (stopped + 1 < calibrations.size() && !calibrations[stopped].stopped) ++stopped;
+    EndStoppedTest(settings::program.drives[stopped].letter, "");
     return;
   }
   // Each drive's record reaches the outputs as soon as the drive is done.
   std::vector<measure::DriveResult> results;
   graph::ScreenCurves curves;
+  graph::RunGraph run_graph(curves, settings::program.live_pass_points);
   RunOutputs outputs;
-  const bool graph_open = measure::MeasureDrives(plan, calibrations, {curves, outputs, screen, context}, results);
+  const bool graph_open = measure::MeasureDrives(plan, calibrations, {run_graph, outputs, screen, context}, results);
   KeepMeasuredEntries(results);
   host::SetProgress("");
   if (!results.empty() && results.back().stopped) {
-    EndStoppedTest();
+    std::string finished_letters;
+    for (const measure::DriveResult& result : results)
+      if (result.completed) finished_letters += result.drive.letter;
+    EndStoppedTest(results.back().drive.letter, finished_letters);
     return;
   }
   measure::ReleaseReadBuffer();
@@ -181,7 +209,7 @@ void TestRun(const measure::RunClock& clock) {
   const settings::TestDrive& first = settings::program.drives[0];
   // The saved picture's comment carries the first drive's marks, as its legend row does.
   const std::string first_comment =
-      !results.empty() && results[0].completed ? measure::LegendComment(results[0]) : first.comment;
+      !results.empty() && results[0].completed ? graph::LegendComment(results[0]) : first.comment;
   WriteRunPictures(Configuration().platform.pictures, first.letter, first_comment);
   StopOnExportFailure(graph::OfferGraphActions(settings::program.unattended, first.letter, first_comment));
 }

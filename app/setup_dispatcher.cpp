@@ -2,8 +2,10 @@
 #include "app/output_wiring.h"
 
 #include <string>
+#include <utility>
 
 #include "app/command_line.h"
+#include "app/run_configuration.h"
 #include "app/help_pages.h"
 #include "app/main_menu.h"
 #include "app/program_stops.h"
@@ -16,6 +18,7 @@
 #include "graph/palette.h"
 #include "graph/pcx_view.h"
 #include "host/files.h"
+#include "host/write_check.h"
 #include "pc/key_codes.h"
 #include "pc/text_console.h"
 #include "pc/virtual_pc.h"
@@ -118,14 +121,27 @@ void CommentItem(const std::string& drive_list) {
 }
 
 // The name typed for a log file: as long as the picture names, an
-// extension kept as typed, ".log" added to a name without one.
+// extension kept as typed, ".log" added to a name without one. A name no
+// log could be written under (only dots, a folder, a folder that is
+// missing or closed, a name too long for its file system) is refused with
+// the reason, before anything is measured, and asked for again; Enter
+// alone keeps the name there was.
 bool AskLogName(std::string& log_file_name) {
-  std::string name;
-  console::LineInput(console::kNameEntryLength, console::LineKind::Name, name);
-  if (name.empty()) return false;
-  if (name.find('.') == std::string::npos) name += ".log";
-  log_file_name = settings::Cut(name, settings::kMaxLogFileName);
-  return true;
+  for (;;) {
+    std::string name;
+    console::LineInput(console::kNameEntryLength, console::LineKind::Name, name);
+    if (name.empty()) return false;
+    if (name.find('.') == std::string::npos) name += ".log";
+    name = settings::Cut(name, settings::kMaxLogFileName);
+    const std::string why = host::files::WhyNotWritable(name);
+    if (why.empty()) {
+      log_file_name = name;
+      return true;
+    }
+    con::WriteLn();
+    con::WriteLn(" " + why + ".");
+    con::Write("Enter a NEW name for the log file: ");
+  }
 }
 
 // The file name without its folder and extension: empty for a folder (the
@@ -243,11 +259,11 @@ void TestSetup() {
   drive_list.clear();
   const std::string valid_drives = console::DriveLetters();
 
-  std::string notice;
+  std::string notice = std::exchange(settings::program.menu_notice, {});
   bool ends_setup = false;
-  if (settings::program.first_menu_entry && !TrimBlanks(Configuration().command_line.tail).empty()) {
+  if (settings::program.first_menu_entry && !TrimBlanks(Configuration().command_line.Tail()).empty()) {
     bool drive_not_found = false;
-    ends_setup = ApplyCommandLine(valid_drives, drive_not_found);
+    ends_setup = ApplyCommandLine(Configuration().command_line, valid_drives, drive_not_found);
     if (drive_not_found) notice = std::string(kDriveNotFound);
   }
   // A drive that cannot be opened stops nothing: the menu comes back with

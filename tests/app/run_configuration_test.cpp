@@ -16,22 +16,22 @@ TEST(RunConfiguration, TheHandOverSetsTheCommandLineButNeitherTheClockNorThePrin
   configuration.platform.pause_clock = host::clock::PauseClock::Virtual;
   configuration.platform.printer = "|lpr";
   configuration.platform.json_file = "-";
-  ASSERT_EQ(app::SplitCommandLine("/c9:fast y", configuration.command_line).error, app::ParseError::None);
+  configuration.command_line = app::CommandLine("/c9:fast y");
   app::UseConfiguration(configuration);
   EXPECT_EQ(host::clock::CurrentPauseClock(), host::clock::PauseClock::Real);
   EXPECT_NE(host::printer::Destination(), "|lpr");
   EXPECT_EQ(app::Configuration().platform.printer, "|lpr");
   EXPECT_EQ(app::Configuration().platform.json_file, "-");
-  EXPECT_EQ(app::SwitchNumber('c', true), 9);
-  EXPECT_EQ(app::SwitchText('C', false), "fast");
-  EXPECT_EQ(app::PlainWord(1), "y");
+  EXPECT_EQ(app::Configuration().command_line.SwitchNumber('c', true), 9);
+  EXPECT_EQ(app::Configuration().command_line.SwitchText('C', false), "fast");
+  EXPECT_EQ(app::Configuration().command_line.PlainWord(1), "y");
 
   host::clock::SetPauseClock(host::clock::PauseClock::Virtual);
   app::UseConfiguration({});
   EXPECT_EQ(host::clock::CurrentPauseClock(), host::clock::PauseClock::Virtual);
   host::clock::SetPauseClock(host::clock::PauseClock::Real);
-  EXPECT_FALSE(app::SwitchPresent('C', false));
-  EXPECT_EQ(app::PlainWordCount(), 0u);
+  EXPECT_FALSE(app::Configuration().command_line.SwitchPresent('C', false));
+  EXPECT_EQ(app::Configuration().command_line.PlainWordCount(), 0u);
 }
 
 }  // namespace

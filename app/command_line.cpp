@@ -21,19 +21,19 @@ SwitchEntry* EntryOf(CommandLine& line, char c) {
   if (c < kFirstSwitch || c > kLastSwitch) return nullptr;
   return &line.switches[static_cast<size_t>(c - kFirstSwitch)];
 }
-const SwitchEntry* EntryOf(char c) {
+const SwitchEntry* EntryOf(const CommandLine& line, char c) {
   if (c < kFirstSwitch || c > kLastSwitch) return nullptr;
-  return &Configuration().command_line.switches[static_cast<size_t>(c - kFirstSwitch)];
+  return &line.switches[static_cast<size_t>(c - kFirstSwitch)];
 }
 
 // The entry a lookup answers from: the character's own when written, else
 // (case-folded) the other case of a letter when that was written.
-const SwitchEntry* FoundEntry(char c, bool exact) {
-  const SwitchEntry* own = EntryOf(c);
+const SwitchEntry* FoundEntry(const CommandLine& line, char c, bool exact) {
+  const SwitchEntry* own = EntryOf(line, c);
   if (own == nullptr) return nullptr;
   if (own->present) return own;
   if (exact || !IsLetter(c)) return nullptr;
-  const SwitchEntry* other = EntryOf(OtherCase(c));
+  const SwitchEntry* other = EntryOf(line, OtherCase(c));
   return other->present ? other : nullptr;
 }
 
@@ -202,77 +202,80 @@ std::string ParseErrorText(const ParseResult& result) {
   return {};
 }
 
-bool SwitchPresent(char character, bool exact) { return FoundEntry(character, exact) != nullptr; }
+bool SwitchPresent(const CommandLine& line, char character, bool exact) {
+  return FoundEntry(line, character, exact) != nullptr;
+}
 
-int32_t SwitchNumber(char character, bool exact) {
-  const SwitchEntry* entry = FoundEntry(character, exact);
+int32_t SwitchNumber(const CommandLine& line, char character, bool exact) {
+  const SwitchEntry* entry = FoundEntry(line, character, exact);
   return entry ? entry->number : NoNumber;
 }
 
-std::string SwitchText(char character, bool exact) {
-  const SwitchEntry* entry = FoundEntry(character, exact);
+std::string SwitchText(const CommandLine& line, char character, bool exact) {
+  const SwitchEntry* entry = FoundEntry(line, character, exact);
   return entry ? entry->text : std::string();
 }
 
-std::string SwitchList() {
+std::string SwitchList(const CommandLine& line) {
   // Lower-case letters are found through their upper-case entries, so the
   // codes above "`" need no turn of their own.
   std::string list;
   for (char c = kFirstSwitch; c <= '`'; ++c)
-    if (SwitchPresent(c, false)) list += c;
+    if (SwitchPresent(line, c, false)) list += c;
   return list;
 }
 
-char FirstSwitchOf(std::string_view characters) {
+char FirstSwitchOf(const CommandLine& line, std::string_view characters) {
   for (char c : characters)
-    if (SwitchPresent(c, false)) return c;
+    if (SwitchPresent(line, c, false)) return c;
   return 0;
 }
 
-size_t PlainWordCount() { return Configuration().command_line.plain_words.size(); }
+size_t PlainWordCount(const CommandLine& line) { return line.plain_words.size(); }
 
-std::string PlainWord(size_t i) {
-  const std::vector<std::string>& words = Configuration().command_line.plain_words;
+std::string PlainWord(const CommandLine& line, size_t i) {
+  const std::vector<std::string>& words = line.plain_words;
   if (i < 1 || i > words.size()) return {};
   return words[i - 1];
 }
 
-bool ApplyCommandLine(const std::string& valid_drives, bool& drive_not_found) {
+bool ApplyCommandLine(settings::TestSettings& settings, const CommandLine& line, const std::string& valid_drives,
+                      bool& drive_not_found) {
   drive_not_found = false;
-  if (SwitchPresent('?', true)) ShowHelpPages();
-  const std::string switches = SwitchList();
-  for (size_t i = 1; i <= PlainWordCount(); ++i) {
-    switch (PlainWord(i)[0]) {
+  if (SwitchPresent(line, '?', true)) ShowHelpPages();
+  const std::string switches = SwitchList(line);
+  for (size_t i = 1; i <= PlainWordCount(line); ++i) {
+    switch (PlainWord(line, i)[0]) {
       case 'Y':
       case 'y':
-        settings::program.log_on = true;
-        settings::program.log_file_name = "ratebox.log";
+        settings.log_on = true;
+        settings.log_file_name = "ratebox.log";
         break;
       case 'N':
       case 'n':
-        settings::program.log_on = false;
+        settings.log_on = false;
         break;
       case 'M':
       case 'm':
-        settings::program.read_mode = settings::ReadMode::Sequential;
+        settings.read_mode = settings::ReadMode::Sequential;
         break;
       case '+':
-        settings::program.unattended = true;
+        settings.unattended = true;
         if (switches.empty()) {
-          settings::program.drive_list = "C";
-          settings::program.drives[0].letter = 'C';
-          settings::program.drives[0].drive_number = 2;
+          settings.drive_list = "C";
+          settings.drives[0].letter = 'C';
+          settings.drives[0].drive_number = 2;
           return true;
         }
         break;
       case '*':
-        settings::program.live_pass_points = true;
+        settings.live_pass_points = true;
         break;
       default:
         break;
     }
   }
-  const char help_switch = FirstSwitchOf(kHelpSwitches);
+  const char help_switch = FirstSwitchOf(line, kHelpSwitches);
   for (size_t i = 0; i < switches.size(); ++i) {
     const char letter = switches[i];
     if (help_switch != 0 && letter == help_switch) ShowHelpPages();
@@ -281,14 +284,14 @@ bool ApplyCommandLine(const std::string& valid_drives, bool& drive_not_found) {
       drive_not_found = true;
       return false;
     }
-    settings::program.drive_list += letter;
-    settings::TestDrive& drive = settings::program.drives[i];
+    settings.drive_list += letter;
+    settings::TestDrive& drive = settings.drives[i];
     drive.letter = letter;
     drive.drive_number = static_cast<uint8_t>(letter - 'A');
-    drive.passes = SwitchNumber(letter, false);
+    drive.passes = SwitchNumber(line, letter, false);
     if (drive.passes >= 0 && drive.passes <= 9) {
       // Comments are kept in the PC's code page, as typed at the menu.
-      const std::string comment = cp437::CodesOfUtf8Text(SwitchText(letter, false), '?');
+      const std::string comment = cp437::CodesOfUtf8Text(SwitchText(line, letter, false), '?');
       drive.comment = settings::Cut(comment, settings::kMaxComment);
     } else {
       drive.passes = 5;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/run_configuration.h"
+#include "settings/run_settings.h"
 
 namespace app {
 
@@ -37,25 +38,27 @@ std::string ParseErrorText(const ParseResult& result);
 
 std::string TrimBlanks(std::string_view text);
 
-// Lookups in the run's command line (app::Configuration()). Exact looks at
-// that character only; case-folded falls back to the other case of a letter
-// whose own entry was not written.
-bool SwitchPresent(char character, bool exact);
-int32_t SwitchNumber(char character, bool exact);
-std::string SwitchText(char character, bool exact);
+// Lookups in a split command line. Exact looks at that character only;
+// case-folded falls back to the other case of a letter whose own entry was
+// not written.
+bool SwitchPresent(const CommandLine& line, char character, bool exact);
+int32_t SwitchNumber(const CommandLine& line, char character, bool exact);
+std::string SwitchText(const CommandLine& line, char character, bool exact);
 // Every switch written, once each, upper-cased, in ascending code.
-std::string SwitchList();
+std::string SwitchList(const CommandLine& line);
 // The first of these characters written as a switch (case-folded), or 0.
-char FirstSwitchOf(std::string_view characters);
-size_t PlainWordCount();
+char FirstSwitchOf(const CommandLine& line, std::string_view characters);
+size_t PlainWordCount(const CommandLine& line);
 // The i-th plain word from 1; empty past the last.
-std::string PlainWord(size_t i);
+std::string PlainWord(const CommandLine& line, size_t i);
 
 // The second stage, on the first entry of the setup: help pages, plain
-// words, then the drive switches, into settings::program. True when the setup
-// is to end at once (the test runs without the menu). With a switch that
-// is not a valid drive, drive_not_found is set after the message.
-bool ApplyCommandLine(const std::string& valid_drives, bool& drive_not_found);
+// words, then the drive switches of the run's command line, into the
+// settings. True when the setup is to end at once (the test runs without
+// the menu). With a switch that is not a valid drive, drive_not_found is
+// set after the message.
+bool ApplyCommandLine(settings::TestSettings& settings, const CommandLine& line, const std::string& valid_drives,
+                      bool& drive_not_found);
 
 constexpr std::string_view kDriveNotFound =
     "Your selected drive not found in the list of valid drives.";

@@ -1,6 +1,5 @@
 #include "app/program_stops.h"
 
-#include "graph/graph_screen.h"
 #include "graph/palette.h"
 #include "host/files.h"
 #include "host/shutdown.h"
@@ -15,7 +14,6 @@ namespace con = pc::con;
 void TextScreenForStop() {
   if (pc::machine.mode != pc::VideoMode::Graphics640x480) return;
   graph::RestoreTextScreen();
-  graph::state.active = false;
 }
 
 namespace {
@@ -41,7 +39,6 @@ std::string FileStopReason(const std::string& path, const char* doing, int dos_c
 
 void PcxFatal(const std::string& message) {
   con::SetTextMode();
-  graph::state.active = false;
   host::SetStopReason(message);
   con::WriteLn("ERROR");
   con::WriteLn(message);

@@ -1,15 +1,18 @@
 #pragma once
 // The graph screen as a curve sink: the test run and the log analysis draw
-// through it; its state is the graph's own record.
+// through it, over the graph's record and the palettes it is handed.
 #include <optional>
 #include <string>
 
+#include "graph/graph_state.h"
+#include "graph/palette.h"
 #include "measure/curve_sink.h"
 
 namespace graph {
 
 class ScreenCurves final : public measure::CurveSink {
  public:
+  ScreenCurves(GraphState& state, const Palettes& palettes) : state_(state), palettes_(palettes) {}
   std::optional<measure::GraphDate> OpenGraph(double peak_kb_s) override;
   void BeginCurve(int colour) override;
   void PlotPassPoint(int spb, double rate_kb_s, int colour) override;
@@ -18,6 +21,10 @@ class ScreenCurves final : public measure::CurveSink {
   void DrawAverageMark(int row, double average_kb_s) override;
   void DrawLegendText(int row, char drive_letter, const std::string& comment) override;
   void RedrawCurve(int colour, const std::vector<double>& rates_kb_s) override;
+
+ private:
+  GraphState& state_;
+  const Palettes& palettes_;
 };
 
 }  // namespace graph

@@ -1,4 +1,4 @@
-// Splitting the command tail, the lookups, and applying it to the settings::program.
+// Splitting the command tail, the lookups, and applying it to the settings.
 #include "app/command_line.h"
 
 #include <gtest/gtest.h>
@@ -6,9 +6,12 @@
 #include "settings/run_settings.h"
 #include "tests/console/screen_helpers.h"
 #include "tests/support/random_text.h"
-#include "tests/support/use_command_tail.h"
 
 namespace {
+
+// The command line the tests split into and look up in.
+app::CommandLine line;
+app::ParseResult Split(std::string_view tail) { return app::SplitCommandLine(tail, line); }
 
 using app::DashNumber;
 using app::NoNumber;
@@ -28,7 +31,7 @@ struct SplitCase {
 std::string Written() {
   std::string written;
   for (char c = app::kFirstSwitch; c <= app::kLastSwitch; ++c)
-    if (app::SwitchPresent(c, true)) written += c;
+    if (app::SwitchPresent(line, c, true)) written += c;
   return written;
 }
 
@@ -60,17 +63,17 @@ TEST(SplitCommandLine, SplitsSwitchGroupsNumbersTextsAndWords) {
   };
   for (const SplitCase& c : cases) {
     SCOPED_TRACE(c.tail);
-    const app::ParseResult result = testsupport::UseCommandTail(c.tail);
+    const app::ParseResult result = Split(c.tail);
     ASSERT_EQ(result.error, app::ParseError::None);
     std::string expected_written;
     for (const SwitchExpectation& s : c.switches) {
       expected_written += s.character;
-      EXPECT_EQ(app::SwitchNumber(s.character, true), s.number) << s.character;
-      EXPECT_EQ(app::SwitchText(s.character, true), s.text ? s.text : "") << s.character;
+      EXPECT_EQ(app::SwitchNumber(line, s.character, true), s.number) << s.character;
+      EXPECT_EQ(app::SwitchText(line, s.character, true), s.text ? s.text : "") << s.character;
     }
     EXPECT_EQ(Written(), expected_written);
-    EXPECT_EQ(app::Configuration().command_line.plain_words, c.words);
-    EXPECT_EQ(app::Configuration().command_line.tail, c.tail);
+    EXPECT_EQ(line.plain_words, c.words);
+    EXPECT_EQ(line.tail, c.tail);
   }
 }
 
@@ -80,11 +83,11 @@ TEST(SplitCommandLine, StopsAtAnInvalidSwitchCharacter) {
     char invalid;
   } cases[] = {{"/!", '!'}, {"/c9{", '{'}, {"y /c /d~", '~'}, {"/)", ')'}};
   for (const auto& c : cases) {
-    const app::ParseResult result = testsupport::UseCommandTail(c.tail);
+    const app::ParseResult result = Split(c.tail);
     EXPECT_EQ(result.error, app::ParseError::InvalidSwitch) << c.tail;
     EXPECT_EQ(result.invalid_switch, c.invalid) << c.tail;
   }
-  EXPECT_EQ(app::ParseErrorText(testsupport::UseCommandTail("/!")), "Error: switch ! is not valid");
+  EXPECT_EQ(app::ParseErrorText(Split("/!")), "Error: switch ! is not valid");
   // A character outside ASCII is named whole, as it was typed; a byte that
   // is no whole UTF-8 character as "?".
   const struct {
@@ -95,42 +98,42 @@ TEST(SplitCommandLine, StopsAtAnInvalidSwitchCharacter) {
                {"/\U0001F600", "Error: switch \U0001F600 is not valid"},
                {"/\xC3", "Error: switch ? is not valid"},
                {"/\xE9t\xE9", "Error: switch ? is not valid"}};
-  for (const auto& t : texts) EXPECT_EQ(app::ParseErrorText(testsupport::UseCommandTail(t.tail)), t.text) << t.tail;
+  for (const auto& t : texts) EXPECT_EQ(app::ParseErrorText(Split(t.tail)), t.text) << t.tail;
   // Outside a switch group the same characters are plain.
-  EXPECT_EQ(testsupport::UseCommandTail("hello! {x}").error, app::ParseError::None);
+  EXPECT_EQ(Split("hello! {x}").error, app::ParseError::None);
 }
 
 TEST(SplitCommandLine, RefusesTheThirtySecondText) {
   std::string tail;
   for (int i = 0; i < 31; ++i) tail += (i < 30 ? "w " : "/c:t ");
-  EXPECT_EQ(testsupport::UseCommandTail(tail).error, app::ParseError::None);
-  EXPECT_EQ(app::PlainWordCount(), 30u);
-  EXPECT_EQ(testsupport::UseCommandTail(tail + "/c:again").error, app::ParseError::None);  // a replacement takes no place
-  const app::ParseResult result = testsupport::UseCommandTail(tail + "one_more");
+  EXPECT_EQ(Split(tail).error, app::ParseError::None);
+  EXPECT_EQ(app::PlainWordCount(line), 30u);
+  EXPECT_EQ(Split(tail + "/c:again").error, app::ParseError::None);  // a replacement takes no place
+  const app::ParseResult result = Split(tail + "one_more");
   EXPECT_EQ(result.error, app::ParseError::TooManyTexts);
   EXPECT_NE(app::ParseErrorText(result).find("31"), std::string::npos);
 }
 
 TEST(Lookups, CaseFoldedFallsBackToTheOtherCase) {
-  testsupport::UseCommandTail("/C9 /c3:low /d:x /9");
-  EXPECT_EQ(app::SwitchNumber('C', false), 9);   // its own entry first
-  EXPECT_EQ(app::SwitchText('C', false), "");    // present: its own (empty) text
-  EXPECT_EQ(app::SwitchText('c', false), "low");
-  EXPECT_TRUE(app::SwitchPresent('D', false));
-  EXPECT_FALSE(app::SwitchPresent('D', true));
-  EXPECT_EQ(app::SwitchText('D', false), "x");
-  EXPECT_EQ(app::SwitchNumber('e', false), NoNumber);
-  EXPECT_EQ(app::SwitchNumber('!', false), NoNumber);
-  EXPECT_EQ(app::SwitchList(), "9CD");
-  EXPECT_EQ(app::FirstSwitchOf("xd9"), 'd');
-  EXPECT_EQ(app::FirstSwitchOf("xy"), 0);
+  Split("/C9 /c3:low /d:x /9");
+  EXPECT_EQ(app::SwitchNumber(line, 'C', false), 9);   // its own entry first
+  EXPECT_EQ(app::SwitchText(line, 'C', false), "");    // present: its own (empty) text
+  EXPECT_EQ(app::SwitchText(line, 'c', false), "low");
+  EXPECT_TRUE(app::SwitchPresent(line, 'D', false));
+  EXPECT_FALSE(app::SwitchPresent(line, 'D', true));
+  EXPECT_EQ(app::SwitchText(line, 'D', false), "x");
+  EXPECT_EQ(app::SwitchNumber(line, 'e', false), NoNumber);
+  EXPECT_EQ(app::SwitchNumber(line, '!', false), NoNumber);
+  EXPECT_EQ(app::SwitchList(line), "9CD");
+  EXPECT_EQ(app::FirstSwitchOf(line, "xd9"), 'd');
+  EXPECT_EQ(app::FirstSwitchOf(line, "xy"), 0);
 
-  testsupport::UseCommandTail("/d /c /9 /[ word1 word2");
-  EXPECT_EQ(app::SwitchList(), "9CD[");
-  EXPECT_EQ(app::PlainWordCount(), 2u);
-  EXPECT_EQ(app::PlainWord(1), "word1");
-  EXPECT_EQ(app::PlainWord(3), "");
-  EXPECT_EQ(app::PlainWord(0), "");
+  Split("/d /c /9 /[ word1 word2");
+  EXPECT_EQ(app::SwitchList(line), "9CD[");
+  EXPECT_EQ(app::PlainWordCount(line), 2u);
+  EXPECT_EQ(app::PlainWord(line, 1), "word1");
+  EXPECT_EQ(app::PlainWord(line, 3), "");
+  EXPECT_EQ(app::PlainWord(line, 0), "");
 }
 
 TEST(TrimBlanks, RemovesBlanksTabsAndLineEndsAtBothEnds) {
@@ -143,14 +146,14 @@ TEST(TrimBlanks, RemovesBlanksTabsAndLineEndsAtBothEnds) {
 struct Applied {
   bool ends_setup = false;
   bool not_found = false;
+  settings::TestSettings settings;
 };
 
 Applied Apply(const std::string& tail, const std::string& keys = "") {
   testsupport::StartConsole(keys);
-  settings::program = settings::TestSettings{};
-  EXPECT_EQ(testsupport::UseCommandTail(tail).error, app::ParseError::None);
+  EXPECT_EQ(Split(tail).error, app::ParseError::None);
   Applied applied;
-  applied.ends_setup = app::ApplyCommandLine("ACD", applied.not_found);
+  applied.ends_setup = app::ApplyCommandLine(applied.settings, line, "ACD", applied.not_found);
   return applied;
 }
 
@@ -182,49 +185,47 @@ TEST(ApplyCommandLine, DriveSwitchesFillTheDrivesAndEndTheSetup) {
     const Applied applied = Apply(c.tail);
     EXPECT_TRUE(applied.ends_setup);
     EXPECT_FALSE(applied.not_found);
-    EXPECT_EQ(settings::program.drive_list, c.drive_list);
+    EXPECT_EQ(applied.settings.drive_list, c.drive_list);
     for (size_t i = 0; i < c.passes.size(); ++i) {
-      EXPECT_EQ(settings::program.drives[i].letter, c.drive_list[i]);
-      EXPECT_EQ(settings::program.drives[i].drive_number, c.drive_list[i] - 'A');
-      EXPECT_EQ(settings::program.drives[i].passes, c.passes[i]);
-      EXPECT_EQ(settings::program.drives[i].comment, c.comments[i]);
+      EXPECT_EQ(applied.settings.drives[i].letter, c.drive_list[i]);
+      EXPECT_EQ(applied.settings.drives[i].drive_number, c.drive_list[i] - 'A');
+      EXPECT_EQ(applied.settings.drives[i].passes, c.passes[i]);
+      EXPECT_EQ(applied.settings.drives[i].comment, c.comments[i]);
     }
   }
 }
 
 TEST(ApplyCommandLine, ACommentIsCutToFiftyCharacters) {
-  Apply("/c1:" + std::string(60, 'k'));
-  EXPECT_EQ(settings::program.drives[0].comment, std::string(50, 'k'));
+  EXPECT_EQ(Apply("/c1:" + std::string(60, 'k')).settings.drives[0].comment, std::string(50, 'k'));
   std::string accents;
   for (int i = 0; i < 60; ++i) accents += "\u00e9";
-  Apply("/c1:" + accents);
-  EXPECT_EQ(settings::program.drives[0].comment, std::string(50, '\x82'));  // fifty characters, not bytes
+  EXPECT_EQ(Apply("/c1:" + accents).settings.drives[0].comment, std::string(50, '\x82'));  // fifty characters, not bytes
 }
 
 TEST(ApplyCommandLine, PlainWordsSetLogModeLivePointsAndUnattended) {
   Applied applied = Apply("y m * ignored");
   EXPECT_FALSE(applied.ends_setup);
-  EXPECT_TRUE(settings::program.log_on);
-  EXPECT_EQ(settings::program.log_file_name, "ratebox.log");
-  EXPECT_EQ(settings::program.read_mode, settings::ReadMode::Sequential);
-  EXPECT_TRUE(settings::program.live_pass_points);
-  EXPECT_FALSE(settings::program.unattended);
+  EXPECT_TRUE(applied.settings.log_on);
+  EXPECT_EQ(applied.settings.log_file_name, "ratebox.log");
+  EXPECT_EQ(applied.settings.read_mode, settings::ReadMode::Sequential);
+  EXPECT_TRUE(applied.settings.live_pass_points);
+  EXPECT_FALSE(applied.settings.unattended);
 
   applied = Apply("Yes No");
-  EXPECT_FALSE(settings::program.log_on);
+  EXPECT_FALSE(applied.settings.log_on);
 
   // "+" alone tests C: at once; the words after it are not looked at.
   applied = Apply("+ y");
   EXPECT_TRUE(applied.ends_setup);
-  EXPECT_TRUE(settings::program.unattended);
-  EXPECT_EQ(settings::program.drive_list, "C");
-  EXPECT_EQ(settings::program.drives[0].drive_number, 2);
-  EXPECT_FALSE(settings::program.log_on);
+  EXPECT_TRUE(applied.settings.unattended);
+  EXPECT_EQ(applied.settings.drive_list, "C");
+  EXPECT_EQ(applied.settings.drives[0].drive_number, 2);
+  EXPECT_FALSE(applied.settings.log_on);
 
   applied = Apply("+ /d4");
   EXPECT_TRUE(applied.ends_setup);
-  EXPECT_TRUE(settings::program.unattended);
-  EXPECT_EQ(settings::program.drive_list, "D");
+  EXPECT_TRUE(applied.settings.unattended);
+  EXPECT_EQ(applied.settings.drive_list, "D");
 }
 
 TEST(ApplyCommandLine, ASwitchThatIsNoValidDriveStopsAtItWithTheMessage) {
@@ -237,9 +238,9 @@ TEST(ApplyCommandLine, ASwitchThatIsNoValidDriveStopsAtItWithTheMessage) {
   // Earlier switches keep what they filled in; later ones are not looked at.
   applied = Apply("/a3:first /b /d4:never");
   EXPECT_TRUE(applied.not_found);
-  EXPECT_EQ(settings::program.drive_list, "A");
-  EXPECT_EQ(settings::program.drives[0].comment, "first");
-  EXPECT_EQ(settings::program.drives[1].comment, "");
+  EXPECT_EQ(applied.settings.drive_list, "A");
+  EXPECT_EQ(applied.settings.drives[0].comment, "first");
+  EXPECT_EQ(applied.settings.drives[1].comment, "");
 }
 
 TEST(ApplyCommandLine, HelpSwitchesShowTheHelpOnceThenTheMessage) {
@@ -248,7 +249,7 @@ TEST(ApplyCommandLine, HelpSwitchesShowTheHelpOnceThenTheMessage) {
   EXPECT_TRUE(applied.not_found);
   applied = Apply("/5 /_ /c", "<Enter><Enter><Enter>");  // only the first of them shows it
   EXPECT_TRUE(applied.not_found);
-  EXPECT_EQ(settings::program.drive_list, "");
+  EXPECT_EQ(applied.settings.drive_list, "");
 }
 
 // Any tail the platform can hand over splits without harm: a result, at
@@ -265,16 +266,16 @@ TEST(SplitCommandLine, AnyTailSplitsSafely) {
     const size_t length = next() % 128;
     for (size_t i = 0; i < length; ++i)
       tail += (next() % 4 == 0) ? static_cast<char>(32 + next() % 95) : alphabet[next() % alphabet.size()];
-    const app::ParseResult first = testsupport::UseCommandTail(tail);
-    const std::vector<std::string> words = app::Configuration().command_line.plain_words;
+    const app::ParseResult first = Split(tail);
+    const std::vector<std::string> words = line.plain_words;
     size_t texts = words.size();
-    for (const app::SwitchEntry& entry : app::Configuration().command_line.switches) texts += entry.has_text ? 1 : 0;
+    for (const app::SwitchEntry& entry : line.switches) texts += entry.has_text ? 1 : 0;
     if (first.error == app::ParseError::None) {
       EXPECT_LE(texts, app::kMaxStoredTexts) << tail;
     }
-    const app::ParseResult second = testsupport::UseCommandTail(tail);
+    const app::ParseResult second = Split(tail);
     EXPECT_EQ(first.error, second.error) << tail;
-    EXPECT_EQ(app::Configuration().command_line.plain_words, words) << tail;
+    EXPECT_EQ(line.plain_words, words) << tail;
   }
 }
 
@@ -285,15 +286,15 @@ TEST(CommandLineSplit, RandomTailsStayWithinTheTableAndItsLimits) {
   testsupport::RandomText random(12345);
   for (int round = 0; round < 5000; ++round) {
     const std::string tail = random.Next(alphabet, 128);
-    const app::ParseResult result = testsupport::UseCommandTail(tail);
+    const app::ParseResult result = Split(tail);
     if (result.error == app::ParseError::InvalidSwitch) {
       EXPECT_TRUE(result.invalid_switch < app::kFirstSwitch || result.invalid_switch > app::kLastSwitch) << tail;
       continue;
     }
-    size_t stored = app::Configuration().command_line.plain_words.size();
-    for (const app::SwitchEntry& entry : app::Configuration().command_line.switches) stored += entry.has_text ? 1 : 0;
+    size_t stored = line.plain_words.size();
+    for (const app::SwitchEntry& entry : line.switches) stored += entry.has_text ? 1 : 0;
     EXPECT_LE(stored, app::kMaxStoredTexts) << tail;
-    for (char c : app::SwitchList()) EXPECT_TRUE(app::SwitchPresent(c, false)) << tail;
+    for (char c : app::SwitchList(line)) EXPECT_TRUE(app::SwitchPresent(line, c, false)) << tail;
   }
 }
 

@@ -27,9 +27,11 @@ namespace con = pc::con;
 using testsupport::CellsAt;
 using testsupport::RowText;
 
-// The probe of the boot sector, told to the program's run screen.
-void ProbeOnScreen(uint8_t drive, int row, int64_t& size_sectors) {
-  app::RunScreen screen(settings::program.log_on, settings::program.animation_history, {});
+// The probe of the boot sector, told to the program's run screen (a row
+// more above the progress rows with the log on).
+void ProbeOnScreen(uint8_t drive, int row, int64_t& size_sectors, bool log_on = false) {
+  std::array<uint8_t, 5> animation_history{};
+  app::RunScreen screen(log_on, animation_history, {});
   ProbeDrive(drive, 0, 1, row, screen, size_sectors);
 }
 
@@ -104,13 +106,11 @@ class SectorReader : public ::testing::Test {
   void SetUp() override {
     testsupport::ClearTextScreen();
     DiskError = 0;
-    settings::program.log_on = false;
     ASSERT_TRUE(TakeReadBuffer());
   }
   void TearDown() override {
     ReleaseReadBuffer();
     disk::SetDriveTable({});
-    settings::program.log_on = false;
     DiskError = 0;
   }
 };
@@ -198,9 +198,8 @@ TEST_F(SectorReader, ProgressRowsFollowTheDriveListAndTheLog) {
   for (const Case c : {Case{1, false, 18}, Case{8, false, 25}, Case{9, false, 0}, Case{1, true, 19},
                        Case{7, true, 25}, Case{8, true, 0}}) {
     con::Window(1, 1, 80, 25);
-    settings::program.log_on = c.log_on;
     int64_t size = 0;
-    ProbeOnScreen(2, c.row, size);
+    ProbeOnScreen(2, c.row, size, c.log_on);
     EXPECT_EQ(size, 2880);
     EXPECT_EQ(CellsAt(54, 4, 6), "1 MB  ");
     if (c.top != 0) {
@@ -251,7 +250,8 @@ TEST_F(SectorReader, AReadOfADriveThatCannotBeOpenedSaysWhyOnce) {
   entries[0].open_error = "Permission denied";
   entries[0].open_errno = EACCES;
   disk::SetDriveTable(std::move(entries));
-  app::RunScreen screen_observer(false, settings::program.animation_history, {});
+  std::array<uint8_t, 5> animation_history{};
+  app::RunScreen screen_observer(false, animation_history, {});
   for (int attempt = 0; attempt < 3; ++attempt) {
     ReadSectors(2, 0, 1);
     EXPECT_EQ(DiskError, disk::kNotReady);

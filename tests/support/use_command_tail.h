@@ -1,6 +1,6 @@
 #pragma once
 // A test's run configuration with the given DOS command tail (and platform
-// options), handed over as main hands over its own.
+// options), split as main splits its own.
 #include <string_view>
 
 #include "app/command_line.h"
@@ -8,11 +8,10 @@
 
 namespace testsupport {
 
-inline app::ParseResult UseCommandTail(std::string_view tail, const host::PlatformOptions& options = {}) {
-  app::RunConfiguration configuration{options, {}};
-  const app::ParseResult result = app::SplitCommandLine(tail, configuration.command_line);
-  app::UseConfiguration(configuration);
-  return result;
+inline app::ParseResult UseCommandTail(app::RunConfiguration& configuration, std::string_view tail,
+                                       const host::PlatformOptions& options = {}) {
+  configuration.platform = options;
+  return app::SplitCommandLine(tail, configuration.command_line);
 }
 
 }  // namespace testsupport

@@ -19,11 +19,11 @@ void RunOutputs::DriveFinished(const measure::DriveResult& result) {
   if (settings_.unattended) outcome_.summary_lines += exporter::SummaryLine(result);
 }
 
-void PrintSummaryLines(RunOutcome& outcome, const host::PlatformOptions& options) {
+void PrintSummaryLines(RunOutcome& outcome, const std::string& json_file) {
   if (outcome.summary_lines.empty()) return;
   // The results file's lines keep standard output to themselves.
   // A failed write to standard output ends the program with exit code 1.
-  if (options.json_file == "-") {
+  if (json_file == "-") {
     std::fputs(outcome.summary_lines.c_str(), stderr);
     std::fflush(stderr);
   } else {

@@ -53,7 +53,7 @@ class RunOutputs final : public measure::MeasureOutputs {
 // drives finish; PrintSummaryLines writes them (a step of the shutdown chain
 // that runs after the front-end has given the terminal back), to standard
 // output, or to standard error when --json=- has standard output.
-void PrintSummaryLines(RunOutcome& outcome, const host::PlatformOptions& options);
+void PrintSummaryLines(RunOutcome& outcome, const std::string& json_file);
 
 // The test log as an output: appends the record to the file of the run for
 // log_name, or ends the program. A log that cannot be opened for reading

@@ -40,7 +40,7 @@ void ShowStopLine(const char* line) {
 
 // A "+" among the command line's plain words: the run will be unattended.
 bool UnattendedAsked(const CommandLine& command_line) {
-  for (const std::string& word : command_line.plain_words)
+  for (const std::string& word : command_line.PlainWords())
     if (!word.empty() && word[0] == '+') return true;
   return false;
 }
@@ -55,7 +55,6 @@ void StartUp(Program& program) {
   settings::TestSettings& settings = program.settings;
   settings.first_menu_entry = true;
   settings.quit = false;
-  std::srand(static_cast<unsigned>(std::time(nullptr)));
   program.palettes = graph::ShownPalettes();
   // --passes is the run's passes, and the menu shows it as their default.
   const int32_t passes = settings.passes_of_run > 0 ? settings.passes_of_run : 1;
@@ -85,7 +84,7 @@ int NormalEnd(const Program& program) {
 
 int RunProgram(Program& program, std::unique_ptr<frontend::FrontEnd>& front_end) {
   const RunConfiguration& configuration = program.configuration;
-  const host::PlatformOptions& options = configuration.platform;
+  const PlatformOptions& options = configuration.platform;
   program.settings.statistic = options.statistic;
   program.settings.passes_of_run = options.passes;
   std::string why_not;
@@ -103,7 +102,7 @@ int RunProgram(Program& program, std::unique_ptr<frontend::FrontEnd>& front_end)
   // the summary lines on the terminal given back; the timer's restore is
   // registered later and so runs before them all.
   ShowStopLinesOnScreen();
-  host::RegisterShutdownStep([&program] { PrintSummaryLines(program.outcome, program.configuration.platform); });
+  host::RegisterShutdownStep([&program] { PrintSummaryLines(program.outcome, program.configuration.platform.json_file); });
   host::RegisterShutdownStep(StopFrontEnd);
   host::RegisterShutdownStep(FinalSnap);
   StartUp(program);

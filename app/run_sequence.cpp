@@ -33,7 +33,6 @@ void ResetRun(settings::TestSettings& settings) {
   settings.live_pass_points = false;
   settings.log_on = false;
   settings.unattended = false;
-  measure::DiskError = 0;
 }
 
 void ClearDrives(settings::TestSettings& settings) {
@@ -149,7 +148,8 @@ void TestRun(Program& program, const measure::RunClock& clock) {
                ")");
   measure::MeasureContext context(clock);
   const measure::MeasurePlan plan = PlanOfRun(settings, program.configuration);
-  RunScreen screen(settings.log_on, settings.animation_history, measure::WorkOfRun(plan));
+  AnimationRandom animation_random = FreshAnimationRandom();
+  RunScreen screen(settings.log_on, settings.animation_history, animation_random, measure::WorkOfRun(plan));
   std::vector<measure::DriveCalibration> calibrations;
   if (!CalibrateDrives(settings, context, screen, calibrations)) {
     EndStoppedTest(settings);

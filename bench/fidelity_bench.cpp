@@ -108,7 +108,6 @@ void BM_RepeatModeTimes(benchmark::State& state) {
     drive.letter = 'C';
     drive.drive_number = 2;
     drive.passes = passes;
-    measure::DiskError = 0;
     measure::DriveCalibration calibration;
     measure::MeasureContext context(measure::ProgramClock());
     if (!measure::CalibrateDrive(drive, 1, context, nothing, calibration)) {

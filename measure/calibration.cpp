@@ -19,13 +19,15 @@ constexpr int kProbeStepSectors = 16;
 
 bool IsDiskette(uint8_t drive) { return drive < 2; }
 
-std::string DiskErrorLine(const char* step) { return std::string(step) + " DiskError = " + HexWord(DiskError); }
+std::string DiskErrorLine(const char* step, uint16_t disk_error) {
+  return std::string(step) + " DiskError = " + HexWord(disk_error);
+}
 
-// False, with the step's message, when the last read failed.
-bool ReadWentWell(uint8_t drive, const char* step, RunObserver& observer) {
-  if (DiskError == 0) return true;
+// False, with the step's message, when the read of disk_error failed.
+bool ReadWentWell(uint8_t drive, uint16_t disk_error, const char* step, RunObserver& observer) {
+  if (disk_error == 0) return true;
   TellOpenNotice(drive, observer);
-  observer.ShowLine(DiskErrorLine(step));
+  observer.ShowLine(DiskErrorLine(step, disk_error));
   return false;
 }
 }  // namespace
@@ -45,7 +47,9 @@ bool DynaSynch(uint8_t drive, uint16_t passes_asked, int row, MeasureContext& co
   double best_ms = kStartBestMs;
   const int span = CalibrationSpan(drive);
   const int passes = CalibrationPasses(drive, passes_asked);
-  ProbeDrive(drive, 0, 1, row, observer, size_sectors);
+  // A failed probe stands until a read pair fails in its place: the first
+  // pair's check reports it even when the pair itself reads well.
+  uint16_t disk_error = ProbeDrive(drive, 0, 1, row, observer, size_sectors);
   const char letter = static_cast<char>('A' + drive);
   observer.CalibrationRowBegun(letter, passes);
   // Every block size up to MaxSec is read from sector 0.
@@ -64,13 +68,16 @@ bool DynaSynch(uint8_t drive, uint16_t passes_asked, int row, MeasureContext& co
   for (int pass = 1; pass <= passes; ++pass) {
     for (int sector = span - 1; sector >= 0; --sector) {
       const uint32_t t0 = context.ReadTimer();
-      ReadSectors(drive, sector, 1);
-      ReadSectors(drive, 0, 1);
+      const uint16_t synch_error = ReadSectors(drive, sector, 1);
+      const uint16_t zero_error = ReadSectors(drive, 0, 1);
       const uint32_t t1 = context.ReadTimer();
-      if (DiskError != 0) {
+      // The pair's later failure speaks for it.
+      if (zero_error != 0) disk_error = zero_error;
+      else if (synch_error != 0) disk_error = synch_error;
+      if (disk_error != 0) {
         TellOpenNotice(drive, observer);
         observer.EndLine();
-        observer.ShowLine(DiskErrorLine("DynaSynch"));
+        observer.ShowLine(DiskErrorLine("DynaSynch", disk_error));
         return false;
       }
       const double pair_ms = ElapsedMs(t0, t1);
@@ -100,12 +107,11 @@ namespace {
 bool Probe(uint8_t drive, int32_t calibration_sector, int32_t sectors, const char* synch_step,
            const char* timed_step, const MeasureContext& context, RunObserver& observer, WorkStep& step,
            double& peak_kb_s) {
-  ReadSectors(drive, calibration_sector, 1);
-  if (!ReadWentWell(drive, synch_step, observer)) return false;
+  if (!ReadWentWell(drive, ReadSectors(drive, calibration_sector, 1), synch_step, observer)) return false;
   const uint32_t t0 = context.ReadTimer();
-  ReadSectors(drive, 0, static_cast<uint16_t>(sectors));
+  const uint16_t timed_error = ReadSectors(drive, 0, static_cast<uint16_t>(sectors));
   const uint32_t t1 = context.ReadTimer();
-  if (!ReadWentWell(drive, timed_step, observer)) return false;
+  if (!ReadWentWell(drive, timed_error, timed_step, observer)) return false;
   step.read_ms = TimedReadMs(t0, t1);
   step.sectors = sectors;
   peak_kb_s = std::max(peak_kb_s, RateKbS(sectors, step.read_ms));

@@ -42,19 +42,19 @@ struct DriveRun {
 // nothing but the request stands between them.
 void NoteReach(DriveRun& run, int64_t start, uint16_t count) { run.read_end = std::max(run.read_end, start + count); }
 
-// An untimed read of the measurement.
-void ReadAt(DriveRun& run, int64_t start, uint16_t count) {
+// An untimed read of the measurement; gives its error code.
+uint16_t ReadAt(DriveRun& run, int64_t start, uint16_t count) {
   NoteReach(run, start, count);
-  ReadSectors(run.drive, start, count);
+  return ReadSectors(run.drive, start, count);
 }
 
-// After a failed read: clears DiskError and moves both positions on. False
-// when the drive is to be given up: the next reads of count sectors would
-// run past its end, or too many reads have failed in a row.
-bool SkipAhead(DriveRun& run, int count, RunObserver& observer) {
+// After a read that failed with disk_error: keeps the code and moves both
+// positions on. False when the drive is to be given up: the next reads of
+// count sectors would run past its end, or too many reads have failed in a
+// row.
+bool SkipAhead(DriveRun& run, uint16_t disk_error, int count, RunObserver& observer) {
   TellOpenNotice(run.drive, observer);
-  run.last_error = DiskError;
-  DiskError = 0;
+  run.last_error = disk_error;
   ++run.failures_in_row;
   run.read_position += kSkipSectors;
   run.synch_sector += kSkipSectors;
@@ -67,25 +67,23 @@ bool SkipAhead(DriveRun& run, int count, RunObserver& observer) {
 // drive is given up.
 bool TimedPass(DriveRun& run, int spb, const MeasureContext& context, RunObserver& observer, double& elapsed_ms) {
   const auto count = static_cast<uint16_t>(spb);
-  ReadAt(run, run.synch_sector, 1);
-  while (DiskError != 0) {
-    if (!SkipAhead(run, spb, observer)) return false;
-    ReadAt(run, run.synch_sector, 1);
-  }
+  for (uint16_t synch_error = ReadAt(run, run.synch_sector, 1); synch_error != 0;
+       synch_error = ReadAt(run, run.synch_sector, 1))
+    if (!SkipAhead(run, synch_error, spb, observer)) return false;
   run.failures_in_row = 0;
 
   uint32_t t0 = context.ReadTimer();
-  ReadSectors(run.drive, run.read_position, count);
+  uint16_t timed_error = ReadSectors(run.drive, run.read_position, count);
   uint32_t t1 = context.ReadTimer();
   NoteReach(run, run.read_position, count);
   if (run.sequential) {
     run.synch_sector += spb;
     run.read_position += spb;
   }
-  while (DiskError != 0) {
-    if (!SkipAhead(run, spb, observer)) return false;
+  while (timed_error != 0) {
+    if (!SkipAhead(run, timed_error, spb, observer)) return false;
     t0 = context.ReadTimer();
-    ReadSectors(run.drive, run.read_position, count);
+    timed_error = ReadSectors(run.drive, run.read_position, count);
     t1 = context.ReadTimer();
     NoteReach(run, run.read_position, count);
   }
@@ -156,7 +154,7 @@ PassEnd MeasurePass(DriveMeasure& m, int spb, int pass, DriveResult& result) {
   if (m.plan.live_pass_points) m.seams.curves.PlotPassPoint(spb, RateKbS(spb, elapsed_ms), m.colour);
   result.pass_times_ms[static_cast<size_t>(spb - 1)].push_back(elapsed_ms);
   m.seams.context.Pause(kPassPauseMs);
-  const bool sweeps = m.plan.order == host::PassOrder::Sweep;
+  const bool sweeps = m.plan.order == measure::PassOrder::Sweep;
   m.seams.observer.StepDone({StepKind::Pass, result.drive.letter, m.row, pass, m.passes, spb, elapsed_ms, 1, spb, sweeps});
   if (!m.seams.context.stop.EscPressed()) return PassEnd::Read;
   result.stopped = true;
@@ -166,7 +164,7 @@ PassEnd MeasurePass(DriveMeasure& m, int spb, int pass, DriveResult& result) {
 // The time of spb from its passes so far: their mean or their median.
 double BlockTimeMs(const DriveResult& result, int spb) {
   const std::vector<double>& pass_times_ms = result.pass_times_ms[static_cast<size_t>(spb - 1)];
-  if (result.statistic == host::PassStatistic::Median) return MedianMs(pass_times_ms);
+  if (result.statistic == settings::PassStatistic::Median) return MedianMs(pass_times_ms);
   double pass_time_ms = 0;
   for (const double t : pass_times_ms) pass_time_ms += t;
   return pass_time_ms / static_cast<double>(pass_times_ms.size());
@@ -227,7 +225,7 @@ void MeasureDrive(const MeasurePlan& plan, int row, const DriveCalibration& cali
   result.drive.passes = PassesThatFit(result.drive.passes, size_sectors);
   m.passes = result.drive.passes;
   seams.observer.MeasuringBegun(row, m.passes);
-  const bool measured = plan.order == host::PassOrder::Sweep ? MeasureBySweep(m, result) : MeasureByBlock(m, result);
+  const bool measured = plan.order == measure::PassOrder::Sweep ? MeasureBySweep(m, result) : MeasureByBlock(m, result);
   if (!measured) return;
 
   // The sums in block order, pass by pass, whichever order made them.

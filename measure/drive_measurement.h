@@ -26,8 +26,8 @@ constexpr int kPassPauseMs = 20;
 struct MeasurePlan {
   std::vector<settings::TestDrive> drives;
   settings::ReadMode read_mode = settings::ReadMode::Repeat;
-  host::PassStatistic statistic = host::PassStatistic::Mean;
-  host::PassOrder order = host::PassOrder::Block;
+  settings::PassStatistic statistic = settings::PassStatistic::Mean;
+  measure::PassOrder order = measure::PassOrder::Block;
   bool live_pass_points = false;
 };
 

@@ -22,11 +22,11 @@ std::string ShortSectorSize(uint32_t bytes) {
 
 }  // namespace
 
-const char* StatisticName(host::PassStatistic statistic) {
+const char* StatisticName(settings::PassStatistic statistic) {
   switch (statistic) {
-    case host::PassStatistic::Median:
+    case settings::PassStatistic::Median:
       return "median";
-    case host::PassStatistic::Mean:
+    case settings::PassStatistic::Mean:
       break;
   }
   return "mean";
@@ -35,8 +35,8 @@ const char* StatisticName(host::PassStatistic statistic) {
 std::string DriveLineWords(const DriveResult& result) {
   std::string words;
   auto add = [&words](const std::string& said) { words += (words.empty() ? "" : "; ") + said; };
-  if (result.statistic == host::PassStatistic::Median) add("median of passes");
-  if (result.order == host::PassOrder::Sweep) add("passes made as sweeps");
+  if (result.statistic == settings::PassStatistic::Median) add("median of passes");
+  if (result.order == measure::PassOrder::Sweep) add("passes made as sweeps");
   if (result.cached) add("read through the system cache");
   if (result.holes) add("image with holes read as zeros");
   // Such a drive moves whole sectors of its own: a block of 1 to 8 sectors

@@ -11,7 +11,7 @@
 namespace measure {
 
 // "mean" or "median", as the results file and the summary line name it.
-const char* StatisticName(host::PassStatistic statistic);
+const char* StatisticName(settings::PassStatistic statistic);
 
 // After "Testing drive volume C: ": "median of passes", "passes made as
 // sweeps", "read through the system cache", "image with holes read as

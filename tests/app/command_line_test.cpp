@@ -9,10 +9,6 @@
 
 namespace {
 
-// The command line the tests split into and look up in.
-app::CommandLine line;
-app::ParseResult Split(std::string_view tail) { return app::SplitCommandLine(tail, line); }
-
 using app::DashNumber;
 using app::NoNumber;
 
@@ -28,12 +24,14 @@ struct SplitCase {
   std::vector<std::string> words;
 };
 
-std::string Written() {
+std::string Written(const app::CommandLine& line) {
   std::string written;
   for (char c = app::kFirstSwitch; c <= app::kLastSwitch; ++c)
-    if (app::SwitchPresent(line, c, true)) written += c;
+    if (line.SwitchPresent(c, true)) written += c;
   return written;
 }
+
+app::ParseResult Split(std::string_view tail) { return app::CommandLine(tail).SplitResult(); }
 
 TEST(SplitCommandLine, SplitsSwitchGroupsNumbersTextsAndWords) {
   const SplitCase cases[] = {
@@ -63,17 +61,17 @@ TEST(SplitCommandLine, SplitsSwitchGroupsNumbersTextsAndWords) {
   };
   for (const SplitCase& c : cases) {
     SCOPED_TRACE(c.tail);
-    const app::ParseResult result = Split(c.tail);
-    ASSERT_EQ(result.error, app::ParseError::None);
+    const app::CommandLine line(c.tail);
+    ASSERT_EQ(line.SplitResult().error, app::ParseError::None);
     std::string expected_written;
     for (const SwitchExpectation& s : c.switches) {
       expected_written += s.character;
-      EXPECT_EQ(app::SwitchNumber(line, s.character, true), s.number) << s.character;
-      EXPECT_EQ(app::SwitchText(line, s.character, true), s.text ? s.text : "") << s.character;
+      EXPECT_EQ(line.SwitchNumber(s.character, true), s.number) << s.character;
+      EXPECT_EQ(line.SwitchText(s.character, true), s.text ? s.text : "") << s.character;
     }
-    EXPECT_EQ(Written(), expected_written);
-    EXPECT_EQ(line.plain_words, c.words);
-    EXPECT_EQ(line.tail, c.tail);
+    EXPECT_EQ(Written(line), expected_written);
+    EXPECT_EQ(line.PlainWords(), c.words);
+    EXPECT_EQ(line.Tail(), c.tail);
   }
 }
 
@@ -106,8 +104,9 @@ TEST(SplitCommandLine, StopsAtAnInvalidSwitchCharacter) {
 TEST(SplitCommandLine, RefusesTheThirtySecondText) {
   std::string tail;
   for (int i = 0; i < 31; ++i) tail += (i < 30 ? "w " : "/c:t ");
-  EXPECT_EQ(Split(tail).error, app::ParseError::None);
-  EXPECT_EQ(app::PlainWordCount(line), 30u);
+  const app::CommandLine line(tail);
+  EXPECT_EQ(line.SplitResult().error, app::ParseError::None);
+  EXPECT_EQ(line.PlainWordCount(), 30u);
   EXPECT_EQ(Split(tail + "/c:again").error, app::ParseError::None);  // a replacement takes no place
   const app::ParseResult result = Split(tail + "one_more");
   EXPECT_EQ(result.error, app::ParseError::TooManyTexts);
@@ -115,25 +114,25 @@ TEST(SplitCommandLine, RefusesTheThirtySecondText) {
 }
 
 TEST(Lookups, CaseFoldedFallsBackToTheOtherCase) {
-  Split("/C9 /c3:low /d:x /9");
-  EXPECT_EQ(app::SwitchNumber(line, 'C', false), 9);   // its own entry first
-  EXPECT_EQ(app::SwitchText(line, 'C', false), "");    // present: its own (empty) text
-  EXPECT_EQ(app::SwitchText(line, 'c', false), "low");
-  EXPECT_TRUE(app::SwitchPresent(line, 'D', false));
-  EXPECT_FALSE(app::SwitchPresent(line, 'D', true));
-  EXPECT_EQ(app::SwitchText(line, 'D', false), "x");
-  EXPECT_EQ(app::SwitchNumber(line, 'e', false), NoNumber);
-  EXPECT_EQ(app::SwitchNumber(line, '!', false), NoNumber);
-  EXPECT_EQ(app::SwitchList(line), "9CD");
-  EXPECT_EQ(app::FirstSwitchOf(line, "xd9"), 'd');
-  EXPECT_EQ(app::FirstSwitchOf(line, "xy"), 0);
+  const app::CommandLine line("/C9 /c3:low /d:x /9");
+  EXPECT_EQ(line.SwitchNumber('C', false), 9);   // its own entry first
+  EXPECT_EQ(line.SwitchText('C', false), "");    // present: its own (empty) text
+  EXPECT_EQ(line.SwitchText('c', false), "low");
+  EXPECT_TRUE(line.SwitchPresent('D', false));
+  EXPECT_FALSE(line.SwitchPresent('D', true));
+  EXPECT_EQ(line.SwitchText('D', false), "x");
+  EXPECT_EQ(line.SwitchNumber('e', false), NoNumber);
+  EXPECT_EQ(line.SwitchNumber('!', false), NoNumber);
+  EXPECT_EQ(line.SwitchList(), "9CD");
+  EXPECT_EQ(line.FirstSwitchOf("xd9"), 'd');
+  EXPECT_EQ(line.FirstSwitchOf("xy"), 0);
 
-  Split("/d /c /9 /[ word1 word2");
-  EXPECT_EQ(app::SwitchList(line), "9CD[");
-  EXPECT_EQ(app::PlainWordCount(line), 2u);
-  EXPECT_EQ(app::PlainWord(line, 1), "word1");
-  EXPECT_EQ(app::PlainWord(line, 3), "");
-  EXPECT_EQ(app::PlainWord(line, 0), "");
+  const app::CommandLine words("/d /c /9 /[ word1 word2");
+  EXPECT_EQ(words.SwitchList(), "9CD[");
+  EXPECT_EQ(words.PlainWordCount(), 2u);
+  EXPECT_EQ(words.PlainWord(1), "word1");
+  EXPECT_EQ(words.PlainWord(3), "");
+  EXPECT_EQ(words.PlainWord(0), "");
 }
 
 TEST(TrimBlanks, RemovesBlanksTabsAndLineEndsAtBothEnds) {
@@ -151,7 +150,8 @@ struct Applied {
 
 Applied Apply(const std::string& tail, const std::string& keys = "") {
   testsupport::StartConsole(keys);
-  EXPECT_EQ(Split(tail).error, app::ParseError::None);
+  const app::CommandLine line(tail);
+  EXPECT_EQ(line.SplitResult().error, app::ParseError::None);
   Applied applied;
   applied.ends_setup = app::ApplyCommandLine(applied.settings, line, "ACD", applied.not_found);
   return applied;
@@ -266,16 +266,13 @@ TEST(SplitCommandLine, AnyTailSplitsSafely) {
     const size_t length = next() % 128;
     for (size_t i = 0; i < length; ++i)
       tail += (next() % 4 == 0) ? static_cast<char>(32 + next() % 95) : alphabet[next() % alphabet.size()];
-    const app::ParseResult first = Split(tail);
-    const std::vector<std::string> words = line.plain_words;
-    size_t texts = words.size();
-    for (const app::SwitchEntry& entry : line.switches) texts += entry.has_text ? 1 : 0;
-    if (first.error == app::ParseError::None) {
-      EXPECT_LE(texts, app::kMaxStoredTexts) << tail;
+    const app::CommandLine first(tail);
+    if (first.SplitResult().error == app::ParseError::None) {
+      EXPECT_LE(first.StoredTexts(), app::kMaxStoredTexts) << tail;
     }
-    const app::ParseResult second = Split(tail);
-    EXPECT_EQ(first.error, second.error) << tail;
-    EXPECT_EQ(line.plain_words, words) << tail;
+    const app::CommandLine second(tail);
+    EXPECT_EQ(first.SplitResult().error, second.SplitResult().error) << tail;
+    EXPECT_EQ(second.PlainWords(), first.PlainWords()) << tail;
   }
 }
 
@@ -286,15 +283,14 @@ TEST(CommandLineSplit, RandomTailsStayWithinTheTableAndItsLimits) {
   testsupport::RandomText random(12345);
   for (int round = 0; round < 5000; ++round) {
     const std::string tail = random.Next(alphabet, 128);
-    const app::ParseResult result = Split(tail);
+    const app::CommandLine line(tail);
+    const app::ParseResult& result = line.SplitResult();
     if (result.error == app::ParseError::InvalidSwitch) {
       EXPECT_TRUE(result.invalid_switch < app::kFirstSwitch || result.invalid_switch > app::kLastSwitch) << tail;
       continue;
     }
-    size_t stored = line.plain_words.size();
-    for (const app::SwitchEntry& entry : line.switches) stored += entry.has_text ? 1 : 0;
-    EXPECT_LE(stored, app::kMaxStoredTexts) << tail;
-    for (char c : app::SwitchList(line)) EXPECT_TRUE(app::SwitchPresent(line, c, false)) << tail;
+    EXPECT_LE(line.StoredTexts(), app::kMaxStoredTexts) << tail;
+    for (char c : line.SwitchList()) EXPECT_TRUE(line.SwitchPresent(c, false)) << tail;
   }
 }
 

@@ -14,7 +14,7 @@
 
 #include "frontend/snap.h"
 #include "host/files.h"
-#include "host/options.h"
+#include "app/platform_options.h"
 #include "host/shutdown.h"
 #include "testlog/log_format.h"
 #include "testlog/log_writer.h"
@@ -117,7 +117,7 @@ TEST_F(OutputWiringTest, OnlyACompletedDriveWithLoggingOnReachesTheLog) {
 }
 
 TEST_F(OutputWiringTest, TheResultsFileGetsOneLineForEachCompletedDrive) {
-  host::PlatformOptions& options = program.configuration.platform;
+  app::PlatformOptions& options = program.configuration.platform;
   options.json_file = dir_ / "results.json";
   // A record as a measured image leaves it: its path and every pass's time.
   measure::DriveResult first = KnownResult();

@@ -17,23 +17,23 @@ TEST(RunConfiguration, TheProgramKeepsItsConfigurationButSetsNeitherTheClockNorT
   configuration.platform.pause_clock = host::clock::PauseClock::Virtual;
   configuration.platform.printer = "|lpr";
   configuration.platform.json_file = "-";
-  ASSERT_EQ(app::SplitCommandLine("/c9:fast y", configuration.command_line).error, app::ParseError::None);
+  configuration.command_line = app::CommandLine("/c9:fast y");
   const app::Program program(configuration);
   EXPECT_EQ(host::clock::CurrentPauseClock(), host::clock::PauseClock::Real);
   EXPECT_NE(host::printer::Destination(), "|lpr");
   const app::RunConfiguration& kept = program.configuration;
   EXPECT_EQ(kept.platform.printer, "|lpr");
   EXPECT_EQ(kept.platform.json_file, "-");
-  EXPECT_EQ(app::SwitchNumber(kept.command_line, 'c', true), 9);
-  EXPECT_EQ(app::SwitchText(kept.command_line, 'C', false), "fast");
-  EXPECT_EQ(app::PlainWord(kept.command_line, 1), "y");
+  EXPECT_EQ(kept.command_line.SwitchNumber('c', true), 9);
+  EXPECT_EQ(kept.command_line.SwitchText('C', false), "fast");
+  EXPECT_EQ(kept.command_line.PlainWord(1), "y");
 
   host::clock::SetPauseClock(host::clock::PauseClock::Virtual);
   const app::Program unconfigured;
   EXPECT_EQ(host::clock::CurrentPauseClock(), host::clock::PauseClock::Virtual);
   host::clock::SetPauseClock(host::clock::PauseClock::Real);
-  EXPECT_FALSE(app::SwitchPresent(unconfigured.configuration.command_line, 'C', false));
-  EXPECT_EQ(app::PlainWordCount(unconfigured.configuration.command_line), 0u);
+  EXPECT_FALSE(unconfigured.configuration.command_line.SwitchPresent('C', false));
+  EXPECT_EQ(unconfigured.configuration.command_line.PlainWordCount(), 0u);
 }
 
 }  // namespace

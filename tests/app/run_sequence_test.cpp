@@ -14,7 +14,7 @@
 #include "host/disk.h"
 #include "host/dos.h"
 #include "frontend/frontend.h"
-#include "host/options.h"
+#include "app/platform_options.h"
 #include "host/shutdown.h"
 #include "pc/text_console.h"
 #include "pc/virtual_pc.h"
@@ -32,7 +32,7 @@ using testsupport::ScreenText;
 void PrepareUnattendedRun(app::Program& program) {
   testsupport::StartHeadless();
   app::ShowStopLinesOnScreen();
-  host::PlatformOptions options;
+  app::PlatformOptions options;
   options.command_tail = "+";
   testsupport::UseCommandTail(program.configuration, options.command_tail, options);
   host::clock::SetPauseClock(host::clock::PauseClock::Virtual);  // the pauses take no time

@@ -79,7 +79,7 @@ TEST(TestSetup, DriveItemTakesValidLettersAndBeepsAtTheRest) {
       {"dc<BS><Enter>g", "C", 1},       // a single letter stays
       {"d<Enter>g", "", 0},             // no drive at all
       {"dcdc<Enter>g", "CDC", 0},       // a letter may come twice
-      {"dAd<F1><Enter>g", "AD", 2},     // an extended key beeps, its scan code too
+      {"dAd<F1><Enter>g", "AD", 0},     // an extended key is passed over
   };
   for (const auto& c : cases) {
     RunSetup(c.keys);
@@ -95,6 +95,30 @@ TEST(TestSetup, DriveItemTakesValidLettersAndBeepsAtTheRest) {
   app::TestSetup(program);
   EXPECT_TRUE(Shows("Valid drives: A C D "));
   EXPECT_TRUE(Shows("Enter drive letter(s) to read: C   "));
+}
+
+// Extended keys whose scan codes are letters of drives the system has name
+// no drive: Left is 75 ('K'), Down 80 ('P'), Shift-F6 89 ('Y'), F9 67 ('C'),
+// Home 71 ('G').
+TEST(TestSetup, AnExtendedKeyNamesNoDriveWhateverItsScanCode) {
+  const struct {
+    const char* keys;
+    const char* drive_list;
+  } cases[] = {
+      {"d<Left><Down><S-F6><F9><Home><Enter>g", ""},
+      {"dk<Left>p<Down><Enter>g", "KP"},
+      {"d<S-F6>y<F9>c<Enter>g", "YC"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    testsupport::StartConsole(c.keys);
+    testsupport::InstallTestDrives({{'C', 20000}, {'G', 20000}, {'K', 20000}, {'P', 20000}, {'Y', 20000}});
+    program.settings = settings::TestSettings{};
+    testsupport::UseCommandTail(program.configuration, "");
+    app::TestSetup(program);
+    EXPECT_EQ(program.settings.drive_list, c.drive_list);
+    EXPECT_EQ(Beeps(), 0u);
+  }
 }
 
 TEST(TestSetup, PassesRepeatsThePromptUntilADigitFromOneToNine) {
@@ -196,10 +220,24 @@ TEST(TestSetup, AValidCommandLineEndsTheSetupWithoutTheMenu) {
   EXPECT_EQ(ScreenRow(12).find("Go!"), std::string::npos);
 }
 
+// The notice stands below the menu while it waits, and goes with the pick.
 TEST(TestSetup, ADriveNotFoundLeavesTheMessageWithTheMenu) {
-  RunSetup("g", "/b");
-  EXPECT_EQ(program.settings.drive_list, "C");  // the menu's own default
-  EXPECT_EQ(ScreenRow(16).substr(0, 58), "Your selected drive not found in the list of valid drives.");
+  const testsupport::TempDir dir;
+  Prepare("d<Enter>g", "/b");
+  testsupport::SnapInto(dir.path());
+  app::TestSetup(program);
+  testsupport::SnapInto("");
+  EXPECT_EQ(program.settings.drive_list, "");
+  const std::string notice = "Your selected drive not found in the list of valid drives.";
+  EXPECT_TRUE(testsupport::AnySnapShows(dir.path(), notice));
+  const std::vector<std::string> snaps = testsupport::SnapFiles(dir.path());
+  std::vector<std::string> prompt;  // the drive letters asked for
+  for (const std::string& snap : snaps) {
+    const std::vector<std::string> rows = testsupport::SnapRows(snap);
+    if (rows.size() > 15 && rows[15].starts_with("Enter drive letter(s) to read: ")) prompt = rows;
+  }
+  ASSERT_FALSE(prompt.empty());
+  EXPECT_EQ(prompt[15].find("drives."), std::string::npos);
 }
 
 TEST(TestSetup, AnUnattendedRunReachingTheMenuCarriesOutOneItem) {

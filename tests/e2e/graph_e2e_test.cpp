@@ -14,7 +14,7 @@
 #include "graph/graph_screen.h"
 #include "graph/palette.h"
 #include "host/clock.h"
-#include "host/options.h"
+#include "app/platform_options.h"
 #include "measure/drive_measurement.h"
 #include "pc/text_console.h"
 #include "pc/virtual_pc.h"
@@ -108,7 +108,7 @@ TEST(GraphEndToEnd, ADriveFasterThanItsProbeEndsWithItsWholeCurveOnTheRaisedAxis
   app::Program program;
   program.palettes = graph::ShownPalettes();   // as the program keeps it at start-up
   testsupport::SnapInto(dir / "snaps");
-  host::PlatformOptions options;
+  app::PlatformOptions options;
   options.command_tail = "m * +";
   options.pause_clock = host::clock::PauseClock::Virtual;
   testsupport::UseCommandTail(program.configuration, options.command_tail, options);

@@ -8,22 +8,22 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view tail(reinterpret_cast<const char*>(data), size);
-  app::CommandLine line;
-  const app::ParseResult result = app::SplitCommandLine(tail, line);
+  const app::CommandLine line(tail);
+  const app::ParseResult& result = line.SplitResult();
   if (result.error != app::ParseError::None) {
     (void)app::ParseErrorText(result);
     return 0;
   }
   (void)app::TrimBlanks(tail);
-  const std::string switches = app::SwitchList(line);
+  const std::string switches = line.SwitchList();
   for (const char letter : switches) {
     for (const bool exact : {true, false}) {
-      (void)app::SwitchPresent(line, letter, exact);
-      (void)app::SwitchNumber(line, letter, exact);
-      (void)app::SwitchText(line, letter, exact);
+      (void)line.SwitchPresent(letter, exact);
+      (void)line.SwitchNumber(letter, exact);
+      (void)line.SwitchText(letter, exact);
     }
   }
-  (void)app::FirstSwitchOf(line, "?HhCcDd");
-  for (size_t i = 0; i <= app::PlainWordCount(line) + 1; ++i) (void)app::PlainWord(line, i);
+  (void)line.FirstSwitchOf("?HhCcDd");
+  for (size_t i = 0; i <= line.PlainWordCount() + 1; ++i) (void)line.PlainWord(i);
   return 0;
 }

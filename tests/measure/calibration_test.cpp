@@ -126,7 +126,7 @@ TEST_F(CalibrationTest, SixDrivesGetAllSixAnimationKindsAndTheSeventhTheOneNotUs
   for (unsigned seed : {1u, 7u, 2024u, 99991u}) {
     SCOPED_TRACE(seed);
     Reset();
-    std::srand(seed);
+    animation_random.seed(seed);
     std::vector<std::pair<char, uint64_t>> table;
     for (char letter = 'C'; letter <= 'I'; ++letter) table.push_back({letter, 1000});
     InstallTestDrives(table);
@@ -146,9 +146,9 @@ TEST_F(CalibrationTest, SixDrivesGetAllSixAnimationKindsAndTheSeventhTheOneNotUs
 TEST_F(CalibrationTest, OneDriveCanGetAnyKind) {
   std::set<int> kinds;
   for (unsigned seed = 1; seed <= 200 && kinds.size() < 6; ++seed) {
-    std::srand(seed);
+    app::AnimationRandom random(seed);
     std::array<uint8_t, 5> history{};
-    const int kind = app::ChooseAnimationKind(history);
+    const int kind = app::ChooseAnimationKind(history, random);
     EXPECT_EQ(history, (std::array<uint8_t, 5>{0, 0, 0, 0, static_cast<uint8_t>(kind)}));
     kinds.insert(kind);
   }

@@ -136,8 +136,8 @@ class Recorder final : public measure::CurveSink, public measure::MeasureOutputs
 // The program's run screen, which also keeps the steps it is told of.
 class RecordingScreen final : public app::RunScreen {
  public:
-  explicit RecordingScreen(app::Program& program)
-      : app::RunScreen(program.settings.log_on, program.settings.animation_history,
+  RecordingScreen(app::Program& program, app::AnimationRandom& animation_random)
+      : app::RunScreen(program.settings.log_on, program.settings.animation_history, animation_random,
                        measure::WorkOfRun(app::PlanOfRun(program.settings, program.configuration))) {}
   void StepDone(const measure::WorkStep& step) override {
     steps_seen.push_back(step);
@@ -166,7 +166,6 @@ class MeasureTest : public ::testing::Test {
     screen_.reset();
     results.clear();
     context = measure::MeasureContext(TestClock());
-    measure::DiskError = 0;
     measure::TimerOverhead = 0;
     testsupport::test_counts = 0;
     pc::ResetVideoToTextMode();
@@ -189,9 +188,11 @@ class MeasureTest : public ::testing::Test {
   // The run screen as the observer, made when a test first asks, so that
   // it sees the settings the test chose.
   RecordingScreen& Screen() {
-    if (!screen_) screen_.emplace(program);
+    if (!screen_) screen_.emplace(program, animation_random);
     return *screen_;
   }
+  // The kinds of the busy animation are drawn from it.
+  app::AnimationRandom animation_random;
 
   // Measures the drive list on the recording graph as the program does: the
   // plan from the settings, each drive calibrated at its entry's calibration

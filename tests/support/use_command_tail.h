@@ -9,9 +9,9 @@
 namespace testsupport {
 
 inline app::ParseResult UseCommandTail(app::RunConfiguration& configuration, std::string_view tail,
-                                       const host::PlatformOptions& options = {}) {
-  configuration.platform = options;
-  return app::SplitCommandLine(tail, configuration.command_line);
+                                       const app::PlatformOptions& options = {}) {
+  configuration = app::RunConfiguration{options, app::CommandLine(tail)};
+  return configuration.command_line.SplitResult();
 }
 
 }  // namespace testsupport

@@ -114,20 +114,20 @@ TEST(LogFormat, DriveCommentAndDateLinesFollowTheDrive) {
 // the letter and colon alone, and a record of 15 passes reads back.
 TEST(LogFormat, TheDriveLineSaysWhatIsNotTheDrivesOwn) {
   struct Case {
-    host::PassStatistic statistic;
+    settings::PassStatistic statistic;
     bool cached, holes;
     std::string line3;
-    host::PassOrder order = host::PassOrder::Block;
+    measure::PassOrder order = measure::PassOrder::Block;
   };
   const Case cases[] = {
-      {host::PassStatistic::Mean, false, false, "Testing drive volume D: "},
-      {host::PassStatistic::Median, false, false, "Testing drive volume D: median of passes"},
-      {host::PassStatistic::Mean, true, false, "Testing drive volume D: read through the system cache"},
-      {host::PassStatistic::Median, false, true, "Testing drive volume D: median of passes; image with holes read as zeros"},
-      {host::PassStatistic::Median, false, false, "Testing drive volume D: median of passes; passes made as sweeps",
-       host::PassOrder::Sweep},
-      {host::PassStatistic::Mean, true, false,
-       "Testing drive volume D: passes made as sweeps; read through the system cache", host::PassOrder::Sweep},
+      {settings::PassStatistic::Mean, false, false, "Testing drive volume D: "},
+      {settings::PassStatistic::Median, false, false, "Testing drive volume D: median of passes"},
+      {settings::PassStatistic::Mean, true, false, "Testing drive volume D: read through the system cache"},
+      {settings::PassStatistic::Median, false, true, "Testing drive volume D: median of passes; image with holes read as zeros"},
+      {settings::PassStatistic::Median, false, false, "Testing drive volume D: median of passes; passes made as sweeps",
+       measure::PassOrder::Sweep},
+      {settings::PassStatistic::Mean, true, false,
+       "Testing drive volume D: passes made as sweeps; read through the system cache", measure::PassOrder::Sweep},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line3);

@@ -10,6 +10,9 @@
 #include "app/run_screen.h"
 #include "app/setup_dispatcher.h"
 #include "graph/graph_actions.h"
+#include "graph/graph_screen.h"
+#include "graph/legend_texts.h"
+#include "graph/run_graph.h"
 #include "graph/screen_curves.h"
 #include "measure/calibration.h"
 #include "measure/drive_measurement.h"
@@ -80,8 +83,11 @@ bool CalibrateDrives(const settings::TestSettings& settings, measure::MeasureCon
 }
 
 // Esc stopped the test: the drives measured before stay logged, the graph
-// closes, and the menu comes back; an unattended run ends with exit code 1.
-void EndStoppedTest(settings::TestSettings& settings) {
+// closes, and the menu comes back saying so; an unattended run ends with
+// exit code 1.
+void EndStoppedTest(settings::TestSettings& settings, char stopped_letter, const std::string& finished_letters) {
+  settings.menu_notice =
+      StoppedTestNotice(stopped_letter, finished_letters, settings.log_on, settings.log_file_name);
   host::SetProgress("");
   measure::ReleaseReadBuffer();
   con::SetTextMode();
@@ -108,6 +114,22 @@ void NoteDrivesWithoutResult(const settings::TestSettings& settings, const std::
 }
 }  // namespace
 
+std::string StoppedTestNotice(char stopped_letter, const std::string& finished_letters, bool log_on,
+                              const std::string& log_file_name) {
+  std::string finished;
+  for (const char letter : finished_letters) finished += std::string(finished.empty() ? "" : ", ") + letter + ":";
+  std::string notice = std::string("Esc stopped the test of ") + stopped_letter + ":";
+  if (log_on && !finished.empty())
+    notice += "; " + log_file_name + " holds the tests finished before it: " + finished + ".";
+  else if (log_on)
+    notice += "; none finished before it; " + log_file_name + " is as it was.";
+  else if (!finished.empty())
+    notice += "; no log was kept for the tests finished before it.";
+  else
+    notice += ".";
+  return host::disk::WrappedNotice(notice);
+}
+
 // What the measurement is handed: the list's entries and the run's choices.
 measure::MeasurePlan PlanOfRun(const settings::TestSettings& settings, const RunConfiguration& configuration) {
   measure::MeasurePlan plan;
@@ -116,7 +138,6 @@ measure::MeasurePlan PlanOfRun(const settings::TestSettings& settings, const Run
   plan.read_mode = settings.read_mode;
   plan.statistic = settings.statistic;
   plan.order = configuration.platform.order;
-  plan.live_pass_points = settings.live_pass_points;
   return plan;
 }
 
@@ -152,18 +173,24 @@ void TestRun(Program& program, const measure::RunClock& clock) {
   RunScreen screen(settings.log_on, settings.animation_history, animation_random, measure::WorkOfRun(plan));
   std::vector<measure::DriveCalibration> calibrations;
   if (!CalibrateDrives(settings, context, screen, calibrations)) {
-    EndStoppedTest(settings);
+    size_t stopped = 0;
+    while (stopped + 1 < calibrations.size() && !calibrations[stopped].stopped) ++stopped;
+    EndStoppedTest(settings, settings.drives[stopped].letter, "");
     return;
   }
   // Each drive's record reaches the outputs as soon as the drive is done.
   std::vector<measure::DriveResult> results;
   graph::ScreenCurves curves(program.graph, program.palettes);
+  graph::RunGraph run_graph(curves, settings.live_pass_points);
   RunOutputs outputs(program.configuration, settings, program.outcome, program.log);
-  const bool graph_open = measure::MeasureDrives(plan, calibrations, {curves, outputs, screen, context}, results);
+  const bool graph_open = measure::MeasureDrives(plan, calibrations, {run_graph, outputs, screen, context}, results);
   KeepMeasuredEntries(settings, results);
   host::SetProgress("");
   if (!results.empty() && results.back().stopped) {
-    EndStoppedTest(settings);
+    std::string finished_letters;
+    for (const measure::DriveResult& result : results)
+      if (result.completed) finished_letters += result.drive.letter;
+    EndStoppedTest(settings, results.back().drive.letter, finished_letters);
     return;
   }
   measure::ReleaseReadBuffer();
@@ -174,7 +201,7 @@ void TestRun(Program& program, const measure::RunClock& clock) {
   const settings::TestDrive& first = settings.drives[0];
   // The saved picture's comment carries the first drive's marks, as its legend row does.
   const std::string first_comment =
-      !results.empty() && results[0].completed ? measure::LegendComment(results[0]) : first.comment;
+      !results.empty() && results[0].completed ? graph::LegendComment(results[0]) : first.comment;
   WriteRunPictures(program.configuration.platform.pictures, first.letter, first_comment);
   StopOnExportFailure(graph::OfferGraphActions(program.palettes, settings.unattended, first.letter, first_comment));
 }

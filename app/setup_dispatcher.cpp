@@ -1,6 +1,7 @@
 #include "app/setup_dispatcher.h"
 
 #include <string>
+#include <utility>
 
 #include "app/command_line.h"
 #include "app/run_configuration.h"
@@ -254,7 +255,7 @@ void TestSetup(Program& program) {
   drive_list.clear();
   const std::string valid_drives = console::DriveLetters();
 
-  std::string notice;
+  std::string notice = std::exchange(settings.menu_notice, {});
   bool ends_setup = false;
   if (settings.first_menu_entry && !TrimBlanks(command_line.Tail()).empty()) {
     bool drive_not_found = false;

@@ -56,16 +56,15 @@ bool WritePassTimes(const measure::DriveResult& result, bool direct, bool cached
   return std::fclose(out) == 0;
 }
 
-// A graph that opens and draws nothing, no outputs and no screen.
-struct WithoutGraph final : measure::CurveSink, measure::MeasureOutputs, measure::RunObserver {
-  std::optional<measure::GraphDate> OpenGraph(double) override { return measure::GraphDate{}; }
-  void BeginCurve(int) override {}
-  void PlotPassPoint(int, double, int) override {}
-  void PlotCurvePoint(int, double) override {}
-  void LabelCurveEnd(char) override {}
-  void DrawAverageMark(int, double) override {}
-  void DrawLegendText(int, char, const std::string&) override {}
-  void RedrawCurve(int, const std::vector<double>&) override {}
+// A run shown nowhere: no graph, no outputs and no screen.
+struct WithoutGraph final : measure::MeasureEvents, measure::MeasureOutputs, measure::RunObserver {
+  bool RunBegun(double, const host::clock::DateTime&) override { return true; }
+  void DriveBegun(int, char) override {}
+  void PassTimed(int, double) override {}
+  void BlockDone(int, double) override {}
+  void CurveChanged(const std::vector<double>&) override {}
+  void DriveDone(const measure::DriveResult&) override {}
+  void ReadsFailed(const measure::DriveResult&) override {}
   void DriveFinished(const measure::DriveResult&) override {}
   void DriveProbed(const measure::ProbedDrive&) override {}
   void CalibrationRowBegun(char, int) override {}

@@ -63,8 +63,7 @@ std::string TwoDigits(int value) {
   return std::string(1, static_cast<char>('0' + value / 10 % 10)) + static_cast<char>('0' + value % 10);
 }
 
-void MakeDateTexts(GraphState& state) {
-  const host::clock::DateTime now = host::clock::Now();
+void MakeDateTexts(GraphState& state, const host::clock::DateTime& now) {
   const int day = std::clamp(now.day_of_week, 0, 6);
   state.test_date_text = Limit("Test Date: " + std::string(kDayNames[day]) + "  " + std::to_string(now.month) +
                            "/" + std::to_string(now.day) + "/" + std::to_string(now.year - 1900),
@@ -294,7 +293,7 @@ bool EnterGraphics(const Palettes& palettes) {
   return true;
 }
 
-bool OpenGraph(GraphState& state, const Palettes& palettes, double peak_kb_s) {
+bool OpenGraph(GraphState& state, const Palettes& palettes, double peak_kb_s, const host::clock::DateTime& opened) {
   if (!EnterGraphics(palettes)) return false;
   state.max_colour = gfx::MaxColour();
   state.max_x = gfx::MaxX();
@@ -304,7 +303,7 @@ bool OpenGraph(GraphState& state, const Palettes& palettes, double peak_kb_s) {
   state.replaced_curve_at = kNoCurve;
 
   const RateAxis axis = ChooseRateAxis(peak_kb_s);
-  MakeDateTexts(state);
+  MakeDateTexts(state, opened);
   DrawFrame(state, axis);
   state.axis = axis;
 

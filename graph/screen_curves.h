@@ -1,19 +1,18 @@
 #pragma once
 // The graph screen as a curve sink: the test run and the log analysis draw
 // through it, over the graph's record and the palettes it is handed.
-#include <optional>
 #include <string>
 
+#include "graph/curve_sink.h"
 #include "graph/graph_state.h"
 #include "graph/palette.h"
-#include "measure/curve_sink.h"
 
 namespace graph {
 
-class ScreenCurves final : public measure::CurveSink {
+class ScreenCurves final : public CurveSink {
  public:
   ScreenCurves(GraphState& state, const Palettes& palettes) : state_(state), palettes_(palettes) {}
-  std::optional<measure::GraphDate> OpenGraph(double peak_kb_s) override;
+  bool OpenGraph(double peak_kb_s, const host::clock::DateTime& opened) override;
   void BeginCurve(int colour) override;
   void PlotPassPoint(int spb, double rate_kb_s, int colour) override;
   void PlotCurvePoint(int spb, double rate_kb_s) override;

@@ -17,6 +17,7 @@ struct DateTime {
   int year = 1980, month = 1, day = 1;
   int day_of_week = 2;   // 0 = Sunday
   int hour = 0, minute = 0, second = 0, hundredths = 0;
+  friend bool operator==(const DateTime&, const DateTime&) = default;
 };
 DateTime Now();
 void SetFixedNow(const DateTime* fixed);  // nullptr: the local clock

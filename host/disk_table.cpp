@@ -8,6 +8,7 @@
 
 #include "host/disk.h"
 #include "host/disk_linux.h"
+#include "host/stop_signals.h"
 
 namespace host::disk {
 namespace {
@@ -120,8 +121,11 @@ std::string DriveLetters() {
 
 uint16_t AbsoluteRead(uint8_t drive_number, uint64_t start, uint32_t count, uint8_t* buffer) {
   DriveEntry* entry = drive_number < kLetters ? FindDrive(static_cast<char>('A' + drive_number)) : nullptr;
-  if (entry != nullptr && entry->drive) return entry->drive->Read(start, count, buffer);
-  return kNotReady;
+  if (entry == nullptr || !entry->drive) return kNotReady;
+  const uint16_t code = entry->drive->Read(start, count, buffer);
+  // A read an ending signal cut short is no fault of the drive's.
+  if (code != 0) stop_signals::StopIfDue();
+  return code;
 }
 
 uint64_t DriveSizeSectors(uint8_t drive_number) {
@@ -158,17 +162,18 @@ std::string DescribeDriveTable() {
     else
       text += "size unknown";
     if (!entry.model.empty()) text += ", " + entry.model;
+    // Reads from the cache, and holes anywhere in the image or in a loop
+    // device's backing file (read as zeros), come at memory speed.
+    const bool holes = entry.drive && entry.drive->Holes(0, entry.drive->SizeSectors());
+    const bool cached = entry.drive && entry.drive->Cached();
     if (!entry.drive)
       text += ": cannot be opened, " + OpenProblem(entry);
-    else if (entry.drive->Cached())
+    else if (cached)
       text += ": opens, read through the system cache";
     else
       text += ": opens, direct reads";
-    // Holes anywhere in the image, or in a loop device's backing file, read
-    // as zeros at memory speed.
-    if (entry.drive && entry.drive->Holes(0, entry.drive->SizeSectors()))
-      text += IsDevice(entry.path) ? "; over a file with holes, read as zeros: its figures are not the drive's"
-                  : "; an image with holes, read as zeros: its figures are not the drive's";
+    if (holes) text += IsDevice(entry.path) ? "; over a file with holes, read as zeros" : "; an image with holes, read as zeros";
+    if (holes || cached) text += ": its figures are not the drive's";
     if (entry.drive && entry.drive->LogicalSectorBytes() > kSectorBytes)
       text += " [" + std::to_string(entry.drive->LogicalSectorBytes()) + "-byte sectors]";
     text += "\n";

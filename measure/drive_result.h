@@ -1,7 +1,7 @@
 #pragma once
 // What the measurement of one drive gives: everything an output (the test
 // log, and any other) needs to show the test, with no look back into the
-// settings or the graph.
+// settings or the graph, and nothing the graph made.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -33,10 +33,9 @@ struct DriveResult {
   double total_time_ms = 0;   // every timed read of every pass
   uint64_t total_bytes = 0;
   RateAverages averages{};
-  // The texts of the graph's date line, which date the test:
-  // "Test Date: Friday  1/5/124" and "  09:07:03".
-  std::string date_text;
-  std::string time_text;
+  // The local date and time the run began (its graph opened), which date
+  // the test: every drive of a run keeps the same; each output formats it.
+  host::clock::DateTime run_begun{};
   settings::ReadMode read_mode = settings::ReadMode::Repeat;
   settings::PassStatistic statistic = settings::PassStatistic::Mean;
   measure::PassOrder order = measure::PassOrder::Block;   // passes made block by block, or as sweeps

@@ -1,12 +1,13 @@
 #include "measure/figure_marks.h"
 
 #include "host/disk.h"
-#include "settings/run_settings.h"
 
 namespace measure {
 namespace {
 
 bool LargeSectors(const DriveResult& result) { return result.logical_sector_bytes > host::disk::kSectorBytes; }
+
+}  // namespace
 
 std::string CacheAndHoleMarks(const DriveResult& result) {
   std::string marks;
@@ -14,13 +15,6 @@ std::string CacheAndHoleMarks(const DriveResult& result) {
   if (result.holes) marks += " [holes]";
   return marks;
 }
-
-// "4K" for 4096 bytes; a size that is not whole kilobytes in bytes.
-std::string ShortSectorSize(uint32_t bytes) {
-  return bytes % 1024 == 0 ? std::to_string(bytes / 1024) + "K" : std::to_string(bytes) + "B";
-}
-
-}  // namespace
 
 const char* StatisticName(settings::PassStatistic statistic) {
   switch (statistic) {
@@ -51,17 +45,6 @@ std::string FigureMarks(const DriveResult& result) {
   std::string marks = CacheAndHoleMarks(result);
   if (LargeSectors(result)) marks += " [" + std::to_string(result.logical_sector_bytes) + "-byte sectors]";
   return marks;
-}
-
-std::string LegendMarks(const DriveResult& result) {
-  std::string marks = CacheAndHoleMarks(result);
-  if (LargeSectors(result)) marks += " [" + ShortSectorSize(result.logical_sector_bytes) + "]";
-  return marks;
-}
-
-std::string LegendComment(const DriveResult& result) {
-  const std::string marks = LegendMarks(result);
-  return settings::Cut(result.drive.comment, settings::kMaxComment - marks.size()) + marks;
 }
 
 }  // namespace measure

@@ -28,8 +28,8 @@
 namespace {
 
 namespace files = host::files;
-using measuretest::kTestDateText;
-using measuretest::kTestTimeText;
+// The run begins on Wednesday 2/3/93 at 09:05:03.
+const host::clock::DateTime kRunBegun{1993, 2, 3, 3, 9, 5, 3};
 using testlog_test::CrLfLines;
 using testlog_test::KnownResult;
 using testlog_test::ReadFile;
@@ -39,6 +39,11 @@ class OutputWiringTest : public measuretest::MeasureTest {
   void SetUp() override {
     MeasureTest::SetUp();
     program.settings.log_file_name = dir_ / "ratebox.log";
+    host::clock::SetFixedNow(&kRunBegun);
+  }
+  void TearDown() override {
+    host::clock::SetFixedNow(nullptr);
+    MeasureTest::TearDown();
   }
   // The outputs as the run builds them, over the program's records.
   app::RunOutputs Outputs() {
@@ -77,8 +82,8 @@ TEST_F(OutputWiringTest, TheLogGetsWhatTheRecordOfEachMeasuredDriveCarries) {
     SCOPED_TRACE(expected[k].drive_line);
     const measure::DriveResult& result = results[k];
     const size_t first = size_t(testlog::kHeaderLines) + k * size_t(testlog::kRecordLines);
-    EXPECT_EQ(lines[first], kTestDateText);
-    EXPECT_EQ(lines[first + 1], "Time: " + kTestTimeText);
+    EXPECT_EQ(lines[first], "Test Date: Wednesday  2/3/93");
+    EXPECT_EQ(lines[first + 1], "Time:   09:05:03");
     EXPECT_EQ(lines[first + 2], expected[k].drive_line);
     EXPECT_EQ(lines[first + 4], expected[k].comment);
     EXPECT_EQ(lines[first + 5], expected[k].passes);

@@ -141,7 +141,7 @@ TEST(GraphEndToEnd, ADriveFasterThanItsProbeEndsWithItsWholeCurveOnTheRaisedAxis
 
   // Left of the plot area stand the labels of the axis of 50,000, as a graph
   // opened on that axis draws them.
-  ASSERT_TRUE(graph::OpenGraph(program.graph, program.palettes, 45000.0));
+  ASSERT_TRUE(graph::OpenGraph(program.graph, program.palettes, 45000.0, host::clock::Now()));
   ASSERT_EQ(program.graph.axis.scale_max, 50000);
   int differing = 0;
   for (int y = 14; y <= 414; ++y)

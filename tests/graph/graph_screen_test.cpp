@@ -50,7 +50,7 @@ class GraphScreen : public ::testing::Test {
     testsupport::SnapInto("");
   }
   int32_t Open(double peak) {
-    EXPECT_TRUE(graph::OpenGraph(state, palettes, peak));
+    EXPECT_TRUE(graph::OpenGraph(state, palettes, peak, kFriday));
     return state.axis.scale_max;
   }
 };
@@ -433,7 +433,7 @@ TEST_F(GraphScreen, AFailedSwitchIntoGraphicsSaysWhyAndDrawsNothing) {
     pc::con::SetTextMode();
     if (c.at_register) gfx::InjectRegisterFailure(c.code);
     else gfx::InjectStartFailure(c.code);
-    EXPECT_FALSE(graph::OpenGraph(state, palettes, 1000.0));
+    EXPECT_FALSE(graph::OpenGraph(state, palettes, 1000.0, kFriday));
     EXPECT_FALSE(gfx::Active());
     EXPECT_EQ(pc::machine.mode, pc::VideoMode::Text80x25);
     EXPECT_TRUE(ScreenShows(c.message)) << c.message;

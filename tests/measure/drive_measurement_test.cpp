@@ -419,8 +419,8 @@ TEST_F(DriveMeasurementTest, TwoDrivesGiveTwoRecordsEachWithItsOwnSizeAndCurve) 
       EXPECT_EQ(result.drive.comment, want.comment);
       EXPECT_EQ(result.read_mode, mode);
       EXPECT_EQ(result.cached, want.cached);
-      EXPECT_EQ(result.date_text, kTestDateText);
-      EXPECT_EQ(result.time_text, kTestTimeText);
+      ASSERT_EQ(recorder.opened_at.size(), 1u);
+      EXPECT_TRUE(result.run_begun == recorder.opened_at[0]) << "the moment the graph opened";
       EXPECT_EQ(result.total_bytes, static_cast<uint64_t>(want.passes) * 4161536u);
       double total_ms = 0;
       for (int spb = 1; spb <= kBlockSizes; ++spb) {

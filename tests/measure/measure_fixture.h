@@ -1,6 +1,7 @@
 #pragma once
 // Shared by the measurement tests: the test drive on its test clock, and a
-// recorder standing in for the graph screen, the outputs of a drive's
+// recorder standing in for the graph screen (under the run's graph, which
+// turns what the measurement tells into drawing), the outputs of a drive's
 // record and the measurement pause, with the program's own run screen as
 // the observer.
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@
 
 #include "app/run_screen.h"
 #include "app/run_sequence.h"
+#include "graph/curve_sink.h"
+#include "graph/run_graph.h"
 #include "host/clock.h"
 #include "host/disk.h"
 #include "measure/calibration.h"
@@ -43,13 +46,9 @@ struct Event {
   size_t reads_before = 0;   // requests of the watched test drive made so far
 };
 
-// The date line texts the recording graph shows.
-inline const std::string kTestDateText = "Test Date: Wednesday  2/3/93";
-inline const std::string kTestTimeText = "  09:05:03";
-
 // A graph that records every call and keeps an axis as the graph does, and
 // the outputs that collect each finished drive's record.
-class Recorder final : public measure::CurveSink, public measure::MeasureOutputs {
+class Recorder final : public graph::CurveSink, public measure::MeasureOutputs {
  public:
   std::vector<Event> events;
   std::vector<measure::DriveResult> finished;   // as handed on, drive by drive
@@ -81,11 +80,12 @@ class Recorder final : public measure::CurveSink, public measure::MeasureOutputs
     return event;
   }
 
-  std::optional<measure::GraphDate> OpenGraph(double peak_kb_s) override {
+  bool OpenGraph(double peak_kb_s, const host::clock::DateTime& opened) override {
     Note(Named("open", 0, peak_kb_s));
-    if (!graph_opens) return std::nullopt;
-    return measure::GraphDate{kTestDateText, kTestTimeText};
+    opened_at.push_back(opened);
+    return graph_opens;
   }
+  std::vector<host::clock::DateTime> opened_at;   // the moment of each opening
   void BeginCurve(int colour) override {
     Event e = Named("begin");
     e.colour = colour;
@@ -206,8 +206,9 @@ class MeasureTest : public ::testing::Test {
   }
   bool MeasureCalibrated(const std::vector<measure::DriveCalibration>& calibrations,
                          measure::MeasureOutputs* outputs = nullptr) {
+    graph::RunGraph run_graph(recorder, program.settings.live_pass_points);
     const bool opened = measure::MeasureDrives(app::PlanOfRun(program.settings, program.configuration), calibrations,
-                                               {recorder, outputs ? *outputs : recorder, Screen(), context},
+                                               {run_graph, outputs ? *outputs : recorder, Screen(), context},
                                                results);
     app::KeepMeasuredEntries(program.settings, results);
     return opened;

@@ -2,6 +2,7 @@
 // median, and what a drive whose figures are not its own says of them.
 #include <gtest/gtest.h>
 
+#include "graph/legend_texts.h"
 #include "measure/drive_measurement.h"
 #include "measure/figure_marks.h"
 #include "measure/rate_statistics.h"
@@ -137,7 +138,7 @@ TEST(FigureMarks, WordsForTheDriveLineAndMarksForTheShortPlaces) {
     result.logical_sector_bytes = c.sector_bytes;
     EXPECT_EQ(measure::DriveLineWords(result), c.words);
     EXPECT_EQ(measure::FigureMarks(result), c.marks);
-    EXPECT_EQ(measure::LegendMarks(result), c.legend_marks);
+    EXPECT_EQ(graph::LegendMarks(result), c.legend_marks);
   }
   EXPECT_STREQ(measure::StatisticName(settings::PassStatistic::Mean), "mean");
   EXPECT_STREQ(measure::StatisticName(settings::PassStatistic::Median), "median");

@@ -8,6 +8,7 @@
 #include "frontend/frontend.h"
 #include "graph/graph_screen.h"
 #include "graph/palette.h"
+#include "graph/run_graph.h"
 #include "graph/screen_curves.h"
 #include "tests/graph/frame_probe.h"
 #include "tests/measure/measure_fixture.h"
@@ -40,7 +41,9 @@ TEST_F(RaisedAxisTest, ADriveFasterThanItsProbeEndsWithItsWholeCurveOnTheRaisedA
   probed = true;
 
   graph::ScreenCurves curves(program.graph, program.palettes);
-  ASSERT_TRUE(measure::MeasureDrives(app::PlanOfRun(program.settings, program.configuration), calibrations, {curves, recorder, Screen(), context}, results));
+  graph::RunGraph run_graph(curves, program.settings.live_pass_points);
+  ASSERT_TRUE(
+      measure::MeasureDrives(app::PlanOfRun(program.settings, program.configuration), calibrations, {run_graph, recorder, Screen(), context}, results));
   ASSERT_EQ(results.size(), 1u);
   ASSERT_TRUE(results[0].completed);
   EXPECT_GT(results[0].curve.Rate(measure::MaxSec), 45000.0);

@@ -77,6 +77,8 @@ bool CalibrateDrives(const settings::TestSettings& settings, measure::MeasureCon
     if (entry != nullptr && !entry->drive)
       host::SetStopReason(std::string("drive ") + drive.letter + ": " + entry->path + " cannot be opened (" +
                           entry->open_error + ")");
+    else if (!screen.LastShownLine().empty())   // the failed read's own line, beside the runtime error's
+      host::SetStopReason(std::string("drive ") + drive.letter + ": " + screen.LastShownLine());
     host::RuntimeError(host::kProgramFatalCode);
   }
   return true;

@@ -18,8 +18,9 @@ using pc::drawing::Primitive;
 constexpr int kWidth = pc::kGraphicsWidth;
 constexpr int kHeight = pc::kGraphicsHeight;
 // The screen font's cells are 8 x 8, its capitals 7 pixels high; a
-// monospace font at 10 pixels has capitals of about that height, and each
-// text is stretched to exactly its cells' width.
+// monospace font at 10 pixels has capitals of about that height. Each
+// character is placed at its own cell (an x for every one), so a text has
+// the screen's width in every renderer, whatever its font's advance.
 constexpr int kCellPx = 8;
 constexpr int kFontPx = 10;
 constexpr int kBaselineFromTop = 7;
@@ -90,17 +91,12 @@ class Writer {
   explicit Writer(const std::array<pc::Rgb8, 16>& colours) : colours_(colours) {}
 
   std::string Document(const std::vector<Primitive>& drawn) {
+    // The labels go last, over everything, as they stand on the screen.
+    std::vector<Primitive> shapes, labels;
+    for (const Primitive& p : drawn) (p.kind == Kind::Text && p.outlined ? labels : shapes).push_back(p);
     std::string body;
-    for (size_t at = 0; at < drawn.size();) {
-      const Clip& clip = drawn[at].clip;
-      size_t end = at;
-      while (end < drawn.size() && SameClip(drawn[end].clip, clip)) ++end;
-      const bool clipped = !FullScreen(clip);
-      if (clipped) body += "<g clip-path=\"url(#" + ClipId(clip) + ")\">\n";
-      for (size_t k = at; k < end;) k = Shape(drawn, k, end, body);
-      if (clipped) body += "</g>\n";
-      at = end;
-    }
+    Shapes(shapes, body);
+    Shapes(labels, body);
     std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" + std::to_string(kWidth) +
            "\" height=\"" + std::to_string(kHeight) + "\" viewBox=\"0 0 " + std::to_string(kWidth) + " " +
@@ -112,6 +108,20 @@ class Writer {
   }
 
  private:
+  // The primitives in their order, each run of one clip in a group of it.
+  void Shapes(const std::vector<Primitive>& drawn, std::string& body) {
+    for (size_t at = 0; at < drawn.size();) {
+      const Clip& clip = drawn[at].clip;
+      size_t end = at;
+      while (end < drawn.size() && SameClip(drawn[end].clip, clip)) ++end;
+      const bool clipped = !FullScreen(clip);
+      if (clipped) body += "<g clip-path=\"url(#" + ClipId(clip) + ")\">\n";
+      for (size_t k = at; k < end;) k = Shape(drawn, k, end, body);
+      if (clipped) body += "</g>\n";
+      at = end;
+    }
+  }
+
   std::string ClipId(const Clip& clip) {
     const auto key = std::make_tuple(clip.left, clip.top, clip.right, clip.bottom);
     auto found = clip_ids_.find(key);
@@ -195,17 +205,35 @@ class Writer {
     return next;
   }
 
+  // Each character in a span of its own at its cell's x (renderers that
+  // take no list of positions take a span's). A label's outline: the same
+  // text stroked in the background two pixels wide, one pixel either side
+  // of its letters' edges, drawn just before it (a copy under the letters
+  // rather than paint-order, which not every renderer follows).
   void Text(const Primitive& p, std::string& out) {
-    const int n = static_cast<int>(p.text.size());
+    if (p.outlined) {
+      const std::string background = Colour(colours_, 0);
+      OneText(p, background, " stroke=\"" + background + "\" stroke-width=\"2\" stroke-linejoin=\"round\"", out);
+    }
+    OneText(p, Colour(colours_, p.colour), "", out);
+  }
+
+  void OneText(const Primitive& p, const std::string& fill, const std::string& stroke, std::string& out) {
     std::string place;
-    if (p.upward)
+    int start = 0;
+    if (p.upward) {
       place = "transform=\"translate(" + std::to_string(p.x1 + kBaselineFromTop) + " " + std::to_string(p.y2 + 1) +
-              ") rotate(-90)\" x=\"0\" y=\"0\"";
-    else
-      place = "x=\"" + std::to_string(p.x1) + "\" y=\"" + std::to_string(p.y1 + kBaselineFromTop) + "\"";
+              ") rotate(-90)\" y=\"0\"";
+    } else {
+      start = p.x1;
+      place = "y=\"" + std::to_string(p.y1 + kBaselineFromTop) + "\"";
+    }
     out += "<text " + place + " font-family=\"monospace\" font-weight=\"bold\" font-size=\"" + std::to_string(kFontPx) +
-           "\" textLength=\"" + std::to_string(kCellPx * n) + "\" lengthAdjust=\"spacingAndGlyphs\" fill=\"" +
-           Colour(colours_, p.colour) + "\" xml:space=\"preserve\">" + Escaped(p.text) + "</text>\n";
+           "\" fill=\"" + fill + "\"" + stroke + " xml:space=\"preserve\">";
+    for (size_t i = 0; i < p.text.size(); ++i)
+      out += "<tspan x=\"" + std::to_string(start + kCellPx * static_cast<int>(i)) + "\">" +
+             Escaped(p.text.substr(i, 1)) + "</tspan>";
+    out += "</text>\n";
   }
 
   // A stored picture: for each colour, its horizontal runs as one path.

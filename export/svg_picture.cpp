@@ -98,10 +98,10 @@ class Writer {
     Shapes(shapes, body);
     Shapes(labels, body);
     std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" + std::to_string(kWidth) +
+    svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" version=\"1.1\" width=\"" + std::to_string(kWidth) +
            "\" height=\"" + std::to_string(kHeight) + "\" viewBox=\"0 0 " + std::to_string(kWidth) + " " +
            std::to_string(kHeight) + "\" shape-rendering=\"crispEdges\">\n";
-    if (!clip_defs_.empty()) svg += "<defs>\n" + clip_defs_ + "</defs>\n";
+    if (!clip_defs_.empty() || !label_defs_.empty()) svg += "<defs>\n" + clip_defs_ + label_defs_ + "</defs>\n";
     svg += "<rect width=\"" + std::to_string(kWidth) + "\" height=\"" + std::to_string(kHeight) + "\" fill=\"" +
            Colour(colours_, 0) + "\"/>\n";
     return svg + body + "</svg>\n";
@@ -206,19 +206,25 @@ class Writer {
   }
 
   // Each character in a span of its own at its cell's x (renderers that
-  // take no list of positions take a span's). A label's outline: the same
-  // text stroked in the background two pixels wide, one pixel either side
-  // of its letters' edges, drawn just before it (a copy under the letters
-  // rather than paint-order, which not every renderer follows).
+  // take no list of positions take a span's). A label is a text defined
+  // once and used twice: stroked in the background two pixels wide (one
+  // pixel either side of its letters' edges), then its letters over that
+  // (rather than paint-order, which not every renderer follows).
   void Text(const Primitive& p, std::string& out) {
-    if (p.outlined) {
-      const std::string background = Colour(colours_, 0);
-      OneText(p, background, " stroke=\"" + background + "\" stroke-width=\"2\" stroke-linejoin=\"round\"", out);
+    if (!p.outlined) {
+      out += TextElement(p, " fill=\"" + Colour(colours_, p.colour) + "\"");
+      return;
     }
-    OneText(p, Colour(colours_, p.colour), "", out);
+    const std::string id = "label" + std::to_string(++labels_);
+    label_defs_ += TextElement(p, " id=\"" + id + "\"");
+    const std::string use = "<use href=\"#" + id + "\" xlink:href=\"#" + id + "\"";
+    const std::string background = Colour(colours_, 0);
+    out += use + " fill=\"" + background + "\" stroke=\"" + background +
+           "\" stroke-width=\"2\" stroke-linejoin=\"round\"/>\n";
+    out += use + " fill=\"" + Colour(colours_, p.colour) + "\"/>\n";
   }
 
-  void OneText(const Primitive& p, const std::string& fill, const std::string& stroke, std::string& out) {
+  static std::string TextElement(const Primitive& p, const std::string& attributes) {
     std::string place;
     int start = 0;
     if (p.upward) {
@@ -228,12 +234,12 @@ class Writer {
       start = p.x1;
       place = "y=\"" + std::to_string(p.y1 + kBaselineFromTop) + "\"";
     }
-    out += "<text " + place + " font-family=\"monospace\" font-weight=\"bold\" font-size=\"" + std::to_string(kFontPx) +
-           "\" fill=\"" + fill + "\"" + stroke + " xml:space=\"preserve\">";
+    std::string out = "<text" + attributes + " " + place + " font-family=\"monospace\" font-weight=\"bold\" font-size=\"" +
+                      std::to_string(kFontPx) + "\" xml:space=\"preserve\">";
     for (size_t i = 0; i < p.text.size(); ++i)
       out += "<tspan x=\"" + std::to_string(start + kCellPx * static_cast<int>(i)) + "\">" +
              Escaped(p.text.substr(i, 1)) + "</tspan>";
-    out += "</text>\n";
+    return out + "</text>\n";
   }
 
   // A stored picture: for each colour, its horizontal runs as one path.
@@ -258,6 +264,8 @@ class Writer {
   const std::array<pc::Rgb8, 16>& colours_;
   std::map<std::tuple<int, int, int, int>, std::string> clip_ids_;
   std::string clip_defs_;
+  std::string label_defs_;
+  int labels_ = 0;
 };
 
 }  // namespace

@@ -47,9 +47,10 @@ TEST_F(SvgPicture, TextsAreSvgTextInTheirColourAndDirection) {
        "each character escaped, at its own cell, 8 pixels a character"},
       {"<tspan x=\"58\">&amp;</tspan>", "the ampersand"},
       {"y=\"27\"", "the baseline 7 pixels below the top"},
-      {"fill=\"#ffff55\" xml:space=\"preserve\"><tspan x=\"10\">a", "yellow as displayed"},
+      {"fill=\"#ffff55\" y=\"27\" font-family=\"monospace\" font-weight=\"bold\" font-size=\"10\" xml:space=\"preserve\"><tspan x=\"10\">a", "yellow as displayed"},
       {"rotate(-90)", "upward text turned"},
-      {"fill=\"#55ff55\" xml:space=\"preserve\"><tspan x=\"0\">R</tspan><tspan x=\"8\">a", "light green, along its own axis"},
+      {"fill=\"#55ff55\" transform=", "light green"},
+      {"xml:space=\"preserve\"><tspan x=\"0\">R</tspan><tspan x=\"8\">a", "along its own axis"},
       {"font-family=\"monospace\"", "a monospace font"},
   };
   for (const auto& c : cases) EXPECT_NE(svg.find(c.part), std::string::npos) << c.what << "\n" << svg;
@@ -57,17 +58,21 @@ TEST_F(SvgPicture, TextsAreSvgTextInTheirColourAndDirection) {
   EXPECT_EQ(svg.find("stroke-width=\"2\""), std::string::npos) << "plain texts have no outline";
 }
 
-// A label is drawn after everything else, whatever came after it, its
-// letters over a copy of them stroked in the background.
+// A label is drawn after everything else, whatever came after it: its
+// text, defined once, used stroked in the background, then its letters.
 TEST_F(SvgPicture, LabelsComeLastOverAnOutlineOfTheBackground) {
   gfx::SetColour(10);
   gfx::WriteLabelAt(135, 391, "1,234");
   gfx::SetColour(12);
   gfx::Line(100, 395, 300, 395);
   const std::string svg = exporter::SvgOfScreen();
+  EXPECT_EQ(Count(svg, "<text"), 1u) << svg;
+  EXPECT_NE(svg.find("<text id=\"label1\" y=\"398\""), std::string::npos) << svg;
+  EXPECT_NE(svg.find("<tspan x=\"135\">1</tspan><tspan x=\"143\">,</tspan>"), std::string::npos) << svg;
   const size_t line = svg.find("<path");
-  const size_t outline = svg.find("fill=\"#000000\" stroke=\"#000000\" stroke-width=\"2\"");
-  const size_t letters = svg.find("fill=\"#55ff55\" xml:space=\"preserve\"><tspan x=\"135\">1<");
+  const size_t outline =
+      svg.find("<use href=\"#label1\" xlink:href=\"#label1\" fill=\"#000000\" stroke=\"#000000\" stroke-width=\"2\"");
+  const size_t letters = svg.find("<use href=\"#label1\" xlink:href=\"#label1\" fill=\"#55ff55\"/>");
   ASSERT_NE(line, std::string::npos) << svg;
   ASSERT_NE(outline, std::string::npos) << svg;
   ASSERT_NE(letters, std::string::npos) << svg;

@@ -1,6 +1,5 @@
 #include "app/busy_animation.h"
 
-#include <cstdlib>
 #include <span>
 
 #include "pc/text_console.h"
@@ -97,11 +96,15 @@ void BusyStep(int kind, uint8_t& frame) {
   }
 }
 
-int ChooseAnimationKind(std::array<uint8_t, 5>& history) {
+// Which kind a drive shows matters to nobody's safety, so any seed will do.
+AnimationRandom FreshAnimationRandom() { return AnimationRandom(std::random_device{}()); }
+
+int ChooseAnimationKind(std::array<uint8_t, 5>& history, AnimationRandom& random) {
+  std::uniform_int_distribution<int> any_kind(1, kAnimationKinds);
   int kind = 0;
   bool used = true;
   while (used) {
-    kind = 1 + std::rand() % kAnimationKinds;
+    kind = any_kind(random);
     used = false;
     for (uint8_t old : history) used = used || old == kind;
   }

@@ -3,6 +3,7 @@
 // calibration runs: six kinds, each a cycle of the program's own glyphs.
 #include <array>
 #include <cstdint>
+#include <random>
 
 namespace app {
 
@@ -14,9 +15,14 @@ constexpr int kAnimationKinds = 6;
 // its lower row. Any other kind does nothing but the first backspace.
 void BusyStep(int kind, uint8_t& frame);
 
-// Draws a kind at random (std::rand, seeded at start-up) until it is none of
-// the five kinds of the history, then shifts the history by one place and
-// puts the kind in as the newest.
-int ChooseAnimationKind(std::array<uint8_t, 5>& history);
+// What the kinds are drawn from: each test run owns one, seeded afresh
+// (a test seeds its own to see the kinds it expects).
+using AnimationRandom = std::mt19937;
+AnimationRandom FreshAnimationRandom();
+
+// Draws a kind from random until it is none of the five kinds of the
+// history, then shifts the history by one place and puts the kind in as
+// the newest.
+int ChooseAnimationKind(std::array<uint8_t, 5>& history, AnimationRandom& random);
 
 }  // namespace app

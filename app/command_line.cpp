@@ -17,24 +17,9 @@ constexpr std::string_view kHelpSwitches = "*+,-./0123456789:;<=>@[\\]^_`";
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 char OtherCase(char c) { return static_cast<char>(c ^ 0x20); }
 
-SwitchEntry* EntryOf(CommandLine& line, char c) {
+SwitchEntry* EntryOf(SwitchEntries& switches, char c) {
   if (c < kFirstSwitch || c > kLastSwitch) return nullptr;
-  return &line.switches[static_cast<size_t>(c - kFirstSwitch)];
-}
-const SwitchEntry* EntryOf(char c) {
-  if (c < kFirstSwitch || c > kLastSwitch) return nullptr;
-  return &Configuration().command_line.switches[static_cast<size_t>(c - kFirstSwitch)];
-}
-
-// The entry a lookup answers from: the character's own when written, else
-// (case-folded) the other case of a letter when that was written.
-const SwitchEntry* FoundEntry(char c, bool exact) {
-  const SwitchEntry* own = EntryOf(c);
-  if (own == nullptr) return nullptr;
-  if (own->present) return own;
-  if (exact || !IsLetter(c)) return nullptr;
-  const SwitchEntry* other = EntryOf(OtherCase(c));
-  return other->present ? other : nullptr;
+  return &switches[static_cast<size_t>(c - kFirstSwitch)];
 }
 
 bool ReadNumber(std::string_view text, int32_t& number) {
@@ -46,7 +31,8 @@ bool ReadNumber(std::string_view text, int32_t& number) {
 }
 
 struct Splitter {
-  CommandLine& line;
+  SwitchEntries& switches;
+  std::vector<std::string>& plain_words;
   ParseResult result{};
   std::string token{};
   bool quoting = false;
@@ -59,7 +45,7 @@ struct Splitter {
   void SwitchGroup(const std::string& text) {
     for (size_t i = 0; i < text.size() && !Failed();) {
       const char c = text[i];
-      SwitchEntry* entry = EntryOf(line, c);
+      SwitchEntry* entry = EntryOf(switches, c);
       if (entry == nullptr) {
         // The tail comes as UTF-8: the message names the whole character.
         const size_t length = cp437::Utf8CharacterLength(std::string_view(text).substr(i));
@@ -83,13 +69,13 @@ struct Splitter {
 
   void Word(const std::string& word) {
     if (pending >= 0) {
-      SwitchEntry* entry = EntryOf(line, static_cast<char>(pending));
+      SwitchEntry* entry = EntryOf(switches, static_cast<char>(pending));
       if (!entry->has_text) ++stored_texts;
       entry->has_text = true;
       entry->text = word;
     } else {
       ++stored_texts;
-      line.plain_words.push_back(word);
+      plain_words.push_back(word);
     }
     pending = -1;
     if (stored_texts > kMaxStoredTexts) result = ParseResult{ParseError::TooManyTexts, 0, ""};
@@ -176,17 +162,15 @@ std::string TrimBlanks(std::string_view text) {
   return std::string(text.substr(first, last - first + 1));
 }
 
-ParseResult SplitCommandLine(std::string_view tail, CommandLine& line) {
-  line = CommandLine{};
-  line.tail = std::string(tail);
+CommandLine::CommandLine(std::string_view tail) : tail_(tail) {
   const std::string text = TrimBlanks(tail) + ' ';
-  Splitter splitter{line};
+  Splitter splitter{switches_, plain_words_};
   for (char c : text) {
     splitter.Character(c);
-    if (splitter.Failed()) return splitter.result;
+    if (splitter.Failed()) break;
   }
-  splitter.Finish();
-  return splitter.result;
+  if (!splitter.Failed()) splitter.Finish();
+  split_ = splitter.result;
 }
 
 std::string ParseErrorText(const ParseResult& result) {
@@ -202,19 +186,35 @@ std::string ParseErrorText(const ParseResult& result) {
   return {};
 }
 
-bool SwitchPresent(char character, bool exact) { return FoundEntry(character, exact) != nullptr; }
+const SwitchEntry* CommandLine::EntryOf(char c) const {
+  if (c < kFirstSwitch || c > kLastSwitch) return nullptr;
+  return &switches_[static_cast<size_t>(c - kFirstSwitch)];
+}
 
-int32_t SwitchNumber(char character, bool exact) {
+// The entry a lookup answers from: the character's own when written, else
+// (case-folded) the other case of a letter when that was written.
+const SwitchEntry* CommandLine::FoundEntry(char c, bool exact) const {
+  const SwitchEntry* own = EntryOf(c);
+  if (own == nullptr) return nullptr;
+  if (own->present) return own;
+  if (exact || !IsLetter(c)) return nullptr;
+  const SwitchEntry* other = EntryOf(OtherCase(c));
+  return other->present ? other : nullptr;
+}
+
+bool CommandLine::SwitchPresent(char character, bool exact) const { return FoundEntry(character, exact) != nullptr; }
+
+int32_t CommandLine::SwitchNumber(char character, bool exact) const {
   const SwitchEntry* entry = FoundEntry(character, exact);
   return entry ? entry->number : NoNumber;
 }
 
-std::string SwitchText(char character, bool exact) {
+std::string CommandLine::SwitchText(char character, bool exact) const {
   const SwitchEntry* entry = FoundEntry(character, exact);
   return entry ? entry->text : std::string();
 }
 
-std::string SwitchList() {
+std::string CommandLine::SwitchList() const {
   // Lower-case letters are found through their upper-case entries, so the
   // codes above "`" need no turn of their own.
   std::string list;
@@ -223,26 +223,29 @@ std::string SwitchList() {
   return list;
 }
 
-char FirstSwitchOf(std::string_view characters) {
+char CommandLine::FirstSwitchOf(std::string_view characters) const {
   for (char c : characters)
     if (SwitchPresent(c, false)) return c;
   return 0;
 }
 
-size_t PlainWordCount() { return Configuration().command_line.plain_words.size(); }
-
-std::string PlainWord(size_t i) {
-  const std::vector<std::string>& words = Configuration().command_line.plain_words;
-  if (i < 1 || i > words.size()) return {};
-  return words[i - 1];
+std::string CommandLine::PlainWord(size_t i) const {
+  if (i < 1 || i > plain_words_.size()) return {};
+  return plain_words_[i - 1];
 }
 
-bool ApplyCommandLine(const std::string& valid_drives, bool& drive_not_found) {
+size_t CommandLine::StoredTexts() const {
+  size_t stored = plain_words_.size();
+  for (const SwitchEntry& entry : switches_) stored += entry.has_text ? 1 : 0;
+  return stored;
+}
+
+bool ApplyCommandLine(const CommandLine& line, const std::string& valid_drives, bool& drive_not_found) {
   drive_not_found = false;
-  if (SwitchPresent('?', true)) ShowHelpPages();
-  const std::string switches = SwitchList();
-  for (size_t i = 1; i <= PlainWordCount(); ++i) {
-    switch (PlainWord(i)[0]) {
+  if (line.SwitchPresent('?', true)) ShowHelpPages();
+  const std::string switches = line.SwitchList();
+  for (size_t i = 1; i <= line.PlainWordCount(); ++i) {
+    switch (line.PlainWord(i)[0]) {
       case 'Y':
       case 'y':
         settings::program.log_on = true;
@@ -272,7 +275,7 @@ bool ApplyCommandLine(const std::string& valid_drives, bool& drive_not_found) {
         break;
     }
   }
-  const char help_switch = FirstSwitchOf(kHelpSwitches);
+  const char help_switch = line.FirstSwitchOf(kHelpSwitches);
   for (size_t i = 0; i < switches.size(); ++i) {
     const char letter = switches[i];
     if (help_switch != 0 && letter == help_switch) ShowHelpPages();
@@ -285,10 +288,10 @@ bool ApplyCommandLine(const std::string& valid_drives, bool& drive_not_found) {
     settings::TestDrive& drive = settings::program.drives[i];
     drive.letter = letter;
     drive.drive_number = static_cast<uint8_t>(letter - 'A');
-    drive.passes = SwitchNumber(letter, false);
+    drive.passes = line.SwitchNumber(letter, false);
     if (drive.passes >= 0 && drive.passes <= 9) {
       // Comments are kept in the PC's code page, as typed at the menu.
-      const std::string comment = cp437::CodesOfUtf8Text(SwitchText(letter, false), '?');
+      const std::string comment = cp437::CodesOfUtf8Text(line.SwitchText(letter, false), '?');
       drive.comment = settings::Cut(comment, settings::kMaxComment);
     } else {
       drive.passes = 5;

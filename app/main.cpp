@@ -10,9 +10,11 @@
 #include "app/run_configuration.h"
 #include "app/startup_checks.h"
 #include "frontend/frontend.h"
+#include "host/clock.h"
 #include "host/disk.h"
 #include "pc/keyboard.h"
-#include "host/options.h"
+#include "app/platform_options.h"
+#include "host/printer.h"
 #include "host/shutdown.h"
 #include "host/version.h"
 
@@ -29,13 +31,13 @@ int PrintAndEnd(const std::string& text) {
 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
-  const host::OptionsParse parsed = host::ParseOptions(arguments);
+  const app::OptionsParse parsed = app::ParseOptions(arguments);
   if (!parsed.error.empty()) {
     std::fprintf(stderr, "ratebox: %s\n", parsed.error.c_str());
     return 1;
   }
-  const host::PlatformOptions& options = parsed.options;
-  if (options.help) return PrintAndEnd(host::UsageText());
+  const app::PlatformOptions& options = parsed.options;
+  if (options.help) return PrintAndEnd(app::UsageText());
   if (options.version) return PrintAndEnd(std::string(host::VersionLine()) + "\n");
   const pc::keys::ScriptParse script = pc::keys::ParseKeyScript(options.keys);
   if (!script.error.empty()) {
@@ -47,7 +49,7 @@ int main(int argc, char** argv) {
   if (options.drives.empty()) {
     table = host::disk::DiscoverDrives();
   } else {
-    for (const host::DriveOption& drive : options.drives)
+    for (const app::DriveOption& drive : options.drives)
       table.push_back(host::disk::OpenDrive(drive.letter, drive.path));
   }
   host::disk::SetDriveTable(std::move(table));
@@ -58,13 +60,14 @@ int main(int argc, char** argv) {
   }
 
   // A bad command line is refused before anything is shown.
-  app::RunConfiguration configuration{options, {}};
-  if (const app::ParseResult split = app::SplitCommandLine(options.command_tail, configuration.command_line);
-      split.error != app::ParseError::None) {
+  const app::RunConfiguration configuration{options, app::CommandLine(options.command_tail)};
+  if (const app::ParseResult& split = configuration.command_line.SplitResult(); split.error != app::ParseError::None) {
     std::fprintf(stderr, "%s\n", app::ParseErrorText(split).c_str());
     return 1;
   }
   app::UseConfiguration(configuration);
+  host::clock::SetPauseClock(options.pause_clock);
+  host::printer::ChooseDevice(options.printer);
   pc::keyboard::SetScript(script.keys);
   // Every end decided inside the run comes back here. The front-end lives
   // past it: the end's shutdown chain snaps its last screen and closes it.

@@ -25,6 +25,7 @@ constexpr uint8_t kLast = 15;      // End
 constexpr uint8_t kPrevious = 19;  // Left
 constexpr uint8_t kPreviousToo = 24;  // Down
 constexpr size_t kMaxName = 8;
+constexpr int kNoticeRow = 5;  // of the menu's window
 
 struct MenuItem {
   std::string name;
@@ -112,9 +113,11 @@ char MenuSelect(settings::ReadMode read_mode, std::string_view notice) {
   con::GotoXY(1, 2);
   con::ClrEol();
   con::SetTextAttr(con::LightGrey);
+  int notice_last_row = 0;
   if (!notice.empty()) {
-    con::GotoXY(1, 5);
+    con::GotoXY(1, kNoticeRow);
     con::Write(notice);
+    notice_last_row = con::WhereY();
   }
 
   size_t current = 1;
@@ -160,6 +163,17 @@ char MenuSelect(settings::ReadMode read_mode, std::string_view notice) {
     if (current < 1) current = count;
     if (current > count) current = 1;
   } while (hotkeys.find(static_cast<char>(key)) == std::string::npos || key == 0);
+
+  // The notice was for this pick: the item's own prompts start on a clean
+  // window.
+  const uint8_t attribute = con::TextAttr();
+  con::SetTextAttr(con::LightGrey);
+  for (int row = kNoticeRow; row <= notice_last_row; ++row) {
+    con::GotoXY(1, row);
+    con::ClrEol();
+  }
+  con::SetTextAttr(attribute);
+  con::GotoXY(1, 3);
 
   con::SetTextAttr(static_cast<uint8_t>(con::TextAttr() & ~0x08));
   return static_cast<char>(key);

@@ -6,21 +6,34 @@
 #include "export/svg_picture.h"
 #include "frontend/snap.h"
 #include "host/whole_file.h"
-#include "host/options.h"
 #include "pc/virtual_pc.h"
+
+#include <cctype>
 
 namespace app {
 
+PictureFormat PictureFormatOf(const std::string& path) {
+  const size_t dot = path.rfind('.');
+  if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return PictureFormat::None;
+  std::string extension = path.substr(dot + 1);
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (extension == "png") return PictureFormat::Png;
+  if (extension == "svg") return PictureFormat::Svg;
+  if (extension == "pcx") return PictureFormat::Pcx;
+  if (extension == "eps") return PictureFormat::Eps;
+  return PictureFormat::None;
+}
+
 std::string PictureBytes(const std::string& path, char drive_letter, const std::string& comment) {
-  switch (host::PictureFormatOf(path)) {
-    case host::PictureFormat::Png: {
+  switch (PictureFormatOf(path)) {
+    case PictureFormat::Png: {
       const std::vector<uint8_t> png = frontend::FramePng();
       return std::string(png.begin(), png.end());
     }
-    case host::PictureFormat::Svg: return exporter::SvgOfScreen();
-    case host::PictureFormat::Pcx: return exporter::EncodePcxFile(pc::machine.frame.data(), drive_letter, comment);
-    case host::PictureFormat::Eps: return exporter::EpsOfScreen();
-    case host::PictureFormat::None: break;
+    case PictureFormat::Svg: return exporter::SvgOfScreen();
+    case PictureFormat::Pcx: return exporter::EncodePcxFile(pc::machine.frame.data(), drive_letter, comment);
+    case PictureFormat::Eps: return exporter::EpsOfScreen();
+    case PictureFormat::None: break;
   }
   return {};
 }

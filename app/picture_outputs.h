@@ -2,10 +2,15 @@
 // --picture: the finished graph of a run written to every file named, each
 // in the format of its extension (PNG, SVG, PCX, EPS), in unattended and
 // interactive runs alike, before the graph offers its keys.
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace app {
+
+// The formats a picture is written in, named by the file's extension.
+enum class PictureFormat : uint8_t { None, Png, Svg, Pcx, Eps };
+PictureFormat PictureFormatOf(const std::string& path);
 
 // The bytes of the graph on screen as a file of the format path names.
 std::string PictureBytes(const std::string& path, char drive_letter, const std::string& comment);

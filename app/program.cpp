@@ -16,6 +16,7 @@
 #include "graph/graph_screen.h"
 #include "graph/palette.h"
 #include "measure/interval_timer.h"
+#include "measure/measure_context.h"
 #include "frontend/frontend.h"
 #include "host/shutdown.h"
 #include "frontend/snap.h"
@@ -41,7 +42,7 @@ void ShowStopLine(const char* line) {
 
 // A "+" among the command line's plain words: the run will be unattended.
 bool UnattendedAsked(const CommandLine& command_line) {
-  for (const std::string& word : command_line.plain_words)
+  for (const std::string& word : command_line.PlainWords())
     if (!word.empty() && word[0] == '+') return true;
   return false;
 }
@@ -55,7 +56,6 @@ void StartUp() {
   con::ClrScr();
   settings::program.first_menu_entry = true;
   settings::program.quit = false;
-  std::srand(static_cast<unsigned>(std::time(nullptr)));
   graph::state.black_palette = graph::Palette{};
   graph::ReadPalette(graph::state.startup_palette);
   // --passes is the run's passes, and the menu shows it as their default.
@@ -69,7 +69,7 @@ void StartUp() {
 void MainLoop() {
   do {
     settings::program.animation_history.fill(0);
-    TestRun();
+    TestRun(measure::ProgramClock());
   } while (!settings::program.quit && !settings::program.unattended);
 }
 
@@ -85,7 +85,7 @@ int NormalEnd() {
 }
 
 int RunProgram(const RunConfiguration& configuration, std::unique_ptr<frontend::FrontEnd>& front_end) {
-  const host::PlatformOptions& options = configuration.platform;
+  const PlatformOptions& options = configuration.platform;
   settings::program.statistic = options.statistic;
   settings::program.passes_of_run = options.passes;
   std::string why_not;

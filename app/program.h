@@ -18,7 +18,7 @@ int RunProgram(const RunConfiguration& configuration, std::unique_ptr<frontend::
 void ShowStopLinesOnScreen();
 
 // The start-up steps after the command line: timer, text mode, flags, the
-// random generator, the VGA check, the palettes, the passes and read mode.
+// VGA check, the palettes, the passes and read mode.
 void StartUp();
 // Runs test runs until the user quits or an unattended run is done.
 void MainLoop();

@@ -1,7 +1,5 @@
 #include "app/run_configuration.h"
 
-#include "host/clock.h"
-#include "host/printer.h"
 
 namespace app {
 
@@ -13,8 +11,6 @@ const RunConfiguration& Configuration() { return configuration; }
 
 void UseConfiguration(const RunConfiguration& given) {
   configuration = given;
-  host::clock::SetPauseClock(given.platform.pause_clock);
-  host::printer::ChooseDevice(given.platform.printer);
 }
 
 }  // namespace app

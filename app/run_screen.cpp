@@ -44,9 +44,11 @@ bool AnimateAt(int kind, int sector) {
 }
 }  // namespace
 
-RunScreen::RunScreen(bool log_on, std::array<uint8_t, 5>& animation_history, std::vector<measure::DriveWork> work)
+RunScreen::RunScreen(bool log_on, std::array<uint8_t, 5>& animation_history, AnimationRandom& animation_random,
+                     std::vector<measure::DriveWork> work)
     : log_on_(log_on),
       animation_history_(animation_history),
+      animation_random_(animation_random),
       estimate_(measure::StartEstimate(std::move(work), host::clock::MonotonicMs())) {}
 
 void RunScreen::DriveProbed(const measure::ProbedDrive& drive) {
@@ -98,7 +100,7 @@ void RunScreen::CalibrationPairsBegun(const measure::WorkStep& first) {
   con::Write(kStopHint);
   con::GotoXY(x, y);
   animation_frame_ = 1;
-  animation_kind_ = ChooseAnimationKind(animation_history_);
+  animation_kind_ = ChooseAnimationKind(animation_history_, animation_random_);
   con::Write(" ");
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/busy_animation.h"
 #include "measure/drive_result.h"
 #include "measure/run_observer.h"
 #include "measure/run_progress.h"
@@ -18,9 +19,10 @@ class RunScreen : public measure::RunObserver {
  public:
   // log_on: the screen has a row more above the progress rows. The
   // animation kinds chosen go into history, so that the next drives and
-  // runs choose others.
+  // runs choose others; they are drawn from the run's animation_random.
   // work: what the run will do for each drive, for the time left.
-  RunScreen(bool log_on, std::array<uint8_t, 5>& animation_history, std::vector<measure::DriveWork> work);
+  RunScreen(bool log_on, std::array<uint8_t, 5>& animation_history, AnimationRandom& animation_random,
+            std::vector<measure::DriveWork> work);
 
   void DriveProbed(const measure::ProbedDrive& drive) override;
   void CalibrationRowBegun(char letter, int passes) override;
@@ -39,6 +41,7 @@ class RunScreen : public measure::RunObserver {
 
   bool log_on_;
   std::array<uint8_t, 5>& animation_history_;
+  AnimationRandom& animation_random_;
   int animation_kind_ = 0;
   uint8_t animation_frame_ = 1;
   measure::RunEstimate estimate_;

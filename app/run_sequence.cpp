@@ -14,13 +14,15 @@
 #include "app/setup_dispatcher.h"
 #include "graph/graph_actions.h"
 #include "graph/graph_screen.h"
+#include "graph/legend_texts.h"
+#include "graph/run_graph.h"
 #include "graph/screen_curves.h"
 #include "measure/calibration.h"
 #include "measure/drive_measurement.h"
 #include "measure/drive_result.h"
 #include "measure/figure_marks.h"
 #include "measure/sector_reader.h"
-#include "measure/stop_key.h"
+#include "measure/measure_context.h"
 #include "host/progress.h"
 #include "host/disk.h"
 #include "host/dos.h"
@@ -38,7 +40,6 @@ void ResetRun() {
   settings::program.live_pass_points = false;
   settings::program.log_on = false;
   settings::program.unattended = false;
-  measure::DiskError = 0;
   graph::state.pcx_saved = false;
   graph::state.eps_saved = false;
 }
@@ -71,11 +72,12 @@ void TakeBufferOrStop() {
 // Calibrates every drive of the list in order: its calibration sector, its
 // size and its peak rate. A failed read (its message written) stops the
 // program; Esc stops the run (false).
-bool CalibrateDrives(RunScreen& screen, std::vector<measure::DriveCalibration>& calibrations) {
+bool CalibrateDrives(measure::MeasureContext& context, RunScreen& screen,
+                     std::vector<measure::DriveCalibration>& calibrations) {
   calibrations.assign(settings::program.drive_list.size(), measure::DriveCalibration{});
   for (size_t j = 0; j < calibrations.size(); ++j) {
     const settings::TestDrive& drive = settings::program.drives[j];
-    if (measure::CalibrateDrive(drive, static_cast<int>(j + 1), screen, calibrations[j])) continue;
+    if (measure::CalibrateDrive(drive, static_cast<int>(j + 1), context, screen, calibrations[j])) continue;
     if (calibrations[j].stopped) return false;
     const host::disk::DriveEntry* entry = host::disk::FindDrive(drive.letter);
     if (entry != nullptr && !entry->drive)
@@ -123,7 +125,6 @@ measure::MeasurePlan PlanOfRun() {
   plan.read_mode = settings::program.read_mode;
   plan.statistic = settings::program.statistic;
   plan.order = Configuration().platform.order;
-  plan.live_pass_points = settings::program.live_pass_points;
   return plan;
 }
 
@@ -136,7 +137,7 @@ void KeepMeasuredEntries(const std::vector<measure::DriveResult>& results) {
     settings::program.drives[j].comment = results[j].drive.comment;
   }
 }
-void TestRun() {
+void TestRun(const measure::RunClock& clock) {
   ResetRun();
   con::SetTextMode();
   ClearDrives();
@@ -152,19 +153,22 @@ void TestRun() {
   TakeBufferOrStop();
   con::WriteLn("Drives to test = " + settings::program.drive_list + "   (" +
                std::to_string(settings::program.drive_list.size()) + ")");
-  measure::ClearStop();
+  measure::MeasureContext context(clock);
   const measure::MeasurePlan plan = PlanOfRun();
-  RunScreen screen(settings::program.log_on, settings::program.animation_history, measure::WorkOfRun(plan));
+  AnimationRandom animation_random = FreshAnimationRandom();
+  RunScreen screen(settings::program.log_on, settings::program.animation_history, animation_random,
+                   measure::WorkOfRun(plan));
   std::vector<measure::DriveCalibration> calibrations;
-  if (!CalibrateDrives(screen, calibrations)) {
+  if (!CalibrateDrives(context, screen, calibrations)) {
     EndStoppedTest();
     return;
   }
   // Each drive's record reaches the outputs as soon as the drive is done.
   std::vector<measure::DriveResult> results;
   graph::ScreenCurves curves;
+  graph::RunGraph run_graph(curves, settings::program.live_pass_points);
   RunOutputs outputs;
-  const bool graph_open = measure::MeasureDrives(plan, calibrations, {curves, outputs, screen}, results);
+  const bool graph_open = measure::MeasureDrives(plan, calibrations, {run_graph, outputs, screen, context}, results);
   KeepMeasuredEntries(results);
   host::SetProgress("");
   if (!results.empty() && results.back().stopped) {
@@ -179,7 +183,7 @@ void TestRun() {
   const settings::TestDrive& first = settings::program.drives[0];
   // The saved picture's comment carries the first drive's marks, as its legend row does.
   const std::string first_comment =
-      !results.empty() && results[0].completed ? measure::LegendComment(results[0]) : first.comment;
+      !results.empty() && results[0].completed ? graph::LegendComment(results[0]) : first.comment;
   WriteRunPictures(Configuration().platform.pictures, first.letter, first_comment);
   StopOnExportFailure(graph::OfferGraphActions(settings::program.unattended, first.letter, first_comment));
 }

@@ -6,10 +6,13 @@
 
 #include "measure/drive_measurement.h"
 #include "measure/drive_result.h"
+#include "measure/measure_context.h"
 
 namespace app {
 
-void TestRun();
+// The run times its reads on the clock and pauses with the pause it is
+// given (the program gives measure::ProgramClock()).
+void TestRun(const measure::RunClock& clock);
 
 // What the measurement is handed: the list's entries and the run's choices.
 measure::MeasurePlan PlanOfRun();

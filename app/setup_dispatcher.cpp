@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/command_line.h"
+#include "app/run_configuration.h"
 #include "app/help_pages.h"
 #include "app/main_menu.h"
 #include "app/program_stops.h"
@@ -59,9 +60,11 @@ void DriveItem(const std::string& valid_drives, std::string& drive_list) {
   size_t k = 1;
   while (true) {
     console::FlushKeyboard();
-    // Codes one at a time: an extended key's zero and its scan code each
-    // beep as keys that name no drive.
-    const uint8_t key = console::UpperKey(con::ReadKey());
+    // An extended key names no drive and is passed over: its scan code may
+    // be a letter's (Left's is 'K').
+    const keys::Key press = con::ReadKeyPress();
+    if (press.Extended()) continue;
+    const uint8_t key = console::UpperKey(press.ascii);
     if (key == keys::kEnterKey) break;
     const bool valid = key >= 'A' && key <= 'Z' && valid_drives.find(static_cast<char>(key)) != std::string::npos;
     if (valid && drive_list.size() < settings::kMaxDriveList) {
@@ -243,9 +246,9 @@ void TestSetup() {
 
   std::string notice;
   bool ends_setup = false;
-  if (settings::program.first_menu_entry && !TrimBlanks(Configuration().command_line.tail).empty()) {
+  if (settings::program.first_menu_entry && !TrimBlanks(Configuration().command_line.Tail()).empty()) {
     bool drive_not_found = false;
-    ends_setup = ApplyCommandLine(valid_drives, drive_not_found);
+    ends_setup = ApplyCommandLine(Configuration().command_line, valid_drives, drive_not_found);
     if (drive_not_found) notice = std::string(kDriveNotFound);
   }
   // A drive that cannot be opened stops nothing: the menu comes back with

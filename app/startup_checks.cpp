@@ -6,7 +6,7 @@
 namespace app {
 
 namespace {
-std::string DriveRefusal(const host::DriveOption& drive) {
+std::string DriveRefusal(const DriveOption& drive) {
   const std::string named = drive.letter_given ? std::string("--drive=") + drive.letter + ":" + drive.path
                                                : "--drive=" + drive.path + " (" + drive.letter + ":)";
   const std::string why = host::files::DriveFileRefusal(drive.path);
@@ -22,8 +22,8 @@ std::string SnapRefusal(const std::string& folder) {
 }
 }  // namespace
 
-std::string StartUpRefusal(const host::PlatformOptions& options) {
-  for (const host::DriveOption& drive : options.drives)
+std::string StartUpRefusal(const PlatformOptions& options) {
+  for (const DriveOption& drive : options.drives)
     if (std::string why = DriveRefusal(drive); !why.empty()) return why;
   return SnapRefusal(options.snap_directory);
 }

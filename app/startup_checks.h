@@ -4,11 +4,11 @@
 // that cannot take files. A script learns at once (exit code 1).
 #include <string>
 
-#include "host/options.h"
+#include "app/platform_options.h"
 
 namespace app {
 
 // Empty when all is well, else the line for standard error.
-std::string StartUpRefusal(const host::PlatformOptions& options);
+std::string StartUpRefusal(const PlatformOptions& options);
 
 }  // namespace app

@@ -20,6 +20,7 @@
 #include "measure/calibration.h"
 #include "measure/drive_measurement.h"
 #include "measure/interval_timer.h"
+#include "measure/measure_context.h"
 #include "measure/drive_result.h"
 #include "measure/sector_reader.h"
 #include "host/disk.h"
@@ -55,16 +56,15 @@ bool WritePassTimes(const measure::DriveResult& result, bool direct, bool cached
   return std::fclose(out) == 0;
 }
 
-// A graph that opens and draws nothing, no outputs and no screen.
-struct WithoutGraph final : measure::CurveSink, measure::MeasureOutputs, measure::RunObserver {
-  std::optional<measure::GraphDate> OpenGraph(double) override { return measure::GraphDate{}; }
-  void BeginCurve(int) override {}
-  void PlotPassPoint(int, double, int) override {}
-  void PlotCurvePoint(int, double) override {}
-  void LabelCurveEnd(char) override {}
-  void DrawAverageMark(int, double) override {}
-  void DrawLegendText(int, char, const std::string&) override {}
-  void RedrawCurve(int, const std::vector<double>&) override {}
+// A run shown nowhere: no graph, no outputs and no screen.
+struct WithoutGraph final : measure::MeasureEvents, measure::MeasureOutputs, measure::RunObserver {
+  bool RunBegun(double, const host::clock::DateTime&) override { return true; }
+  void DriveBegun(int, char) override {}
+  void PassTimed(int, double) override {}
+  void BlockDone(int, double) override {}
+  void CurveChanged(const std::vector<double>&) override {}
+  void DriveDone(const measure::DriveResult&) override {}
+  void ReadsFailed(const measure::DriveResult&) override {}
   void DriveFinished(const measure::DriveResult&) override {}
   void DriveProbed(const measure::ProbedDrive&) override {}
   void CalibrationRowBegun(char, int) override {}
@@ -107,16 +107,16 @@ void BM_RepeatModeTimes(benchmark::State& state) {
     drive.letter = 'C';
     drive.drive_number = 2;
     drive.passes = passes;
-    measure::DiskError = 0;
     measure::DriveCalibration calibration;
-    if (!measure::CalibrateDrive(drive, 1, nothing, calibration)) {
+    measure::MeasureContext context(measure::ProgramClock());
+    if (!measure::CalibrateDrive(drive, 1, context, nothing, calibration)) {
       state.SkipWithError("a read of the calibration failed");
       calibrated = false;
       break;
     }
     measure::MeasurePlan plan;
     plan.drives = {drive};
-    measure::MeasureDrives(plan, {calibration}, {nothing, nothing, nothing}, results);
+    measure::MeasureDrives(plan, {calibration}, {nothing, nothing, nothing, context}, results);
   }
 
   if (calibrated && (results.empty() || !results.back().completed))

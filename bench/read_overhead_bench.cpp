@@ -117,10 +117,12 @@ int64_t NowNs() {
 constexpr double kNsPerCount = 1e9 / host::clock::kCountsPerSecond;
 
 // The program's timed read: nothing but the request between the readings.
-double ProgramReadNs(const Request& request) {
+// A failure's code goes into failed.
+double ProgramReadNs(const Request& request, uint16_t& failed) {
   const uint32_t t0 = measure::ReadTimer();
-  measure::ReadSectors(kDriveNumber, static_cast<int64_t>(request.start), request.count);
+  const uint16_t code = measure::ReadSectors(kDriveNumber, static_cast<int64_t>(request.start), request.count);
   const uint32_t t1 = measure::ReadTimer();
+  failed |= code;
   return static_cast<uint32_t>(t1 - t0) * kNsPerCount;
 }
 
@@ -145,13 +147,13 @@ void ReadOverheadCompare(benchmark::State& state) {
   double program_ns = 0;
   double bare_ns = 0;
   size_t at = 0;
-  measure::DiskError = 0;
+  uint16_t failed = 0;
   for (auto _ : state) {
     const Request& request = requests[at++ % requests.size()];
-    program_ns += ProgramReadNs(request);
+    program_ns += ProgramReadNs(request, failed);
     bare_ns += BareReadNs(request);
   }
-  if (measure::DiskError != 0) state.SkipWithError("a read failed");
+  if (failed != 0) state.SkipWithError("a read failed");
   const double reads = static_cast<double>(state.iterations());
   state.counters["program_us"] = program_ns / reads / 1000.0;
   state.counters["bare_us"] = bare_ns / reads / 1000.0;
@@ -163,7 +165,9 @@ void ReadOverheadProgram(benchmark::State& state) {
   if (!Ready(state)) return;
   const std::vector<Request> requests = MakeRequests();
   size_t at = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(ProgramReadNs(requests[at++ % requests.size()]));
+  uint16_t failed = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(ProgramReadNs(requests[at++ % requests.size()], failed));
+  if (failed != 0) state.SkipWithError("a read failed");
 }
 BENCHMARK(ReadOverheadProgram)->Name("ReadOverhead/ProgramTimedRead");
 

@@ -5,7 +5,12 @@
 # unchanged commit compiles nothing.
 #
 #   cmake -DSOURCE_DIR=... -DPROJECT_VERSION=2.0 -DOUTPUT_SOURCE=x.cpp
-#         -DOUTPUT_PACKAGE_VERSION=x.txt -P version_line.cmake
+#         -DOUTPUT_PACKAGE_VERSION=x.txt [-DOUTPUT_CHANGELOG=changelog.gz
+#         -DCONTACT="Name <address>"] -P version_line.cmake
+#
+# The changelog is the package's, in Debian's form: one entry for the
+# version built, dated by its commit (so the same commit gives the same
+# bytes), compressed without a name or time in the file.
 set(commit "")
 find_package(Git QUIET)
 if(GIT_FOUND)
@@ -62,4 +67,38 @@ const char* VersionLine() { return \"${line}\"; }
 ")
 if(OUTPUT_PACKAGE_VERSION)
   write_if_changed("${OUTPUT_PACKAGE_VERSION}" "${package_version}\n")
+endif()
+
+if(OUTPUT_CHANGELOG)
+  set(date "")
+  if(commit)
+    execute_process(COMMAND ${GIT_EXECUTABLE} -C ${SOURCE_DIR} log -1 --format=%aD
+      OUTPUT_VARIABLE date OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  endif()
+  if(date STREQUAL "")
+    string(TIMESTAMP date "%a, %d %b %Y %H:%M:%S +0000" UTC)
+  endif()
+  set(built_from "sources that are not a git checkout")
+  if(commit)
+    set(built_from "commit ${commit}${suffix} of the sources")
+  endif()
+  set(entry "ratebox (${package_version}) unstable; urgency=medium
+
+  * Ratebox ${PROJECT_VERSION}, built from ${built_from}.
+
+ -- ${CONTACT}  ${date}
+")
+  set(text_path "${OUTPUT_CHANGELOG}.txt")
+  if(EXISTS "${text_path}" AND EXISTS "${OUTPUT_CHANGELOG}")
+    file(READ "${text_path}" old)
+  else()
+    set(old "")
+  endif()
+  if(NOT old STREQUAL entry)
+    file(WRITE "${text_path}" "${entry}")
+    execute_process(COMMAND sh -c "gzip -9nc <'${text_path}' >'${OUTPUT_CHANGELOG}'" RESULT_VARIABLE failed)
+    if(failed)
+      message(FATAL_ERROR "gzip could not make ${OUTPUT_CHANGELOG}")
+    endif()
+  endif()
 endif()

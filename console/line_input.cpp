@@ -62,7 +62,8 @@ bool LineInput(uint16_t max_length, LineKind kind, std::string& text) {
   uint8_t key = 0;
   do {
     con::SetTextAttr(con::LightGrey);
-    // Type-ahead is dropped before each key, but not a paste's keys.
+    // Keys typed ahead after a stretch of the program's own work are
+    // dropped, a paste's keys never.
     pc::keyboard::FlushKeepingPaste();
     const keys::Key press = con::ReadKeyPress();
     key = press.ascii;

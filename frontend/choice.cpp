@@ -8,17 +8,17 @@ std::string TermProblem(const std::optional<std::string>& term) {
   return "";
 }
 
-Place TextPlace(const HostFacts& facts, host::DisplayKind kind, Audience audience) {
-  const bool terminal_asked = kind == host::DisplayKind::Terminal;
+Place TextPlace(const HostFacts& facts, frontend::DisplayKind kind, Audience audience) {
+  const bool terminal_asked = kind == frontend::DisplayKind::Terminal;
   if (!TermProblem(facts.term).empty()) return terminal_asked || audience == Audience::Person ? Place::Nowhere : Place::Headless;
   if (facts.input_is_terminal && facts.output_is_terminal) return Place::Terminal;
   if ((terminal_asked || audience == Audience::Person) && facts.controlling_terminal) return Place::ControllingTerminal;
   return terminal_asked || audience == Audience::Person ? Place::Nowhere : Place::Headless;
 }
 
-std::string NowhereReason(const HostFacts& facts, host::DisplayKind kind, const std::string& window_reason) {
+std::string NowhereReason(const HostFacts& facts, frontend::DisplayKind kind, const std::string& window_reason) {
   std::string why;
-  if (kind == host::DisplayKind::Auto) why = (window_reason.empty() ? "no window" : "no window (" + window_reason + ")") + ", ";
+  if (kind == frontend::DisplayKind::Auto) why = (window_reason.empty() ? "no window" : "no window (" + window_reason + ")") + ", ";
   const std::string term_problem = TermProblem(facts.term);
   if (!term_problem.empty())
     why += term_problem + ": not a terminal the screen can be drawn on";

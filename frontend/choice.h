@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "host/options.h"
+#include "frontend/display_kind.h"
 
 namespace frontend {
 
@@ -33,10 +33,10 @@ std::string TermProblem(const std::optional<std::string>& term);
 
 // Where the text of the program goes once no window is to be had, for
 // Auto and for --display=terminal (which never goes headless).
-Place TextPlace(const HostFacts& facts, host::DisplayKind kind, Audience audience);
+Place TextPlace(const HostFacts& facts, frontend::DisplayKind kind, Audience audience);
 
 // The line for Nowhere: why each place failed and what to do.
 // window_reason: why no window opened ("" when none was tried).
-std::string NowhereReason(const HostFacts& facts, host::DisplayKind kind, const std::string& window_reason);
+std::string NowhereReason(const HostFacts& facts, frontend::DisplayKind kind, const std::string& window_reason);
 
 }  // namespace frontend

@@ -7,12 +7,11 @@
 
 #include "frontend/choice.h"
 #include "frontend/snap.h"
-#include "host/options.h"
 #include "pc/display.h"
 
 namespace frontend {
 
-using Kind = host::DisplayKind;
+using Kind = frontend::DisplayKind;
 
 // What every front-end shares: its snaps, closing once, and the note said
 // again when the host display is given back.

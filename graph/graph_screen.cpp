@@ -65,8 +65,7 @@ std::string TwoDigits(int value) {
   return std::string(1, static_cast<char>('0' + value / 10 % 10)) + static_cast<char>('0' + value % 10);
 }
 
-void MakeDateTexts() {
-  const host::clock::DateTime now = host::clock::Now();
+void MakeDateTexts(const host::clock::DateTime& now) {
   const int day = std::clamp(now.day_of_week, 0, 6);
   state.test_date_text = Limit("Test Date: " + std::string(kDayNames[day]) + "  " + std::to_string(now.month) +
                            "/" + std::to_string(now.day) + "/" + std::to_string(now.year - 1900),
@@ -300,7 +299,7 @@ void EnterGraphics() {
   gfx::ClearScreen();
 }
 
-bool OpenGraph(double peak_kb_s) {
+bool OpenGraph(double peak_kb_s, const host::clock::DateTime& opened) {
   EnterGraphics();
   if (!state.active) return false;
   state.max_colour = gfx::MaxColour();
@@ -311,7 +310,7 @@ bool OpenGraph(double peak_kb_s) {
   state.replaced_curve_at = kNoCurve;
 
   const RateAxis axis = ChooseRateAxis(peak_kb_s);
-  MakeDateTexts();
+  MakeDateTexts(opened);
   DrawFrame(axis);
   state.axis = axis;
 

@@ -6,15 +6,15 @@
 #include <vector>
 
 #include "graph/graph_state.h"
-#include "measure/curve_sink.h"
+#include "host/clock.h"
 
 namespace graph {
 
 void EnterGraphics();
 // Opens the whole graph for peak_kb_s and fades it in; false when graphics
 // fails to start. The axis (state.axis.scale_max) is chosen for the peak, the
-// date line (state.test_date_text and test_time_text) from the clock.
-bool OpenGraph(double peak_kb_s);
+// date line (state.test_date_text and test_time_text) made from opened.
+bool OpenGraph(double peak_kb_s, const host::clock::DateTime& opened);
 void BeginCurve(int colour);
 // The plot calls never clip a point at the top: one above the axis first
 // gets the axis the rules choose for its rate, with the graph drawn so far

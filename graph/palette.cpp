@@ -69,6 +69,7 @@ void FadePalette(const Palette& target, int steps) {
     const pc::DacEntry& e = pc::machine.dac[registers[i]];
     from[i] = PaletteEntry{e.red, e.green, e.blue};
   }
+  if (from == target) return;  // a fade to the palette on show takes no time
   for (int k = 1; k <= steps; ++k) {
     const Palette value = FadeStep(from, target, k, steps);
     WaitRetrace();

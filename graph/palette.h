@@ -7,6 +7,7 @@ namespace graph {
 
 struct PaletteEntry {
   uint8_t red = 0, green = 0, blue = 0;   // 6-bit values, 0 to 63
+  bool operator==(const PaletteEntry&) const = default;
 };
 using Palette = std::array<PaletteEntry, 16>;
 

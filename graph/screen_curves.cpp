@@ -4,9 +4,8 @@
 
 namespace graph {
 
-std::optional<measure::GraphDate> ScreenCurves::OpenGraph(double peak_kb_s) {
-  if (!graph::OpenGraph(peak_kb_s)) return std::nullopt;
-  return measure::GraphDate{state.test_date_text, state.test_time_text};
+bool ScreenCurves::OpenGraph(double peak_kb_s, const host::clock::DateTime& opened) {
+  return graph::OpenGraph(peak_kb_s, opened);
 }
 
 void ScreenCurves::BeginCurve(int colour) { graph::BeginCurve(colour); }

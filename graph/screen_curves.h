@@ -1,16 +1,15 @@
 #pragma once
 // The graph screen as a curve sink: the test run and the log analysis draw
 // through it; its state is the graph's own record.
-#include <optional>
 #include <string>
 
-#include "measure/curve_sink.h"
+#include "graph/curve_sink.h"
 
 namespace graph {
 
-class ScreenCurves final : public measure::CurveSink {
+class ScreenCurves final : public CurveSink {
  public:
-  std::optional<measure::GraphDate> OpenGraph(double peak_kb_s) override;
+  bool OpenGraph(double peak_kb_s, const host::clock::DateTime& opened) override;
   void BeginCurve(int colour) override;
   void PlotPassPoint(int spb, double rate_kb_s, int colour) override;
   void PlotCurvePoint(int spb, double rate_kb_s) override;

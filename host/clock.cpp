@@ -16,6 +16,7 @@ struct ClockState {
   // The virtual clock runs with the real one plus every wait it skipped, so
   // that a loop waiting on something other than SleepMs still ends.
   std::atomic<int64_t> skipped_ms{0};
+  std::atomic<uint64_t> real_waits{0};
 };
 ClockState clock_state;
 
@@ -67,6 +68,7 @@ void SleepMs(int ms) {
     clock_state.skipped_ms += ms;
     return;
   }
+  NoteRealWait();
   timespec ts{ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
   while (nanosleep(&ts, &ts) != 0) {
   }
@@ -74,5 +76,8 @@ void SleepMs(int ms) {
 
 void SetPauseClock(PauseClock clock) { clock_state.pause_clock = clock; }
 PauseClock CurrentPauseClock() { return clock_state.pause_clock.load(); }
+
+uint64_t RealWaitsMade() { return clock_state.real_waits.load(); }
+void NoteRealWait() { ++clock_state.real_waits; }
 
 }  // namespace host::clock

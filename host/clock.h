@@ -17,6 +17,7 @@ struct DateTime {
   int year = 1980, month = 1, day = 1;
   int day_of_week = 2;   // 0 = Sunday
   int hour = 0, minute = 0, second = 0, hundredths = 0;
+  friend bool operator==(const DateTime&, const DateTime&) = default;
 };
 DateTime Now();
 void SetFixedNow(const DateTime* fixed);  // nullptr: the local clock
@@ -33,5 +34,11 @@ void SleepMs(int ms);
 enum class PauseClock : uint8_t { Real, Virtual };
 void SetPauseClock(PauseClock clock);
 PauseClock CurrentPauseClock();
+
+// How many waits have passed on the real clock since the program started:
+// every SleepMs that slept and every other wait that let real time go by
+// (NoteRealWait), so that a test on the virtual clock can see none was made.
+uint64_t RealWaitsMade();
+void NoteRealWait();
 
 }  // namespace host::clock

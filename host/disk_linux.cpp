@@ -28,6 +28,7 @@
 
 #include "host/disk.h"
 #include "host/disk_linux.h"
+#include "host/stop_signals.h"
 
 namespace host::disk {
 namespace {
@@ -130,7 +131,9 @@ class LinuxDrive final : public Drive {
     while (got < bytes) {
       const ssize_t n = ::pread(fd_, into + got, bytes - got, static_cast<off_t>(offset + got));
       if (n < 0) {
-        if (errno == EINTR) continue;
+        // A read a signal cut short (a network or FUSE drive's) is made
+        // again, unless the signal ends the program.
+        if (errno == EINTR && !stop_signals::EndDue()) continue;
         return errno;
       }
       if (n == 0) break;

@@ -8,6 +8,7 @@
 
 #include "host/disk.h"
 #include "host/disk_linux.h"
+#include "host/stop_signals.h"
 
 namespace host::disk {
 namespace {
@@ -120,8 +121,11 @@ std::string DriveLetters() {
 
 uint16_t AbsoluteRead(uint8_t drive_number, uint64_t start, uint32_t count, uint8_t* buffer) {
   DriveEntry* entry = drive_number < kLetters ? FindDrive(static_cast<char>('A' + drive_number)) : nullptr;
-  if (entry != nullptr && entry->drive) return entry->drive->Read(start, count, buffer);
-  return kNotReady;
+  if (entry == nullptr || !entry->drive) return kNotReady;
+  const uint16_t code = entry->drive->Read(start, count, buffer);
+  // A read an ending signal cut short is no fault of the drive's.
+  if (code != 0) stop_signals::StopIfDue();
+  return code;
 }
 
 uint64_t DriveSizeSectors(uint8_t drive_number) {

@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <array>
@@ -25,6 +27,10 @@ namespace {
 constexpr std::array<int, 13> kFixedEndSignals = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2,  SIGALRM,
                                                   SIGPIPE, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSTKFLT};
 constexpr size_t kMaxEndSignals = kFixedEndSignals.size() + 33;  // and the real-time ones
+
+// How long an ending signal may wait for the program's own end before the
+// watchdog ends it (a read that hangs, a wait that does not look).
+constexpr int kEndWithinMs = 5000;
 
 constexpr std::array<int, 5> kCrashSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
@@ -55,6 +61,7 @@ struct SignalState {
   FallbackRestore fallback_restore = nullptr;
   bool installed = false;
   int wake_read_fd = -1;
+  pid_t watchdog_pid = 0;  // the process whose watchdog runs (a child has none)
   EndSignals end_signals;
   std::array<SavedAction, kMaxEndSignals> saved_actions;
   SavedAction saved_file_size_action;
@@ -108,6 +115,40 @@ void OpenSelfPipe() {
   signal_state.wake_write_fd = ends[1];
 }
 
+// The watchdog: the one place besides a handler that ends the process
+// without the program's own flow. A handler cannot end a read that the
+// kernel holds in a wait only a fatal signal breaks (a network or FUSE
+// drive's): the handled signal stays undelivered until the read returns.
+// This thread, which takes no signal itself, wakes at the first ending
+// signal's byte down the self-pipe and, should the process still be there
+// kEndWithinMs later, gives the terminal back and delivers the signal again
+// with its default action, which ends such a wait and the process.
+void* WatchForStuckEnd(void*) {
+  pollfd wake{signal_state.wake_read_fd, POLLIN, 0};
+  while (pending_signal == 0) poll(&wake, 1, -1);
+  const timespec bound{kEndWithinMs / 1000, (kEndWithinMs % 1000) * 1'000'000L};
+  clock_nanosleep(CLOCK_MONOTONIC, 0, &bound, nullptr);
+  if (signal_state.fallback_restore != nullptr) signal_state.fallback_restore();
+  EndBySignal(pending_signal);
+}
+
+// Started once in each process that installs the handlers, with every
+// signal blocked so that none is delivered to it.
+void StartWatchdog() {
+  SignalState& state = signal_state;
+  if (state.watchdog_pid == getpid() || state.wake_read_fd < 0) return;
+  sigset_t all, saved;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &saved);
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+  pthread_t thread;
+  if (pthread_create(&thread, &attributes, WatchForStuckEnd, nullptr) == 0) state.watchdog_pid = getpid();
+  pthread_attr_destroy(&attributes);
+  pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+}
+
 // An ending signal that came while the program ended has the last word, as
 // it would have had a moment earlier.
 void EndAsPendingSignal() {
@@ -121,6 +162,7 @@ void Install() {
   if (state.installed) return;
   SetLastWord(EndAsPendingSignal);
   OpenSelfPipe();
+  StartWatchdog();
   state.end_signals = ListEndSignals();
   sigset_t ending;
   sigemptyset(&ending);
@@ -206,6 +248,7 @@ void WaitMs(int timeout_ms) {
     StopIfDue();
     return;
   }
+  if (timeout_ms > 0) clock::NoteRealWait();
   const int64_t deadline_ms = clock::MonotonicMs() + timeout_ms;
   for (int64_t left_ms = timeout_ms; left_ms > 0; left_ms = deadline_ms - clock::MonotonicMs()) {
     StopIfDue();

@@ -5,12 +5,16 @@
 // note and stop the program; main runs the shutdown chain in the program's
 // own flow, then the process ends as the signal would have. A second ending signal that comes
 // before the first one's end is done (the program is stuck where nothing
-// looks, or the chain is) ends it at once, after the fallback restore.
+// looks, or the chain is) ends it at once, after the fallback restore; so
+// does a watchdog thread 5 s after the first one, should the program still
+// be there (a read the kernel holds, which only the signal's own default
+// action can end where the system lets it be ended at all).
 
 namespace host::stop_signals {
 
-// Installs the handlers; a signal ignored by whoever started the program
-// (nohup) stays ignored. Does nothing when they are in place already.
+// Installs the handlers, and starts the watchdog once in the process; a
+// signal ignored by whoever started the program (nohup) stays ignored.
+// Does nothing when they are in place already.
 void Install();
 // Puts back the actions that were there before Install.
 void Uninstall();

@@ -4,10 +4,9 @@
 
 #include "host/disk.h"
 #include "measure/interval_timer.h"
-#include "measure/measure_pause.h"
+#include "measure/measure_context.h"
 #include "measure/rate_curve.h"
 #include "measure/sector_reader.h"
-#include "measure/stop_key.h"
 
 namespace measure {
 
@@ -20,13 +19,15 @@ constexpr int kProbeStepSectors = 16;
 
 bool IsDiskette(uint8_t drive) { return drive < 2; }
 
-std::string DiskErrorLine(const char* step) { return std::string(step) + " DiskError = " + HexWord(DiskError); }
+std::string DiskErrorLine(const char* step, uint16_t disk_error) {
+  return std::string(step) + " DiskError = " + HexWord(disk_error);
+}
 
-// False, with the step's message, when the last read failed.
-bool ReadWentWell(uint8_t drive, const char* step, RunObserver& observer) {
-  if (DiskError == 0) return true;
+// False, with the step's message, when the read of disk_error failed.
+bool ReadWentWell(uint8_t drive, uint16_t disk_error, const char* step, RunObserver& observer) {
+  if (disk_error == 0) return true;
   TellOpenNotice(drive, observer);
-  observer.ShowLine(DiskErrorLine(step));
+  observer.ShowLine(DiskErrorLine(step, disk_error));
   return false;
 }
 }  // namespace
@@ -40,13 +41,15 @@ int CalibrationPasses(uint8_t drive, int passes) { return IsDiskette(drive) ? 1 
 
 int CalibrationSpan(uint8_t drive) { return IsDiskette(drive) ? kDisketteSpan : kDiskSpan; }
 
-bool DynaSynch(uint8_t drive, uint16_t passes_asked, int row, RunObserver& observer, int64_t& size_sectors,
-               int32_t& calibration_sector) {
+bool DynaSynch(uint8_t drive, uint16_t passes_asked, int row, MeasureContext& context, RunObserver& observer,
+               int64_t& size_sectors, int32_t& calibration_sector) {
   calibration_sector = 0;
   double best_ms = kStartBestMs;
   const int span = CalibrationSpan(drive);
   const int passes = CalibrationPasses(drive, passes_asked);
-  ProbeDrive(drive, 0, 1, row, observer, size_sectors);
+  // A failed probe stands until a read pair fails in its place: the first
+  // pair's check reports it even when the pair itself reads well.
+  uint16_t disk_error = ProbeDrive(drive, 0, 1, row, observer, size_sectors);
   const char letter = static_cast<char>('A' + drive);
   observer.CalibrationRowBegun(letter, passes);
   // Every block size up to MaxSec is read from sector 0.
@@ -64,14 +67,17 @@ bool DynaSynch(uint8_t drive, uint16_t passes_asked, int row, RunObserver& obser
 
   for (int pass = 1; pass <= passes; ++pass) {
     for (int sector = span - 1; sector >= 0; --sector) {
-      const uint32_t t0 = ReadTimer();
-      ReadSectors(drive, sector, 1);
-      ReadSectors(drive, 0, 1);
-      const uint32_t t1 = ReadTimer();
-      if (DiskError != 0) {
+      const uint32_t t0 = context.ReadTimer();
+      const uint16_t synch_error = ReadSectors(drive, sector, 1);
+      const uint16_t zero_error = ReadSectors(drive, 0, 1);
+      const uint32_t t1 = context.ReadTimer();
+      // The pair's later failure speaks for it.
+      if (zero_error != 0) disk_error = zero_error;
+      else if (synch_error != 0) disk_error = synch_error;
+      if (disk_error != 0) {
         TellOpenNotice(drive, observer);
         observer.EndLine();
-        observer.ShowLine(DiskErrorLine("DynaSynch"));
+        observer.ShowLine(DiskErrorLine("DynaSynch", disk_error));
         return false;
       }
       const double pair_ms = ElapsedMs(t0, t1);
@@ -82,9 +88,9 @@ bool DynaSynch(uint8_t drive, uint16_t passes_asked, int row, RunObserver& obser
         calibration_sector = sector;
       }
       observer.CalibrationPairRead(sector);
-      pause_ms(kPauseMs);
+      context.Pause(kPauseMs);
       observer.StepDone(step);
-      if (EscPressed()) {
+      if (context.stop.EscPressed()) {
         observer.EndLine();
         return false;
       }
@@ -99,13 +105,13 @@ namespace {
 // sector 0, which raises peak_kb_s to its rate; each read's failure is
 // reported under its own step name. step gets the timed read.
 bool Probe(uint8_t drive, int32_t calibration_sector, int32_t sectors, const char* synch_step,
-           const char* timed_step, RunObserver& observer, WorkStep& step, double& peak_kb_s) {
-  ReadSectors(drive, calibration_sector, 1);
-  if (!ReadWentWell(drive, synch_step, observer)) return false;
-  const uint32_t t0 = ReadTimer();
-  ReadSectors(drive, 0, static_cast<uint16_t>(sectors));
-  const uint32_t t1 = ReadTimer();
-  if (!ReadWentWell(drive, timed_step, observer)) return false;
+           const char* timed_step, const MeasureContext& context, RunObserver& observer, WorkStep& step,
+           double& peak_kb_s) {
+  if (!ReadWentWell(drive, ReadSectors(drive, calibration_sector, 1), synch_step, observer)) return false;
+  const uint32_t t0 = context.ReadTimer();
+  const uint16_t timed_error = ReadSectors(drive, 0, static_cast<uint16_t>(sectors));
+  const uint32_t t1 = context.ReadTimer();
+  if (!ReadWentWell(drive, timed_error, timed_step, observer)) return false;
   step.read_ms = TimedReadMs(t0, t1);
   step.sectors = sectors;
   peak_kb_s = std::max(peak_kb_s, RateKbS(sectors, step.read_ms));
@@ -115,21 +121,23 @@ bool Probe(uint8_t drive, int32_t calibration_sector, int32_t sectors, const cha
 }  // namespace
 
 bool GetMaxRate(uint8_t drive, uint16_t passes_asked, int row, int32_t calibration_sector, int32_t largest,
-                RunObserver& observer, double& peak_kb_s) {
+                MeasureContext& context, RunObserver& observer, double& peak_kb_s) {
   peak_kb_s = 1.0;
   const int passes = CalibrationPasses(drive, passes_asked);
   WorkStep step{StepKind::Probe, static_cast<char>('A' + drive), row, 1, passes, 0, 0, 1, 0};
   for (int pass = 1; pass <= passes; ++pass) {
     step.pass = pass;
     for (int32_t sectors = kProbeStepSectors; sectors < largest; sectors += kProbeStepSectors) {
-      if (!Probe(drive, calibration_sector, sectors, "GetMaxRate1", "GetMaxRate2", observer, step, peak_kb_s))
+      if (!Probe(drive, calibration_sector, sectors, "GetMaxRate1", "GetMaxRate2", context, observer, step,
+                 peak_kb_s))
         return false;
-      pause_ms(kPauseMs);
+      context.Pause(kPauseMs);
       observer.StepDone(step);
-      if (EscPressed()) return false;
+      if (context.stop.EscPressed()) return false;
     }
     // No pause follows the largest read.
-    if (!Probe(drive, calibration_sector, largest, "GetMaxRate3", "GetMaxRate4", observer, step, peak_kb_s))
+    if (!Probe(drive, calibration_sector, largest, "GetMaxRate3", "GetMaxRate4", context, observer, step,
+               peak_kb_s))
       return false;
     observer.StepDone(step);
   }
@@ -137,14 +145,15 @@ bool GetMaxRate(uint8_t drive, uint16_t passes_asked, int row, int32_t calibrati
   return true;
 }
 
-bool CalibrateDrive(const settings::TestDrive& entry, int row, RunObserver& observer, DriveCalibration& calibration) {
+bool CalibrateDrive(const settings::TestDrive& entry, int row, MeasureContext& context, RunObserver& observer,
+                    DriveCalibration& calibration) {
   const auto passes = static_cast<uint16_t>(entry.passes);
   calibration.stopped = false;
-  const bool done =
-      DynaSynch(entry.drive_number, passes, row, observer, calibration.size_sectors, calibration.calibration_sector) &&
-      GetMaxRate(entry.drive_number, passes, row, calibration.calibration_sector, MaxSec, observer,
-                 calibration.peak_kb_s);
-  calibration.stopped = !done && StopAsked();
+  const bool done = DynaSynch(entry.drive_number, passes, row, context, observer, calibration.size_sectors,
+                              calibration.calibration_sector) &&
+                    GetMaxRate(entry.drive_number, passes, row, calibration.calibration_sector, MaxSec, context,
+                               observer, calibration.peak_kb_s);
+  calibration.stopped = !done && context.stop.Asked();
   return done;
 }
 

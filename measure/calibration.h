@@ -8,6 +8,7 @@
 #include <string>
 
 #include "host/clock.h"
+#include "measure/measure_context.h"
 #include "measure/run_observer.h"
 #include "settings/run_settings.h"
 
@@ -34,10 +35,10 @@ struct DriveCalibration {
 // pairs (span sector, then sector 0; span 19 on A: and B: with one pass,
 // else 100). Gives the calibration sector, 0 to span - 1; 0 when no pair
 // took under 255 ms. False after a failed read, with "DynaSynch DiskError =
-// XXXX" shown, or when Esc stopped it (StopAsked()). Esc is looked for
-// after every pair.
-bool DynaSynch(uint8_t drive, uint16_t passes, int row, RunObserver& observer, int64_t& size_sectors,
-               int32_t& calibration_sector);
+// XXXX" shown, or when Esc stopped it (the context's stop key). Esc is
+// looked for after every pair. The pairs are timed on the context's clock.
+bool DynaSynch(uint8_t drive, uint16_t passes, int row, MeasureContext& context, RunObserver& observer,
+               int64_t& size_sectors, int32_t& calibration_sector);
 
 // The drive's peak rate in KB/s, at least 1.0: per pass eight timed reads
 // from sector 0 (16, 32, ..., 112 sectors, then largest), each after a read
@@ -45,7 +46,7 @@ bool DynaSynch(uint8_t drive, uint16_t passes, int row, RunObserver& observer, i
 // ("GetMaxRate1" to "GetMaxRate4") and DiskError shown, or when Esc
 // stopped it.
 bool GetMaxRate(uint8_t drive, uint16_t passes, int row, int32_t calibration_sector, int32_t largest,
-                RunObserver& observer, double& peak_kb_s);
+                MeasureContext& context, RunObserver& observer, double& peak_kb_s);
 
 // The passes and the read pairs of one pass that a drive's calibration
 // makes when passes are asked: A: and B: make one pass of 19 pairs.
@@ -54,7 +55,8 @@ int CalibrationSpan(uint8_t drive);
 
 // Both preparations of entry row (1-based) of the drive list; false when a
 // read failed, its message shown, or when Esc stopped them (stopped set).
-bool CalibrateDrive(const settings::TestDrive& entry, int row, RunObserver& observer, DriveCalibration& calibration);
+bool CalibrateDrive(const settings::TestDrive& entry, int row, MeasureContext& context, RunObserver& observer,
+                    DriveCalibration& calibration);
 
 // Four upper-case hex digits, most significant first.
 std::string HexWord(uint16_t value);

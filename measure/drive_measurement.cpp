@@ -1,28 +1,23 @@
 #include "measure/drive_measurement.h"
 
 #include <algorithm>
-#include <optional>
 #include <string>
 
 #include "host/clock.h"
 #include "host/disk.h"
 #include "host/utc_offset.h"
 #include "measure/calibration.h"
-#include "measure/figure_marks.h"
 #include "measure/interval_timer.h"
-#include "measure/measure_pause.h"
+#include "measure/measure_context.h"
 #include "measure/rate_curve.h"
 #include "measure/rate_statistics.h"
 #include "measure/sector_reader.h"
-#include "measure/stop_key.h"
 
 namespace measure {
 
 namespace {
 constexpr double kSequentialHeadroom = 1.25;
 constexpr double kRepeatHeadroom = 1.15;
-constexpr int kFirstCurveColour = 10;   // light green, then cyan, red, magenta, yellow
-constexpr int kLastCurveColour = 15;    // white for the sixth drive and all later ones
 
 // Where the reads of one drive stand. The synch sector keeps its distance to
 // the read position: both move together, by the block in Sequential mode
@@ -43,19 +38,19 @@ struct DriveRun {
 // nothing but the request stands between them.
 void NoteReach(DriveRun& run, int64_t start, uint16_t count) { run.read_end = std::max(run.read_end, start + count); }
 
-// An untimed read of the measurement.
-void ReadAt(DriveRun& run, int64_t start, uint16_t count) {
+// An untimed read of the measurement; gives its error code.
+uint16_t ReadAt(DriveRun& run, int64_t start, uint16_t count) {
   NoteReach(run, start, count);
-  ReadSectors(run.drive, start, count);
+  return ReadSectors(run.drive, start, count);
 }
 
-// After a failed read: clears DiskError and moves both positions on. False
-// when the drive is to be given up: the next reads of count sectors would
-// run past its end, or too many reads have failed in a row.
-bool SkipAhead(DriveRun& run, int count, RunObserver& observer) {
+// After a read that failed with disk_error: keeps the code and moves both
+// positions on. False when the drive is to be given up: the next reads of
+// count sectors would run past its end, or too many reads have failed in a
+// row.
+bool SkipAhead(DriveRun& run, uint16_t disk_error, int count, RunObserver& observer) {
   TellOpenNotice(run.drive, observer);
-  run.last_error = DiskError;
-  DiskError = 0;
+  run.last_error = disk_error;
   ++run.failures_in_row;
   run.read_position += kSkipSectors;
   run.synch_sector += kSkipSectors;
@@ -66,28 +61,26 @@ bool SkipAhead(DriveRun& run, int count, RunObserver& observer) {
 // One pass at SPB spb: the synch read, the timed read, the repeats after
 // failures. Gives the time of the last, successful attempt; false when the
 // drive is given up.
-bool TimedPass(DriveRun& run, int spb, RunObserver& observer, double& elapsed_ms) {
+bool TimedPass(DriveRun& run, int spb, const MeasureContext& context, RunObserver& observer, double& elapsed_ms) {
   const auto count = static_cast<uint16_t>(spb);
-  ReadAt(run, run.synch_sector, 1);
-  while (DiskError != 0) {
-    if (!SkipAhead(run, spb, observer)) return false;
-    ReadAt(run, run.synch_sector, 1);
-  }
+  for (uint16_t synch_error = ReadAt(run, run.synch_sector, 1); synch_error != 0;
+       synch_error = ReadAt(run, run.synch_sector, 1))
+    if (!SkipAhead(run, synch_error, spb, observer)) return false;
   run.failures_in_row = 0;
 
-  uint32_t t0 = ReadTimer();
-  ReadSectors(run.drive, run.read_position, count);
-  uint32_t t1 = ReadTimer();
+  uint32_t t0 = context.ReadTimer();
+  uint16_t timed_error = ReadSectors(run.drive, run.read_position, count);
+  uint32_t t1 = context.ReadTimer();
   NoteReach(run, run.read_position, count);
   if (run.sequential) {
     run.synch_sector += spb;
     run.read_position += spb;
   }
-  while (DiskError != 0) {
-    if (!SkipAhead(run, spb, observer)) return false;
-    t0 = ReadTimer();
-    ReadSectors(run.drive, run.read_position, count);
-    t1 = ReadTimer();
+  while (timed_error != 0) {
+    if (!SkipAhead(run, timed_error, spb, observer)) return false;
+    t0 = context.ReadTimer();
+    timed_error = ReadSectors(run.drive, run.read_position, count);
+    t1 = context.ReadTimer();
     NoteReach(run, run.read_position, count);
   }
   run.failures_in_row = 0;
@@ -95,19 +88,12 @@ bool TimedPass(DriveRun& run, int spb, RunObserver& observer, double& elapsed_ms
   return true;
 }
 
-int CurveColour(int row) { return std::min(row + kFirstCurveColour - 1, kLastCurveColour); }
-
 // The drive's curve stays as far as it got; it gets no averages and no log
 // record, since a test of fewer than all block sizes is no result.
-void ReportGivenUp(const DriveRun& run, int spb, const std::string& tag, int row, const MeasureSeams& seams,
-                   DriveResult& result) {
+void ReportGivenUp(const DriveRun& run, int spb, const MeasureSeams& seams, DriveResult& result) {
   result.given_up = {spb, run.read_position, run.at_drive_end, run.last_error};
   seams.observer.DriveGivenUp(result);
-  CurveSink& curves = seams.curves;
-  curves.BeginCurve(CurveColour(row));
-  curves.DrawLegendText(row, result.drive.letter,
-                        settings::Cut(tag + "no result: reads failed at " + std::to_string(spb) + " SPB",
-                                      settings::kMaxComment));
+  seams.events.ReadsFailed(result);
 }
 
 // The record's comment gets the mode tag in front, and the record the
@@ -125,13 +111,12 @@ void KeepTaggedEntry(const std::string& tag, const DriveCalibration& calibration
 }
 
 // One drive's measurement under way: where its reads stand and what it
-// draws and tells.
+// tells.
 struct DriveMeasure {
   const MeasurePlan& plan;
   const MeasureSeams& seams;
   const DriveCalibration& calibration;
   int row = 0;
-  int colour = 0;
   int passes = 0;
   std::string tag;
   DriveRun run;
@@ -149,17 +134,17 @@ PassEnd MeasurePass(DriveMeasure& m, int spb, int pass, DriveResult& result) {
     m.run.synch_sector = m.calibration.calibration_sector;
   }
   double elapsed_ms = 0;
-  if (!TimedPass(m.run, spb, m.seams.observer, elapsed_ms)) {
+  if (!TimedPass(m.run, spb, m.seams.context, m.seams.observer, elapsed_ms)) {
     KeepTaggedEntry(m.tag, m.calibration, m.run, result);
-    ReportGivenUp(m.run, spb, m.tag, m.row, m.seams, result);
+    ReportGivenUp(m.run, spb, m.seams, result);
     return PassEnd::GivenUp;
   }
-  if (m.plan.live_pass_points) m.seams.curves.PlotPassPoint(spb, RateKbS(spb, elapsed_ms), m.colour);
+  m.seams.events.PassTimed(spb, RateKbS(spb, elapsed_ms));
   result.pass_times_ms[static_cast<size_t>(spb - 1)].push_back(elapsed_ms);
-  pause_ms(kPassPauseMs);
-  const bool sweeps = m.plan.order == host::PassOrder::Sweep;
+  m.seams.context.Pause(kPassPauseMs);
+  const bool sweeps = m.plan.order == measure::PassOrder::Sweep;
   m.seams.observer.StepDone({StepKind::Pass, result.drive.letter, m.row, pass, m.passes, spb, elapsed_ms, 1, spb, sweeps});
-  if (!EscPressed()) return PassEnd::Read;
+  if (!m.seams.context.stop.EscPressed()) return PassEnd::Read;
   result.stopped = true;
   return PassEnd::Stopped;
 }
@@ -167,7 +152,7 @@ PassEnd MeasurePass(DriveMeasure& m, int spb, int pass, DriveResult& result) {
 // The time of spb from its passes so far: their mean or their median.
 double BlockTimeMs(const DriveResult& result, int spb) {
   const std::vector<double>& pass_times_ms = result.pass_times_ms[static_cast<size_t>(spb - 1)];
-  if (result.statistic == host::PassStatistic::Median) return MedianMs(pass_times_ms);
+  if (result.statistic == settings::PassStatistic::Median) return MedianMs(pass_times_ms);
   double pass_time_ms = 0;
   for (const double t : pass_times_ms) pass_time_ms += t;
   return pass_time_ms / static_cast<double>(pass_times_ms.size());
@@ -180,7 +165,7 @@ bool MeasureByBlock(DriveMeasure& m, DriveResult& result) {
     for (int pass = 1; pass <= m.passes; ++pass)
       if (MeasurePass(m, spb, pass, result) != PassEnd::Read) return false;
     result.curve.time_ms[static_cast<size_t>(spb - 1)] = BlockTimeMs(result, spb);
-    m.seams.curves.PlotCurvePoint(spb, result.curve.Rate(spb));
+    m.seams.events.BlockDone(spb, result.curve.Rate(spb));
   }
   return true;
 }
@@ -196,20 +181,19 @@ bool MeasureBySweep(DriveMeasure& m, DriveResult& result) {
       result.curve.time_ms[static_cast<size_t>(spb - 1)] = BlockTimeMs(result, spb);
       rates_kb_s[static_cast<size_t>(spb - 1)] = result.curve.Rate(spb);
     }
-    m.seams.curves.RedrawCurve(m.colour, rates_kb_s);
+    m.seams.events.CurveChanged(rates_kb_s);
   }
   return true;
 }
 
-// Measures entry row (1-based) of the plan on the open graph into result,
-// which already carries the test's date.
+// Measures entry row (1-based) of the plan into result, which already
+// carries the moment the run began.
 void MeasureDrive(const MeasurePlan& plan, int row, const DriveCalibration& calibration, const MeasureSeams& seams,
                   DriveResult& result) {
-  CurveSink& curves = seams.curves;
   result.drive = plan.drives[static_cast<size_t>(row - 1)];
   const char letter = result.drive.letter;
   const bool sequential = plan.read_mode == settings::ReadMode::Sequential;
-  DriveMeasure m{plan, seams, calibration, row, CurveColour(row), 0, sequential ? "(S) " : "(R) ", {}};
+  DriveMeasure m{plan, seams, calibration, row, 0, ModeTag(plan.read_mode), {}};
   const int64_t size_sectors = calibration.size_sectors;
   m.run.drive = result.drive.drive_number;
   m.run.size_sectors = size_sectors;
@@ -224,11 +208,11 @@ void MeasureDrive(const MeasurePlan& plan, int row, const DriveCalibration& cali
   result.statistic = plan.statistic;
   result.order = plan.order;
   result.size_sectors = size_sectors;
-  curves.BeginCurve(m.colour);
+  seams.events.DriveBegun(row, letter);
   result.drive.passes = PassesThatFit(result.drive.passes, size_sectors);
   m.passes = result.drive.passes;
   seams.observer.MeasuringBegun(row, m.passes);
-  const bool measured = plan.order == host::PassOrder::Sweep ? MeasureBySweep(m, result) : MeasureByBlock(m, result);
+  const bool measured = plan.order == measure::PassOrder::Sweep ? MeasureBySweep(m, result) : MeasureByBlock(m, result);
   if (!measured) return;
 
   // The sums in block order, pass by pass, whichever order made them.
@@ -243,12 +227,9 @@ void MeasureDrive(const MeasurePlan& plan, int row, const DriveCalibration& cali
   result.total_time_ms = total_time_ms;
   result.averages = ComputeAverages(sums, total_time_ms, m.passes);
   result.total_bytes = TotalBytes(sums, m.passes);
-  curves.LabelCurveEnd(letter);
-  curves.BeginCurve(m.colour);
-  curves.DrawAverageMark(row, result.averages.linear_kb_s);
   KeepTaggedEntry(m.tag, calibration, m.run, result);
-  curves.DrawLegendText(row, letter, LegendComment(result));
   result.completed = true;
+  seams.events.DriveDone(result);
 }
 
 double HighestPeak(const std::vector<DriveCalibration>& calibrations) {
@@ -257,6 +238,8 @@ double HighestPeak(const std::vector<DriveCalibration>& calibrations) {
   return highest_kb_s;
 }
 }  // namespace
+
+const char* ModeTag(settings::ReadMode mode) { return mode == settings::ReadMode::Sequential ? "(S) " : "(R) "; }
 
 int32_t PassesThatFit(int32_t passes, int64_t size_sectors) {
   if (static_cast<int64_t>(passes) * kSectorsPerPass > size_sectors)
@@ -279,13 +262,12 @@ bool MeasureDrives(const MeasurePlan& plan, const std::vector<DriveCalibration>&
   results.clear();
   const bool sequential = plan.read_mode == settings::ReadMode::Sequential;
   const double scaled_peak_kb_s = HighestPeak(calibrations) * (sequential ? kSequentialHeadroom : kRepeatHeadroom);
-  const std::optional<GraphDate> date = seams.curves.OpenGraph(scaled_peak_kb_s);
-  if (!date) return false;
+  const host::clock::DateTime run_begun = host::clock::Now();
+  if (!seams.events.RunBegun(scaled_peak_kb_s, run_begun)) return false;
   const size_t drives = std::min(plan.drives.size(), calibrations.size());
   for (size_t j = 0; j < drives; ++j) {
     DriveResult& result = results.emplace_back();
-    result.date_text = date->date_text;
-    result.time_text = date->time_text;
+    result.run_begun = run_begun;
     MeasureDrive(plan, static_cast<int>(j + 1), calibrations[j], seams, result);
     seams.outputs.DriveFinished(result);
     if (result.stopped) break;

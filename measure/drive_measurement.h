@@ -1,14 +1,16 @@
 #pragma once
-// The measurement proper: the graph opened at the highest peak rate, then
+// The measurement proper: the run begun at the highest peak rate, then
 // every drive of the list timed at 1 to 127 sectors per block, its curve
-// drawn as it grows, its averages in the legend, and its record handed on.
+// told as it grows and its averages when it is done, and its record handed
+// on.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "measure/calibration.h"
-#include "measure/curve_sink.h"
 #include "measure/drive_result.h"
+#include "measure/measure_events.h"
+#include "measure/measure_context.h"
 #include "measure/run_observer.h"
 #include "measure/run_progress.h"
 #include "settings/run_settings.h"
@@ -25,10 +27,13 @@ constexpr int kPassPauseMs = 20;
 struct MeasurePlan {
   std::vector<settings::TestDrive> drives;
   settings::ReadMode read_mode = settings::ReadMode::Repeat;
-  host::PassStatistic statistic = host::PassStatistic::Mean;
-  host::PassOrder order = host::PassOrder::Block;
-  bool live_pass_points = false;
+  settings::PassStatistic statistic = settings::PassStatistic::Mean;
+  measure::PassOrder order = measure::PassOrder::Block;
 };
+
+// The mode tag the record's comment gets in front: "(S) " for Sequential,
+// "(R) " for Repeat.
+const char* ModeTag(settings::ReadMode mode);
 
 // Where each drive's record goes as soon as the drive is done (given up or
 // not), before the next drive is begun.
@@ -38,11 +43,14 @@ class MeasureOutputs {
   virtual void DriveFinished(const DriveResult& result) = 0;
 };
 
-// The three seams of a run, all owned by the program.
+// The three seams of a run, all owned by the program, and the run's
+// measurement context (its clock, pause and stop key). The events go to the
+// run's graph, the records to the outputs, the progress to the observer.
 struct MeasureSeams {
-  CurveSink& curves;
+  MeasureEvents& events;
   MeasureOutputs& outputs;
   RunObserver& observer;
+  MeasureContext& context;
 };
 
 // Small drives cannot hold the asked passes: as many whole passes of 8,128
@@ -54,8 +62,8 @@ int32_t PassesThatFit(int32_t passes, int64_t size_sectors);
 std::vector<DriveWork> WorkOfRun(const MeasurePlan& plan);
 
 // calibrations: what the calibration found for each drive of the plan, in
-// its order. Returns false, having read nothing, when the graph did not
-// open; otherwise the graph stays open and results holds one record per
+// its order. Returns false, having read nothing, when the run could not be
+// shown (RunBegun said so); otherwise results holds one record per
 // drive, in list order, up to the one Esc stopped (stopped set; Esc is
 // looked for in the pause after every pass). Each record's entry carries
 // the passes as made (a small drive lowers them) and the tagged comment.

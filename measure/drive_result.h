@@ -1,15 +1,15 @@
 #pragma once
 // What the measurement of one drive gives: everything an output (the test
 // log, and any other) needs to show the test, with no look back into the
-// settings or the graph.
+// settings or the graph, and nothing the graph made.
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "host/clock.h"
-#include "host/pass_order.h"
-#include "host/pass_statistic.h"
+#include "measure/pass_order.h"
+#include "settings/pass_statistic.h"
 #include "measure/rate_curve.h"
 #include "settings/run_settings.h"
 
@@ -20,7 +20,7 @@ struct GiveUp {
   int spb = 0;                 // the block size being measured
   int64_t near_sector = 0;     // the read position then
   bool at_drive_end = false;   // the reads failed up to the drive's end, else too many in a row
-  uint16_t last_error = 0;     // DiskError of the last failed read
+  uint16_t last_error = 0;     // the error code of the last failed read
 };
 
 struct DriveResult {
@@ -33,13 +33,12 @@ struct DriveResult {
   double total_time_ms = 0;   // every timed read of every pass
   uint64_t total_bytes = 0;
   RateAverages averages{};
-  // The texts of the graph's date line, which date the test:
-  // "Test Date: Friday  1/5/124" and "  09:07:03".
-  std::string date_text;
-  std::string time_text;
+  // The local date and time the run began (its graph opened), which date
+  // the test: every drive of a run keeps the same; each output formats it.
+  host::clock::DateTime run_begun{};
   settings::ReadMode read_mode = settings::ReadMode::Repeat;
-  host::PassStatistic statistic = host::PassStatistic::Mean;
-  host::PassOrder order = host::PassOrder::Block;   // passes made block by block, or as sweeps
+  settings::PassStatistic statistic = settings::PassStatistic::Mean;
+  measure::PassOrder order = measure::PassOrder::Block;   // passes made block by block, or as sweeps
   bool cached = false;        // the reads came through the system's cache
   // The device or image file behind the letter, its size as the calibration
   // found it, and its own logical sector (an image file's is 512); the

@@ -1,12 +1,13 @@
 #include "measure/figure_marks.h"
 
 #include "host/disk.h"
-#include "settings/run_settings.h"
 
 namespace measure {
 namespace {
 
 bool LargeSectors(const DriveResult& result) { return result.logical_sector_bytes > host::disk::kSectorBytes; }
+
+}  // namespace
 
 std::string CacheAndHoleMarks(const DriveResult& result) {
   std::string marks;
@@ -15,18 +16,11 @@ std::string CacheAndHoleMarks(const DriveResult& result) {
   return marks;
 }
 
-// "4K" for 4096 bytes; a size that is not whole kilobytes in bytes.
-std::string ShortSectorSize(uint32_t bytes) {
-  return bytes % 1024 == 0 ? std::to_string(bytes / 1024) + "K" : std::to_string(bytes) + "B";
-}
-
-}  // namespace
-
-const char* StatisticName(host::PassStatistic statistic) {
+const char* StatisticName(settings::PassStatistic statistic) {
   switch (statistic) {
-    case host::PassStatistic::Median:
+    case settings::PassStatistic::Median:
       return "median";
-    case host::PassStatistic::Mean:
+    case settings::PassStatistic::Mean:
       break;
   }
   return "mean";
@@ -35,8 +29,8 @@ const char* StatisticName(host::PassStatistic statistic) {
 std::string DriveLineWords(const DriveResult& result) {
   std::string words;
   auto add = [&words](const std::string& said) { words += (words.empty() ? "" : "; ") + said; };
-  if (result.statistic == host::PassStatistic::Median) add("median of passes");
-  if (result.order == host::PassOrder::Sweep) add("passes made as sweeps");
+  if (result.statistic == settings::PassStatistic::Median) add("median of passes");
+  if (result.order == measure::PassOrder::Sweep) add("passes made as sweeps");
   if (result.cached) add("read through the system cache");
   if (result.holes) add("image with holes read as zeros");
   // Such a drive moves whole sectors of its own: a block of 1 to 8 sectors
@@ -51,17 +45,6 @@ std::string FigureMarks(const DriveResult& result) {
   std::string marks = CacheAndHoleMarks(result);
   if (LargeSectors(result)) marks += " [" + std::to_string(result.logical_sector_bytes) + "-byte sectors]";
   return marks;
-}
-
-std::string LegendMarks(const DriveResult& result) {
-  std::string marks = CacheAndHoleMarks(result);
-  if (LargeSectors(result)) marks += " [" + ShortSectorSize(result.logical_sector_bytes) + "]";
-  return marks;
-}
-
-std::string LegendComment(const DriveResult& result) {
-  const std::string marks = LegendMarks(result);
-  return settings::Cut(result.drive.comment, settings::kMaxComment - marks.size()) + marks;
 }
 
 }  // namespace measure

@@ -2,8 +2,7 @@
 // What every output says of a drive whose figures are not the drive's own
 // (read through the system's cache, holes where it was read, sectors larger
 // than the 512 bytes a block counts), and of a curve made of medians: in
-// words on the log's drive line, as short marks on the legend row and the
-// summary line.
+// words on the log's drive line, as short marks on the summary line.
 #include <string>
 
 #include "measure/drive_result.h"
@@ -11,7 +10,7 @@
 namespace measure {
 
 // "mean" or "median", as the results file and the summary line name it.
-const char* StatisticName(host::PassStatistic statistic);
+const char* StatisticName(settings::PassStatistic statistic);
 
 // After "Testing drive volume C: ": "median of passes", "passes made as
 // sweeps", "read through the system cache", "image with holes read as
@@ -24,12 +23,8 @@ std::string DriveLineWords(const DriveResult& result);
 // the summary line; empty when none does.
 std::string FigureMarks(const DriveResult& result);
 
-// The same marks in the legend's little room: the sector size as " [4K]".
-std::string LegendMarks(const DriveResult& result);
-
-// The legend row's comment (and the saved picture's): the comment as
-// logged, cut where it must be to leave room for the marks within the
-// comment's 50 characters.
-std::string LegendComment(const DriveResult& result);
+// " [cached]" and " [holes]", those that apply: the marks every short form
+// (the summary line's, the graph's) begins with.
+std::string CacheAndHoleMarks(const DriveResult& result);
 
 }  // namespace measure

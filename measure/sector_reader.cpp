@@ -1,6 +1,6 @@
-// Whole-sector reads below the file system, the shared error code of the
-// last failed read, and the drive probe that tells the run's observer of a
-// drive before its calibration.
+// Whole-sector reads below the file system, each giving its error code, and
+// the drive probe that tells the run's observer of a drive before its
+// calibration.
 #include "measure/sector_reader.h"
 
 #include <cmath>
@@ -11,8 +11,6 @@
 #include "measure/rate_curve.h"
 
 namespace measure {
-
-uint16_t DiskError = 0;
 
 namespace {
 
@@ -53,14 +51,11 @@ void TellOpenNotice(uint8_t drive, RunObserver& observer) {
 }
 
 // The caller's two timer readings stand right around this call, so it does
-// no more than hand the request on and note a failure.
-void ReadSectors(uint8_t drive, int64_t start, uint16_t count) {
-  if (start < 0 || count > MaxSec || read_buffer.data == nullptr) [[unlikely]] {
-    DiskError = start < 0 ? disk::kSectorNotFound : disk::kBadRequest;
-    return;
-  }
-  const uint16_t code = disk::AbsoluteRead(drive, static_cast<uint64_t>(start), count, read_buffer.data);
-  if (code != 0) [[unlikely]] DiskError = code;
+// no more than hand the request on and give its code back.
+uint16_t ReadSectors(uint8_t drive, int64_t start, uint16_t count) {
+  if (start < 0 || count > MaxSec || read_buffer.data == nullptr) [[unlikely]]
+    return start < 0 ? disk::kSectorNotFound : disk::kBadRequest;
+  return disk::AbsoluteRead(drive, static_cast<uint64_t>(start), count, read_buffer.data);
 }
 
 int64_t SizeFromBootSector(const uint8_t* boot_sector, uint64_t device_sectors) {
@@ -118,20 +113,19 @@ std::string CachedNoticeText(char letter) {
   return std::string("Drive ") + letter + ": is read through the system's cache: its figures are not the drive's.";
 }
 
-void ProbeDrive(uint8_t drive, int64_t start, uint16_t count, int row, RunObserver& observer, int64_t& size_sectors) {
+uint16_t ProbeDrive(uint8_t drive, int64_t start, uint16_t count, int row, RunObserver& observer,
+                    int64_t& size_sectors) {
   // A drive that cannot be opened says why on its own progress row, not
   // wherever the cursor happens to stand now.
   const std::string open_notice = disk::TakeOpenNotice(drive);
 
   std::memset(probe_buffer, 0, sizeof probe_buffer);
-  if (start < 0 || count > 1) {
-    DiskError = disk::kBadRequest;  // the probe buffer holds one sector
-  } else {
-    const uint16_t code = disk::AbsoluteRead(drive, static_cast<uint64_t>(start), count, probe_buffer);
-    if (code != 0) DiskError = code;
-  }
+  const uint16_t code = start < 0 || count > 1 ? disk::kBadRequest   // the probe buffer holds one sector
+                                               : disk::AbsoluteRead(drive, static_cast<uint64_t>(start), count,
+                                                                    probe_buffer);
   size_sectors = SizeFromBootSector(probe_buffer, disk::DriveSizeSectors(drive));
   observer.DriveProbed({static_cast<char>('A' + drive), row, size_sectors, open_notice});
+  return code;
 }
 
 }  // namespace measure

@@ -1,6 +1,6 @@
 #pragma once
-// Whole-sector reads of a drive below the file system, the shared error code
-// of the last failed read, and the drive probe.
+// Whole-sector reads of a drive below the file system, each giving its own
+// error code, and the drive probe.
 #include <cstdint>
 #include <string>
 
@@ -8,22 +8,20 @@
 
 namespace measure {
 
-// 0, or the DOS-form code of the last failed read (high byte BIOS status,
-// low byte DOS error). A good read leaves it as it is: callers clear it
-// before a read whose outcome they want to know.
-extern uint16_t DiskError;
-
 // The read buffer of one test run: MaxSec sectors, aligned for direct I/O.
 bool TakeReadBuffer();
 void ReleaseReadBuffer();
 
 // Reads count sectors from start of drive (0 = A:) into the read buffer.
-void ReadSectors(uint8_t drive, int64_t start, uint16_t count);
+// Gives 0, or the read's DOS-form error code (high byte BIOS status, low
+// byte DOS error).
+[[nodiscard]] uint16_t ReadSectors(uint8_t drive, int64_t start, uint16_t count);
 
 // Reads the boot sector (callers pass start 0, count 1), sets size_sectors
 // and tells the observer of the drive (row 1 for the first drive of the
-// list), with the notice of a drive that cannot be opened.
-void ProbeDrive(uint8_t drive, int64_t start, uint16_t count, int row, RunObserver& observer, int64_t& size_sectors);
+// list), with the notice of a drive that cannot be opened. Gives the read's
+// error code, as ReadSectors does.
+[[nodiscard]] uint16_t ProbeDrive(uint8_t drive, int64_t start, uint16_t count, int row, RunObserver& observer, int64_t& size_sectors);
 
 // After a failed read: a drive that cannot be opened gets one clear line
 // (path, reason, what to do) through the observer, once.

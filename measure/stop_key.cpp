@@ -5,19 +5,12 @@
 
 namespace measure {
 
-namespace {
-bool stop_asked = false;
-}  // namespace
-
-bool EscPressed() {
+bool StopKey::EscPressed() {
   namespace con = pc::con;
-  while (!stop_asked && con::KeyPressed()) {
-    if (con::ReadKeyPress().ascii == pc::keys::kEscKey) stop_asked = true;
+  while (!asked_ && con::KeyPressed()) {
+    if (con::ReadKeyPress().ascii == pc::keys::kEscKey) asked_ = true;
   }
-  return stop_asked;
+  return asked_;
 }
-
-bool StopAsked() { return stop_asked; }
-void ClearStop() { stop_asked = false; }
 
 }  // namespace measure

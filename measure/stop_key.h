@@ -1,13 +1,18 @@
 #pragma once
 // Esc stops a running test. It is looked for between reads (never between
 // the two timer readings of a timed read), in the pauses that follow them.
+// Each run has its own: a new run has not been stopped.
 namespace measure {
 
-// True, and from then on StopAsked(), when Esc is waiting; other keys
-// typed meanwhile are dropped.
-bool EscPressed();
-bool StopAsked();
-// A new run has not been stopped.
-void ClearStop();
+class StopKey {
+ public:
+  // True, and from then on Asked(), when Esc is waiting; other keys typed
+  // meanwhile are dropped.
+  bool EscPressed();
+  bool Asked() const { return asked_; }
+
+ private:
+  bool asked_ = false;
+};
 
 }  // namespace measure

@@ -1,6 +1,7 @@
 #include "pc/display.h"
 
 #include "host/clock.h"
+#include "pc/key_read_clock.h"
 #include "pc/virtual_pc.h"
 
 namespace pc::display {
@@ -29,10 +30,24 @@ Display& UnseenDisplay() {
 void Attach(Display* display) { machine.display = display; }
 Display& Attached() { return machine.display != nullptr ? *machine.display : UnseenDisplay(); }
 
-void Present(bool force) { Attached().Present(force); }
+// Showing, sounding and snapping are the display's time, not the program's
+// work; a poll is a wait of whoever called it.
+void Present(bool force) {
+  const key_read_clock::ShowingWait showing;
+  Attached().Present(force);
+}
 void Poll(int timeout_ms) { Attached().Poll(timeout_ms); }
-void WaitRetrace() { Attached().WaitRetrace(); }
-void Tone(int frequency_hz, int duration_ms) { Attached().Tone(frequency_hz, duration_ms); }
-void Snap() { Attached().Snap(); }
+void WaitRetrace() {
+  const key_read_clock::ShowingWait showing;
+  Attached().WaitRetrace();
+}
+void Tone(int frequency_hz, int duration_ms) {
+  const key_read_clock::ShowingWait showing;
+  Attached().Tone(frequency_hz, duration_ms);
+}
+void Snap() {
+  const key_read_clock::ShowingWait showing;
+  Attached().Snap();
+}
 
 }  // namespace pc::display

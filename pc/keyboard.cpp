@@ -5,6 +5,7 @@
 
 #include "host/clock.h"
 #include "pc/display.h"
+#include "pc/key_read_clock.h"
 #include "pc/virtual_pc.h"
 
 namespace pc::keyboard {
@@ -26,6 +27,8 @@ void TypeNext() {
   ++Script().next_key;
 }
 
+bool TypeAheadIsStale() { return key_read_clock::WorkSinceKeyReadMs() > key_read_clock::kStaleKeysAfterWorkMs; }
+
 void TypeDueKeys() {
   while (NextIsTimed() && host::clock::MonotonicMs() >= NextDueMs()) {
     Script().last_typed_ms = NextDueMs();
@@ -38,6 +41,7 @@ void SetScript(std::vector<pc::keys::ScriptKey> keys) {
   Script().keys = std::move(keys);
   Script().next_key = 0;
   Script().last_typed_ms = host::clock::MonotonicMs();
+  key_read_clock::NoteKeyRead();  // the work before the first key is timed from here
 }
 
 void Pump(int timeout_ms) {
@@ -68,6 +72,7 @@ uint8_t TakeKey() {
   const uint8_t code = machine.keys.front();
   machine.keys.pop_front();
   if (machine.paste_keys > 0) --machine.paste_keys;
+  key_read_clock::NoteKeyRead();
   return code;
 }
 
@@ -78,12 +83,14 @@ bool KeyWaiting() {
 
 void Flush() {
   Pump(0);
+  if (!TypeAheadIsStale()) return;
   machine.keys.clear();
   machine.paste_keys = 0;
 }
 
 void FlushKeepingPaste() {
   Pump(0);
+  if (!TypeAheadIsStale()) return;
   if (machine.paste_keys > machine.keys.size()) machine.paste_keys = machine.keys.size();
   machine.keys.resize(machine.paste_keys);
 }

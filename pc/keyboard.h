@@ -22,11 +22,14 @@ struct KeysExhausted {};
 // here, when the program waits. Throws KeysExhausted when none can come.
 uint8_t TakeKey();
 bool KeyWaiting();
+
+// A flush discards the keys typed ahead only after a stretch of the
+// program's own work (pc/key_read_clock.h).
 void Flush();
 // Flush, but a paste's keys waiting at the front of the queue stay: a paste
-// is typed whole into a line even where type-ahead is flushed before each
-// key.
+// is typed whole into a line even after the program's work.
 void FlushKeepingPaste();
+
 
 // Puts host key codes into the queue (front-ends call this); a paste's
 // codes are marked as such.

@@ -5,6 +5,7 @@
 #include "host/clock.h"
 #include "pc/display.h"
 #include "pc/key_codes.h"
+#include "pc/key_read_clock.h"
 #include "pc/keyboard.h"
 #include "pc/virtual_pc.h"
 
@@ -177,6 +178,14 @@ std::string ReadLine(size_t max_length) {
 }
 
 void Delay(int ms) {
+  // A front-end that waits for its input in real time would make the wait
+  // real; the unseen and headless ones wait on the pause clock already.
+  if (host::clock::CurrentPauseClock() == host::clock::PauseClock::Virtual && display::Attached().RealTime()) {
+    display::Present(false);
+    keyboard::Pump(0);
+    host::clock::SleepMs(ms);
+    return;
+  }
   const int64_t deadline = host::clock::MonotonicMs() + ms;
   display::Present(false);
   for (int64_t now = host::clock::MonotonicMs(); now < deadline; now = host::clock::MonotonicMs())
@@ -184,6 +193,7 @@ void Delay(int ms) {
 }
 
 void CosmeticDelay(int ms) {
+  const key_read_clock::ShowingWait pacing;
   if (!display::Attached().RealTime()) {
     keyboard::Pump(0);
     return;

@@ -67,7 +67,10 @@ void FlushTypeAhead();
 // Reads a line with echo; Backspace erases; Enter ends it (not stored).
 std::string ReadLine(size_t max_length = 255);
 
-// Real-time wait, as a timed measurement pause needs.
+// Real-time wait, as a timed measurement pause needs; the keys that come
+// meanwhile are taken. On the virtual pause clock it takes no time in any
+// front-end: a terminal's or a window's keys already there are taken and
+// the clock moves on.
 void Delay(int ms);
 // A wait that only paces what a person sees (fades, the farewell screen,
 // pauses on a finished screen); headless runs skip it.

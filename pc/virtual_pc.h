@@ -72,6 +72,17 @@ struct KeyScriptState {
   int64_t last_typed_ms = 0;
 };
 
+// How long the program has worked on its own since it last read a key: when
+// it read it, and how much of the time since went on waits that only show
+// or sound something (drawing, fades, beeps, pacing), which is no work of
+// its own. Nested waits count once, the outermost.
+struct KeyReadClock {
+  int64_t last_read_ms = 0;
+  int64_t showing_ms = 0;
+  int showing_depth = 0;
+  int64_t open_wait_start_ms = 0;  // when the outermost wait going on began
+};
+
 struct VirtualPc {
   VideoMode mode = VideoMode::Text80x25;
   std::array<std::array<TextCell, kTextColumns>, kTextRows> text{};
@@ -110,6 +121,7 @@ struct VirtualPc {
   // How many codes at the front of keys came from a paste (or were typed
   // before one): the line editor types them instead of flushing them.
   size_t paste_keys = 0;
+  KeyReadClock key_read_clock{};
 
   // Bumped whenever something visible changes, so front-ends redraw only
   // what is new.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Makes the Debian package of a build folder, installs it with dpkg -i,
-# checks the installed program (its version, its man page, a short
+# checks it with lintian, checks the installed program (its version, its man page, a short
 # unattended test), removes it with dpkg -r, and checks that every file it
 # brought is gone. Needs root; exits 77 (skipped) with the reason when it
 # cannot run here, or when a ratebox package is installed already (which it
@@ -55,6 +55,12 @@ case $package_version in
   2.0+g"$hash" | 2.0+g"$hash".dirty) ;;
   *) fail "package version $package_version does not name commit $hash" ;;
 esac
+# Debian's own checker of packages: no error and no warning.
+command -v lintian >/dev/null || fail "lintian is missing (scripts/packages-test.txt)"
+lintian --fail-on error,warning --no-tag-display-limit "$deb" >"$work/lintian.log" 2>&1 ||
+  { cat "$work/lintian.log" >&2; fail "lintian found errors or warnings in $(basename "$deb")"; }
+grep -E '^[EW]: ' "$work/lintian.log" >&2 && fail "lintian found errors or warnings in $(basename "$deb")"
+echo "lintian: no error, no warning"
 depends=$(dpkg-deb -f "$deb" Depends)
 grep -q 'libc6' <<<"$depends" || fail "Depends not worked out by dpkg-shlibdeps: $depends"
 
@@ -63,11 +69,12 @@ installed=yes
 mapfile -t files < <(dpkg -L ratebox | while read -r path; do [ -f "$path" ] && echo "$path"; done)
 
 [ "$(/usr/bin/ratebox --version)" = "$version_line" ] || fail "/usr/bin/ratebox --version: $(/usr/bin/ratebox --version)"
-[ "$(man -w ratebox)" = /usr/share/man/man1/ratebox.1 ] || fail "man -w ratebox: $(man -w ratebox)"
-[ "$(man -w tonmap)" = /usr/share/man/man1/tonmap.1 ] || fail "man -w tonmap"
+[ "$(man -w ratebox)" = /usr/share/man/man1/ratebox.1.gz ] || fail "man -w ratebox: $(man -w ratebox)"
+[ "$(man -w tonmap)" = /usr/share/man/man1/tonmap.1.gz ] || fail "man -w tonmap: $(man -w tonmap)"
+man ratebox 2>/dev/null | grep -q 'ratebox' || fail "man ratebox shows nothing"
 for path in /usr/bin/tonmap /usr/share/applications/ratebox.desktop \
     /usr/share/bash-completion/completions/ratebox /usr/share/icons/hicolor/scalable/apps/ratebox.svg \
-    /usr/share/doc/ratebox/README.md /usr/share/doc/ratebox/LICENSE; do
+    /usr/share/doc/ratebox/README.md /usr/share/doc/ratebox/copyright /usr/share/doc/ratebox/changelog.gz; do
   [ -f "$path" ] || fail "$path not installed"
 done
 # A short unattended test of an image, by the installed program.

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "host/pass_statistic.h"
+#include "settings/pass_statistic.h"
 
 namespace settings {
 
@@ -30,7 +30,7 @@ struct TestSettings {
   ReadMode read_mode = ReadMode::Repeat;
   std::string passes_text = "1";   // entry 1's passes (one digit, two with --passes)
   bool live_pass_points = false;   // every pass plotted as a dot
-  host::PassStatistic statistic = host::PassStatistic::Mean;  // how a block size's passes make its time
+  settings::PassStatistic statistic = settings::PassStatistic::Mean;  // how a block size's passes make its time
   int32_t passes_of_run = 0;       // the passes of every drive of the run; 0: each drive's own
   bool log_on = false;
   std::string log_file_name;       // at most 79 characters

@@ -6,6 +6,7 @@
 
 #include "console/file_picker.h"
 #include "console/text_utils.h"
+#include "host/clock.h"
 #include "measure/rate_statistics.h"
 #include "pc/key_codes.h"
 #include "pc/text_console.h"
@@ -153,7 +154,7 @@ bool PassDialogue(LogFiles& log_files, AnalysisState& state, LogReading& reading
   return true;
 }
 
-void DrawTest(const LoggedTest& test, int legend_row, int& colour, measure::CurveSink& curves) {
+void DrawTest(const LoggedTest& test, int legend_row, int& colour, graph::CurveSink& curves) {
   if (colour > kLastCurveColour) colour = kWrappedCurveColour;
   curves.BeginCurve(colour);
   for (const LoggedPoint& point : test.points) curves.PlotCurvePoint(point.spb, point.rate_kb_s);
@@ -202,7 +203,7 @@ AnalysisStop AnalyzeLog(const AnalysisGraph& graph, LogFiles& log_files) {
     for (const LoggedTest* test : selected)
       for (const LoggedPoint& point : test->points)
         if (point.rate_kb_s > peak_kb_s) peak_kb_s = point.rate_kb_s;
-    if (!graph.curves.OpenGraph(peak_kb_s)) return stop;
+    if (!graph.curves.OpenGraph(peak_kb_s, host::clock::Now())) return stop;
     int colour = kFirstCurveColour;
     for (size_t i = 0; i < selected.size(); ++i) DrawTest(*selected[i], int(i + 1), colour, graph.curves);
     const LoggedTest& first = reading.tests.front();

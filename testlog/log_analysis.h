@@ -8,7 +8,7 @@
 #include <string>
 
 #include "export/export_failure.h"
-#include "measure/curve_sink.h"
+#include "graph/curve_sink.h"
 #include "measure/rate_curve.h"
 #include "testlog/log_reading.h"
 
@@ -27,7 +27,7 @@ struct AnalysisStop {
 // the curves' (it plots no pass points), then the graph actions once they
 // are all drawn. Tests hand in their own to see what is drawn.
 struct AnalysisGraph {
-  measure::CurveSink& curves;
+  graph::CurveSink& curves;
   std::function<exporter::ExportFailure(bool immediate, char drive_letter, const std::string& comment)> graph_actions;
 };
 

@@ -1,5 +1,6 @@
 #include "testlog/log_format.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -38,12 +39,27 @@ std::vector<std::string> HeaderLines() {
           std::string(kHeaderBlankLength, ' '), std::string()};
 }
 
+std::string DateLine(const host::clock::DateTime& run_begun) {
+  static constexpr const char* kDayNames[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                              "Thursday", "Friday", "Saturday"};
+  const int day = std::clamp(run_begun.day_of_week, 0, 6);
+  return std::string(kDatePrefix) + " " + kDayNames[day] + "  " + std::to_string(run_begun.month) + "/" +
+         std::to_string(run_begun.day) + "/" + std::to_string(run_begun.year - 1900);
+}
+
+std::string TimeLine(const host::clock::DateTime& run_begun) {
+  char text[32];
+  std::snprintf(text, sizeof text, "  %02d:%02d:%02d", run_begun.hour % 100, run_begun.minute % 100,
+                run_begun.second % 100);
+  return std::string(kTimeLineStart) + text;
+}
+
 std::vector<std::string> RecordLines(const measure::DriveResult& result) {
   const settings::TestDrive& drive = result.drive;
   std::vector<std::string> lines;
   lines.reserve(kRecordLines);
-  lines.push_back(result.date_text);
-  lines.push_back(std::string(kTimeLineStart) + result.time_text);
+  lines.push_back(DateLine(result.run_begun));
+  lines.push_back(TimeLine(result.run_begun));
   // Readers take the letter and colon alone: the words after them are safe.
   lines.push_back(std::string(kDriveLineStart) + drive.letter + ": " + measure::DriveLineWords(result));
   lines.push_back(std::string(kCommentPrefix));

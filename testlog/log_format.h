@@ -7,8 +7,8 @@
 // lines, written once when the file is created, then one record of 143
 // lines per measured drive:
 //
-//   1      "Test Date: Wednesday  2/3/93"        (the test's date text)
-//   2      "Time:   09:05:03"                    ("Time: " + its time text)
+//   1      "Test Date: Wednesday  2/3/93"        (the day the run began; year - 1900)
+//   2      "Time:   09:05:03"                    (the time it began)
 //   3      "Testing drive volume C: "
 //   4      "Comment:"
 //   5      the comment, mode tag first: "(R) ..." or "(S) ..."
@@ -39,6 +39,7 @@
 #include "measure/drive_result.h"
 #include "measure/rate_curve.h"
 #include "measure/reported_figures.h"
+#include "host/clock.h"
 #include "host/files.h"
 
 namespace testlog {
@@ -108,7 +109,11 @@ std::string FixedText(double value, int width, int decimals);
 // The 33-character row of one SPB; the rate is worked out from the time.
 std::string TableRowText(int drive_number, int spb, double time_ms);
 std::vector<std::string> HeaderLines();
-// The record of one measured drive, dated by the texts it carries.
+// A record's first two lines, of the moment its run began:
+// "Test Date: Wednesday  2/3/93" and "Time:   09:05:03".
+std::string DateLine(const host::clock::DateTime& run_begun);
+std::string TimeLine(const host::clock::DateTime& run_begun);
+// The record of one measured drive, dated by the moment its run began.
 std::vector<std::string> RecordLines(const measure::DriveResult& result);
 // Lines joined, each followed by CR LF.
 std::string JoinLines(const std::vector<std::string>& lines);

@@ -7,8 +7,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <cstdlib>
+#include <new>
 
 #include "frontend/frontend.h"
 #include "frontend/pacing.h"
@@ -59,6 +62,7 @@ struct TerminalState {
   int cursor_row = -1;
   ProgressShown title;  // the progress line in the terminal's title
   bool too_small_told = false;  // the terminal's too small, and the screen says so
+  bool picture_failed = false;  // a picture could not be made: drawn in characters
 };
 
 int64_t NowMs() {
@@ -102,6 +106,11 @@ struct Device {
   int in = STDIN_FILENO;
   int out = STDOUT_FILENO;
   bool own = false;  // opened for this front-end, closed with it
+  // The output opened again without blocking, which every write goes
+  // through (so that a terminal that stops reading holds no end back), or
+  // -1: then out is written as it is.
+  int out_without_blocking = -1;
+  int Written() const { return out_without_blocking >= 0 ? out_without_blocking : out; }
 };
 
 class TerminalFrontEnd final : public FrontEnd {
@@ -110,6 +119,7 @@ class TerminalFrontEnd final : public FrontEnd {
   explicit TerminalFrontEnd(int device_fd) : device_{device_fd, device_fd, true} {}
   ~TerminalFrontEnd() override {
     Close();
+    if (device_.out_without_blocking >= 0) ::close(device_.out_without_blocking);
     if (device_.own) ::close(device_.in);
   }
   bool Open(std::string& why_not) override;
@@ -139,8 +149,20 @@ void TerminalFrontEnd::ForgetShownScreen() {
 // drawn, so another way of drawing it can take its place. True when a
 // picture is held back to spare the link, so a frame is still owed.
 bool TerminalFrontEnd::DrawGraphics(std::string& out, bool force) {
-  if (term.image.support.protocol != Protocol::None)
-    return AppendGraphics(term.image, pc::machine, term.columns, term.rows, NowMs(), force, out);
+  if (term.image.support.protocol != Protocol::None) {
+    const size_t start = out.size();
+    try {
+      return AppendGraphics(term.image, pc::machine, term.columns, term.rows, NowMs(), force, out);
+    } catch (const std::bad_alloc&) {
+      // No memory for the picture: the graph is drawn in characters from
+      // now on, and the end says why.
+      out.resize(start);
+      AppendLeaveGraphics(term.image, out);
+      term.image.support.protocol = Protocol::None;
+      term.picture_failed = true;
+      ForgetShownScreen();
+    }
+  }
   const bool changed = term.shadow.cells.empty() || ScreenChanged(term.shown, pc::machine);
   if (!changed) return false;
   BuildCharacterPicture(pc::machine, term.columns, term.rows, term.next);
@@ -177,7 +199,7 @@ void TerminalFrontEnd::Present(bool force) {
     force = true;
   }
   if (TooSmall(term)) {
-    TellTooSmall(term, device_.out);
+    TellTooSmall(term, device_.Written());
     term.frame_owed = false;
     term.presenting = false;
     return;
@@ -218,12 +240,12 @@ void TerminalFrontEnd::Present(bool force) {
     }
     EndFrame(cursor_shown, pc::machine.cursor.column, cursor_row, out);
     // An end that came while the terminal was slow to take the frame wins.
-    if (!WriteAll(device_.out, out)) host::stop_signals::StopIfDue();
+    if (!WriteAll(device_.Written(), out)) host::stop_signals::StopIfDue();
   }
   if (TakeProgressChange(term.title, host::Progress(), now_ms)) {
     std::string title;
     AppendTerminalTitle(term.title, host::Progress().text, title);
-    if (!WriteAll(device_.out, title)) host::stop_signals::StopIfDue();
+    if (!WriteAll(device_.Written(), title)) host::stop_signals::StopIfDue();
   }
   term.shown = GenerationsOf(pc::machine);
   term.cursor_shown = cursor_shown;
@@ -244,6 +266,14 @@ void TerminalFrontEnd::PushCodes(std::vector<uint8_t>& codes) {
   if (pasted > 0) pc::keyboard::Push(std::vector<uint8_t>(codes.begin(), paste_end), true);
   pc::keyboard::Push(std::vector<uint8_t>(paste_end, codes.end()));
   codes.clear();
+}
+
+// The terminal hung up: nothing more can come, so the program ends as a
+// hang-up ends it, also where the hang-up's signal is ignored (nohup).
+// Returns only where the end runs already.
+void EndOfInput() {
+  host::stop_signals::NoteEndSignal(SIGHUP);
+  host::stop_signals::StopIfDue();
 }
 
 // Waits for input until a key has come or the time is up. A key sequence
@@ -275,6 +305,7 @@ void TerminalFrontEnd::Poll(int timeout_ms) {
     const int ready = ::poll(waits, 2, static_cast<int>(wait_ms));
     host::stop_signals::StopIfDue();
     const pollfd& input = waits[0];
+    const bool hung_up = (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
     if (ready > 0 && (input.revents & POLLIN) != 0) {
       char bytes[512];
       const ssize_t count = read(device_.in, bytes, sizeof bytes);
@@ -282,10 +313,12 @@ void TerminalFrontEnd::Poll(int timeout_ms) {
         FeedInput(term.parser, std::string_view(bytes, static_cast<size_t>(count)), NowMs(), codes);
         got_key = got_key || !codes.empty();
         PushCodes(codes);
+      } else if ((count == 0 && hung_up) || (count < 0 && errno == EIO)) {
+        EndOfInput();
+        return;
       }
-    } else if (ready > 0 && input.revents != 0) {
-      // The terminal hung up: nothing more will come; do not spin.
-      host::stop_signals::WaitMs(static_cast<int>(deadline_ms - NowMs()));
+    } else if (ready > 0 && hung_up) {
+      EndOfInput();
       return;
     }
     const bool sequence_pending = !term.parser.pending.empty();
@@ -301,7 +334,7 @@ void TerminalFrontEnd::WaitRetrace() {
 
 // A terminal cannot sound a tone of a pitch; its bell is the nearest thing.
 void TerminalFrontEnd::Tone(int, int) {
-  if (term.open) WriteAll(device_.out, "\a", 1);
+  if (term.open) WriteAll(device_.Written(), "\a", 1);
 }
 
 void TerminalFrontEnd::GiveBack() {
@@ -310,12 +343,18 @@ void TerminalFrontEnd::GiveBack() {
     Present(true);
     std::string out;
     AppendLeaveGraphics(term.image, out);  // no picture left over the shell
-    WriteAll(device_.out, out);
+    WriteAll(device_.Written(), out);
   }
   std::string title;
   AppendTitleRestore(term.title, title);  // the old title back, even on an ending signal
-  WriteAll(device_.out, title);
+  WriteAll(device_.Written(), title);
   UnwindUndo(term.takeover);
+  if (term.picture_failed) {
+    constexpr char kLine[] =
+        "ratebox: there was not enough memory for the graph's picture in the terminal; it was drawn in characters\n";
+    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, kLine, sizeof kLine - 1);
+    term.picture_failed = false;
+  }
   term.open = false;
   pc::machine.text_rows_shown = pc::kTextRows;
 }
@@ -344,6 +383,7 @@ bool TerminalFrontEnd::Open(std::string& why_not) {
   term.parser.dialect = DialectOfTerm(term_name != nullptr ? term_name : "");
   term.shape_settable = term.parser.dialect != KeyDialect::LinuxConsole;
   term.frame.reserve(kFrameReserveBytes);
+  if (device_.out_without_blocking < 0) device_.out_without_blocking = OpenOutputWithoutBlocking(device_.out);
 
   InstallSignalHandlers(term.takeover);
   if (!EnterRawMode(term.takeover, device_.in, why_not)) {
@@ -351,13 +391,13 @@ bool TerminalFrontEnd::Open(std::string& why_not) {
     return false;
   }
   std::string stray;  // keys typed while the terminal was asked about pictures
-  term.image.support = Detect(device_.in, device_.out, kDetectTimeoutMs, stray);
+  term.image.support = Detect(device_.in, device_.Written(), kDetectTimeoutMs, stray);
   term.image.depth = term.depth;
   std::vector<uint8_t> codes;
   FeedInput(term.parser, stray, NowMs(), codes);
   PushCodes(codes);
-  TakeScreen(term.takeover, device_.out, rows);
-  WriteAll(device_.out, kBracketedPasteOn);  // the leave codes turn it off
+  TakeScreen(term.takeover, device_.Written(), rows);
+  WriteAll(device_.Written(), kBracketedPasteOn);  // the leave codes turn it off
   TakeResizeFlag();
   TakeRedrawFlag();
   term.open = true;

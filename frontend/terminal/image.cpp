@@ -55,13 +55,17 @@ void TakeCsi(std::string_view params, char final, std::string_view whole, Answer
   if (final == 't') {
     const auto numbers = Numbers(params);
     if (numbers.size() == 3 && numbers[0] == 6) {
-      answers.cell_height_px = numbers[1];
-      answers.cell_width_px = numbers[2];
+      if (numbers[1] <= kMaxCellPx && numbers[2] <= kMaxCellPx) {
+        answers.cell_height_px = numbers[1];
+        answers.cell_width_px = numbers[2];
+      }
       return;
     }
     if (numbers.size() == 3 && numbers[0] == 4) {
-      answers.window_height_px = numbers[1];
-      answers.window_width_px = numbers[2];
+      if (numbers[1] <= kMaxWindowPx && numbers[2] <= kMaxWindowPx) {
+        answers.window_height_px = numbers[1];
+        answers.window_width_px = numbers[2];
+      }
       return;
     }
   }
@@ -115,6 +119,12 @@ void ParseAnswers(std::string_view input, Answers& answers, std::string& pending
   }
 }
 
+namespace {
+bool RealCell(int width_px, int height_px) {
+  return width_px > 0 && height_px > 0 && width_px <= kMaxCellPx && height_px <= kMaxCellPx;
+}
+}  // namespace
+
 Protocol ChooseProtocol(const Answers& answers) {
   if (answers.kitty_ok) return Protocol::Kitty;
   if (answers.sixel) return Protocol::Sixel;
@@ -127,7 +137,7 @@ void CellSizeFromKernel(int fd, int& cell_width_px, int& cell_height_px) {
   if (ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) return;
   cell_width_px = size.ws_xpixel / size.ws_col;
   cell_height_px = size.ws_ypixel / size.ws_row;
-  if (cell_width_px == 0 || cell_height_px == 0) cell_width_px = cell_height_px = 0;
+  if (!RealCell(cell_width_px, cell_height_px)) cell_width_px = cell_height_px = 0;
 }
 
 namespace {
@@ -183,7 +193,8 @@ Support Detect(int in_fd, int out_fd, int timeout_ms, std::string& stray_input) 
   }
   if (support.cell_width_px == 0 && answers.window_width_px > 0) {
     winsize size{};
-    if (ioctl(out_fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+    if (ioctl(out_fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0 &&
+        RealCell(answers.window_width_px / size.ws_col, answers.window_height_px / size.ws_row)) {
       support.cell_width_px = answers.window_width_px / size.ws_col;
       support.cell_height_px = answers.window_height_px / size.ws_row;
     }
@@ -196,8 +207,10 @@ Fit FitFrame(int columns, int rows, int cell_width_px, int cell_height_px) {
     cell_width_px = 8;
     cell_height_px = 16;
   }
-  const int room_width = std::max(1, columns) * cell_width_px;
-  const int room_height = std::max(1, rows - 1) * cell_height_px;
+  cell_width_px = std::min(cell_width_px, kMaxCellPx);
+  cell_height_px = std::min(cell_height_px, kMaxCellPx);
+  const int room_width = std::min(std::max(1, columns) * cell_width_px, kMaxPictureWidthPx);
+  const int room_height = std::min(std::max(1, rows - 1) * cell_height_px, kMaxPictureHeightPx);
   Fit fit;
   const int whole = std::min(room_width / pc::kGraphicsWidth, room_height / pc::kGraphicsHeight);
   if (whole >= 1) {

@@ -28,6 +28,14 @@ constexpr std::string_view kWindowSizeQuery = "\x1b[14t";  // answer CSI 4 ; hei
 constexpr std::string_view kDeviceAttributesQuery = "\x1b[c";
 constexpr int kDetectTimeoutMs = 500;  // for each round of questions
 
+// What a real terminal can be: a size answered beyond these is taken as no
+// answer (cells and the window in pixels).
+constexpr int kMaxCellPx = 512;
+constexpr int kMaxWindowPx = 16384;
+// The largest picture sent: an 8K screen's, whatever the terminal says.
+constexpr int kMaxPictureWidthPx = 7680;
+constexpr int kMaxPictureHeightPx = 4320;
+
 // What the terminal said. Bytes that belong to no answer (keys typed
 // meanwhile) are kept for the keyboard.
 struct Answers {
@@ -56,14 +64,15 @@ struct Support {
 // appended to stray_input.
 Support Detect(int in_fd, int out_fd, int timeout_ms, std::string& stray_input);
 
-// The pixel size of a cell from the kernel's window size, or zeros.
+// The pixel size of a cell from the kernel's window size, or zeros (also
+// for one larger than a real terminal's).
 void CellSizeFromKernel(int fd, int& cell_width_px, int& cell_height_px);
 
 // Where the picture goes: the largest size of the frame's shape that fits
 // the terminal's columns x rows (the last row left free so that nothing
-// scrolls), in pixels and in the cells it covers. Enlarged by whole
-// multiples when there is room for them; reduced only when the terminal is
-// smaller than the frame.
+// scrolls) and the largest picture, in pixels and in the cells it covers.
+// Enlarged by whole multiples when there is room for them; reduced only
+// when the terminal is smaller than the frame.
 struct Fit {
   int width_px = 0, height_px = 0;
   int columns = 0, rows = 0;

@@ -1,13 +1,17 @@
 #include "frontend/terminal/restore.h"
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "frontend/terminal/input.h"
@@ -33,6 +37,18 @@ volatile sig_atomic_t bottom_row = 0;
 volatile sig_atomic_t cursor_shape_set = 0;
 volatile sig_atomic_t resize_flag = 0;
 volatile sig_atomic_t redraw_flag = 0;
+// The terminal took no byte for kGiveUpMs once the end had come: what is
+// left to write is dropped.
+volatile sig_atomic_t output_given_up = 0;
+
+constexpr int64_t kGiveUpMs = 2000;
+
+// Async-signal-safe.
+int64_t MonotonicMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+}
 
 constexpr std::array<int, 3> kOtherSignals = {SIGTSTP, SIGCONT, SIGWINCH};
 
@@ -111,9 +127,14 @@ void RestoreSignalHandlers(Takeover& takeover) {
 }
 
 // Keys typed for the program and never read are dropped, not handed to the
-// shell as a command line.
+// shell as a command line. The modes change at once: only the input's
+// modes were changed, and waiting for the output to drain would wait for
+// ever on a terminal that stopped reading.
 void RestoreModes(Takeover&) {
-  if (modes_taken) tcsetattr(taken.input_fd, TCSAFLUSH, &taken.original_modes);
+  if (modes_taken) {
+    tcflush(taken.input_fd, TCIFLUSH);
+    tcsetattr(taken.input_fd, TCSANOW, &taken.original_modes);
+  }
   modes_taken = 0;
 }
 
@@ -196,22 +217,56 @@ void SetBottomRow(int row) { bottom_row = row; }
 
 void NoteCursorShapeSet() { cursor_shape_set = 1; }
 
+int OpenOutputWithoutBlocking(int fd) {
+  struct stat given {}, opened {};
+  if (fstat(fd, &given) != 0 || !S_ISCHR(given.st_mode)) return -1;
+  const std::string path = "/proc/self/fd/" + std::to_string(fd);
+  const int twin = open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (twin < 0) return -1;
+  if (fstat(twin, &opened) != 0 || opened.st_rdev != given.st_rdev) {
+    close(twin);
+    return -1;
+  }
+  return twin;
+}
+
 bool WriteAll(int fd, const char* data, size_t size) {
-  int stalls = 0;
+  if (output_given_up && host::stop_signals::Ending()) return false;
+  int64_t took_last_ms = MonotonicMs();
+  bool refused_before = false;  // the last write took nothing
   while (size > 0) {
+    // An end that came stops the frame, also one cut short; the end runs
+    // at the next look.
+    if (host::stop_signals::EndDue()) return false;
     const ssize_t written = write(fd, data, size);
     if (written > 0) {
       data += written;
       size -= static_cast<size_t>(written);
+      took_last_ms = MonotonicMs();
+      refused_before = false;
       continue;
     }
-    // A terminal that takes nothing holds no end back: the frame is dropped
-    // and the end runs at the next look.
-    if (written < 0 && host::stop_signals::EndDue()) return false;
     if (written < 0 && errno == EINTR) continue;
-    if (written < 0 && errno == EAGAIN && stalls++ < 50) {
+    if (written < 0 && errno == EAGAIN) {
+      // A terminal may say it has room and still refuse a write: a pause
+      // between such tries keeps the wait from spinning.
+      if (refused_before) poll(nullptr, 0, 10);
+      refused_before = true;
+      // No room: until an end comes the program waits as long as the
+      // terminal holds its output (a person's Ctrl-S may); after it, the
+      // restore waits at most kGiveUpMs for a byte to be taken.
+      if (!host::stop_signals::Ending()) {
+        pollfd waits[2] = {{fd, POLLOUT, 0}, {host::stop_signals::WakeFd(), POLLIN, 0}};
+        poll(waits, 2, -1);
+        continue;
+      }
+      const int64_t left_ms = kGiveUpMs - (MonotonicMs() - took_last_ms);
+      if (left_ms <= 0) {
+        output_given_up = 1;
+        return false;
+      }
       pollfd waiting{fd, POLLOUT, 0};
-      poll(&waiting, 1, 100);
+      poll(&waiting, 1, static_cast<int>(left_ms));
       continue;
     }
     return false;

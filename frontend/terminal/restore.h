@@ -48,8 +48,16 @@ void SetBottomRow(int row);
 // The cursor's shape was set: leaving gives the terminal's own back.
 void NoteCursorShapeSet();
 
-// Writes all of the bytes, riding over interrupted and partial writes.
-// False when the terminal takes no more (it has gone).
+// The terminal's device opened again for writing, without blocking (its own
+// open file, so the shell's is left as it is), or -1 where it cannot be.
+int OpenOutputWithoutBlocking(int fd);
+
+// Writes all of the bytes, riding over interrupted and partial writes, and
+// on a descriptor that does not block, over a terminal that is slow to
+// take them. False when the terminal takes no more (it has gone), when an
+// ending signal has come before the shutdown chain runs (the end is due),
+// and once the end has come, after 2 s in which the terminal took no byte
+// (then every later write gives up at once).
 bool WriteAll(int fd, const char* data, size_t size);
 inline bool WriteAll(int fd, const std::string& text) { return WriteAll(fd, text.data(), text.size()); }
 

@@ -6,7 +6,6 @@
 #include "settings/run_settings.h"
 #include "tests/console/screen_helpers.h"
 #include "tests/support/random_text.h"
-#include "tests/support/use_command_tail.h"
 
 namespace {
 
@@ -25,12 +24,14 @@ struct SplitCase {
   std::vector<std::string> words;
 };
 
-std::string Written() {
+std::string Written(const app::CommandLine& line) {
   std::string written;
   for (char c = app::kFirstSwitch; c <= app::kLastSwitch; ++c)
-    if (app::SwitchPresent(c, true)) written += c;
+    if (line.SwitchPresent(c, true)) written += c;
   return written;
 }
+
+app::ParseResult Split(std::string_view tail) { return app::CommandLine(tail).SplitResult(); }
 
 TEST(SplitCommandLine, SplitsSwitchGroupsNumbersTextsAndWords) {
   const SplitCase cases[] = {
@@ -60,17 +61,17 @@ TEST(SplitCommandLine, SplitsSwitchGroupsNumbersTextsAndWords) {
   };
   for (const SplitCase& c : cases) {
     SCOPED_TRACE(c.tail);
-    const app::ParseResult result = testsupport::UseCommandTail(c.tail);
-    ASSERT_EQ(result.error, app::ParseError::None);
+    const app::CommandLine line(c.tail);
+    ASSERT_EQ(line.SplitResult().error, app::ParseError::None);
     std::string expected_written;
     for (const SwitchExpectation& s : c.switches) {
       expected_written += s.character;
-      EXPECT_EQ(app::SwitchNumber(s.character, true), s.number) << s.character;
-      EXPECT_EQ(app::SwitchText(s.character, true), s.text ? s.text : "") << s.character;
+      EXPECT_EQ(line.SwitchNumber(s.character, true), s.number) << s.character;
+      EXPECT_EQ(line.SwitchText(s.character, true), s.text ? s.text : "") << s.character;
     }
-    EXPECT_EQ(Written(), expected_written);
-    EXPECT_EQ(app::Configuration().command_line.plain_words, c.words);
-    EXPECT_EQ(app::Configuration().command_line.tail, c.tail);
+    EXPECT_EQ(Written(line), expected_written);
+    EXPECT_EQ(line.PlainWords(), c.words);
+    EXPECT_EQ(line.Tail(), c.tail);
   }
 }
 
@@ -80,11 +81,11 @@ TEST(SplitCommandLine, StopsAtAnInvalidSwitchCharacter) {
     char invalid;
   } cases[] = {{"/!", '!'}, {"/c9{", '{'}, {"y /c /d~", '~'}, {"/)", ')'}};
   for (const auto& c : cases) {
-    const app::ParseResult result = testsupport::UseCommandTail(c.tail);
+    const app::ParseResult result = Split(c.tail);
     EXPECT_EQ(result.error, app::ParseError::InvalidSwitch) << c.tail;
     EXPECT_EQ(result.invalid_switch, c.invalid) << c.tail;
   }
-  EXPECT_EQ(app::ParseErrorText(testsupport::UseCommandTail("/!")), "Error: switch ! is not valid");
+  EXPECT_EQ(app::ParseErrorText(Split("/!")), "Error: switch ! is not valid");
   // A character outside ASCII is named whole, as it was typed; a byte that
   // is no whole UTF-8 character as "?".
   const struct {
@@ -95,42 +96,43 @@ TEST(SplitCommandLine, StopsAtAnInvalidSwitchCharacter) {
                {"/\U0001F600", "Error: switch \U0001F600 is not valid"},
                {"/\xC3", "Error: switch ? is not valid"},
                {"/\xE9t\xE9", "Error: switch ? is not valid"}};
-  for (const auto& t : texts) EXPECT_EQ(app::ParseErrorText(testsupport::UseCommandTail(t.tail)), t.text) << t.tail;
+  for (const auto& t : texts) EXPECT_EQ(app::ParseErrorText(Split(t.tail)), t.text) << t.tail;
   // Outside a switch group the same characters are plain.
-  EXPECT_EQ(testsupport::UseCommandTail("hello! {x}").error, app::ParseError::None);
+  EXPECT_EQ(Split("hello! {x}").error, app::ParseError::None);
 }
 
 TEST(SplitCommandLine, RefusesTheThirtySecondText) {
   std::string tail;
   for (int i = 0; i < 31; ++i) tail += (i < 30 ? "w " : "/c:t ");
-  EXPECT_EQ(testsupport::UseCommandTail(tail).error, app::ParseError::None);
-  EXPECT_EQ(app::PlainWordCount(), 30u);
-  EXPECT_EQ(testsupport::UseCommandTail(tail + "/c:again").error, app::ParseError::None);  // a replacement takes no place
-  const app::ParseResult result = testsupport::UseCommandTail(tail + "one_more");
+  const app::CommandLine line(tail);
+  EXPECT_EQ(line.SplitResult().error, app::ParseError::None);
+  EXPECT_EQ(line.PlainWordCount(), 30u);
+  EXPECT_EQ(Split(tail + "/c:again").error, app::ParseError::None);  // a replacement takes no place
+  const app::ParseResult result = Split(tail + "one_more");
   EXPECT_EQ(result.error, app::ParseError::TooManyTexts);
   EXPECT_NE(app::ParseErrorText(result).find("31"), std::string::npos);
 }
 
 TEST(Lookups, CaseFoldedFallsBackToTheOtherCase) {
-  testsupport::UseCommandTail("/C9 /c3:low /d:x /9");
-  EXPECT_EQ(app::SwitchNumber('C', false), 9);   // its own entry first
-  EXPECT_EQ(app::SwitchText('C', false), "");    // present: its own (empty) text
-  EXPECT_EQ(app::SwitchText('c', false), "low");
-  EXPECT_TRUE(app::SwitchPresent('D', false));
-  EXPECT_FALSE(app::SwitchPresent('D', true));
-  EXPECT_EQ(app::SwitchText('D', false), "x");
-  EXPECT_EQ(app::SwitchNumber('e', false), NoNumber);
-  EXPECT_EQ(app::SwitchNumber('!', false), NoNumber);
-  EXPECT_EQ(app::SwitchList(), "9CD");
-  EXPECT_EQ(app::FirstSwitchOf("xd9"), 'd');
-  EXPECT_EQ(app::FirstSwitchOf("xy"), 0);
+  const app::CommandLine line("/C9 /c3:low /d:x /9");
+  EXPECT_EQ(line.SwitchNumber('C', false), 9);   // its own entry first
+  EXPECT_EQ(line.SwitchText('C', false), "");    // present: its own (empty) text
+  EXPECT_EQ(line.SwitchText('c', false), "low");
+  EXPECT_TRUE(line.SwitchPresent('D', false));
+  EXPECT_FALSE(line.SwitchPresent('D', true));
+  EXPECT_EQ(line.SwitchText('D', false), "x");
+  EXPECT_EQ(line.SwitchNumber('e', false), NoNumber);
+  EXPECT_EQ(line.SwitchNumber('!', false), NoNumber);
+  EXPECT_EQ(line.SwitchList(), "9CD");
+  EXPECT_EQ(line.FirstSwitchOf("xd9"), 'd');
+  EXPECT_EQ(line.FirstSwitchOf("xy"), 0);
 
-  testsupport::UseCommandTail("/d /c /9 /[ word1 word2");
-  EXPECT_EQ(app::SwitchList(), "9CD[");
-  EXPECT_EQ(app::PlainWordCount(), 2u);
-  EXPECT_EQ(app::PlainWord(1), "word1");
-  EXPECT_EQ(app::PlainWord(3), "");
-  EXPECT_EQ(app::PlainWord(0), "");
+  const app::CommandLine words("/d /c /9 /[ word1 word2");
+  EXPECT_EQ(words.SwitchList(), "9CD[");
+  EXPECT_EQ(words.PlainWordCount(), 2u);
+  EXPECT_EQ(words.PlainWord(1), "word1");
+  EXPECT_EQ(words.PlainWord(3), "");
+  EXPECT_EQ(words.PlainWord(0), "");
 }
 
 TEST(TrimBlanks, RemovesBlanksTabsAndLineEndsAtBothEnds) {
@@ -148,9 +150,10 @@ struct Applied {
 Applied Apply(const std::string& tail, const std::string& keys = "") {
   testsupport::StartConsole(keys);
   settings::program = settings::TestSettings{};
-  EXPECT_EQ(testsupport::UseCommandTail(tail).error, app::ParseError::None);
+  const app::CommandLine line(tail);
+  EXPECT_EQ(line.SplitResult().error, app::ParseError::None);
   Applied applied;
-  applied.ends_setup = app::ApplyCommandLine("ACD", applied.not_found);
+  applied.ends_setup = app::ApplyCommandLine(line, "ACD", applied.not_found);
   return applied;
 }
 
@@ -265,16 +268,13 @@ TEST(SplitCommandLine, AnyTailSplitsSafely) {
     const size_t length = next() % 128;
     for (size_t i = 0; i < length; ++i)
       tail += (next() % 4 == 0) ? static_cast<char>(32 + next() % 95) : alphabet[next() % alphabet.size()];
-    const app::ParseResult first = testsupport::UseCommandTail(tail);
-    const std::vector<std::string> words = app::Configuration().command_line.plain_words;
-    size_t texts = words.size();
-    for (const app::SwitchEntry& entry : app::Configuration().command_line.switches) texts += entry.has_text ? 1 : 0;
-    if (first.error == app::ParseError::None) {
-      EXPECT_LE(texts, app::kMaxStoredTexts) << tail;
+    const app::CommandLine first(tail);
+    if (first.SplitResult().error == app::ParseError::None) {
+      EXPECT_LE(first.StoredTexts(), app::kMaxStoredTexts) << tail;
     }
-    const app::ParseResult second = testsupport::UseCommandTail(tail);
-    EXPECT_EQ(first.error, second.error) << tail;
-    EXPECT_EQ(app::Configuration().command_line.plain_words, words) << tail;
+    const app::CommandLine second(tail);
+    EXPECT_EQ(first.SplitResult().error, second.SplitResult().error) << tail;
+    EXPECT_EQ(second.PlainWords(), first.PlainWords()) << tail;
   }
 }
 
@@ -285,15 +285,14 @@ TEST(CommandLineSplit, RandomTailsStayWithinTheTableAndItsLimits) {
   testsupport::RandomText random(12345);
   for (int round = 0; round < 5000; ++round) {
     const std::string tail = random.Next(alphabet, 128);
-    const app::ParseResult result = testsupport::UseCommandTail(tail);
+    const app::CommandLine line(tail);
+    const app::ParseResult& result = line.SplitResult();
     if (result.error == app::ParseError::InvalidSwitch) {
       EXPECT_TRUE(result.invalid_switch < app::kFirstSwitch || result.invalid_switch > app::kLastSwitch) << tail;
       continue;
     }
-    size_t stored = app::Configuration().command_line.plain_words.size();
-    for (const app::SwitchEntry& entry : app::Configuration().command_line.switches) stored += entry.has_text ? 1 : 0;
-    EXPECT_LE(stored, app::kMaxStoredTexts) << tail;
-    for (char c : app::SwitchList()) EXPECT_TRUE(app::SwitchPresent(c, false)) << tail;
+    EXPECT_LE(line.StoredTexts(), app::kMaxStoredTexts) << tail;
+    for (char c : line.SwitchList()) EXPECT_TRUE(line.SwitchPresent(c, false)) << tail;
   }
 }
 

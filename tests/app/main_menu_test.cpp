@@ -5,6 +5,7 @@
 
 #include "settings/run_settings.h"
 #include "tests/console/screen_helpers.h"
+#include "tests/support/run_program.h"
 
 namespace {
 
@@ -100,11 +101,24 @@ TEST(MenuSelect, TheModeAndPassesDescriptionsFollowTheSettings) {
   }
 }
 
-TEST(MenuSelect, ANoticeStandsBelowTheMenu) {
-  testsupport::StartConsole("q");
+// The notice stands below the menu while it waits for a pick, and is gone
+// before the picked item writes its prompt, however many rows it took.
+TEST(MenuSelect, ANoticeStandsBelowTheMenuUntilAnItemIsPicked) {
+  const testsupport::TempDir dir;
+  testsupport::StartConsole("d");
+  testsupport::SnapInto(dir.path());
   con::Window(1, 12, 80, 25);
-  app::MenuSelect(settings::ReadMode::Repeat, "Something to say.");
-  EXPECT_EQ(ScreenRow(16).substr(0, 17), "Something to say.");
+  const std::string first = "Drive D: cannot be opened: permission denied: you need read access to";
+  app::MenuSelect(settings::ReadMode::Repeat, first + "\r\n/dev/sdz.");
+  const std::vector<std::string> snaps = testsupport::SnapFiles(dir.path());
+  testsupport::SnapInto("");
+  ASSERT_EQ(snaps.size(), 1u);  // the menu waiting for its pick
+  const std::vector<std::string> waiting = testsupport::SnapRows(snaps[0]);
+  EXPECT_EQ(waiting[15].substr(0, first.size()), first);
+  EXPECT_EQ(waiting[16].substr(0, 10), "/dev/sdz. ");
+  EXPECT_EQ(ScreenRow(16), std::string(80, ' '));
+  EXPECT_EQ(ScreenRow(17), std::string(80, ' '));
+  EXPECT_EQ(con::WhereY(), 3);
 }
 
 TEST(MenuCodeOfScan, MapsTheExtendedKeys) {

@@ -15,7 +15,7 @@
 #include "frontend/snap.h"
 #include "host/files.h"
 #include "app/run_configuration.h"
-#include "host/options.h"
+#include "app/platform_options.h"
 #include "host/shutdown.h"
 #include "testlog/log_format.h"
 #include "testlog/log_writer.h"
@@ -29,8 +29,8 @@
 namespace {
 
 namespace files = host::files;
-using measuretest::kTestDateText;
-using measuretest::kTestTimeText;
+// The run begins on Wednesday 2/3/93 at 09:05:03.
+const host::clock::DateTime kRunBegun{1993, 2, 3, 3, 9, 5, 3};
 using testlog_test::CrLfLines;
 using testlog_test::KnownResult;
 using testlog_test::ReadFile;
@@ -40,8 +40,10 @@ class OutputWiringTest : public measuretest::MeasureTest {
   void SetUp() override {
     MeasureTest::SetUp();
     settings::program.log_file_name = dir_ / "ratebox.log";
+    host::clock::SetFixedNow(&kRunBegun);
   }
   void TearDown() override {
+    host::clock::SetFixedNow(nullptr);
     app::UseConfiguration({});
     MeasureTest::TearDown();
   }
@@ -78,8 +80,8 @@ TEST_F(OutputWiringTest, TheLogGetsWhatTheRecordOfEachMeasuredDriveCarries) {
     SCOPED_TRACE(expected[k].drive_line);
     const measure::DriveResult& result = results[k];
     const size_t first = size_t(testlog::kHeaderLines) + k * size_t(testlog::kRecordLines);
-    EXPECT_EQ(lines[first], kTestDateText);
-    EXPECT_EQ(lines[first + 1], "Time: " + kTestTimeText);
+    EXPECT_EQ(lines[first], "Test Date: Wednesday  2/3/93");
+    EXPECT_EQ(lines[first + 1], "Time:   09:05:03");
     EXPECT_EQ(lines[first + 2], expected[k].drive_line);
     EXPECT_EQ(lines[first + 4], expected[k].comment);
     EXPECT_EQ(lines[first + 5], expected[k].passes);
@@ -118,7 +120,7 @@ TEST_F(OutputWiringTest, OnlyACompletedDriveWithLoggingOnReachesTheLog) {
 }
 
 TEST_F(OutputWiringTest, TheResultsFileGetsOneLineForEachCompletedDrive) {
-  host::PlatformOptions options;
+  app::PlatformOptions options;
   options.json_file = dir_ / "results.json";
   app::UseConfiguration({options, {}});
   // A record as a measured image leaves it: its path and every pass's time.
@@ -204,7 +206,7 @@ void LimitFileSize(rlim_t limit_bytes) {
 TEST_F(OutputWiringDeathTest, AResultsFileThatCannotBeWrittenEndsWithExitCode1) {
   constexpr rlim_t kLimitBytes = 4096;
   testlog_test::WriteFile(dir_ / "full.json", std::string(kLimitBytes, ' '));
-  host::PlatformOptions options;
+  app::PlatformOptions options;
   options.json_file = "full.json";
   app::UseConfiguration({options, {}});
   const std::string message = "cannot write the results file full.json: File too large";

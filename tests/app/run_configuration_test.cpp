@@ -1,5 +1,6 @@
 // The run's configuration, handed over once: what it holds is what the
-// program reads, and the waits' clock and the printer take theirs from it.
+// program reads; the waits' clock and the printer are main's to set, so a
+// test that chose its clock keeps it.
 #include "app/run_configuration.h"
 
 #include <gtest/gtest.h>
@@ -10,26 +11,27 @@
 
 namespace {
 
-TEST(RunConfiguration, TheHandOverSetsTheClockThePrinterAndTheCommandLine) {
+TEST(RunConfiguration, TheHandOverSetsTheCommandLineButNeitherTheClockNorThePrinter) {
   app::RunConfiguration configuration;
   configuration.platform.pause_clock = host::clock::PauseClock::Virtual;
   configuration.platform.printer = "|lpr";
   configuration.platform.json_file = "-";
-  ASSERT_EQ(app::SplitCommandLine("/c9:fast y", configuration.command_line).error, app::ParseError::None);
+  configuration.command_line = app::CommandLine("/c9:fast y");
   app::UseConfiguration(configuration);
-  EXPECT_EQ(host::clock::CurrentPauseClock(), host::clock::PauseClock::Virtual);
-  EXPECT_EQ(host::printer::Destination(), "|lpr");
-  EXPECT_TRUE(host::printer::Found());
-  EXPECT_EQ(app::Configuration().platform.json_file, "-");
-  EXPECT_EQ(app::SwitchNumber('c', true), 9);
-  EXPECT_EQ(app::SwitchText('C', false), "fast");
-  EXPECT_EQ(app::PlainWord(1), "y");
-
-  app::UseConfiguration({});
   EXPECT_EQ(host::clock::CurrentPauseClock(), host::clock::PauseClock::Real);
   EXPECT_NE(host::printer::Destination(), "|lpr");
-  EXPECT_FALSE(app::SwitchPresent('C', false));
-  EXPECT_EQ(app::PlainWordCount(), 0u);
+  EXPECT_EQ(app::Configuration().platform.printer, "|lpr");
+  EXPECT_EQ(app::Configuration().platform.json_file, "-");
+  EXPECT_EQ(app::Configuration().command_line.SwitchNumber('c', true), 9);
+  EXPECT_EQ(app::Configuration().command_line.SwitchText('C', false), "fast");
+  EXPECT_EQ(app::Configuration().command_line.PlainWord(1), "y");
+
+  host::clock::SetPauseClock(host::clock::PauseClock::Virtual);
+  app::UseConfiguration({});
+  EXPECT_EQ(host::clock::CurrentPauseClock(), host::clock::PauseClock::Virtual);
+  host::clock::SetPauseClock(host::clock::PauseClock::Real);
+  EXPECT_FALSE(app::Configuration().command_line.SwitchPresent('C', false));
+  EXPECT_EQ(app::Configuration().command_line.PlainWordCount(), 0u);
 }
 
 }  // namespace

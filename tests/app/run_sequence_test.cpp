@@ -9,10 +9,11 @@
 #include "app/command_line.h"
 #include "settings/run_settings.h"
 #include "graph/graph_screen.h"
+#include "host/clock.h"
 #include "host/disk.h"
 #include "host/dos.h"
 #include "frontend/frontend.h"
-#include "host/options.h"
+#include "app/platform_options.h"
 #include "host/shutdown.h"
 #include "pc/text_console.h"
 #include "pc/virtual_pc.h"
@@ -30,10 +31,10 @@ using testsupport::ScreenText;
 void PrepareUnattendedRun() {
   testsupport::StartHeadless();
   app::ShowStopLinesOnScreen();
-  host::PlatformOptions options;
+  app::PlatformOptions options;
   options.command_tail = "+";
-  options.pause_clock = host::clock::PauseClock::Virtual;  // the pauses take no time
   testsupport::UseCommandTail(options.command_tail, options);
+  host::clock::SetPauseClock(host::clock::PauseClock::Virtual);  // the pauses take no time
   settings::program.first_menu_entry = true;
   testsupport::InstallTestDrives({{'C', 20000}});
   pc::con::SetTextMode();
@@ -43,7 +44,7 @@ void RunOnOldDos() {
   PrepareUnattendedRun();
   static const host::dos::Version old{3, 30};
   host::dos::SetDosVersion(&old);
-  app::TestRun();
+  app::TestRun(measure::ProgramClock());
 }
 
 TEST(TestRunDeathTest, DosBelowFourIsAFatalStop) {
@@ -60,7 +61,7 @@ TEST(TestRunDeathTest, TooLittleMemoryShowsTheThreeLinesAndStops) {
         host::RegisterShutdownStep(DumpScreenToStderr);
         const uint32_t free_bytes = 65023;
         host::dos::SetFreeMemory(&free_bytes);
-        app::TestRun();
+        app::TestRun(measure::ProgramClock());
       }),
       ::testing::ExitedWithCode(255),
       "MaxAvail memory block = 65023 bytes.*MemAvail total = 65023 bytes.*"
@@ -75,7 +76,7 @@ TEST(TestRun, VersionFourAndExactlyEnoughMemoryRun) {
   const uint32_t free_bytes = host::disk::kLargestReadBytes;
   host::dos::SetFreeMemory(&free_bytes);
   graph::state.test_date_text.clear();
-  app::TestRun();  // returns: no stop
+  app::TestRun(measure::ProgramClock());  // returns: no stop
   // The run went on to the graph, which its graph actions have closed again.
   EXPECT_FALSE(graph::state.test_date_text.empty());
   EXPECT_FALSE(graph::state.active);

@@ -75,7 +75,7 @@ TEST(TestSetup, DriveItemTakesValidLettersAndBeepsAtTheRest) {
       {"dc<BS><Enter>g", "C", 1},       // a single letter stays
       {"d<Enter>g", "", 0},             // no drive at all
       {"dcdc<Enter>g", "CDC", 0},       // a letter may come twice
-      {"dAd<F1><Enter>g", "AD", 2},     // an extended key beeps, its scan code too
+      {"dAd<F1><Enter>g", "AD", 0},     // an extended key is passed over
   };
   for (const auto& c : cases) {
     RunSetup(c.keys);
@@ -91,6 +91,30 @@ TEST(TestSetup, DriveItemTakesValidLettersAndBeepsAtTheRest) {
   app::TestSetup();
   EXPECT_TRUE(Shows("Valid drives: A C D "));
   EXPECT_TRUE(Shows("Enter drive letter(s) to read: C   "));
+}
+
+// Extended keys whose scan codes are letters of drives the system has name
+// no drive: Left is 75 ('K'), Down 80 ('P'), Shift-F6 89 ('Y'), F9 67 ('C'),
+// Home 71 ('G').
+TEST(TestSetup, AnExtendedKeyNamesNoDriveWhateverItsScanCode) {
+  const struct {
+    const char* keys;
+    const char* drive_list;
+  } cases[] = {
+      {"d<Left><Down><S-F6><F9><Home><Enter>g", ""},
+      {"dk<Left>p<Down><Enter>g", "KP"},
+      {"d<S-F6>y<F9>c<Enter>g", "YC"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    testsupport::StartConsole(c.keys);
+    testsupport::InstallTestDrives({{'C', 20000}, {'G', 20000}, {'K', 20000}, {'P', 20000}, {'Y', 20000}});
+    settings::program = settings::TestSettings{};
+    testsupport::UseCommandTail("");
+    app::TestSetup();
+    EXPECT_EQ(settings::program.drive_list, c.drive_list);
+    EXPECT_EQ(Beeps(), 0u);
+  }
 }
 
 TEST(TestSetup, PassesRepeatsThePromptUntilADigitFromOneToNine) {
@@ -192,10 +216,24 @@ TEST(TestSetup, AValidCommandLineEndsTheSetupWithoutTheMenu) {
   EXPECT_EQ(ScreenRow(12).find("Go!"), std::string::npos);
 }
 
+// The notice stands below the menu while it waits, and goes with the pick.
 TEST(TestSetup, ADriveNotFoundLeavesTheMessageWithTheMenu) {
-  RunSetup("g", "/b");
-  EXPECT_EQ(settings::program.drive_list, "C");  // the menu's own default
-  EXPECT_EQ(ScreenRow(16).substr(0, 58), "Your selected drive not found in the list of valid drives.");
+  const testsupport::TempDir dir;
+  Prepare("d<Enter>g", "/b");
+  testsupport::SnapInto(dir.path());
+  app::TestSetup();
+  testsupport::SnapInto("");
+  EXPECT_EQ(settings::program.drive_list, "");
+  const std::string notice = "Your selected drive not found in the list of valid drives.";
+  EXPECT_TRUE(testsupport::AnySnapShows(dir.path(), notice));
+  const std::vector<std::string> snaps = testsupport::SnapFiles(dir.path());
+  std::vector<std::string> prompt;  // the drive letters asked for
+  for (const std::string& snap : snaps) {
+    const std::vector<std::string> rows = testsupport::SnapRows(snap);
+    if (rows.size() > 15 && rows[15].starts_with("Enter drive letter(s) to read: ")) prompt = rows;
+  }
+  ASSERT_FALSE(prompt.empty());
+  EXPECT_EQ(prompt[15].find("drives."), std::string::npos);
 }
 
 TEST(TestSetup, AnUnattendedRunReachingTheMenuCarriesOutOneItem) {
@@ -220,17 +258,18 @@ TEST(TestSetup, ABlankTailLeavesEverythingToTheMenu) {
 TEST(TestRun, ASecondRunStartsAfreshButKeepsPassesAndMode) {
   // First run: two drives with comments, the log, Sequential, 2 passes
   // (as many as the small test drives hold); a key for the finished graph;
-  // the second run quits at once.
+  // the second run quits at once. The clock the test asks for is the one
+  // both runs wait on: choosing the configuration leaves it alone.
   const testsupport::VirtualPauseClock no_waits;
   testsupport::TempDir dir;
   const std::filesystem::path before = std::filesystem::current_path();
   std::filesystem::current_path(dir.path());  // the log goes here
   Prepare("dcd<Enter>cone<Enter>two<Enter>ly<Enter>mp2<Enter>g" "<Esc>" "q");
   settings::program.first_menu_entry = true;
-  app::TestRun();
+  app::TestRun(measure::ProgramClock());
   EXPECT_EQ(settings::program.drive_list, "CD");
   EXPECT_TRUE(std::filesystem::exists(dir / "ratebox.log"));
-  app::TestRun();
+  app::TestRun(measure::ProgramClock());
   std::filesystem::current_path(before);
   EXPECT_TRUE(settings::program.quit);
   EXPECT_EQ(settings::program.drive_list, "C");     // the menu's default only
@@ -242,6 +281,7 @@ TEST(TestRun, ASecondRunStartsAfreshButKeepsPassesAndMode) {
   EXPECT_EQ(settings::program.drives[0].passes, 2);
   EXPECT_EQ(settings::program.drives[25].passes, 2);
   EXPECT_EQ(settings::program.passes_text, "2");
+  EXPECT_EQ(no_waits.RealWaits(), 0u);
 }
 
 // The title's progress starts with the calibration, and a stop there takes
@@ -250,7 +290,7 @@ TEST(TestRun, EscDuringTheCalibrationLeavesNoProgressInTheTitle) {
   const testsupport::VirtualPauseClock no_waits;
   Prepare("g<Wait:1000><Esc>");   // a second into the calibration's five passes
   settings::program.first_menu_entry = true;
-  app::TestRun();
+  app::TestRun(measure::ProgramClock());
   EXPECT_TRUE(Shows("Test stopped by Esc.")) << ScreenText();
   EXPECT_EQ(host::Progress().text, "");
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/console/screen_helpers.h"
+#include "tests/support/virtual_pause_clock.h"
 
 namespace {
 
@@ -88,24 +89,35 @@ TEST(LineInput, NoControlCharacterIsTakenAndEscCancels) {
   }
 }
 
-// A paste is typed whole although the editor flushes type-ahead before each
-// key; keys typed ahead otherwise are flushed as before.
-TEST(LineInput, APasteIsTypedWholeAndTypeAheadIsFlushed) {
-  StartConsole("<Paste:first_graph><Enter>");
-  std::string text;
-  console::LineInput(12, console::LineKind::Name, text);
-  EXPECT_EQ(text, "first_graph");
-
-  StartConsole("x<Enter>");
-  pc::keyboard::Push({'a', 'b', 'c'});
-  text.clear();
-  console::LineInput(12, console::LineKind::Name, text);
-  EXPECT_EQ(text, "x") << "type-ahead is flushed";
-
+// Keys typed ahead of the line are typed into it, a paste too; only after
+// more than half a second of the program's own work are typed-ahead keys
+// flushed, and a paste is typed whole even then.
+TEST(LineInput, TypeAheadIsTypedUnlessItCameDuringTheProgramsWork) {
+  const testsupport::VirtualPauseClock virtual_clock;
+  const struct {
+    const char* what;
+    int work_ms;
+    bool paste;
+    const char* text;
+  } cases[] = {
+      {"keys typed in one burst", 0, false, "tour.logx"},
+      {"keys typed while the program worked", 600, false, "x"},
+      {"a paste", 0, true, "tour.logx"},
+      {"a paste while the program worked", 600, true, "tour.logx"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    StartConsole("x<Enter>");
+    con::Delay(c.work_ms);
+    pc::keyboard::Push({'t', 'o', 'u', 'r', '.', 'l', 'o', 'g'}, c.paste);
+    std::string text;
+    console::LineInput(12, console::LineKind::Name, text);
+    EXPECT_EQ(text, c.text);
+  }
   StartConsole("<Enter>");
   pc::keyboard::Push({'a', 'b'});
   pc::keyboard::Push({'c', 'd'}, true);
-  text.clear();
+  std::string text;
   console::LineInput(12, console::LineKind::Name, text);
   EXPECT_EQ(text, "abcd") << "keys typed just before a paste are kept with it";
 }
@@ -171,6 +183,29 @@ TEST(AskYesNo, AWrongKeyIsShownUntilReplaced) {
 
   StartConsole("y");
   EXPECT_EQ(console::AskYesNo(), 'Y');
+}
+
+// Extended keys are no answer and are not shown, though their scan codes
+// are letters: Shift-F6 is 89 ('Y'), PgDn 81 ('Q'), Left 75 ('K').
+TEST(AskYesNo, AnExtendedKeyIsNoAnswerWhateverItsScanCode) {
+  const struct {
+    const char* keys;
+    uint8_t answer;
+  } cases[] = {
+      {"<S-F6>n", 'N'},
+      {"<S-F6><S-F6>y", 'Y'},
+      {"<PgDn><Left>n", 'N'},
+      {"x<S-F6><Esc>", 27},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    StartConsole(c.keys);
+    con::Write("Save data to a NEW file? Y/N - ");
+    EXPECT_EQ(console::AskYesNo(), c.answer);
+    if (c.answer != 27) {
+      EXPECT_EQ(ScreenRow(1).substr(31, 2), std::string(1, char(c.answer)) + " ");
+    }
+  }
 }
 
 TEST(AskYesNo, EscWritesUserAbortAndEndsTheLine) {

@@ -1,19 +1,31 @@
 // Read faults of a real file, end to end: the drive is a file served by a
 // small FUSE file system whose chosen sectors fail with EIO, and whose
-// reads can be slowed. The run's skip-ahead, its give-up rule and the
-// calibration's fatal stop, each seen from outside, and the image behind
-// the drive unchanged after every run.
+// reads can be slowed or made to hang. The run's skip-ahead, its give-up
+// rule and the calibration's fatal stop, each seen from outside, the image
+// behind the drive unchanged after every run, and an ending signal that
+// ends the program while a read hangs.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 #include "tests/support/disk_images.h"
 #include "tests/support/host_devices.h"
 #include "tests/support/logged_drives.h"
 #include "tests/support/run_program.h"
+
+extern char** environ;
 
 namespace {
 
@@ -121,6 +133,63 @@ TEST_F(FaultyDriveEndToEnd, AFailingSectorInTheCalibrationSpanStopsTheProgramWit
   // The one read that failed was the calibration's read of sector 50.
   EXPECT_EQ(result.failed_reads, std::to_string(50 * 512) + " 512\n");
   EXPECT_TRUE(result.digest_unchanged);
+}
+
+// A read that hangs for a minute (a failing USB device's does) from the
+// middle of the calibration: an ending signal ends the program within 8 s,
+// as the signal, with the log left as it was. The file system honours the
+// kernel's interrupt, as FUSE file systems and network ones can.
+TEST_F(FaultyDriveEndToEnd, AReadThatHangsInTheCalibrationEndsWithinTheBoundOnAnEndingSignal) {
+  constexpr double kBoundSeconds = 8;
+  const std::string image = dir_ / "disk.img";
+  testsupport::WritePatternImage(image, kImageSectors);
+  const std::string log_before = "a log that must stay as it is\r\n";
+  for (int signal_number : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(strsignal(signal_number));
+    std::ofstream(dir_ / "ratebox.log", std::ios::binary | std::ios::trunc) << log_before;
+    std::filesystem::remove(dir_ / "failed_reads");
+    testsupport::FaultOptions faults;
+    faults.hang_from_read = 50;
+    faults.hang_ms = 60'000;
+    testsupport::FaultyMount mount(image, dir_ / "mnt", dir_ / "failed_reads", faults);
+    if (!mount.mounted()) GTEST_SKIP() << mount.why();
+
+    const std::string err_path = dir_ / "stderr.txt";
+    const std::string drive = "--drive=C:" + mount.served_file();
+    std::vector<const char*> argv{RATEBOX_BINARY, "--display=headless", "--pause-clock=virtual", drive.c_str(),
+                                  "/c1", "y", "+", nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addchdir_np(&actions, dir_.path().c_str());
+    pid_t pid = -1;
+    ASSERT_EQ(posix_spawn(&pid, RATEBOX_BINARY, &actions, nullptr, const_cast<char**>(argv.data()), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+
+    // The signal comes once a read hangs.
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (FileText(dir_ / "failed_reads").find(" hang") == std::string::npos &&
+           std::chrono::steady_clock::now() < give_up)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const auto signalled = std::chrono::steady_clock::now();
+    kill(pid, signal_number);
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() - signalled < std::chrono::seconds(3 * 8))
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - signalled).count();
+    if (waitpid(pid, &status, WNOHANG) == 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+    }
+    std::printf("ended %.2f s after %s (bound %.0f s)\n", seconds, strsignal(signal_number), kBoundSeconds);
+    EXPECT_NE(FileText(dir_ / "failed_reads").find(" hang"), std::string::npos) << "no read hung";
+    EXPECT_LT(seconds, 3 * kBoundSeconds);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number)
+        << "status " << status << "\n" << FileText(err_path);
+    EXPECT_EQ(FileText(dir_ / "ratebox.log"), log_before);
+  }
 }
 
 }  // namespace

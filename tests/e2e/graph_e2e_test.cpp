@@ -14,7 +14,7 @@
 #include "graph/graph_screen.h"
 #include "graph/palette.h"
 #include "host/clock.h"
-#include "host/options.h"
+#include "app/platform_options.h"
 #include "measure/drive_measurement.h"
 #include "pc/text_console.h"
 #include "pc/virtual_pc.h"
@@ -107,7 +107,7 @@ TEST(GraphEndToEnd, ADriveFasterThanItsProbeEndsWithItsWholeCurveOnTheRaisedAxis
   pc::con::SetTextMode();
   graph::ReadPalette(graph::state.startup_palette);   // as the program keeps it at start-up
   testsupport::SnapInto(dir / "snaps");
-  host::PlatformOptions options;
+  app::PlatformOptions options;
   options.command_tail = "m * +";
   options.pause_clock = host::clock::PauseClock::Virtual;
   testsupport::UseCommandTail(options.command_tail, options);
@@ -118,7 +118,7 @@ TEST(GraphEndToEnd, ADriveFasterThanItsProbeEndsWithItsWholeCurveOnTheRaisedAxis
   };
   testsupport::test_counts = 0;
   host::clock::SetCountSource(testsupport::ReadTestCounts);
-  app::TestRun();
+  app::TestRun(measure::ProgramClock());
   host::clock::SetCountSource(nullptr);
   testsupport::SnapInto("");
   app::UseConfiguration({});
@@ -141,7 +141,7 @@ TEST(GraphEndToEnd, ADriveFasterThanItsProbeEndsWithItsWholeCurveOnTheRaisedAxis
 
   // Left of the plot area stand the labels of the axis of 50,000, as a graph
   // opened on that axis draws them.
-  ASSERT_TRUE(graph::OpenGraph(45000.0));
+  ASSERT_TRUE(graph::OpenGraph(45000.0, host::clock::Now()));
   ASSERT_EQ(graph::state.axis.scale_max, 50000);
   int differing = 0;
   for (int y = 14; y <= 414; ++y)

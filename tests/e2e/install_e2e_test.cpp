@@ -53,13 +53,14 @@ TEST(Install, PutsEveryFileInItsPlaceAndNothingElse) {
   std::set<std::string> expected = {
       "bin/ratebox",
       "bin/tonmap",
-      "share/man/man1/ratebox.1",
-      "share/man/man1/tonmap.1",
+      "share/man/man1/ratebox.1.gz",
+      "share/man/man1/tonmap.1.gz",
       "share/bash-completion/completions/ratebox",
       "share/applications/ratebox.desktop",
       "share/icons/hicolor/scalable/apps/ratebox.svg",
       "share/doc/ratebox/README.md",
-      "share/doc/ratebox/LICENSE",
+      "share/doc/ratebox/copyright",
+      "share/doc/ratebox/changelog.gz",
   };
   for (const auto& entry : fs::directory_iterator(kSource + "/docs"))
     expected.insert("share/doc/ratebox/docs/" + entry.path().filename().string());
@@ -70,14 +71,46 @@ TEST(Install, PutsEveryFileInItsPlaceAndNothingElse) {
     EXPECT_EQ(access((prefix / program).c_str(), X_OK), 0) << program;
   EXPECT_EQ(RunProgram(prefix / "bin/ratebox", {"--version"}).out, RunProgram(RATEBOX_BINARY, {"--version"}).out);
   const std::pair<const char*, const char*> copies[] = {
-      {"man/ratebox.1", "share/man/man1/ratebox.1"},
-      {"man/tonmap.1", "share/man/man1/tonmap.1"},
-      {"LICENSE", "share/doc/ratebox/LICENSE"},
       {"docs/results-json.md", "share/doc/ratebox/docs/results-json.md"},
       {"share/bash-completion/completions/ratebox", "share/bash-completion/completions/ratebox"},
   };
   for (const auto& [source, installed] : copies)
     EXPECT_EQ(ReadFile(kSource + "/" + source), ReadFile(prefix / installed)) << installed;
+  // The man pages go compressed, each the source's page.
+  for (const char* page : {"ratebox.1", "tonmap.1"}) {
+    const ProgramRun unpacked = RunProgram("/usr/bin/env", {"gzip", "-dc", prefix / ("share/man/man1/" + std::string(page) + ".gz")});
+    EXPECT_EQ(unpacked.exit_code, 0) << page;
+    EXPECT_EQ(unpacked.out, ReadFile(kSource + "/man/" + page)) << page;
+  }
+}
+
+// The copyright file is Debian's machine-readable form, and its licence is
+// LICENSE's text word for word: a paragraph a continuation line each, an
+// empty line as " .".
+TEST(Install, TheCopyrightFileCarriesTheLicenceAndTheChangelogTheVersion) {
+  const std::string copyright = ReadFile(kBuild + "/generated/copyright");
+  EXPECT_EQ(copyright.rfind("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n", 0), 0u)
+      << copyright;
+  const std::size_t licence_at = copyright.find("\nLicense: Expat\n");
+  ASSERT_NE(licence_at, std::string::npos) << copyright;
+  std::string body;
+  std::istringstream lines(copyright.substr(licence_at + 16));
+  for (std::string line; std::getline(lines, line);) {
+    ASSERT_EQ(line.substr(0, 1), " ") << line;
+    body += (line == " ." ? "" : line.substr(1)) + "\n";
+  }
+  const std::string licence = ReadFile(kSource + "/LICENSE");
+  EXPECT_NE(licence.find(body), std::string::npos) << body;
+  EXPECT_NE(copyright.find("\nCopyright: 2026 The Ratebox developers\n"), std::string::npos) << copyright;
+
+  // One changelog entry, for the version the package carries.
+  const ProgramRun changelog = RunProgram("/usr/bin/env", {"gzip", "-dc", kBuild + "/generated/changelog.gz"});
+  ASSERT_EQ(changelog.exit_code, 0);
+  const std::string version = ReadFile(kBuild + "/generated/package_version.txt");
+  EXPECT_EQ(changelog.out.rfind("ratebox (" + version.substr(0, version.size() - 1) + ") unstable; urgency=medium\n", 0), 0u)
+      << changelog.out;
+  EXPECT_TRUE(std::regex_search(changelog.out, std::regex("\n -- The Ratebox developers <[^ >]+@[^ >]+>  [A-Z][a-z]{2}, ")))
+      << changelog.out;
 }
 
 TEST(Install, DesktopEntryValidatesAndItsIconRenders) {

@@ -1,11 +1,20 @@
-// The program on a drive whose latency is known: a FUSE file system whose
-// every read busy-waits a base time and so much a sector. A stall in the
-// middle of the measurement (reads 10 ms slower for about 0.8 s) falls on a
-// few block sizes' passes alone when the passes of a block size are made
-// back to back, and the median of the passes cannot take it out: the curve
-// spikes. Made as sweeps, it falls on one pass of many block sizes, and the
-// median keeps the curve on the model. Only ratios within one run are
-// checked; no time is.
+// The program on a drive whose latency is known: every read takes a base
+// time and so much a sector. A stall in the middle of the measurement
+// (reads 10 ms slower for about 0.8 s) falls on a few block sizes' passes
+// alone when the passes of a block size are made back to back, and the
+// median of the passes cannot take it out: the curve spikes. Made as
+// sweeps, it falls on one pass of many block sizes, and the median keeps the
+// curve on the model. Only ratios within one run are checked; no time is.
+//
+// The stall made block by block is run as the program, on the model drive
+// of a FUSE file system (its reads busy-waited, timed on the real clock,
+// the pauses on the virtual one): the one case that shows a real drive's
+// stall coming through the kernel into the program's curve. The sweeps run
+// the program's test run in this process on the model drive of the test
+// clock (tests/support/model_drive.h), where each read takes the model's
+// time exactly: on the real clock a curve made as sweeps needs every read
+// to follow a real 20 ms pause, lest the first read of a sweep stand apart,
+// and a shared machine's own stretches of slow reads hide the model.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,9 +23,21 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/platform_options.h"
+#include "app/run_configuration.h"
+#include "app/run_sequence.h"
+#include "host/disk.h"
+#include "measure/interval_timer.h"
+#include "measure/measure_context.h"
+#include "pc/text_console.h"
+#include "settings/run_settings.h"
 #include "tests/support/disk_images.h"
+#include "tests/support/headless_front_end.h"
 #include "tests/support/host_devices.h"
+#include "tests/support/model_drive.h"
 #include "tests/support/run_program.h"
+#include "tests/support/use_command_tail.h"
+#include "tests/support/virtual_pause_clock.h"
 #include "tests/testlog/log_test_support.h"
 
 namespace {
@@ -62,29 +83,43 @@ double LargestAdjacentRatio(const std::vector<double>& ms) {
   return largest;
 }
 
-bool ProgramHasOrder() { return testsupport::RunRatebox({"--help"}).out.find("--order") != std::string::npos; }
+enum class Served : uint8_t {
+  ProgramOnFuseDrive,   // the program, its reads through the kernel
+  InProcess,            // the program's test run, on the test clock
+};
 
 struct ModelCase {
   const char* name;
   testsupport::LatencyModel (*model)();
   bool sweep;
   bool spikes;   // else the curve stays on the model
+  Served served;
 };
 
 void PrintTo(const ModelCase& c, std::ostream* out) { *out << c.name; }
 
-// One unattended run on a fresh mount of the model drive (its reads
-// counted from 0 again): the median time of every block size and the time
-// of every pass, or why there are none.
+// One unattended run on a fresh model drive (its reads counted from 0
+// again): the median time of every block size, or why there is none.
 struct ModelRun {
   std::vector<double> ms;
-  std::vector<std::vector<double>> pass_ms;
   std::string skip, failure;
 };
 
-ModelRun MeasureModelDrive(const ModelCase& c) {
+// The block sizes' times of a results file, or what was wrong with it.
+ModelRun TimesOfResults(const std::string& path) {
   ModelRun got;
-  testsupport::TempDir dir;
+  const json results = json::parse(testlog_test::ReadFile(path), nullptr, false);
+  if (results.is_discarded() || results["passes"] != kPasses || results["cached"] != false ||
+      results["blocks"].size() != 127u) {
+    got.failure = "no results of " + std::to_string(kPasses) + " passes at 127 block sizes in " + path;
+    return got;
+  }
+  for (const json& block : results["blocks"]) got.ms.push_back(block["ms"].get<double>());
+  return got;
+}
+
+ModelRun MeasureOnFuseDrive(const ModelCase& c, const testsupport::TempDir& dir) {
+  ModelRun got;
   if (!testsupport::MakeSparseImage(dir / "model.img", kImageBytes)) {
     got.failure = "no image";
     return got;
@@ -98,20 +133,36 @@ ModelRun MeasureModelDrive(const ModelCase& c) {
                                      "--passes=" + std::to_string(kPasses), "--json=" + (dir / "results.json")};
   if (c.sweep) arguments.push_back("--order=sweep");
   arguments.insert(arguments.end(), {"/c", "+"});
-  // Made as sweeps, on the real clock: every read then follows its 20 ms
-  // pause as the first read of a sweep does, so that none stands apart.
-  const auto run = c.sweep ? testsupport::RunRateboxOnRealClock(arguments, dir.path())
-                           : testsupport::RunRatebox(arguments, dir.path());
-  const json results = json::parse(testlog_test::ReadFile(dir / "results.json"), nullptr, false);
-  if (run.exit_code != 0 || results.is_discarded() || results["passes"] != kPasses || results["cached"] != false ||
-      results["blocks"].size() != 127u) {
+  const auto run = testsupport::RunRatebox(arguments, dir.path());
+  if (run.exit_code != 0) {
     got.failure = "exit code " + std::to_string(run.exit_code) + ": " + run.err;
     return got;
   }
-  for (const json& block : results["blocks"]) {
-    got.ms.push_back(block["ms"].get<double>());
-    got.pass_ms.push_back(block["pass_ms"].get<std::vector<double>>());
-  }
+  return TimesOfResults(dir / "results.json");
+}
+
+// The same run as the command line above asks for, made by the program's
+// test run on a test drive that follows the model on the test clock.
+ModelRun MeasureInProcess(const ModelCase& c, const testsupport::TempDir& dir) {
+  const testsupport::VirtualPauseClock no_waits;
+  testsupport::StartHeadless();
+  pc::con::SetTextMode();
+  app::PlatformOptions options;
+  options.command_tail = "/c +";
+  options.json_file = dir / "results.json";
+  options.order = c.sweep ? measure::PassOrder::Sweep : measure::PassOrder::Block;
+  testsupport::UseCommandTail(options.command_tail, options);
+  settings::program.first_menu_entry = true;
+  settings::program.statistic = settings::PassStatistic::Median;
+  settings::program.passes_of_run = kPasses;
+  auto drives = testsupport::InstallTestDrives({{'C', kImageBytes / host::disk::kSectorBytes}});
+  testsupport::FollowModel(*drives[0], c.model());
+  measure::TimerOverhead = 0;
+  app::TestRun({testsupport::ReadTestCounts, pc::con::Delay});
+  app::UseConfiguration({});
+  host::disk::SetDriveTable({});
+  ModelRun got = TimesOfResults(dir / "results.json");
+  if (no_waits.RealWaits() != 0) got.failure += " (the run waited on the real clock)";
   return got;
 }
 
@@ -123,24 +174,6 @@ double Level(const std::vector<double>& ms) {
   std::sort(ratio.begin(), ratio.end());
   return ratio[ratio.size() / 2];
 }
-
-// The share of the passes more than 15% above the model at the run's
-// level, the stall's own left out (each timed read of it comes with its
-// calibration read). A shared machine has stretches of its own in which
-// every read is slower, and a run with more than 5% such passes is too busy
-// to tell the model from the machine.
-double SlowPassShare(const ModelRun& run, const testsupport::LatencyModel& model) {
-  const double level = Level(run.ms);
-  size_t slow = 0, all = 0;
-  for (int spb = 1; spb <= 127; ++spb)
-    for (const double ms : run.pass_ms[static_cast<size_t>(spb - 1)]) {
-      ++all;
-      if (ms > 1.15 * level * ModelMs(spb)) ++slow;
-    }
-  const size_t stalled = static_cast<size_t>(model.stall_reads / 2);
-  return static_cast<double>(slow > stalled ? slow - stalled : 0) / static_cast<double>(all);
-}
-constexpr double kBusyMachineShare = 0.05;
 
 // What a run that stays on the model shows, or what it missed by: no block
 // quicker than the model (each read waits for it), every block within 15%
@@ -161,37 +194,27 @@ std::string OffTheModel(const std::vector<double>& ms) {
 class ModelDriveEndToEnd : public ::testing::TestWithParam<ModelCase> {};
 
 // A stall is the drive's own and comes at the same read every run: it
-// spikes a curve made block by block every time, and a curve made as sweeps
-// must stay on the model whenever the machine lets the model show (up to
-// three runs are made to find such a moment).
+// spikes a curve made block by block, and a curve made as sweeps stays on
+// the model.
 TEST_P(ModelDriveEndToEnd, TheMedianCurveFollowsTheModelUnlessAStallFallsOnWholeBlockSizes) {
   const ModelCase& c = GetParam();
-  if (c.sweep && !ProgramHasOrder()) GTEST_SKIP() << "needs --order=sweep";
-  constexpr int kAttempts = 3;
-  std::string busy;
-  for (int attempt = 1; attempt <= kAttempts; ++attempt) {
-    const ModelRun run = MeasureModelDrive(c);
-    if (!run.skip.empty()) GTEST_SKIP() << run.skip;
-    ASSERT_TRUE(run.failure.empty()) << run.failure;
-    if (c.spikes) {
-      EXPECT_GT(LargestAdjacentRatio(run.ms), 3.0);
-      return;
-    }
-    const double share = SlowPassShare(run, c.model());
-    if (share <= kBusyMachineShare) {
-      EXPECT_EQ(OffTheModel(run.ms), "") << std::to_string(100 * share) << "% of the passes slow";
-      return;
-    }
-    busy += " " + std::to_string(100 * share) + "%";
-  }
-  GTEST_SKIP() << "the machine was too busy to time the model drive: slow passes in the runs" << busy;
+  testsupport::TempDir dir;
+  const ModelRun run =
+      c.served == Served::InProcess ? MeasureInProcess(c, dir) : MeasureOnFuseDrive(c, dir);
+  if (!run.skip.empty()) GTEST_SKIP() << run.skip;
+  ASSERT_TRUE(run.failure.empty()) << run.failure;
+  if (c.spikes)
+    EXPECT_GT(LargestAdjacentRatio(run.ms), 3.0);
+  else
+    EXPECT_EQ(OffTheModel(run.ms), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     , ModelDriveEndToEnd,
-    ::testing::Values(ModelCase{"a_stall_spikes_passes_made_block_by_block", WithStall, false, true},
-                      ModelCase{"a_stall_leaves_passes_made_as_sweeps_on_the_model", WithStall, true, false},
-                      ModelCase{"a_slow_start_is_over_before_the_sweeps", WithSlowStart, true, false}),
+    ::testing::Values(
+        ModelCase{"a_stall_spikes_passes_made_block_by_block", WithStall, false, true, Served::ProgramOnFuseDrive},
+        ModelCase{"a_stall_leaves_passes_made_as_sweeps_on_the_model", WithStall, true, false, Served::InProcess},
+        ModelCase{"a_slow_start_is_over_before_the_sweeps", WithSlowStart, true, false, Served::InProcess}),
     [](const ::testing::TestParamInfo<ModelCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

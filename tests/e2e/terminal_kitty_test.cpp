@@ -97,8 +97,7 @@ class TerminalKitty : public ::testing::Test {
     server_ = fork();
     if (server_ == 0) {
       close(ready[0]);
-      freopen("/dev/null", "w", stdout);
-      freopen("/dev/null", "w", stderr);
+      if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr)) _exit(127);
       const std::string fd = std::to_string(ready[1]);
       execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "2000x1200x24", "-nolisten", "tcp",
              static_cast<char*>(nullptr));
@@ -118,8 +117,7 @@ class TerminalKitty : public ::testing::Test {
                        << program_line << "' sent.bin\n";
     kitty_ = fork();
     if (kitty_ == 0) {
-      freopen("/dev/null", "w", stdout);
-      freopen("/dev/null", "w", stderr);
+      if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr)) _exit(127);
       setenv("DISPLAY", display.c_str(), 1);
       setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
       // kitty's cache, configuration and runtime folders in the test's own.
@@ -152,7 +150,7 @@ TEST_F(TerminalKitty, TheGraphIsSentAtItsPixelSizeAndShownPixelForPixel) {
     std::remove((dir / "sent.bin").c_str());
     std::remove((dir / "size.txt").c_str());
     StartKitty(display,
-               std::string(RATEBOX_BINARY) + " --display=terminal --drive=C:" + (dir / "disk.img") + " /c1:MyDisk",
+               std::string(RATEBOX_BINARY) + " --display=terminal --pause-clock=virtual --drive=C:" + (dir / "disk.img") + " /c1:MyDisk",
                c.columns, c.rows);
     // kitty needs OpenGL 3.3; where the software renderer cannot give it,
     // the window never opens and its shell never runs.
@@ -161,12 +159,13 @@ TEST_F(TerminalKitty, TheGraphIsSentAtItsPixelSizeAndShownPixelForPixel) {
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
     if (!std::filesystem::exists(dir / "size.txt")) GTEST_SKIP() << "kitty did not open a window (no OpenGL 3.3?)";
     // The graph's texts are in the picture, not in the bytes: the run is
-    // over when pictures came and then nothing more for a few seconds (a
-    // growing curve sends one at least every second).
+    // over when pictures came and then nothing more for a second (on the
+    // virtual pause clock the measurement takes no time, and a picture
+    // follows a change within a quarter of a second).
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     std::string sent;
     for (size_t size = 0;;) {
-      std::this_thread::sleep_for(std::chrono::seconds(3));
+      std::this_thread::sleep_for(std::chrono::seconds(1));
       sent = ReadAll(dir / "sent.bin");
       if ((sent.size() == size && sent.find("\x1b_Ga=T") != std::string::npos) ||
           std::chrono::steady_clock::now() > give_up)

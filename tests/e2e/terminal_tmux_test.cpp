@@ -128,7 +128,13 @@ class TmuxPane {
   std::string pid_file_;
 };
 
+// The program in the pane, its waits on the virtual clock: the pauses of a
+// measurement take no time, the keys from the pane come when they come.
 std::string RateboxLine(const std::string& arguments = "") {
+  return std::string(RATEBOX_BINARY) + " --display=terminal --pause-clock=virtual " + arguments;
+}
+// On the real clock, for a key that must come while a measurement goes on.
+std::string RateboxLineOnRealClock(const std::string& arguments) {
   return std::string(RATEBOX_BINARY) + " --display=terminal " + arguments;
 }
 
@@ -720,8 +726,11 @@ TEST_F(TerminalTmux, TooSmallMidRunSaysSoUntilLargeEnough) {
 TEST_F(TerminalTmux, EscMidMeasurementKeepsTheFirstRecordAndBringsBackTheMenu) {
   testsupport::MakeImage(dir / "c.img", 20000);
   testsupport::MakeImage(dir / "d.img", 20000);
+  // On the real clock: Esc is typed by a person while a drive is being
+  // measured, which takes seconds only when the pauses take their time.
   TmuxPane pane(dir,
-                RateboxLine("--drive=C:" + (dir / "c.img") + " --drive=D:" + (dir / "d.img") + " /c1:first /d3:second y"),
+                RateboxLineOnRealClock("--drive=C:" + (dir / "c.img") + " --drive=D:" + (dir / "d.img") +
+                                       " /c1:first /d3:second y"),
                 80, 25, "cd " + Quote(dir.path()));
   // The first drive's legend row is drawn once it is done; the second is
   // then being measured, for seconds (three passes).

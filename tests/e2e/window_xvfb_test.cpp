@@ -343,8 +343,8 @@ TEST_F(WindowOnXvfb, TheProgramShowsItsWindowAndEndsWhenItIsClosed) {
     fs::create_directories(dir / "snaps");
     const pid_t child = fork();
     if (child == 0) {
-      freopen("/dev/null", "r", stdin);  // no terminal: only the window can show it
-      freopen((dir / "stderr.txt").c_str(), "w", stderr);
+      // No terminal: only the window can show it.
+      if (!freopen("/dev/null", "r", stdin) || !freopen((dir / "stderr.txt").c_str(), "w", stderr)) _exit(127);
       const std::string drive = "--drive=C:" + image.string(), snap = "--snap=" + (dir / "snaps").string();
       execl(RATEBOX_BINARY, RATEBOX_BINARY, display_option, drive.c_str(), snap.c_str(), static_cast<char*>(nullptr));
       _exit(127);

@@ -136,8 +136,8 @@ TEST(ResultsJson, ARepeatTestOfADeviceWithAPlainComment) {
 TEST(ResultsJson, LinesValidateAgainstTheSchema) {
   measure::DriveResult repeat = KnownRecord();
   repeat.read_mode = settings::ReadMode::Repeat;
-  repeat.statistic = host::PassStatistic::Median;
-  repeat.order = host::PassOrder::Sweep;
+  repeat.statistic = settings::PassStatistic::Median;
+  repeat.order = measure::PassOrder::Sweep;
   repeat.model.clear();
   repeat.path = "/dev/sdb\xff";
   EXPECT_EQ(testsupport::ResultsSchemaProblems(exporter::ResultsJsonLine(KnownRecord()) +
@@ -166,8 +166,8 @@ TEST(ResultsJson, TheStatisticAndTheOrderAreNamedAsTheRunMadeThem) {
   measure::DriveResult record = KnownRecord();
   EXPECT_EQ(json::parse(exporter::ResultsJsonLine(record))["statistic"], "mean");
   EXPECT_EQ(json::parse(exporter::ResultsJsonLine(record))["order"], "block");
-  record.statistic = host::PassStatistic::Median;
-  record.order = host::PassOrder::Sweep;
+  record.statistic = settings::PassStatistic::Median;
+  record.order = measure::PassOrder::Sweep;
   EXPECT_EQ(json::parse(exporter::ResultsJsonLine(record))["statistic"], "median");
   EXPECT_EQ(json::parse(exporter::ResultsJsonLine(record))["order"], "sweep");
 }

@@ -7,18 +7,18 @@ namespace {
 
 TEST(SummaryLine, LetterAveragesPassesStatisticAndMarks) {
   struct Case {
-    host::PassStatistic statistic;
+    settings::PassStatistic statistic;
     bool cached, holes;
     std::string line;
   };
   const Case cases[] = {
-      {host::PassStatistic::Mean, false, false,
+      {settings::PassStatistic::Mean, false, false,
        "C: life 267183.323 area 248394.323 line 248356.178 KB/s passes 15 mean\n"},
-      {host::PassStatistic::Median, false, false,
+      {settings::PassStatistic::Median, false, false,
        "C: life 267183.323 area 248394.323 line 248356.178 KB/s passes 15 median\n"},
-      {host::PassStatistic::Mean, true, false,
+      {settings::PassStatistic::Mean, true, false,
        "C: life 267183.323 area 248394.323 line 248356.178 KB/s passes 15 mean [cached]\n"},
-      {host::PassStatistic::Median, true, true,
+      {settings::PassStatistic::Median, true, true,
        "C: life 267183.323 area 248394.323 line 248356.178 KB/s passes 15 median [cached] [holes]\n"},
   };
   for (const Case& c : cases) {

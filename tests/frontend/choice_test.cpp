@@ -9,7 +9,7 @@ namespace {
 using frontend::Audience;
 using frontend::HostFacts;
 using frontend::Place;
-using host::DisplayKind;
+using frontend::DisplayKind;
 
 TEST(FrontEndChoice, EachRuleOfTheChoice) {
   const HostFacts on_terminal{true, true, "xterm-256color", true};

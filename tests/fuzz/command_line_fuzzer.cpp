@@ -5,25 +5,25 @@
 #include <string_view>
 
 #include "app/command_line.h"
-#include "tests/support/use_command_tail.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view tail(reinterpret_cast<const char*>(data), size);
-  const app::ParseResult result = testsupport::UseCommandTail(tail);
+  const app::CommandLine line(tail);
+  const app::ParseResult& result = line.SplitResult();
   if (result.error != app::ParseError::None) {
     (void)app::ParseErrorText(result);
     return 0;
   }
   (void)app::TrimBlanks(tail);
-  const std::string switches = app::SwitchList();
+  const std::string switches = line.SwitchList();
   for (const char letter : switches) {
     for (const bool exact : {true, false}) {
-      (void)app::SwitchPresent(letter, exact);
-      (void)app::SwitchNumber(letter, exact);
-      (void)app::SwitchText(letter, exact);
+      (void)line.SwitchPresent(letter, exact);
+      (void)line.SwitchNumber(letter, exact);
+      (void)line.SwitchText(letter, exact);
     }
   }
-  (void)app::FirstSwitchOf("?HhCcDd");
-  for (size_t i = 0; i <= app::PlainWordCount() + 1; ++i) (void)app::PlainWord(i);
+  (void)line.FirstSwitchOf("?HhCcDd");
+  for (size_t i = 0; i <= line.PlainWordCount() + 1; ++i) (void)line.PlainWord(i);
   return 0;
 }

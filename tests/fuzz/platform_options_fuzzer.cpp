@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "host/options.h"
+#include "app/picture_outputs.h"
+#include "app/platform_options.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> arguments(1);
@@ -16,24 +17,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A key script's @FILE would read the named file: no files here.
     else arguments.back() += c == '@' ? 'a' : c;
   }
-  const host::OptionsParse parse = host::ParseOptions(arguments);
+  const app::OptionsParse parse = app::ParseOptions(arguments);
   if (!parse.error.empty()) return 0;
-  const host::PlatformOptions& o = parse.options;
-  if (o.command_tail.size() > host::kMaxCommandTail) std::abort();
+  const app::PlatformOptions& o = parse.options;
+  if (o.command_tail.size() > app::kMaxCommandTail) std::abort();
   // A drive named without a letter takes one that no other drive has.
   std::string given;
-  for (const host::DriveOption& drive : o.drives) {
+  for (const app::DriveOption& drive : o.drives) {
     if (drive.letter < 'A' || drive.letter > 'Z' || drive.path.empty()) std::abort();
     if (drive.letter_given) given += drive.letter;
   }
   std::string taken = given;
-  for (const host::DriveOption& drive : o.drives) {
+  for (const app::DriveOption& drive : o.drives) {
     if (drive.letter_given) continue;
     if (taken.find(drive.letter) != std::string::npos) std::abort();
     taken += drive.letter;
   }
   for (const std::string& picture : o.pictures)
-    if (host::PictureFormatOf(picture) == host::PictureFormat::None) std::abort();
-  if (o.passes < 0 || o.passes > host::kMaxRunPasses) std::abort();
+    if (app::PictureFormatOf(picture) == app::PictureFormat::None) std::abort();
+  if (o.passes < 0 || o.passes > app::kMaxRunPasses) std::abort();
   return 0;
 }

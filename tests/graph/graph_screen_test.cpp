@@ -49,7 +49,7 @@ class GraphScreen : public ::testing::Test {
     testsupport::SnapInto("");
   }
   int32_t Open(double peak) {
-    EXPECT_TRUE(graph::OpenGraph(peak));
+    EXPECT_TRUE(graph::OpenGraph(peak, kFriday));
     return graph::state.axis.scale_max;
   }
 };
@@ -452,7 +452,7 @@ TEST_F(GraphScreen, AFailedSwitchIntoGraphicsSaysWhyAndDrawsNothing) {
     pc::con::SetTextMode();
     if (c.at_register) gfx::InjectRegisterFailure(c.code);
     else gfx::InjectStartFailure(c.code);
-    EXPECT_FALSE(graph::OpenGraph(1000.0));
+    EXPECT_FALSE(graph::OpenGraph(1000.0, kFriday));
     EXPECT_FALSE(graph::state.active);
     EXPECT_EQ(pc::machine.mode, pc::VideoMode::Text80x25);
     EXPECT_TRUE(ScreenShows(c.message)) << c.message;

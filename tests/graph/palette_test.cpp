@@ -7,6 +7,7 @@
 
 #include "data/glyph_table.h"
 #include "frontend/frontend.h"
+#include "pc/display.h"
 #include "pc/graphics.h"
 #include "frontend/snap.h"
 #include "pc/virtual_pc.h"
@@ -85,6 +86,33 @@ TEST_F(PaletteTest, AFadeEndsOnTheTargetInTheRegistersThePaletteRegistersPick) {
   }
   EXPECT_EQ(pc::machine.dac[77].green, 2);
   EXPECT_EQ(pc::machine.dac[1].blue, 42);   // no longer shown: untouched
+}
+
+// A display that counts the retrace waits a fade makes, one a step.
+class RetraceCounter final : public pc::Display {
+ public:
+  void Present(bool) override {}
+  void Poll(int) override {}
+  void WaitRetrace() override { ++waits; }
+  void Tone(int, int) override {}
+  void Close() override {}
+  bool RealTime() const override { return true; }
+  bool Headless() const override { return false; }
+  int waits = 0;
+};
+
+TEST_F(PaletteTest, AFadeToThePaletteOnShowTakesNoStep) {
+  RetraceCounter counter;
+  pc::display::Attach(&counter);
+  Palette shown{};
+  graph::ReadPalette(shown);
+  const uint64_t before = pc::machine.palette_generation;
+  graph::FadePalette(shown, 25);
+  EXPECT_EQ(counter.waits, 0);
+  EXPECT_EQ(pc::machine.palette_generation, before);
+  graph::FadePalette(Uniform(20), 25);
+  EXPECT_EQ(counter.waits, 25);
+  pc::display::Attach(testsupport::HeldFrontEnd().get());
 }
 
 TEST_F(PaletteTest, AFadeToBlackSnapsTheScreenFirstUnlessNothingShows) {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/options.h"
+#include "host/clock.h"
 
 namespace {
 
@@ -24,7 +24,9 @@ TEST_F(PauseClockTest, VirtualWaitsMoveTheWaitClockOnWhileTheTimerCountsRealTime
   host::clock::SetPauseClock(PauseClock::Virtual);
   const uint32_t counts_start = host::clock::ReadCounts();
   const int64_t start_ms = host::clock::MonotonicMs();
+  const uint64_t real_waits_before = host::clock::RealWaitsMade();
   for (int i = 0; i < 180; ++i) host::clock::SleepMs(20000);  // an hour of waits
+  EXPECT_EQ(host::clock::RealWaitsMade(), real_waits_before);
   const int64_t waited_ms = host::clock::MonotonicMs() - start_ms;
   EXPECT_GE(waited_ms, 3600000);
   // None of them slept: the timer saw a small part of that hour.
@@ -38,8 +40,10 @@ TEST_F(PauseClockTest, BackOnTheRealClockTheWaitClockKeepsItsLeadAndWaitsSleep) 
   host::clock::SetPauseClock(PauseClock::Real);
   EXPECT_GE(host::clock::MonotonicMs(), virtual_ms);  // it never runs back
   const uint32_t counts_start = host::clock::ReadCounts();
+  const uint64_t real_waits_before = host::clock::RealWaitsMade();
   host::clock::SleepMs(30);
   EXPECT_GE(CountedMs(counts_start), 29.0);
+  EXPECT_EQ(host::clock::RealWaitsMade(), real_waits_before + 1);
 }
 
 }  // namespace

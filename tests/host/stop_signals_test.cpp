@@ -59,6 +59,15 @@ void MarkFallback() {
   [[maybe_unused]] const ssize_t written = write(fallback_fd, text, sizeof text - 1);
 }
 
+// The handlers, with a fallback restore and a chain step that leave their
+// marks.
+void InstallMarkingBoth() {
+  fallback_fd = open(mark_path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+  host::stop_signals::Install();
+  host::stop_signals::SetFallbackRestore(MarkFallback);
+  host::RegisterShutdownStep(MarkChainStep);
+}
+
 // A SIGTERM sent from another thread (which blocks it, so that the main
 // thread takes it) after the delay.
 void SendTermSoon() {
@@ -149,15 +158,32 @@ TEST_F(StopSignals, AWritePastTheFileSizeLimitFailsInsteadOfEnding) {
 TEST_F(StopSignals, ASecondSignalBeforeTheEndEndsAtOnce) {
   EXPECT_EXIT(
       testsupport::RunAsTheProgram([&] {
-        fallback_fd = open(mark_path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-        host::stop_signals::Install();
-        host::stop_signals::SetFallbackRestore(MarkFallback);
-        host::RegisterShutdownStep(MarkChainStep);
+        InstallMarkingBoth();
         raise(SIGTERM);
         raise(SIGINT);
         std::exit(0);
       }),
       ::testing::KilledBySignal(SIGINT), "");
+  EXPECT_EQ(ReadFile(mark_path), "fallback restore\n");
+}
+
+// An end that nothing in the program's flow acts on (here a wait that never
+// looks at the note, as a read the kernel holds does not) comes from the
+// watchdog within the bound: the fallback restore, then the signal's own
+// end; the chain cannot run where the program is stuck.
+TEST_F(StopSignals, AnEndNothingActsOnComesFromTheWatchdogWithinTheBound) {
+  constexpr double kBoundSeconds = 5;
+  const auto begun = std::chrono::steady_clock::now();
+  EXPECT_EXIT(
+      testsupport::RunAsTheProgram([&] {
+        InstallMarkingBoth();
+        SendTermSoon();
+        for (;;) pause();
+      }),
+      ::testing::KilledBySignal(SIGTERM), "");
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
+  std::printf("ended %.2f s after the start, the signal 0.1 s in (bound %.0f s)\n", seconds, kBoundSeconds);
+  EXPECT_LT(seconds, 3 * kBoundSeconds);
   EXPECT_EQ(ReadFile(mark_path), "fallback restore\n");
 }
 

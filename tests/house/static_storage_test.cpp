@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr size_t kLimit = 20;
+constexpr size_t kLimit = 17;
 
 struct StaticObject {
   int line = 0;

@@ -28,16 +28,16 @@ TEST(HexWordTest, GivesFourUpperCaseDigitsMostSignificantFirst) {
 using CalibrationTest = MeasureTest;
 
 // The calibration sector, from a calibration whose reads all went well.
-int32_t SynchSector(measure::RunObserver& screen, uint8_t drive, uint16_t passes, int row, int64_t& size_sectors) {
+int32_t SynchSector(measure::MeasureContext& context, measure::RunObserver& screen, uint8_t drive, uint16_t passes, int row, int64_t& size_sectors) {
   int32_t calibration_sector = -1;
-  EXPECT_TRUE(measure::DynaSynch(drive, passes, row, screen, size_sectors, calibration_sector));
+  EXPECT_TRUE(measure::DynaSynch(drive, passes, row, context, screen, size_sectors, calibration_sector));
   return calibration_sector;
 }
 
 // The peak rate, from probes that all went well.
-double PeakRate(measure::RunObserver& screen, uint8_t drive, uint16_t passes, int32_t calibration_sector, int32_t largest) {
+double PeakRate(measure::MeasureContext& context, measure::RunObserver& screen, uint8_t drive, uint16_t passes, int32_t calibration_sector, int32_t largest) {
   double peak_kb_s = 0;
-  EXPECT_TRUE(measure::GetMaxRate(drive, passes, 1, calibration_sector, largest, screen, peak_kb_s));
+  EXPECT_TRUE(measure::GetMaxRate(drive, passes, 1, calibration_sector, largest, context, screen, peak_kb_s));
   return peak_kb_s;
 }
 
@@ -70,7 +70,7 @@ TEST_F(CalibrationTest, DiskettesScanNineteenSectorsOnceOtherDrivesOneHundredPer
     int64_t size = 0;
     const auto drive = static_cast<uint8_t>(test.letter - 'A');
     // Pairs all as quick: the first one scanned.
-    EXPECT_EQ(SynchSector(Screen(), drive, test.passes, 1, size), test.span - 1);
+    EXPECT_EQ(SynchSector(context, Screen(), drive, test.passes, 1, size), test.span - 1);
     EXPECT_EQ(size, 40000);
 
     const size_t pairs = static_cast<size_t>(test.passes_made * test.span);
@@ -118,7 +118,7 @@ TEST_F(CalibrationTest, TheQuickestPairWinsTiesKeepTheSectorFoundFirst) {
       return test.sector_ms(start, ++(*seen)[start]);
     };
     int64_t size = 0;
-    EXPECT_EQ(SynchSector(Screen(), 2, test.passes, 1, size), test.expected);
+    EXPECT_EQ(SynchSector(context, Screen(), 2, test.passes, 1, size), test.expected);
   }
 }
 
@@ -126,14 +126,14 @@ TEST_F(CalibrationTest, SixDrivesGetAllSixAnimationKindsAndTheSeventhTheOneNotUs
   for (unsigned seed : {1u, 7u, 2024u, 99991u}) {
     SCOPED_TRACE(seed);
     Reset();
-    std::srand(seed);
+    animation_random.seed(seed);
     std::vector<std::pair<char, uint64_t>> table;
     for (char letter = 'C'; letter <= 'I'; ++letter) table.push_back({letter, 1000});
     InstallTestDrives(table);
     std::vector<int> kinds;
     for (int row = 1; row <= 7; ++row) {
       int64_t size = 0;
-      SynchSector(Screen(), static_cast<uint8_t>(1 + row), 1, row, size);
+      SynchSector(context, Screen(), static_cast<uint8_t>(1 + row), 1, row, size);
       kinds.push_back(settings::program.animation_history.back());
     }
     std::vector<int> first_six(kinds.begin(), kinds.begin() + 6);
@@ -146,9 +146,9 @@ TEST_F(CalibrationTest, SixDrivesGetAllSixAnimationKindsAndTheSeventhTheOneNotUs
 TEST_F(CalibrationTest, OneDriveCanGetAnyKind) {
   std::set<int> kinds;
   for (unsigned seed = 1; seed <= 200 && kinds.size() < 6; ++seed) {
-    std::srand(seed);
+    app::AnimationRandom random(seed);
     std::array<uint8_t, 5> history{};
-    const int kind = app::ChooseAnimationKind(history);
+    const int kind = app::ChooseAnimationKind(history, random);
     EXPECT_EQ(history, (std::array<uint8_t, 5>{0, 0, 0, 0, static_cast<uint8_t>(kind)}));
     kinds.insert(kind);
   }
@@ -170,7 +170,7 @@ TEST_F(CalibrationTest, GetMaxRateTimesEightReadsPerPassEachAfterTheCalibrationS
     drives[0]->cost_ms = [](uint64_t start, uint32_t count) {
       return start == 0 ? (count == 64 ? 0.5 : 1.0) + 0.01 * count : 0.2;
     };
-    const double peak = PeakRate(Screen(), static_cast<uint8_t>(test.letter - 'A'), test.passes, 33, 127);
+    const double peak = PeakRate(context, Screen(), static_cast<uint8_t>(test.letter - 'A'), test.passes, 33, 127);
     EXPECT_DOUBLE_EQ(peak, 64 * 512 / (CountsOf(1.14) * 1000 / host::clock::kCountsPerSecond));
 
     const auto& r = drives[0]->requests;
@@ -193,9 +193,9 @@ TEST_F(CalibrationTest, GetMaxRateTimesEightReadsPerPassEachAfterTheCalibrationS
 TEST_F(CalibrationTest, GetMaxRateIsAtLeastOneAndFiniteForReadsTimedAsZero) {
   auto drives = InstallTestDrives({{'C', 40000}});
   drives[0]->cost_ms = [](uint64_t, uint32_t) { return 70000.0; };   // 65,024 bytes in 70 s
-  EXPECT_DOUBLE_EQ(PeakRate(Screen(), 2, 1, 0, 127), 1.0);
+  EXPECT_DOUBLE_EQ(PeakRate(context, Screen(), 2, 1, 0, 127), 1.0);
   drives[0]->cost_ms = nullptr;                                       // no time at all
-  const double peak = PeakRate(Screen(), 2, 1, 0, 127);
+  const double peak = PeakRate(context, Screen(), 2, 1, 0, 127);
   EXPECT_TRUE(std::isfinite(peak));
   EXPECT_DOUBLE_EQ(peak, 127 * 512 / measure::kOneCountMs);
 }
@@ -209,7 +209,7 @@ TEST_F(CalibrationTest, CalibrateDriveGivesTheSectorTheSizeAndThePeakRate) {
   };
   const settings::TestDrive& entry = AddDrive('C', 1);
   measure::DriveCalibration calibration;
-  ASSERT_TRUE(measure::CalibrateDrive(entry, 1, Screen(), calibration));
+  ASSERT_TRUE(measure::CalibrateDrive(entry, 1, context, Screen(), calibration));
   EXPECT_EQ(calibration.calibration_sector, 40);
   EXPECT_EQ(calibration.size_sectors, 40000);
   EXPECT_DOUBLE_EQ(calibration.peak_kb_s, 64 * 512 / (CountsOf(1.14) * 1000 / host::clock::kCountsPerSecond));
@@ -240,7 +240,7 @@ TEST_F(CalibrationTest, AReadErrorInCalibrationEndsItWithTheStepAndTheCodeInHex)
     test.fail(*drives[0]);
     const settings::TestDrive& entry = AddDrive('C', 1);
     measure::DriveCalibration calibration;
-    EXPECT_FALSE(measure::CalibrateDrive(entry, 1, Screen(), calibration));
+    EXPECT_FALSE(measure::CalibrateDrive(entry, 1, context, Screen(), calibration));
     // The rows run on into each other, as the message may wrap.
     std::string screen = ScreenText();
     screen.erase(std::remove(screen.begin(), screen.end(), '\n'), screen.end());

@@ -276,7 +276,6 @@ TEST_F(DriveMeasurementTest, FailedReadsMoveBothPositionsFiveOnAndTheRunComplete
       EXPECT_EQ(reads.timed[k].start, 5u);   // from now on every timed read
     }
     EXPECT_EQ(recorder.Only("label").size(), 1u);
-    EXPECT_EQ(measure::DiskError, 0);
   }
   // Sequential mode: a failed timed read has already moved both by the block.
   Reset();
@@ -340,7 +339,6 @@ TEST_F(DriveMeasurementTest, ADriveWhoseReadsKeepFailingIsGivenUpAndTheNextIsMea
     ASSERT_EQ(legends.size(), 2u);
     EXPECT_EQ(legends[0].text, "(R) no result: reads failed at 1 SPB");
     EXPECT_EQ(legends[1].text, "(R) good");
-    EXPECT_EQ(measure::DiskError, 0);
   }
 }
 
@@ -421,8 +419,8 @@ TEST_F(DriveMeasurementTest, TwoDrivesGiveTwoRecordsEachWithItsOwnSizeAndCurve) 
       EXPECT_EQ(result.drive.comment, want.comment);
       EXPECT_EQ(result.read_mode, mode);
       EXPECT_EQ(result.cached, want.cached);
-      EXPECT_EQ(result.date_text, kTestDateText);
-      EXPECT_EQ(result.time_text, kTestTimeText);
+      ASSERT_EQ(recorder.opened_at.size(), 1u);
+      EXPECT_TRUE(result.run_begun == recorder.opened_at[0]) << "the moment the graph opened";
       EXPECT_EQ(result.total_bytes, static_cast<uint64_t>(want.passes) * 4161536u);
       double total_ms = 0;
       for (int spb = 1; spb <= kBlockSizes; ++spb) {
@@ -473,7 +471,7 @@ TEST_F(DriveMeasurementTest, TheRecordTellsOfTheDeviceAndWhenItsMeasurementBegan
       EXPECT_EQ(result.size_sectors, expected[k].size_sectors);
       EXPECT_EQ(result.logical_sector_bytes, expected[k].logical_sector_bytes);
       EXPECT_EQ(result.holes, expected[k].holes);
-      EXPECT_EQ(result.statistic, host::PassStatistic::Mean);
+      EXPECT_EQ(result.statistic, settings::PassStatistic::Mean);
       EXPECT_EQ(result.started.year, 2026);
       EXPECT_EQ(result.started.hour, 4);
       EXPECT_EQ(result.started.second, 6);

@@ -10,6 +10,7 @@
 #include "frontend/frontend.h"
 #include "graph/graph_screen.h"
 #include "graph/palette.h"
+#include "graph/run_graph.h"
 #include "graph/screen_curves.h"
 #include "tests/graph/frame_probe.h"
 #include "tests/measure/measure_fixture.h"
@@ -41,7 +42,9 @@ TEST_F(LegendUnderCurveTest, TheLegendRowReadsOverTheLowPointsThatShowAroundIt) 
   AddDrive('C', 2, 0, "a comment that reaches far along the row");
   std::vector<measure::DriveCalibration> calibrations{{0, 40000, kFastKbS}};
   graph::ScreenCurves curves;
-  ASSERT_TRUE(measure::MeasureDrives(app::PlanOfRun(), calibrations, {curves, recorder, Screen()}, results));
+  graph::RunGraph run_graph(curves, settings::program.live_pass_points);
+  ASSERT_TRUE(
+      measure::MeasureDrives(app::PlanOfRun(), calibrations, {run_graph, recorder, Screen(), context}, results));
   ASSERT_EQ(results.size(), 1u);
   ASSERT_TRUE(results[0].completed);
   ASSERT_NEAR(results[0].curve.Rate(30), kUnderTheLegendKbS, 0.01);

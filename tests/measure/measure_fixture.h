@@ -1,6 +1,7 @@
 #pragma once
 // Shared by the measurement tests: the test drive on its test clock, and a
-// recorder standing in for the graph screen, the outputs of a drive's
+// recorder standing in for the graph screen (under the run's graph, which
+// turns what the measurement tells into drawing), the outputs of a drive's
 // record and the measurement pause, with the program's own run screen as
 // the observer.
 #include <gtest/gtest.h>
@@ -11,13 +12,15 @@
 
 #include "app/run_screen.h"
 #include "app/run_sequence.h"
+#include "graph/curve_sink.h"
+#include "graph/run_graph.h"
 #include "host/clock.h"
 #include "host/disk.h"
 #include "measure/calibration.h"
 #include "measure/drive_measurement.h"
 #include "measure/drive_result.h"
 #include "measure/interval_timer.h"
-#include "measure/measure_pause.h"
+#include "measure/measure_context.h"
 #include "measure/sector_reader.h"
 #include "pc/text_console.h"
 #include "pc/virtual_pc.h"
@@ -43,13 +46,9 @@ struct Event {
   size_t reads_before = 0;   // requests of the watched test drive made so far
 };
 
-// The date line texts the recording graph shows.
-inline const std::string kTestDateText = "Test Date: Wednesday  2/3/93";
-inline const std::string kTestTimeText = "  09:05:03";
-
 // A graph that records every call and keeps an axis as the graph does, and
 // the outputs that collect each finished drive's record.
-class Recorder final : public measure::CurveSink, public measure::MeasureOutputs {
+class Recorder final : public graph::CurveSink, public measure::MeasureOutputs {
  public:
   std::vector<Event> events;
   std::vector<measure::DriveResult> finished;   // as handed on, drive by drive
@@ -81,11 +80,12 @@ class Recorder final : public measure::CurveSink, public measure::MeasureOutputs
     return event;
   }
 
-  std::optional<measure::GraphDate> OpenGraph(double peak_kb_s) override {
+  bool OpenGraph(double peak_kb_s, const host::clock::DateTime& opened) override {
     Note(Named("open", 0, peak_kb_s));
-    if (!graph_opens) return std::nullopt;
-    return measure::GraphDate{kTestDateText, kTestTimeText};
+    opened_at.push_back(opened);
+    return graph_opens;
   }
+  std::vector<host::clock::DateTime> opened_at;   // the moment of each opening
   void BeginCurve(int colour) override {
     Event e = Named("begin");
     e.colour = colour;
@@ -136,8 +136,8 @@ class Recorder final : public measure::CurveSink, public measure::MeasureOutputs
 // The program's run screen, which also keeps the steps it is told of.
 class RecordingScreen final : public app::RunScreen {
  public:
-  RecordingScreen()
-      : app::RunScreen(settings::program.log_on, settings::program.animation_history,
+  explicit RecordingScreen(app::AnimationRandom& animation_random)
+      : app::RunScreen(settings::program.log_on, settings::program.animation_history, animation_random,
                        measure::WorkOfRun(app::PlanOfRun())) {}
   void StepDone(const measure::WorkStep& step) override {
     steps_seen.push_back(step);
@@ -164,11 +164,9 @@ class MeasureTest : public ::testing::Test {
     pausing = &recorder;
     screen_.reset();
     results.clear();
-    measure::pause_ms = RecordPause;
-    measure::DiskError = 0;
+    context = measure::MeasureContext(TestClock());
     measure::TimerOverhead = 0;
     testsupport::test_counts = 0;
-    host::clock::SetCountSource(testsupport::ReadTestCounts);
     pc::ResetVideoToTextMode();
     pc::con::Window(1, 1, 80, 25);
     pc::con::ClrScr();
@@ -176,9 +174,7 @@ class MeasureTest : public ::testing::Test {
   }
   void TearDown() override {
     measure::ReleaseReadBuffer();
-    measure::pause_ms = measure::DefaultPause();
     pausing = nullptr;
-    host::clock::SetCountSource(nullptr);
     host::disk::SetDriveTable({});
   }
 
@@ -191,9 +187,11 @@ class MeasureTest : public ::testing::Test {
   // The run screen as the observer, made when a test first asks, so that
   // it sees the settings the test chose.
   RecordingScreen& Screen() {
-    if (!screen_) screen_.emplace();
+    if (!screen_) screen_.emplace(animation_random);
     return *screen_;
   }
+  // The kinds of the busy animation are drawn from it.
+  app::AnimationRandom animation_random;
 
   // Measures the drive list on the recording graph as the program does: the
   // plan from the settings, each drive calibrated at its entry's calibration
@@ -207,13 +205,19 @@ class MeasureTest : public ::testing::Test {
   }
   bool MeasureCalibrated(const std::vector<measure::DriveCalibration>& calibrations,
                          measure::MeasureOutputs* outputs = nullptr) {
+    graph::RunGraph run_graph(recorder, settings::program.live_pass_points);
     const bool opened = measure::MeasureDrives(app::PlanOfRun(), calibrations,
-                                               {recorder, outputs ? *outputs : recorder, Screen()}, results);
+                                               {run_graph, outputs ? *outputs : recorder, Screen(), context},
+                                               results);
     app::KeepMeasuredEntries(results);
     return opened;
   }
   std::vector<measure::DriveResult> results;
   Recorder recorder;
+  // The run's clock is the test drive's (its reads advance it), its pause
+  // the recorder's.
+  static measure::RunClock TestClock() { return {testsupport::ReadTestCounts, RecordPause}; }
+  measure::MeasureContext context{TestClock()};
 
   // Puts drive `letter` as the next entry of the drive list.
   settings::TestDrive& AddDrive(char letter, int32_t passes, int32_t calibration_sector = 0, std::string comment = "") {

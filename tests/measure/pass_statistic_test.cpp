@@ -2,6 +2,7 @@
 // median, and what a drive whose figures are not its own says of them.
 #include <gtest/gtest.h>
 
+#include "graph/legend_texts.h"
 #include "measure/drive_measurement.h"
 #include "measure/figure_marks.h"
 #include "measure/rate_statistics.h"
@@ -43,12 +44,12 @@ TEST_F(PassStatisticTest, MedianTimesMakeTheCurveAndTheAreaAndLineAveragesButNot
       if (start != 0) return 0.0;   // the synch reads
       return timed++ % 3 == 2 ? 10.0 : 1.0;
     };
-    settings::program.statistic = median ? host::PassStatistic::Median : host::PassStatistic::Mean;
+    settings::program.statistic = median ? settings::PassStatistic::Median : settings::PassStatistic::Mean;
     AddDrive('C', 3, 9);
     ASSERT_TRUE(Measure(100.0, {40000}));
     ASSERT_EQ(results.size(), 1u);
     const measure::DriveResult& result = results[0];
-    EXPECT_EQ(result.statistic, median ? host::PassStatistic::Median : host::PassStatistic::Mean);
+    EXPECT_EQ(result.statistic, median ? settings::PassStatistic::Median : settings::PassStatistic::Mean);
     const double time_ms = median ? 1.0 : 4.0;
     for (int spb = 1; spb <= kBlockSizes; ++spb)
       EXPECT_NEAR(result.curve.time_ms[static_cast<size_t>(spb - 1)], time_ms, 1e-3) << spb;
@@ -97,9 +98,9 @@ TEST_F(PassStatisticTest, TheLegendRowCarriesTheMarksOfACachedDriveAnImageWithHo
 }
 
 TEST(FigureMarks, WordsForTheDriveLineAndMarksForTheShortPlaces) {
-  using host::PassOrder;
+  using measure::PassOrder;
   struct Case {
-    host::PassStatistic statistic;
+    settings::PassStatistic statistic;
     bool cached, holes;
     uint32_t sector_bytes;
     std::string words, marks, legend_marks;
@@ -107,23 +108,23 @@ TEST(FigureMarks, WordsForTheDriveLineAndMarksForTheShortPlaces) {
   };
   const std::string k4096 = "4096-byte sectors: a block that is not a whole number of them reads up to the next one";
   const Case cases[] = {
-      {host::PassStatistic::Mean, false, false, 512, "", "", ""},
-      {host::PassStatistic::Median, false, false, 512, "median of passes", "", ""},
-      {host::PassStatistic::Mean, true, false, 512, "read through the system cache", " [cached]", " [cached]"},
-      {host::PassStatistic::Mean, false, true, 512, "image with holes read as zeros", " [holes]", " [holes]"},
-      {host::PassStatistic::Median, true, true, 512,
+      {settings::PassStatistic::Mean, false, false, 512, "", "", ""},
+      {settings::PassStatistic::Median, false, false, 512, "median of passes", "", ""},
+      {settings::PassStatistic::Mean, true, false, 512, "read through the system cache", " [cached]", " [cached]"},
+      {settings::PassStatistic::Mean, false, true, 512, "image with holes read as zeros", " [holes]", " [holes]"},
+      {settings::PassStatistic::Median, true, true, 512,
        "median of passes; read through the system cache; image with holes read as zeros", " [cached] [holes]",
        " [cached] [holes]"},
-      {host::PassStatistic::Mean, false, false, 4096, k4096, " [4096-byte sectors]", " [4K]"},
-      {host::PassStatistic::Mean, false, false, 2048,
+      {settings::PassStatistic::Mean, false, false, 4096, k4096, " [4096-byte sectors]", " [4K]"},
+      {settings::PassStatistic::Mean, false, false, 2048,
        "2048-byte sectors: a block that is not a whole number of them reads up to the next one",
        " [2048-byte sectors]", " [2K]"},
-      {host::PassStatistic::Median, true, false, 65536,
+      {settings::PassStatistic::Median, true, false, 65536,
        "median of passes; read through the system cache; 65536-byte sectors: a block that is not a whole number "
        "of them reads up to the next one",
        " [cached] [65536-byte sectors]", " [cached] [64K]"},
-      {host::PassStatistic::Mean, false, false, 512, "passes made as sweeps", "", "", PassOrder::Sweep},
-      {host::PassStatistic::Median, false, true, 512,
+      {settings::PassStatistic::Mean, false, false, 512, "passes made as sweeps", "", "", PassOrder::Sweep},
+      {settings::PassStatistic::Median, false, true, 512,
        "median of passes; passes made as sweeps; image with holes read as zeros", " [holes]", " [holes]",
        PassOrder::Sweep},
   };
@@ -137,10 +138,10 @@ TEST(FigureMarks, WordsForTheDriveLineAndMarksForTheShortPlaces) {
     result.logical_sector_bytes = c.sector_bytes;
     EXPECT_EQ(measure::DriveLineWords(result), c.words);
     EXPECT_EQ(measure::FigureMarks(result), c.marks);
-    EXPECT_EQ(measure::LegendMarks(result), c.legend_marks);
+    EXPECT_EQ(graph::LegendMarks(result), c.legend_marks);
   }
-  EXPECT_STREQ(measure::StatisticName(host::PassStatistic::Mean), "mean");
-  EXPECT_STREQ(measure::StatisticName(host::PassStatistic::Median), "median");
+  EXPECT_STREQ(measure::StatisticName(settings::PassStatistic::Mean), "mean");
+  EXPECT_STREQ(measure::StatisticName(settings::PassStatistic::Median), "median");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "frontend/frontend.h"
 #include "graph/graph_screen.h"
 #include "graph/palette.h"
+#include "graph/run_graph.h"
 #include "graph/screen_curves.h"
 #include "tests/graph/frame_probe.h"
 #include "tests/measure/measure_fixture.h"
@@ -35,12 +36,14 @@ TEST_F(RaisedAxisTest, ADriveFasterThanItsProbeEndsWithItsWholeCurveOnTheRaisedA
   settings::program.live_pass_points = true;
   const settings::TestDrive& entry = AddDrive('C', 2);
   std::vector<measure::DriveCalibration> calibrations(1);
-  ASSERT_TRUE(measure::CalibrateDrive(entry, 1, Screen(), calibrations[0]));
+  ASSERT_TRUE(measure::CalibrateDrive(entry, 1, context, Screen(), calibrations[0]));
   EXPECT_LT(calibrations[0].peak_kb_s * 1.15, 3000.0);
   probed = true;
 
   graph::ScreenCurves curves;
-  ASSERT_TRUE(measure::MeasureDrives(app::PlanOfRun(), calibrations, {curves, recorder, Screen()}, results));
+  graph::RunGraph run_graph(curves, settings::program.live_pass_points);
+  ASSERT_TRUE(
+      measure::MeasureDrives(app::PlanOfRun(), calibrations, {run_graph, recorder, Screen(), context}, results));
   ASSERT_EQ(results.size(), 1u);
   ASSERT_TRUE(results[0].completed);
   EXPECT_GT(results[0].curve.Rate(measure::MaxSec), 45000.0);

@@ -148,7 +148,7 @@ TEST_F(RunProgressMeasured, TheCalibrationReportsEveryPairAndProbeAndTheTitleNam
   const settings::TestDrive& entry = AddDrive('C', 3);
   measure::DriveCalibration calibration;
   host::SetProgress("");
-  ASSERT_TRUE(measure::CalibrateDrive(entry, 1, Screen(), calibration));
+  ASSERT_TRUE(measure::CalibrateDrive(entry, 1, context, Screen(), calibration));
   const std::vector<WorkStep>& steps = Screen().steps_seen;
   ASSERT_EQ(steps.size(), 3u * 100u + 3u * 8u);
   for (size_t i = 0; i < steps.size(); ++i) {

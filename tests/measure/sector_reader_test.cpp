@@ -27,10 +27,12 @@ namespace con = pc::con;
 using testsupport::CellsAt;
 using testsupport::RowText;
 
-// The probe of the boot sector, told to the program's run screen.
-void ProbeOnScreen(uint8_t drive, int row, int64_t& size_sectors) {
-  app::RunScreen screen(settings::program.log_on, settings::program.animation_history, {});
-  ProbeDrive(drive, 0, 1, row, screen, size_sectors);
+// The probe of the boot sector, told to the program's run screen; gives
+// the probe's error code.
+uint16_t ProbeOnScreen(uint8_t drive, int row, int64_t& size_sectors) {
+  app::AnimationRandom random;
+  app::RunScreen screen(settings::program.log_on, settings::program.animation_history, random, {});
+  return ProbeDrive(drive, 0, 1, row, screen, size_sectors);
 }
 
 std::vector<uint8_t> BootSector(uint32_t total16, uint32_t total32, uint32_t bytes_per_sector = 512,
@@ -103,7 +105,6 @@ class SectorReader : public ::testing::Test {
  protected:
   void SetUp() override {
     testsupport::ClearTextScreen();
-    DiskError = 0;
     settings::program.log_on = false;
     ASSERT_TRUE(TakeReadBuffer());
   }
@@ -111,61 +112,54 @@ class SectorReader : public ::testing::Test {
     ReleaseReadBuffer();
     disk::SetDriveTable({});
     settings::program.log_on = false;
-    DiskError = 0;
   }
 };
 
 TEST_F(SectorReader, ReadsHandTheRequestToTheDriveOfTheNumber) {
   testsupport::TestDrive* drive = InstallOne('C', 1000);
-  ReadSectors(2, 381, 127);
-  ReadSectors(2, 0, 1);
-  EXPECT_EQ(DiskError, 0);
+  EXPECT_EQ(ReadSectors(2, 381, 127), 0);
+  EXPECT_EQ(ReadSectors(2, 0, 1), 0);
   ASSERT_EQ(drive->requests.size(), 2u);
   EXPECT_EQ(drive->requests[0], (testsupport::ReadRequest{381, 127}));
   EXPECT_EQ(drive->requests[1], (testsupport::ReadRequest{0, 1}));
 }
 
-TEST_F(SectorReader, AFailureStaysUntilTheCallerClearsIt) {
+TEST_F(SectorReader, EachReadGivesItsOwnCodeWhateverCameBefore) {
   testsupport::TestDrive* drive = InstallOne('C', 1000);
   drive->failing = {500};
-  ReadSectors(2, 450, 60);
-  EXPECT_EQ(DiskError, disk::kDataError);
-  ReadSectors(2, 0, 10);
-  EXPECT_EQ(DiskError, disk::kDataError) << "a good read leaves the code";
-  ReadSectors(2, 999, 2);
-  EXPECT_EQ(DiskError, disk::kSectorNotFound) << "the next failure replaces it";
-  DiskError = 0;
-  ReadSectors(2, 999, 1);
-  EXPECT_EQ(DiskError, 0);
+  struct Case {
+    int64_t start;
+    uint16_t count;
+    uint16_t code;
+  };
+  // In this order: a good read after a failed one gives 0, and a failure
+  // of another kind gives its own code.
+  for (const Case c : {Case{450, 60, disk::kDataError}, Case{0, 10, 0}, Case{999, 2, disk::kSectorNotFound},
+                       Case{999, 1, 0}, Case{500, 1, disk::kDataError}}) {
+    EXPECT_EQ(ReadSectors(2, c.start, c.count), c.code) << c.start << " " << c.count;
+  }
 }
 
 TEST_F(SectorReader, RequestsTheBufferCannotHoldAreRefusedWithoutReading) {
   testsupport::TestDrive* drive = InstallOne('C', 1000);
-  ReadSectors(2, 0, 128);
-  EXPECT_EQ(DiskError, disk::kBadRequest);
-  DiskError = 0;
-  ReadSectors(2, -1, 1);
-  EXPECT_EQ(DiskError, disk::kSectorNotFound);
-  DiskError = 0;
+  EXPECT_EQ(ReadSectors(2, 0, 128), disk::kBadRequest);
+  EXPECT_EQ(ReadSectors(2, -1, 1), disk::kSectorNotFound);
   ReleaseReadBuffer();
-  ReadSectors(2, 0, 1);
-  EXPECT_EQ(DiskError, disk::kBadRequest);
+  EXPECT_EQ(ReadSectors(2, 0, 1), disk::kBadRequest);
   EXPECT_TRUE(drive->requests.empty());
 }
 
 TEST_F(SectorReader, ADriveOutsideTheTableIsNotReady) {
   InstallOne('C', 1000);
-  ReadSectors(3, 0, 1);
-  EXPECT_EQ(DiskError, disk::kNotReady);
+  EXPECT_EQ(ReadSectors(3, 0, 1), disk::kNotReady);
 }
 
 TEST_F(SectorReader, ProbeShowsSizeLightAndLetterAndLeavesTheWindowOnTheProgressRow) {
   testsupport::TestDrive* drive = InstallOne('D', 409600);
   drive->boot_sector = BootSector(0, 409600);
   int64_t size = -1;
-  ProbeOnScreen(3, 1, size);
+  EXPECT_EQ(ProbeOnScreen(3, 1, size), 0);
   EXPECT_EQ(size, 409600);
-  EXPECT_EQ(DiskError, 0);
   ASSERT_EQ(drive->requests.size(), 1u);
   EXPECT_EQ(drive->requests[0], (testsupport::ReadRequest{0, 1}));
 
@@ -218,11 +212,10 @@ TEST_F(SectorReader, AFailedProbeSetsTheCodeAndShowsTheDevicesSize) {
   testsupport::TestDrive* drive = InstallOne('C', 4000);
   drive->boot_sector = BootSector(2880, 0);
   int64_t size = 0;
-  ProbeOnScreen(2, 1, size);
+  EXPECT_EQ(ProbeOnScreen(2, 1, size), 0);
   EXPECT_EQ(size, 2880);
   drive->failing = {0};
-  ProbeOnScreen(2, 1, size);
-  EXPECT_EQ(DiskError, disk::kDataError);
+  EXPECT_EQ(ProbeOnScreen(2, 1, size), disk::kDataError);
   EXPECT_EQ(size, 4000) << "not the boot sector of the probe before";
 }
 
@@ -234,8 +227,7 @@ TEST_F(SectorReader, ADriveThatCannotBeOpenedSaysWhyOnItsProgressRow) {
   entries[0].open_errno = EACCES;
   disk::SetDriveTable(std::move(entries));
   int64_t size = -1;
-  ProbeOnScreen(2, 1, size);
-  EXPECT_EQ(DiskError, disk::kNotReady);
+  EXPECT_EQ(ProbeOnScreen(2, 1, size), disk::kNotReady);
   EXPECT_EQ(size, 0);
   const std::string progress_row = RowText(18);
   EXPECT_EQ(progress_row.find("Drive C: cannot be opened, permission denied: you need read access to /dev/sdq"), 0u) << progress_row;
@@ -251,12 +243,11 @@ TEST_F(SectorReader, AReadOfADriveThatCannotBeOpenedSaysWhyOnce) {
   entries[0].open_error = "Permission denied";
   entries[0].open_errno = EACCES;
   disk::SetDriveTable(std::move(entries));
-  app::RunScreen screen_observer(false, settings::program.animation_history, {});
+  app::AnimationRandom random;
+  app::RunScreen screen_observer(false, settings::program.animation_history, random, {});
   for (int attempt = 0; attempt < 3; ++attempt) {
-    ReadSectors(2, 0, 1);
-    EXPECT_EQ(DiskError, disk::kNotReady);
+    EXPECT_EQ(ReadSectors(2, 0, 1), disk::kNotReady);
     TellOpenNotice(2, screen_observer);
-    DiskError = 0;
   }
   std::string screen;
   for (int row = 1; row <= pc::kTextRows; ++row) screen += RowText(row) + "\n";
@@ -316,14 +307,10 @@ TEST_F(SectorReader, ImagesAreReadAndLeftAsTheyWere) {
     ProbeOnScreen(2, 1, size);
     EXPECT_EQ(size, c.size) << c.path;
     EXPECT_EQ(CellsAt(54, 4, 6), c.field) << c.path;
-    for (uint16_t spb = 1; spb <= 127; spb += 21) ReadSectors(2, 0, spb);
-    ReadSectors(2, c.size - 1, 1);
-    EXPECT_EQ(DiskError, 0) << c.path;
-    ReadSectors(2, c.size, 1);
-    EXPECT_EQ(DiskError, disk::kSectorNotFound) << c.path;
-    ReadSectors(2, 1, 1);
-    EXPECT_EQ(DiskError, disk::kSectorNotFound) << "a later good read leaves it";
-    DiskError = 0;
+    for (uint16_t spb = 1; spb <= 127; spb += 21) EXPECT_EQ(ReadSectors(2, 0, spb), 0) << c.path << " " << spb;
+    EXPECT_EQ(ReadSectors(2, c.size - 1, 1), 0) << c.path;
+    EXPECT_EQ(ReadSectors(2, c.size, 1), disk::kSectorNotFound) << c.path;
+    EXPECT_EQ(ReadSectors(2, 1, 1), 0) << c.path;
   }
   disk::SetDriveTable({});
   for (size_t i = 0; i < cases.size(); ++i) {
@@ -358,8 +345,7 @@ TEST_F(SectorReader, ImagesMadeByMkfsFatHaveTheSizeItWrote) {
     ProbeOnScreen(2, 1, size);
     EXPECT_EQ(size, c.sectors) << image;
     EXPECT_EQ(CellsAt(54, 4, 6), c.field);
-    ReadSectors(2, 0, 127);
-    EXPECT_EQ(DiskError, 0);
+    EXPECT_EQ(ReadSectors(2, 0, 127), 0);
     disk::SetDriveTable({});
     EXPECT_EQ(testsupport::FileDigest(image), before);
   }

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/run_configuration.h"
-#include "host/options.h"
+#include "app/platform_options.h"
 #include "measure/drive_result.h"
 #include "measure/figure_marks.h"
 #include "tests/measure/measure_fixture.h"
@@ -17,7 +17,7 @@
 namespace measuretest {
 namespace {
 
-using host::PassOrder;
+using measure::PassOrder;
 
 class SweepOrder : public MeasureTest {
  protected:
@@ -26,7 +26,7 @@ class SweepOrder : public MeasureTest {
     MeasureTest::TearDown();
   }
   static void UseOrder(PassOrder order) {
-    host::PlatformOptions options;
+    app::PlatformOptions options;
     options.order = order;
     app::UseConfiguration({options, {}});
   }
@@ -55,7 +55,7 @@ TEST_F(SweepOrder, AStallSpikesTheCurveInBlockOrderAndNotWhenThePassesAreSweeps)
     SCOPED_TRACE(c.order == PassOrder::Sweep ? "sweep" : "block");
     Reset();
     UseOrder(c.order);
-    settings::program.statistic = host::PassStatistic::Median;
+    settings::program.statistic = settings::PassStatistic::Median;
     auto drives = InstallTestDrives({{'C', 200000}});
     TestDrive* drive = drives[0];
     // About 0.8 s of stall in the middle: 160 requests of 5 ms more.

@@ -6,9 +6,11 @@
 
 #include "host/clock.h"
 #include "pc/key_codes.h"
+#include "pc/key_read_clock.h"
 #include "pc/text_console.h"
 #include "pc/virtual_pc.h"
 #include "tests/support/headless_front_end.h"
+#include "tests/support/virtual_pause_clock.h"
 
 namespace {
 
@@ -24,13 +26,54 @@ TEST(Keyboard, PlainScriptKeysSurviveAFlushAndComeWhenAskedFor) {
   EXPECT_EQ(kb::TakeKey(), 60);
 }
 
-TEST(Keyboard, TimedKeysArriveOnTheirOwnAndAFlushCanDiscardThem) {
+TEST(Keyboard, TimedKeysArriveOnTheirOwnAndAFlushAfterWorkDiscardsThem) {
+  const testsupport::VirtualPauseClock virtual_clock;
   pc::machine.keys.clear();
-  kb::SetScript(pc::keys::ParseKeyScript("<Wait:30>a<Wait:30>b").keys);
-  host::clock::SleepMs(40);
+  kb::SetScript(pc::keys::ParseKeyScript("<Wait:30>a<Wait:900>b").keys);
+  pc::con::Delay(40);
   EXPECT_TRUE(kb::KeyWaiting());
+  pc::con::Delay(600);  // the program's own work, longer than half a second
   kb::Flush();  // a eaten, as a real key would be
   EXPECT_EQ(kb::TakeKey(), 'b');
+}
+
+// A flush keeps what was typed ahead unless the program did more than half
+// a second of work of its own since it last read a key; the waits that only
+// show or sound something are no work, and a key read starts the count
+// afresh. A paste stays whatever came before.
+TEST(Keyboard, AFlushDiscardsOnlyKeysTypedAheadOverHalfASecondOfWork) {
+  const testsupport::VirtualPauseClock virtual_clock;
+  testsupport::StartHeadless();
+  const struct {
+    const char* what;
+    int work_ms_before_read, showing_ms, work_ms;
+    bool paste, kept;
+  } cases[] = {
+      {"nothing done", 0, 0, 0, false, true},
+      {"400 ms of work", 0, 0, 400, false, true},
+      {"600 ms of work", 0, 0, 600, false, false},
+      {"two seconds of drawing and fading, 400 ms of work", 0, 2000, 400, false, true},
+      {"two seconds of drawing and fading, 600 ms of work", 0, 2000, 600, false, false},
+      {"two seconds of work before the last key read", 2000, 0, 100, false, true},
+      {"a paste after 600 ms of work", 0, 0, 600, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    pc::machine.keys.clear();
+    kb::SetScript(pc::keys::ParseKeyScript("r").keys);
+    pc::con::Delay(c.work_ms_before_read);
+    ASSERT_EQ(kb::TakeKey(), 'r');
+    {
+      const pc::key_read_clock::ShowingWait showing;
+      host::clock::SleepMs(c.showing_ms);
+    }
+    pc::con::Delay(c.work_ms);
+    kb::Push({'1', '2', '3', '4'}, c.paste);
+    if (c.paste) kb::FlushKeepingPaste();
+    else kb::Flush();
+    EXPECT_EQ(pc::machine.keys.size(), c.kept ? 4u : 0u);
+  }
+  pc::machine.keys.clear();
 }
 
 // A key press is read whole: a plain key its ASCII code, an extended key

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "host/clock.h"
+#include "pc/display.h"
 #include "pc/virtual_pc.h"
 
 namespace {
@@ -82,6 +86,38 @@ TEST_F(TextConsole, TextColorKeepsBackgroundAndSetsBlinkFrom16) {
   EXPECT_EQ(con::TextAttr(), 0xCE);
   con::TextBackground(con::Magenta);
   EXPECT_EQ(con::TextAttr(), 0xDE);
+}
+
+// A front-end that waits for its keys in real time, as a terminal does:
+// it notes how long each poll was asked to wait.
+class RealTimeDisplay final : public pc::Display {
+ public:
+  void Present(bool) override {}
+  void Poll(int timeout_ms) override { polls_ms.push_back(timeout_ms); }
+  void WaitRetrace() override {}
+  void Tone(int, int) override {}
+  void Close() override {}
+  bool RealTime() const override { return true; }
+  bool Headless() const override { return false; }
+  std::vector<int> polls_ms;
+};
+
+// On the virtual pause clock a measurement pause before a terminal or a
+// window takes no time: the keys already there are taken without waiting,
+// and the clock the waits measure against moves on by the pause.
+TEST(Delay, OnTheVirtualClockAFrontEndOfRealTimeIsPolledWithoutWaiting) {
+  RealTimeDisplay display;
+  pc::display::Attach(&display);
+  host::clock::SetPauseClock(host::clock::PauseClock::Virtual);
+  const int64_t start_ms = host::clock::MonotonicMs();
+  const uint64_t real_waits_before = host::clock::RealWaitsMade();
+  con::Delay(20000);
+  const int64_t waited_ms = host::clock::MonotonicMs() - start_ms;
+  host::clock::SetPauseClock(host::clock::PauseClock::Real);
+  pc::display::Attach(nullptr);
+  EXPECT_EQ(display.polls_ms, std::vector<int>{0});
+  EXPECT_GE(waited_ms, 20000);
+  EXPECT_EQ(host::clock::RealWaitsMade(), real_waits_before);
 }
 
 }  // namespace

@@ -73,6 +73,10 @@ std::vector<std::string> FaultArguments(const std::string& failed_reads_file, co
   std::vector<std::string> arguments{"--failed-reads=" + std::filesystem::absolute(failed_reads_file).string(),
                                      "--delay-us=" + std::to_string(options.delay_us)};
   for (const std::string& range : options.failing_ranges) arguments.push_back("--fail=" + range);
+  if (options.hang_ms > 0) {
+    arguments.push_back("--hang-from=" + std::to_string(options.hang_from_read));
+    arguments.push_back("--hang-ms=" + std::to_string(options.hang_ms));
+  }
   return arguments;
 }
 

@@ -54,6 +54,11 @@ class TestFsMount {
 struct FaultOptions {
   std::vector<std::string> failing_ranges;   // "FIRST-LAST" in 512-byte sectors
   unsigned delay_us = 0;
+  // From this read on (counted from 0), every read hangs hang_ms unless
+  // the kernel interrupts it; the failed reads' file notes each as it
+  // begins ("OFFSET SIZE hang").
+  uint64_t hang_from_read = UINT64_MAX;
+  unsigned hang_ms = 0;
 };
 
 // Serves image as mount_point/disk.img; failed reads are noted in

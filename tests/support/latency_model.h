@@ -1,9 +1,10 @@
 #pragma once
-// The latency of the model drive (tests/support/model_drive_fs.cpp), as its
-// tests give it: every read base_us + per_sector_us a sector (a part of one
-// costs a whole one), stall_us more for stall_reads reads from read
-// stall_from_read (the reads counted from 0 as they come), slow_start_us
-// more for the first slow_start_reads.
+// The latency of the model drive, as its tests give it: every read base_us
+// + per_sector_us a sector (a part of one costs a whole one), stall_us more
+// for stall_reads reads from read stall_from_read (the reads counted from 0
+// as they come), slow_start_us more for the first slow_start_reads. Served
+// by the FUSE file system of tests/support/model_drive_fs.cpp, or in this
+// process by a test drive on the test clock (tests/support/model_drive.h).
 #include <cstdint>
 
 namespace testsupport {
@@ -17,5 +18,13 @@ struct LatencyModel {
   uint64_t slow_start_reads = 0;
   uint64_t slow_start_us = 0;
 };
+
+// The model's time of the read-th read of the drive, of so many sectors.
+inline uint64_t ModelReadUs(const LatencyModel& model, uint64_t read, uint64_t sectors) {
+  uint64_t us = model.base_us + model.per_sector_us * sectors;
+  if (read >= model.stall_from_read && read - model.stall_from_read < model.stall_reads) us += model.stall_us;
+  if (read < model.slow_start_reads) us += model.slow_start_us;
+  return us;
+}
 
 }  // namespace testsupport

@@ -50,11 +50,7 @@ uint64_t NowNs() {
 
 // The model's time of one read of size bytes, the read-th of the mount.
 uint64_t ReadTimeUs(uint64_t read, size_t size) {
-  const uint64_t sectors = (size + kSectorBytes - 1) / kSectorBytes;
-  uint64_t us = model.base_us + model.per_sector_us * sectors;
-  if (read >= model.stall_from_read && read - model.stall_from_read < model.stall_reads) us += model.stall_us;
-  if (read < model.slow_start_reads) us += model.slow_start_us;
-  return us;
+  return testsupport::ModelReadUs(model, read, (size + kSectorBytes - 1) / kSectorBytes);
 }
 
 int Read(const char* path, char* buffer, size_t size, off_t offset, fuse_file_info*) {

@@ -8,11 +8,10 @@
 
 namespace testsupport {
 
-inline app::ParseResult UseCommandTail(std::string_view tail, const host::PlatformOptions& options = {}) {
-  app::RunConfiguration configuration{options, {}};
-  const app::ParseResult result = app::SplitCommandLine(tail, configuration.command_line);
+inline app::ParseResult UseCommandTail(std::string_view tail, const app::PlatformOptions& options = {}) {
+  const app::RunConfiguration configuration{options, app::CommandLine(tail)};
   app::UseConfiguration(configuration);
-  return result;
+  return configuration.command_line.SplitResult();
 }
 
 }  // namespace testsupport

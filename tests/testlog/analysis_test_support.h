@@ -14,7 +14,7 @@
 
 #include "graph/graph_actions.h"
 #include "graph/graph_screen.h"
-#include "measure/curve_sink.h"
+#include "graph/curve_sink.h"
 #include "host/dos.h"
 #include "frontend/frontend.h"
 #include "pc/keyboard.h"
@@ -34,8 +34,7 @@ namespace analysis_test {
 
 // Test k of a log: drive C:, D: or E: in turn, its own comment, date, time
 // and curve. Every third test is the fastest of its three.
-inline std::string LoggedDate(int k);
-inline std::string LoggedTime(int k);
+inline host::clock::DateTime LoggedMoment(int k);
 inline measure::DriveResult LoggedCurve(int k) {
   measure::DriveResult result;
   const double per_sector_ms = (k % 3 == 1) ? 0.11 : 0.2 + 0.003 * k;
@@ -49,20 +48,18 @@ inline measure::DriveResult LoggedCurve(int k) {
   result.total_time_ms = 1000.0 + k;
   result.averages = {1000.0 + k, 900.0 + k, 800.0 + k};
   result.total_bytes = 4161536;
-  result.date_text = LoggedDate(k);
-  result.time_text = LoggedTime(k);
+  result.run_begun = LoggedMoment(k);
   result.completed = true;
   return result;
 }
-inline std::string LoggedDate(int k) {
-  static const char* const kDates[] = {"Test Date: Sunday  5/12/93", "Test Date: Friday  12/25/93",
-                                       "Test Date: Wednesday  2/3/93"};
-  return kDates[k % 3];
-}
-inline std::string LoggedTime(int k) {
-  char text[16];
-  std::snprintf(text, sizeof text, "  %02d:%02d:%02d", 9 + k % 10, (k * 7) % 60, (k * 13) % 60);
-  return text;
+// Sunday 5/12/93, Friday 12/25/93 or Wednesday 2/3/93 in turn.
+inline host::clock::DateTime LoggedMoment(int k) {
+  static constexpr host::clock::DateTime kDays[] = {{1993, 5, 12, 0}, {1993, 12, 25, 5}, {1993, 2, 3, 3}};
+  host::clock::DateTime moment = kDays[k % 3];
+  moment.hour = 9 + k % 10;
+  moment.minute = (k * 7) % 60;
+  moment.second = (k * 13) % 60;
+  return moment;
 }
 inline std::string LoggedRecord(int k) {
   return testlog::JoinLines(testlog::RecordLines(LoggedCurve(k)));
@@ -106,19 +103,18 @@ struct GraphRecord {
   std::vector<uint8_t> frame_at_actions;        // the frame as the graph actions got it
 };
 // The graph screen as the analysis draws on it, each call noted in record.
-class RecordingGraph final : public measure::CurveSink {
+class RecordingGraph final : public graph::CurveSink {
  public:
   explicit RecordingGraph(GraphRecord& record) : record_(record) {}
 
-  std::optional<measure::GraphDate> OpenGraph(double peak_kb_s) override {
+  bool OpenGraph(double peak_kb_s, const host::clock::DateTime& opened) override {
     Note('O');
     ++record_.opens;
     record_.peak_kb_s = peak_kb_s;
     record_.screen_at_open = pc::machine.text;
-    const bool ok = graph::OpenGraph(peak_kb_s);
+    const bool ok = graph::OpenGraph(peak_kb_s, opened);
     record_.scale_max = graph::state.axis.scale_max;
-    if (!ok || !record_.open_ok) return std::nullopt;
-    return measure::GraphDate{graph::state.test_date_text, graph::state.test_time_text};
+    return ok && record_.open_ok;
   }
   void BeginCurve(int colour) override {
     if (!record_.order.empty() && record_.order.back() == 'L') {

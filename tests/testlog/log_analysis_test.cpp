@@ -118,8 +118,7 @@ TEST_F(LogAnalysis, CurvesMatchTheRunsThatWroteTheLog) {
   run.curve.time_ms[0] = 0.853021;
   run.curve.time_ms[60] = 123456.789012;   // wider than its field: the rest of the row moves right
   run.curve.time_ms[99] = 1.0 / 3.0;
-  run.date_text = "Test Date: Monday  3/15/93";
-  run.time_text = "  14:05:09";
+  run.run_begun = {1993, 3, 15, 1, 14, 5, 9};
   ASSERT_EQ(AppendLogRecord(files_, Work("run.log"), run).step, LogWriteStep::Done);
   Analyze("<Enter>G1<Enter><Esc><Esc>");
   ASSERT_EQ(record.curves.size(), 1u);

@@ -15,7 +15,7 @@ using testlog_test::KnownResult;
 void ExpectReadsBack(const measure::DriveResult& result);
 
 const std::string kDate = "Test Date: Wednesday  2/3/93";
-const std::string kTime = "  09:05:03";
+const host::clock::DateTime kMoment{1993, 2, 3, 3, 9, 5, 3};
 
 TEST(LogFormat, TableRowsAreByteForByte) {
   struct Case {
@@ -85,22 +85,25 @@ TEST(LogFormat, RecordOfAKnownDrive) {
 TEST(LogFormat, DriveCommentAndDateLinesFollowTheDrive) {
   struct Case {
     char letter;
-    std::string comment, date, time;
+    std::string comment;
+    host::clock::DateTime run_begun;
     std::string line1, line2, line3, line5;
   };
+  // The year counts from 1900 (2024 is 124); the time has two digits a field.
   const Case cases[] = {
-      {'D', "(R) ", kDate, kTime, kDate, "Time:   09:05:03", "Testing drive volume D: ", "(R) "},
-      {'A', "(S) ", "Test Date: Saturday  1/1/100", "  23:59:59", "Test Date: Saturday  1/1/100",
-       "Time:   23:59:59", "Testing drive volume A: ", "(S) "},
-      {'C', "(R) " + std::string(60, 'x'), kDate, kTime, kDate, "Time:   09:05:03", "Testing drive volume C: ",
+      {'D', "(R) ", kMoment, kDate, "Time:   09:05:03", "Testing drive volume D: ", "(R) "},
+      {'A', "(S) ", {2000, 1, 1, 6, 23, 59, 59}, "Test Date: Saturday  1/1/100", "Time:   23:59:59",
+       "Testing drive volume A: ", "(S) "},
+      {'E', "(R) ", {2024, 12, 31, 2, 0, 0, 0}, "Test Date: Tuesday  12/31/124", "Time:   00:00:00",
+       "Testing drive volume E: ", "(R) "},
+      {'C', "(R) " + std::string(60, 'x'), kMoment, kDate, "Time:   09:05:03", "Testing drive volume C: ",
        "(R) " + std::string(46, 'x')},
   };
   for (const Case& c : cases) {
     measure::DriveResult result = KnownResult();
     result.drive.letter = c.letter;
     result.drive.comment = c.comment;
-    result.date_text = c.date;
-    result.time_text = c.time;
+    result.run_begun = c.run_begun;
     const std::vector<std::string> lines = RecordLines(result);
     EXPECT_EQ(lines[0], c.line1);
     EXPECT_EQ(lines[1], c.line2);
@@ -114,20 +117,20 @@ TEST(LogFormat, DriveCommentAndDateLinesFollowTheDrive) {
 // the letter and colon alone, and a record of 15 passes reads back.
 TEST(LogFormat, TheDriveLineSaysWhatIsNotTheDrivesOwn) {
   struct Case {
-    host::PassStatistic statistic;
+    settings::PassStatistic statistic;
     bool cached, holes;
     std::string line3;
-    host::PassOrder order = host::PassOrder::Block;
+    measure::PassOrder order = measure::PassOrder::Block;
   };
   const Case cases[] = {
-      {host::PassStatistic::Mean, false, false, "Testing drive volume D: "},
-      {host::PassStatistic::Median, false, false, "Testing drive volume D: median of passes"},
-      {host::PassStatistic::Mean, true, false, "Testing drive volume D: read through the system cache"},
-      {host::PassStatistic::Median, false, true, "Testing drive volume D: median of passes; image with holes read as zeros"},
-      {host::PassStatistic::Median, false, false, "Testing drive volume D: median of passes; passes made as sweeps",
-       host::PassOrder::Sweep},
-      {host::PassStatistic::Mean, true, false,
-       "Testing drive volume D: passes made as sweeps; read through the system cache", host::PassOrder::Sweep},
+      {settings::PassStatistic::Mean, false, false, "Testing drive volume D: "},
+      {settings::PassStatistic::Median, false, false, "Testing drive volume D: median of passes"},
+      {settings::PassStatistic::Mean, true, false, "Testing drive volume D: read through the system cache"},
+      {settings::PassStatistic::Median, false, true, "Testing drive volume D: median of passes; image with holes read as zeros"},
+      {settings::PassStatistic::Median, false, false, "Testing drive volume D: median of passes; passes made as sweeps",
+       measure::PassOrder::Sweep},
+      {settings::PassStatistic::Mean, true, false,
+       "Testing drive volume D: passes made as sweeps; read through the system cache", measure::PassOrder::Sweep},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line3);

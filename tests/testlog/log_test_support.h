@@ -36,8 +36,7 @@ inline measure::DriveResult KnownResult() {
   measure::DriveResult result;
   for (int spb = 1; spb <= measure::MaxSec; ++spb) result.curve.time_ms[spb - 1] = 0.6 + 0.25 * spb;
   result.curve.time_ms[0] = 0.853021;
-  result.date_text = "Test Date: Wednesday  2/3/93";
-  result.time_text = "  09:05:03";
+  result.run_begun = {1993, 2, 3, 3, 9, 5, 3};
   result.completed = true;
   result.drive.letter = 'C';
   result.drive.drive_number = 2;

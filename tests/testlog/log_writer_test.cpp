@@ -65,10 +65,9 @@ TEST_F(LogWriterTest, SecondDriveAppendsWithTheSameDateAndTime) {
   EXPECT_EQ(std::count(lines.begin(), lines.end(), std::string(kTitleLine)), 1);
 }
 
-TEST_F(LogWriterTest, TheRecordIsDatedByTheTextsItCarries) {
+TEST_F(LogWriterTest, TheRecordIsDatedByTheMomentItsRunBegan) {
   measure::DriveResult result = KnownResult();
-  result.date_text = "Test Date: Saturday  1/1/100";
-  result.time_text = "  00:00:07";
+  result.run_begun = {2000, 1, 1, 6, 0, 0, 7};
   ASSERT_EQ(Append(result).step, LogWriteStep::Done);
   const std::vector<std::string> lines = CrLfLines(ReadFile(Log()));
   ASSERT_EQ(lines.size(), 148u);

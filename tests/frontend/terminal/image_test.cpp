@@ -56,6 +56,30 @@ TEST(TerminalImageAnswers, SizesAreReadAndKeysPassedOn) {
   EXPECT_TRUE(answers.sixel);
 }
 
+// Sizes no real terminal has are taken as no answer (and are no keys).
+TEST(TerminalImageAnswers, SizesBeyondARealTerminalsAreNoAnswer) {
+  struct Case {
+    const char* reply;
+    int cell_width, cell_height, window_width, window_height;
+  } cases[] = {
+      {"\x1b[6;512;512t\x1b[4;16384;16384t", 512, 512, 16384, 16384},  // the largest there are
+      {"\x1b[6;513;10t\x1b[4;480;16385t", 0, 0, 0, 0},
+      {"\x1b[6;20;513t\x1b[4;16385;640t", 0, 0, 0, 0},
+      {"\x1b[6;99999999;99999999t\x1b[4;99999999;99999999t", 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reply + 1);
+    Answers answers;
+    std::string pending;
+    ParseAnswers(c.reply, answers, pending);
+    EXPECT_EQ(answers.cell_width_px, c.cell_width);
+    EXPECT_EQ(answers.cell_height_px, c.cell_height);
+    EXPECT_EQ(answers.window_width_px, c.window_width);
+    EXPECT_EQ(answers.window_height_px, c.window_height);
+    EXPECT_EQ(answers.stray, "");
+  }
+}
+
 TEST(TerminalImageAnswers, AnAnswerSplitAcrossReadsIsJoined) {
   const std::string whole = "\x1b_Gi=31;OK\x1b\\\x1b[6;16;8t\x1b[?63;4c";
   for (size_t cut = 1; cut < whole.size(); ++cut) {
@@ -141,6 +165,10 @@ TEST(TerminalImageFit, FrameFitsTheTerminalLeavingTheLastRow) {
       {200, 60, 10, 20, {1280, 960, 128, 48}}, // twice, the height limits
       {80, 25, 0, 0, {512, 384, 64, 24}},      // unknown cell: the VGA's 8 x 16
       {300, 25, 10, 20, {640, 480, 64, 24}},   // wide: the height limits
+      // The largest cells on the widest terminal: never more than an 8K
+      // screen's picture; a cell beyond a real one counts as the largest.
+      {65535, 65535, 512, 512, {5760, 4320, 12, 9}},
+      {80, 25, 99999999, 99999999, {5760, 4320, 12, 9}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.columns << "x" << c.rows << " @" << c.cell_width << "x" << c.cell_height);

@@ -1,4 +1,5 @@
-#include "host/options.h"
+#include "app/picture_outputs.h"
+#include "app/platform_options.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -12,7 +13,7 @@
 
 namespace {
 
-using host::ParseOptions;
+using app::ParseOptions;
 
 TEST(PlatformOptions, OptionsAreTakenWhereverTheyStandAndTheRestIsTheTail) {
   const auto parse = ParseOptions({"--drive=c:disk.img", "/c9:abc", "--drive=D:/dev/sdb", "--display=headless",
@@ -22,7 +23,7 @@ TEST(PlatformOptions, OptionsAreTakenWhereverTheyStandAndTheRestIsTheTail) {
   EXPECT_EQ(parse.options.drives[0].letter, 'C');
   EXPECT_EQ(parse.options.drives[0].path, "disk.img");
   EXPECT_EQ(parse.options.drives[1].path, "/dev/sdb");
-  EXPECT_EQ(parse.options.display, host::DisplayKind::Headless);
+  EXPECT_EQ(parse.options.display, frontend::DisplayKind::Headless);
   EXPECT_EQ(parse.options.snap_directory, "out");
   EXPECT_EQ(parse.options.pause_clock, host::clock::PauseClock::Virtual);
   EXPECT_EQ(parse.options.command_tail, "/c9:abc y --drive=x");
@@ -73,19 +74,19 @@ TEST(PlatformOptions, AValueStandsAfterAnEqualsSignOrAsTheNextArgument) {
   for (const auto& arguments : {joined, apart}) {
     const auto parse = ParseOptions(arguments);
     ASSERT_EQ(parse.error, "") << arguments[1];
-    const host::PlatformOptions& o = parse.options;
+    const app::PlatformOptions& o = parse.options;
     ASSERT_EQ(o.drives.size(), 1u);
     EXPECT_EQ(o.drives[0].letter, 'D');
     EXPECT_EQ(o.drives[0].path, "disk.img");
-    EXPECT_EQ(o.display, host::DisplayKind::Headless);
+    EXPECT_EQ(o.display, frontend::DisplayKind::Headless);
     EXPECT_EQ(o.keys, "<Esc>");
     EXPECT_EQ(o.snap_directory, "out");
     EXPECT_EQ(o.printer, "|lp");
     EXPECT_EQ(o.pause_clock, host::clock::PauseClock::Virtual);
     EXPECT_EQ(o.json_file, json);
-    EXPECT_EQ(o.statistic, host::PassStatistic::Median);
+    EXPECT_EQ(o.statistic, settings::PassStatistic::Median);
     EXPECT_EQ(o.passes, 12);
-    EXPECT_EQ(o.order, host::PassOrder::Sweep);
+    EXPECT_EQ(o.order, measure::PassOrder::Sweep);
     EXPECT_EQ(o.pictures, std::vector<std::string>{picture});
     EXPECT_EQ(o.command_tail, "/c");
   }
@@ -116,7 +117,7 @@ TEST(PlatformOptions, ADriveWithoutALetterTakesTheNextFreeOneFromC) {
     const auto parse = ParseOptions(c.arguments);
     ASSERT_EQ(parse.error, "") << c.arguments[0];
     std::string letters;
-    for (const host::DriveOption& drive : parse.options.drives) letters += drive.letter;
+    for (const app::DriveOption& drive : parse.options.drives) letters += drive.letter;
     EXPECT_EQ(letters, c.letters) << c.arguments[0];
   }
   EXPECT_EQ(ParseOptions({"--drive=1:x"}).options.drives[0].path, "1:x");
@@ -131,27 +132,27 @@ TEST(PlatformOptions, PicturesAreTakenInOrderWithTheFormatOfTheirExtension) {
                                    "--picture=" + (dir / "c.pcx"), "--picture=" + (dir / "d.eps")});
   ASSERT_EQ(parse.error, "");
   ASSERT_EQ(parse.options.pictures.size(), 4u);
-  const host::PictureFormat formats[] = {host::PictureFormat::Png, host::PictureFormat::Svg,
-                                         host::PictureFormat::Pcx, host::PictureFormat::Eps};
-  for (size_t k = 0; k < 4; ++k) EXPECT_EQ(host::PictureFormatOf(parse.options.pictures[k]), formats[k]) << k;
-  EXPECT_EQ(host::PictureFormatOf("dir.png/graph"), host::PictureFormat::None);
+  const app::PictureFormat formats[] = {app::PictureFormat::Png, app::PictureFormat::Svg,
+                                         app::PictureFormat::Pcx, app::PictureFormat::Eps};
+  for (size_t k = 0; k < 4; ++k) EXPECT_EQ(app::PictureFormatOf(parse.options.pictures[k]), formats[k]) << k;
+  EXPECT_EQ(app::PictureFormatOf("dir.png/graph"), app::PictureFormat::None);
 }
 
 TEST(PlatformOptions, StatisticAndPassesAreTaken) {
   const auto defaults = ParseOptions({"/c"});
-  EXPECT_EQ(defaults.options.statistic, host::PassStatistic::Mean);
+  EXPECT_EQ(defaults.options.statistic, settings::PassStatistic::Mean);
   EXPECT_EQ(defaults.options.passes, 0);
   struct Case {
     std::vector<std::string> arguments;
-    host::PassStatistic statistic;
+    settings::PassStatistic statistic;
     int passes;
   };
   const Case cases[] = {
-      {{"--statistic=median"}, host::PassStatistic::Median, 0},
-      {{"--statistic=mean", "--passes=1"}, host::PassStatistic::Mean, 1},
-      {{"--passes=15", "--statistic=median"}, host::PassStatistic::Median, 15},
-      {{"--passes=99"}, host::PassStatistic::Mean, 99},
-      {{"--passes=07"}, host::PassStatistic::Mean, 7},
+      {{"--statistic=median"}, settings::PassStatistic::Median, 0},
+      {{"--statistic=mean", "--passes=1"}, settings::PassStatistic::Mean, 1},
+      {{"--passes=15", "--statistic=median"}, settings::PassStatistic::Median, 15},
+      {{"--passes=99"}, settings::PassStatistic::Mean, 99},
+      {{"--passes=07"}, settings::PassStatistic::Mean, 7},
   };
   for (const Case& c : cases) {
     const auto parse = ParseOptions(c.arguments);
@@ -163,9 +164,9 @@ TEST(PlatformOptions, StatisticAndPassesAreTaken) {
 }
 
 TEST(PlatformOptions, TheOrderOfThePassesIsBlockUnlessSweepIsAsked) {
-  EXPECT_EQ(ParseOptions({"/c"}).options.order, host::PassOrder::Block);
-  EXPECT_EQ(ParseOptions({"--order=block"}).options.order, host::PassOrder::Block);
-  EXPECT_EQ(ParseOptions({"--order=sweep", "/c"}).options.order, host::PassOrder::Sweep);
+  EXPECT_EQ(ParseOptions({"/c"}).options.order, measure::PassOrder::Block);
+  EXPECT_EQ(ParseOptions({"--order=block"}).options.order, measure::PassOrder::Block);
+  EXPECT_EQ(ParseOptions({"--order=sweep", "/c"}).options.order, measure::PassOrder::Sweep);
   EXPECT_EQ(ParseOptions({"--order=random"}).error, "--order is block or sweep (not \"random\")");
 }
 

@@ -1,26 +1,21 @@
 #pragma once
-// Where a rate curve is drawn: the graph's operations in its calling order.
-// The test run and the log analysis draw through it, each handed the sink
-// by the program, so that a test can record what is drawn.
-#include <optional>
+// Where rate curves are drawn: the graph's operations in its calling order.
+// The test run's graph (graph/run_graph) and the log analysis draw through
+// it, each handed the sink by the program, so that a test can record what
+// is drawn.
 #include <string>
 #include <vector>
 
-namespace measure {
+#include "host/clock.h"
 
-// The texts of the open graph's date line, which date the test:
-// "Test Date: Friday  1/5/124" and "  09:07:03".
-struct GraphDate {
-  std::string date_text;
-  std::string time_text;
-};
+namespace graph {
 
 class CurveSink {
  public:
   virtual ~CurveSink() = default;
-  // The graph scaled for peak_kb_s, with its date line; none when the graph
-  // could not open.
-  virtual std::optional<GraphDate> OpenGraph(double peak_kb_s) = 0;
+  // The graph scaled for peak_kb_s, its date line showing opened; false
+  // when the graph could not open.
+  virtual bool OpenGraph(double peak_kb_s, const host::clock::DateTime& opened) = 0;
   virtual void BeginCurve(int colour) = 0;
   // The sink keeps its own axis: a point above its top raises it, and
   // everything drawn so far is drawn again on the new one.
@@ -35,4 +30,4 @@ class CurveSink {
   virtual void RedrawCurve(int colour, const std::vector<double>& rates_kb_s) = 0;
 };
 
-}  // namespace measure
+}  // namespace graph

@@ -1,0 +1,268 @@
+#include "app/platform_options.h"
+
+#include <array>
+#include <cctype>
+
+#include "app/picture_outputs.h"
+#include "host/key_script_file.h"
+#include "host/output_file.h"
+
+namespace app {
+
+namespace {
+
+// The pause clock's names, in the order of its type.
+constexpr std::array<std::string_view, 2> kPauseClockNames = {"real", "virtual"};
+
+std::string TakeDrive(std::string_view name, const OptionValue& value, PlatformOptions& options) {
+  const std::string& text = value.text;
+  const bool lettered = text.size() >= 2 && text[1] == ':' && std::isalpha(static_cast<unsigned char>(text[0]));
+  DriveOption drive;
+  // A lone letter is a letter whose colon and path were forgotten.
+  if (!lettered && (text.empty() || (text.size() == 1 && std::isalpha(static_cast<unsigned char>(text[0])))))
+    return std::string(name) + " wants a path, or a letter, a colon and a path, as in " + std::string(name) +
+           "=C:disk.img";
+  if (!lettered) {
+    drive.letter_given = false;
+    drive.path = text;
+  } else {
+    if (text.size() < 3) return std::string(name) + " wants a path after the letter, as in " + std::string(name) + "=C:disk.img";
+    drive.letter = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    drive.path = text.substr(2);
+  }
+  for (const DriveOption& known : options.drives)
+    if (drive.letter_given && known.letter_given && known.letter == drive.letter)
+      return std::string("drive ") + drive.letter + ": is named twice";
+  options.drives.push_back(drive);
+  return "";
+}
+
+// Drives named without a letter take the free letters from C: in the order
+// given, after every letter named outright is taken.
+std::string LetterUnnamedDrives(std::string_view name, PlatformOptions& options) {
+  std::string taken;
+  for (const DriveOption& drive : options.drives)
+    if (drive.letter_given) taken += drive.letter;
+  char next = 'C';
+  for (DriveOption& drive : options.drives) {
+    if (drive.letter_given) continue;
+    while (next <= 'Z' && taken.find(next) != std::string::npos) ++next;
+    if (next > 'Z') return std::string(name) + "=" + drive.path + ": no drive letter is left for it";
+    drive.letter = next;
+    taken += next;
+  }
+  return "";
+}
+
+std::string TakeKeys(std::string_view, const OptionValue& value, PlatformOptions& options) {
+  options.keys_given = true;
+  if (value.text.starts_with('@')) return host::ReadKeyScriptFile(value.text.substr(1), options.keys);
+  options.keys = value.text;
+  return "";
+}
+
+std::string TakeSnap(std::string_view name, const OptionValue& value, PlatformOptions& options) {
+  if (value.text.empty()) return std::string(name) + " wants a folder";
+  options.snap_directory = value.text;
+  return "";
+}
+
+std::string TakePrinter(std::string_view name, const OptionValue& value, PlatformOptions& options) {
+  if (value.text.empty()) return std::string(name) + " wants a device, a file or |COMMAND";
+  options.printer = value.text;
+  return "";
+}
+
+// The results file is checked as the options are read: one that could not
+// be created or written is refused before anything runs.
+std::string TakeJson(std::string_view name, const OptionValue& value, PlatformOptions& options) {
+  if (value.text.empty()) return std::string(name) + " wants a file, or - for standard output";
+  if (const std::string problem = host::output_file::TargetProblem(value.text); !problem.empty())
+    return std::string(name) + ": " + problem;
+  options.json_file = value.text;
+  return "";
+}
+
+// A picture file's format is named by its extension; the file itself is
+// checked as the results file is.
+std::string TakePicture(std::string_view name, const OptionValue& value, PlatformOptions& options) {
+  const std::string& path = value.text;
+  const std::string named = std::string(name) + "=" + path;
+  if (path.empty()) return std::string(name) + " wants a file ending in .png, .svg, .pcx or .eps";
+  if (PictureFormatOf(path) == PictureFormat::None) return named + ": the name must end in .png, .svg, .pcx or .eps";
+  if (const std::string problem = host::output_file::TargetProblem(path); !problem.empty())
+    return named + ": " + problem;
+  options.pictures.push_back(path);
+  return "";
+}
+
+// A choice's index is its value of the type its names are listed for.
+std::string TakeDisplay(std::string_view, const OptionValue& value, PlatformOptions& options) {
+  options.display = static_cast<frontend::DisplayKind>(value.choice);
+  return "";
+}
+std::string TakePauseClock(std::string_view, const OptionValue& value, PlatformOptions& options) {
+  options.pause_clock = static_cast<host::clock::PauseClock>(value.choice);
+  return "";
+}
+std::string TakeStatistic(std::string_view, const OptionValue& value, PlatformOptions& options) {
+  options.statistic = static_cast<settings::PassStatistic>(value.choice);
+  return "";
+}
+std::string TakeOrder(std::string_view, const OptionValue& value, PlatformOptions& options) {
+  options.order = static_cast<measure::PassOrder>(value.choice);
+  return "";
+}
+std::string TakePasses(std::string_view, const OptionValue& value, PlatformOptions& options) {
+  options.passes = static_cast<int>(value.integer);
+  return "";
+}
+
+std::string TakeListDrives(std::string_view, const OptionValue&, PlatformOptions& options) {
+  options.list_drives = true;
+  return "";
+}
+std::string TakeHelp(std::string_view, const OptionValue&, PlatformOptions& options) {
+  options.help = true;
+  return "";
+}
+std::string TakeVersion(std::string_view, const OptionValue&, PlatformOptions& options) {
+  options.version = true;
+  return "";
+}
+
+// The options, in the order of the usage text.
+const OptionRow kOptionTable[] = {
+    {.name = "--drive",
+     .kind = ValueKind::Path,
+     .value_name = "L:PATH",
+     .repeatable = true,
+     .help = "drive letter L is the block device or image file PATH;\n"
+             "repeatable; when given, only the letters named exist\n"
+             "=PATH\tthe same on the next free letter from C:",
+     .take = TakeDrive,
+     .finish = LetterUnnamedDrives},
+    {.name = "--list-drives", .help = "print the drive table and exit", .take = TakeListDrives},
+    {.name = "--display",
+     .kind = ValueKind::Choice,
+     .value_name = "MODE",
+     .choices = frontend::kDisplayKindNames,
+     .default_value = "auto",
+     .help = "auto (default), window, terminal or headless",
+     .take = TakeDisplay},
+    {.name = "--keys",
+     .kind = ValueKind::Text,
+     .value_name = "SCRIPT",
+     .help = "keys typed for the program, before the keyboard; plain\n"
+             "characters, <Enter> <Esc> <Tab> <BS> <Space> <F1>..<F10>\n"
+             "<S-F1>..<S-F10> <Up> <Down> <Left> <Right> <Home> <End>\n"
+             "<PgUp> <PgDn> <Ins> <Del> <Wait:MS> (an hour in all at\n"
+             "most) <Paste:TEXT>; << for <; @FILE reads a file",
+     .take = TakeKeys},
+    {.name = "--snap",
+     .kind = ValueKind::Path,
+     .value_name = "DIR",
+     .help = "write every screen to DIR (NNNN.txt or NNNN.png)",
+     .take = TakeSnap},
+    {.name = "--printer",
+     .kind = ValueKind::Path,
+     .value_name = "PATH",
+     .help = "where printouts go: a device, a file, or |COMMAND",
+     .take = TakePrinter},
+    {.name = "--pause-clock",
+     .kind = ValueKind::Choice,
+     .value_name = "CLK",
+     .choices = kPauseClockNames,
+     .default_value = "real",
+     .help = "real (default) or virtual: waits (the pauses between\n"
+             "timed reads, <Wait:MS>, a terminal's or window's fades\n"
+             "and panels) take no time; keys come when typed, and the\n"
+             "reads themselves are still timed on the real clock",
+     .take = TakePauseClock},
+    {.name = "--json",
+     .kind = ValueKind::Path,
+     .value_name = "FILE",
+     .help = "append each tested drive's results to FILE as one line\n"
+             "of JSON (- for standard output)",
+     .take = TakeJson},
+    {.name = "--picture",
+     .kind = ValueKind::Path,
+     .value_name = "FILE",
+     .repeatable = true,
+     .help = "save the finished graph as FILE: .png (the screen pixel\n"
+             "for pixel), .svg (drawn sharp at any size), .pcx or\n"
+             ".eps; repeatable",
+     .take = TakePicture},
+    {.name = "--statistic",
+     .kind = ValueKind::Choice,
+     .value_name = "STAT",
+     .choices = settings::kPassStatisticNames,
+     .default_value = "mean",
+     .help = "mean (default) or median: how the passes at one block\n"
+             "size make its time",
+     .take = TakeStatistic},
+    {.name = "--order",
+     .kind = ValueKind::Choice,
+     .value_name = "ORDER",
+     .choices = measure::kPassOrderNames,
+     .default_value = "block",
+     .help = "block (default): all passes of a block size, then the\n"
+             "next; sweep: each pass reads every block size once, so\n"
+             "a stall falls on one pass of many block sizes",
+     .take = TakeOrder},
+    {.name = "--passes",
+     .kind = ValueKind::Integer,
+     .value_name = "N",
+     .minimum = 1,
+     .maximum = kMaxRunPasses,
+     .help = "N passes (1-99) at each block size for every drive,\n"
+             "in place of the menu's and the command line's",
+     .take = TakePasses},
+    {.name = "--help", .help = "this text", .take = TakeHelp},
+    {.name = "--version", .help = "the version", .take = TakeVersion},
+};
+
+}  // namespace
+
+OptionRows OptionTable() { return kOptionTable; }
+
+OptionsParse ParseOptions(const std::vector<std::string>& arguments) {
+  OptionsParse result;
+  PlatformOptions& o = result.options;
+  std::vector<std::string> tail;
+  if (result.error = ReadOptions(kOptionTable, arguments, o, tail); !result.error.empty()) return result;
+  for (const std::string& word : tail) {
+    if (!o.command_tail.empty()) o.command_tail += ' ';
+    o.command_tail += word;
+  }
+  if (o.command_tail.size() > kMaxCommandTail)
+    result.error = "the command line is " + std::to_string(o.command_tail.size()) +
+                   " characters long; DOS takes at most 127";
+  return result;
+}
+
+std::string UsageText() {
+  return R"(Usage: ratebox [OPTIONS] [/L[P][:COMMENT]]... [Y|N] [M] [+] [*]
+
+Ratebox measures how fast a drive delivers data: it reads the drive below the
+file system at every block size from 1 to 127 sectors, draws the rate curve,
+and logs the test.
+
+Options (they may stand anywhere before a bare "--"; a value follows "=" or
+stands as the next word, as in --json=out.json or --json out.json):
+)" + OptionsHelp(kOptionTable) +
+         R"(  --                 ends the options
+
+The DOS-style command line, the words that are not options:
+  /C9:MD-123_with_cache   test drive C: with 9 passes (0-9; default 5) and a
+                          comment (no blanks unless quoted; _ shows as blank)
+  /D /C                   several drives, tested in alphabetical order
+  -h or /h                test drive H: (DOS-style); the usage is --help
+  /?                      the help pages
+  Y  log to ratebox.log   N  no log   M  sequential reads
+  +  one unattended test (drive C: when no drive is named)
+  *  plot every single pass
+)";
+}
+
+}  // namespace app

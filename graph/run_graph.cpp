@@ -1,0 +1,49 @@
+#include "graph/run_graph.h"
+
+#include <algorithm>
+
+#include "graph/legend_texts.h"
+
+namespace graph {
+namespace {
+constexpr int kFirstCurveColour = 10;
+constexpr int kLastCurveColour = 15;
+}  // namespace
+
+int CurveColour(int row) { return std::min(row + kFirstCurveColour - 1, kLastCurveColour); }
+
+bool RunGraph::RunBegun(double peak_kb_s, const host::clock::DateTime& begun) {
+  return curves_.OpenGraph(peak_kb_s, begun);
+}
+
+void RunGraph::DriveBegun(int row, char /*letter*/) {
+  row_ = row;
+  colour_ = CurveColour(row);
+  curves_.BeginCurve(colour_);
+}
+
+void RunGraph::PassTimed(int spb, double rate_kb_s) {
+  if (live_pass_points_) curves_.PlotPassPoint(spb, rate_kb_s, colour_);
+}
+
+void RunGraph::BlockDone(int spb, double rate_kb_s) { curves_.PlotCurvePoint(spb, rate_kb_s); }
+
+void RunGraph::CurveChanged(const std::vector<double>& rates_kb_s) { curves_.RedrawCurve(colour_, rates_kb_s); }
+
+// The letter at the curve's end, then the legend row: the average mark in
+// the curve's colour before the comment.
+void RunGraph::DriveDone(const measure::DriveResult& result) {
+  curves_.LabelCurveEnd(result.drive.letter);
+  curves_.BeginCurve(colour_);
+  curves_.DrawAverageMark(row_, result.averages.linear_kb_s);
+  curves_.DrawLegendText(row_, result.drive.letter, LegendComment(result));
+}
+
+// The curve stays as far as it got; its legend row says why there is no
+// result, with no average mark.
+void RunGraph::ReadsFailed(const measure::DriveResult& result) {
+  curves_.BeginCurve(colour_);
+  curves_.DrawLegendText(row_, result.drive.letter, FailedReadsLegend(result));
+}
+
+}  // namespace graph

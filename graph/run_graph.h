@@ -1,0 +1,37 @@
+#pragma once
+// The graph of a test run: what the measurement tells, drawn on a curve
+// sink. Here the graph chooses each drive's colour (by its row in the drive
+// list), the texts of its legend row, and the order of the curve's end
+// label, its average mark and its legend.
+#include <vector>
+
+#include "graph/curve_sink.h"
+#include "measure/measure_events.h"
+
+namespace graph {
+
+// Light green for the first drive, then cyan, red, magenta, yellow, and
+// white for the sixth and all later ones.
+int CurveColour(int row);
+
+class RunGraph final : public measure::MeasureEvents {
+ public:
+  // live_pass_points: every pass is plotted as a dot, not only the curve.
+  RunGraph(CurveSink& curves, bool live_pass_points) : curves_(curves), live_pass_points_(live_pass_points) {}
+
+  bool RunBegun(double peak_kb_s, const host::clock::DateTime& begun) override;
+  void DriveBegun(int row, char letter) override;
+  void PassTimed(int spb, double rate_kb_s) override;
+  void BlockDone(int spb, double rate_kb_s) override;
+  void CurveChanged(const std::vector<double>& rates_kb_s) override;
+  void DriveDone(const measure::DriveResult& result) override;
+  void ReadsFailed(const measure::DriveResult& result) override;
+
+ private:
+  CurveSink& curves_;
+  bool live_pass_points_;
+  int row_ = 0;        // the drive being measured
+  int colour_ = 0;     // its curve's
+};
+
+}  // namespace graph

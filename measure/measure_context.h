@@ -1,0 +1,34 @@
+#pragma once
+// What a run is timed with. The clock and the pause are given to the run:
+// the clock its timed reads are read on and the pause that follows every
+// timed read or read pair of the calibration and the measurement. The stop
+// key, looked for in that pause, is the run's own. The program's runs take
+// the interval timer and the console's delay (which waits on the pause
+// clock main chose); a test gives a clock it advances and a pause it sees.
+#include <cstdint>
+
+#include "measure/stop_key.h"
+
+namespace measure {
+
+using TimerReading = uint32_t (*)();
+using PauseFunction = void (*)(int ms);
+
+struct RunClock {
+  TimerReading read_timer = nullptr;
+  PauseFunction pause_ms = nullptr;
+};
+
+// The interval timer and the console's delay.
+RunClock ProgramClock();
+
+struct MeasureContext {
+  explicit MeasureContext(const RunClock& given) : clock(given) {}
+  uint32_t ReadTimer() const { return clock.read_timer(); }
+  void Pause(int ms) const { clock.pause_ms(ms); }
+
+  RunClock clock;
+  StopKey stop;
+};
+
+}  // namespace measure

@@ -89,8 +89,11 @@ bool CalibrateDrives(measure::MeasureContext& context, RunScreen& screen,
 }
 
 // Esc stopped the test: the drives measured before stay logged, the graph
-// closes, and the menu comes back; an unattended run ends with exit code 1.
-void EndStoppedTest() {
+// closes, and the menu comes back saying so; an unattended run ends with
+// exit code 1.
+void EndStoppedTest(char stopped_letter, const std::string& finished_letters) {
+  settings::program.menu_notice = StoppedTestNotice(stopped_letter, finished_letters, settings::program.log_on,
+                                                    settings::program.log_file_name);
   host::SetProgress("");
   measure::ReleaseReadBuffer();
   con::SetTextMode();
@@ -116,6 +119,22 @@ void NoteDrivesWithoutResult(const std::vector<measure::DriveResult>& results) {
   outcome.exit_code = 1;
 }
 }  // namespace
+
+std::string StoppedTestNotice(char stopped_letter, const std::string& finished_letters, bool log_on,
+                              const std::string& log_file_name) {
+  std::string finished;
+  for (const char letter : finished_letters) finished += std::string(finished.empty() ? "" : ", ") + letter + ":";
+  std::string notice = std::string("Esc stopped the test of ") + stopped_letter + ":";
+  if (log_on && !finished.empty())
+    notice += "; " + log_file_name + " holds the tests finished before it: " + finished + ".";
+  else if (log_on)
+    notice += "; none finished before it; " + log_file_name + " is as it was.";
+  else if (!finished.empty())
+    notice += "; no log was kept for the tests finished before it.";
+  else
+    notice += ".";
+  return host::disk::WrappedNotice(notice);
+}
 
 // What the measurement is handed: the list's entries and the run's choices.
 measure::MeasurePlan PlanOfRun() {
@@ -160,7 +179,9 @@ void TestRun(const measure::RunClock& clock) {
                    measure::WorkOfRun(plan));
   std::vector<measure::DriveCalibration> calibrations;
   if (!CalibrateDrives(context, screen, calibrations)) {
-    EndStoppedTest();
+    size_t stopped = 0;
+    while (stopped + 1 < calibrations.size() && !calibrations[stopped].stopped) ++stopped;
+    EndStoppedTest(settings::program.drives[stopped].letter, "");
     return;
   }
   // Each drive's record reaches the outputs as soon as the drive is done.
@@ -172,7 +193,10 @@ void TestRun(const measure::RunClock& clock) {
   KeepMeasuredEntries(results);
   host::SetProgress("");
   if (!results.empty() && results.back().stopped) {
-    EndStoppedTest();
+    std::string finished_letters;
+    for (const measure::DriveResult& result : results)
+      if (result.completed) finished_letters += result.drive.letter;
+    EndStoppedTest(results.back().drive.letter, finished_letters);
     return;
   }
   measure::ReleaseReadBuffer();

@@ -2,6 +2,7 @@
 // One test run: reset, DOS check, setup, memory, calibration, measurement,
 // graph actions.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "measure/drive_measurement.h"
@@ -23,6 +24,10 @@ void KeepMeasuredEntries(const std::vector<measure::DriveResult>& results);
 // What the screen (and, in an unattended run, standard error) says after
 // Esc stopped a test.
 constexpr char kTestStoppedLine[] = "Test stopped by Esc.";
+// What the menu says when it comes back after Esc stopped the test of the
+// drive: what the log (when one is kept) holds of the drives finished before.
+std::string StoppedTestNotice(char stopped_letter, const std::string& finished_letters, bool log_on,
+                              const std::string& log_file_name);
 
 // The DOS major version below which the program refuses to run.
 constexpr int kMinimumDosMajor = 4;

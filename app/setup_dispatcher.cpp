@@ -2,6 +2,7 @@
 #include "app/output_wiring.h"
 
 #include <string>
+#include <utility>
 
 #include "app/command_line.h"
 #include "app/run_configuration.h"
@@ -244,7 +245,7 @@ void TestSetup() {
   drive_list.clear();
   const std::string valid_drives = console::DriveLetters();
 
-  std::string notice;
+  std::string notice = std::exchange(settings::program.menu_notice, {});
   bool ends_setup = false;
   if (settings::program.first_menu_entry && !TrimBlanks(Configuration().command_line.Tail()).empty()) {
     bool drive_not_found = false;

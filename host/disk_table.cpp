@@ -162,17 +162,18 @@ std::string DescribeDriveTable() {
     else
       text += "size unknown";
     if (!entry.model.empty()) text += ", " + entry.model;
+    // Reads from the cache, and holes anywhere in the image or in a loop
+    // device's backing file (read as zeros), come at memory speed.
+    const bool holes = entry.drive && entry.drive->Holes(0, entry.drive->SizeSectors());
+    const bool cached = entry.drive && entry.drive->Cached();
     if (!entry.drive)
       text += ": cannot be opened, " + OpenProblem(entry);
-    else if (entry.drive->Cached())
+    else if (cached)
       text += ": opens, read through the system cache";
     else
       text += ": opens, direct reads";
-    // Holes anywhere in the image, or in a loop device's backing file, read
-    // as zeros at memory speed.
-    if (entry.drive && entry.drive->Holes(0, entry.drive->SizeSectors()))
-      text += IsDevice(entry.path) ? "; over a file with holes, read as zeros: its figures are not the drive's"
-                  : "; an image with holes, read as zeros: its figures are not the drive's";
+    if (holes) text += IsDevice(entry.path) ? "; over a file with holes, read as zeros" : "; an image with holes, read as zeros";
+    if (holes || cached) text += ": its figures are not the drive's";
     if (entry.drive && entry.drive->LogicalSectorBytes() > kSectorBytes)
       text += " [" + std::to_string(entry.drive->LogicalSectorBytes()) + "-byte sectors]";
     text += "\n";

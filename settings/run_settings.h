@@ -37,6 +37,7 @@ struct TestSettings {
   bool unattended = false;         // command-line "+"
   bool quit = false;
   bool first_menu_entry = true;    // the command line applies only now
+  std::string menu_notice;         // what the menu says when it comes back (a stopped test)
   std::array<uint8_t, 5> animation_history{};  // calibration animation kinds
 };
 

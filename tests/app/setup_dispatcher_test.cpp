@@ -293,6 +293,33 @@ TEST(TestRun, EscDuringTheCalibrationLeavesNoProgressInTheTitle) {
   app::TestRun(measure::ProgramClock());
   EXPECT_TRUE(Shows("Test stopped by Esc.")) << ScreenText();
   EXPECT_EQ(host::Progress().text, "");
+  // The menu that comes back says which drive's test stopped.
+  const testsupport::TempDir dir;
+  testsupport::StartConsole("q");
+  testsupport::SnapInto(dir.path());
+  app::TestRun(measure::ProgramClock());
+  testsupport::SnapInto("");
+  EXPECT_TRUE(testsupport::AnySnapShows(dir.path(), "Esc stopped the test of C:. "));
+  EXPECT_EQ(settings::program.menu_notice, "");
+}
+
+// After a stop the menu says what the log holds of the drives finished
+// before the stopped one.
+TEST(TestRun, TheStoppedTestsNoticeSaysWhatTheLogHolds) {
+  const struct {
+    const char* finished;
+    const char* log;  // nullptr: no log kept
+    const char* notice;
+  } cases[] = {
+      {"C", "ratebox.log", "Esc stopped the test of D:; ratebox.log holds the tests finished before it: C:."},
+      {"", "ratebox.log", "Esc stopped the test of D:; none finished before it; ratebox.log is as it was."},
+      {"CE", nullptr, "Esc stopped the test of D:; no log was kept for the tests finished before it."},
+      {"", nullptr, "Esc stopped the test of D:."},
+      {"CE", "a-long-name-of-the-log.log",
+       "Esc stopped the test of D:; a-long-name-of-the-log.log holds the tests finished\r\nbefore it: C:, E:."},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(app::StoppedTestNotice('D', c.finished, c.log != nullptr, c.log != nullptr ? c.log : ""), c.notice);
 }
 
 }  // namespace

@@ -97,6 +97,8 @@ TEST(MeasurementEndToEnd, EscDuringTheSecondDriveKeepsTheFirstDrivesRecordAndBri
                               dir.path());
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_TRUE(testsupport::AnySnapShows(dir / "snaps", "Quit")) << "the menu is back";
+  EXPECT_TRUE(testsupport::AnySnapShows(
+      dir / "snaps", "Esc stopped the test of D:; ratebox.log holds the tests finished before it: C:."));
   const testsupport::LoggedRun log = testsupport::ReadLoggedRun(dir / "ratebox.log");
   EXPECT_TRUE(log.well_formed);
   ASSERT_EQ(log.drives.size(), 1u);

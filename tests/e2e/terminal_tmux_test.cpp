@@ -613,6 +613,77 @@ TEST_F(TerminalTmux, EveryLegendRowReadsOverTheCurvesAtEverySize) {
   }
 }
 
+// Keys typed in one burst (tmux writes a send-keys command's keys to the
+// pane in one write, as a fast typist or a link that groups keys does) are
+// all taken, across the menu's picks, the prompts' echo and drawing and the
+// fades between: passes and drives, a log name, the analysis' test list.
+TEST_F(TerminalTmux, KeysTypedInOneBurstAreAllTaken) {
+  testsupport::MakeImage(dir / "c.img", 20000);
+  testsupport::MakeImage(dir / "d.img", 20000);
+  {
+    testsupport::TempDir case_dir;
+    TmuxPane pane(case_dir, RateboxLine("--drive=C:" + (dir / "c.img") + " --drive=D:" + (dir / "d.img")), 80, 25,
+                  "cd " + Quote(case_dir.path()));
+    ASSERT_TRUE(pane.WaitFor("Go!  Drive  Passes")) << pane.Capture();
+    pane.SendKeys("p3 Enter dcd Enter");
+    ASSERT_TRUE(pane.WaitFor("(R-3)")) << pane.Capture();
+    pane.SendKeys("c Enter");  // a comment for each drive listed
+    ASSERT_TRUE(pane.WaitFor("Comment for drive D:")) << pane.Capture();
+    EXPECT_EQ(pane.LineOf("Comment for drive C:") + 1, pane.LineOf("Comment for drive D:")) << pane.Capture();
+    pane.SendKeys("Enter");
+    ASSERT_TRUE(pane.WaitFor("Start the test run.")) << pane.Capture();
+    // One short pass of C: alone, into the log ("dc" would be the Delete key
+    // to tmux).
+    pane.SendKeys("ly tour.log Enter p1 Enter d c Enter g");
+    ASSERT_TRUE(pane.WaitFor("F2-Save to PCX")) << pane.Capture();
+    ASSERT_TRUE(pane.PressUntil("Escape", "Go!  Drive  Passes")) << pane.Capture();
+    QuitPastTheMakersPanel(pane);
+    ExpectTerminalGivenBack(pane, 0, 0);
+    const testsupport::LoggedRun log = testsupport::ReadLoggedRun(case_dir / "tour.log");
+    EXPECT_TRUE(log.well_formed);
+    ASSERT_EQ(log.drives.size(), 1u) << testsupport::ShellOutput("cat " + case_dir / "tour.log");
+    EXPECT_EQ(log.drives[0].drive_line.substr(0, 24), "Testing drive volume C: ");
+  }
+  testsupport::TempDir case_dir;
+  analysis_test::WriteLog(case_dir / "Ratebox.log", 4);
+  TmuxPane pane(case_dir, RateboxLine(), 80, 25, "cd " + Quote(case_dir.path()));
+  ASSERT_TRUE(pane.WaitFor("Go!  Drive  Passes")) << pane.Capture();
+  pane.SendKeys("a");
+  ASSERT_TRUE(pane.WaitFor("\u2502 Ratebox .log \u2502")) << pane.Capture();
+  pane.SendKeys("Enter");
+  ASSERT_TRUE(pane.WaitFor("Graph or Read from the log? G/R: G")) << pane.Capture();
+  pane.SendKeys("Enter");
+  ASSERT_TRUE(pane.WaitFor("Select test(s)")) << pane.Capture();
+  pane.SendKeys("1234");
+  ASSERT_TRUE(pane.WaitFor("1,2,3,4,")) << pane.Capture();
+  pane.SendKeys("Enter");
+  ASSERT_TRUE(pane.WaitFor("F2-Save to PCX")) << pane.Capture();
+  for (int k = 1; k <= 4; ++k)
+    EXPECT_GE(pane.LineOf("(R) test number " + std::to_string(k)), 0) << k << "\n" << pane.Capture();
+}
+
+// Help's second page at 80 x 24 shows what it shows at 80 x 25 but for an
+// empty row: its text scrolls no further.
+TEST_F(TerminalTmux, HelpsSecondPageScrollsNoFurtherOnAShortPane) {
+  std::vector<std::string> shown[2];
+  for (const int rows : {25, 24}) {
+    SCOPED_TRACE(::testing::Message() << "80 x " << rows);
+    testsupport::TempDir case_dir;
+    TmuxPane pane(case_dir, RateboxLine(), 80, rows, "cd " + Quote(case_dir.path()));
+    ASSERT_TRUE(pane.WaitFor("Go!  Drive  Passes")) << pane.Capture();
+    pane.SendKeys("h");
+    ASSERT_TRUE(pane.WaitFor("See README.md for more options!")) << pane.Capture();
+    pane.SendKeys("Enter");
+    ASSERT_TRUE(pane.WaitFor("A word about our \"Average\"")) << pane.Capture();
+    pane.SendKeys("Enter");
+    ASSERT_TRUE(pane.WaitFor("made by DOS operating systems.")) << pane.Capture();
+    for (const std::string& line : pane.Lines())
+      if (line.find_first_not_of(' ') != std::string::npos) shown[25 - rows].push_back(line);
+  }
+  EXPECT_EQ(shown[1], shown[0]);
+  EXPECT_NE(std::find(shown[0].begin(), shown[0].end(), "At the conclusion of a test, you will see a single number which is placed"), shown[0].end());
+}
+
 // Without pixel graphics the stored pictures' texts are characters: the
 // formula page of Help and the maker's panel at Quit read as text.
 TEST_F(TerminalTmux, StoredPicturesKeepTheirTextsAsText) {

@@ -14,7 +14,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 
 namespace host::files {
 
@@ -29,14 +28,40 @@ std::string InFolder(const std::string& folder, const std::string& name) {
   return folder.empty() ? name : (folder.back() == '/' ? folder + name : folder + "/" + name);
 }
 
-// An 8.3 work name no other process can know before it exists.
+// Reads count bytes through read, past interruptions; false when it cannot.
+template <typename Read>
+bool ReadAll(unsigned char* bytes, size_t count, Read read) {
+  size_t got = 0;
+  while (got < count) {
+    const ssize_t n = read(bytes + got, count - got);
+    if (n > 0) got += static_cast<size_t>(n);
+    else if (n < 0 && errno == EINTR) continue;
+    else return false;
+  }
+  return true;
+}
+
+// Bytes of the system's random source: getrandom, or /dev/urandom where the
+// kernel has no getrandom. Never a generator seeded from what another
+// process could know (the time, the process id). False, errno set, when
+// neither gives them.
+bool SystemRandomBytes(unsigned char* bytes, size_t count) {
+  if (ReadAll(bytes, count, [](unsigned char* at, size_t left) { return getrandom(at, left, 0); })) return true;
+  const int fd = ::open("/dev/urandom", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool read = ReadAll(bytes, count, [fd](unsigned char* at, size_t left) { return ::read(fd, at, left); });
+  const int read_errno = errno;
+  ::close(fd);
+  errno = read ? 0 : read_errno;
+  return read;
+}
+
+// An 8.3 work name no other process can know before it exists; empty, with
+// errno set, when the system gives no random bytes.
 std::string RandomWorkName() {
   constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   unsigned char random[kRandomLetters] = {};
-  if (getrandom(random, sizeof random, 0) != ssize_t(sizeof random)) {
-    const unsigned long mix = static_cast<unsigned long>(getpid()) * 2654435761u ^ static_cast<unsigned long>(time(nullptr));
-    for (size_t i = 0; i < kRandomLetters; ++i) random[i] = static_cast<unsigned char>(mix >> (i * 5));
-  }
+  if (!SystemRandomBytes(random, sizeof random)) return "";
   std::string name = kWorkPrefix;
   for (unsigned char value : random) name += kLetters[value % (sizeof kLetters - 1)];
   return name + kWorkExtension;
@@ -48,7 +73,9 @@ int NameTheFile(NewFile& file, const std::string& folder) {
   if (!file.work_path.empty()) return kOk;
   const std::string fd_path = "/proc/self/fd/" + std::to_string(file.file.fd);
   for (int tries = 0; tries < kNameTries; ++tries) {
-    const std::string work_path = InFolder(folder, RandomWorkName());
+    const std::string work_name = RandomWorkName();
+    if (work_name.empty()) return DosErrorFromErrno(errno);
+    const std::string work_path = InFolder(folder, work_name);
     if (::linkat(AT_FDCWD, fd_path.c_str(), AT_FDCWD, work_path.c_str(), AT_SYMLINK_FOLLOW) == 0) {
       file.work_path = work_path;
       return kOk;
@@ -110,7 +137,9 @@ int CreateNewFile(const std::string& folder, NewFile& file) {
   int fd = ::open(where.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0644);
   if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
     for (int tries = 0; tries < kNameTries && fd < 0; ++tries) {
-      file.work_path = InFolder(folder, RandomWorkName());
+      const std::string work_name = RandomWorkName();
+      if (work_name.empty()) break;
+      file.work_path = InFolder(folder, work_name);
       fd = ::open(file.work_path.c_str(), O_CREAT | O_EXCL | O_NOFOLLOW | O_RDWR | O_CLOEXEC, 0644);
       if (fd < 0 && errno != EEXIST) break;
     }

@@ -129,6 +129,10 @@ TEST_F(FaultyDriveEndToEnd, AFailingSectorInTheCalibrationSpanStopsTheProgramWit
   EXPECT_TRUE(std::regex_search(result.screens, std::regex("\nDynaSynch DiskError = 100B *\n"))) << result.screens;
   EXPECT_TRUE(std::regex_search(result.screens, std::regex("Runtime error 255 at [0-9A-F]{4}:[0-9A-F]{4}\\.")))
       << result.screens;
+  // Standard error names the drive's error beside the runtime error.
+  EXPECT_TRUE(std::regex_search(result.run.err, std::regex("Runtime error 255 at [0-9A-F]{4}:[0-9A-F]{4}\\.")))
+      << result.run.err;
+  EXPECT_NE(result.run.err.find("ratebox: drive C: DynaSynch DiskError = 100B"), std::string::npos) << result.run.err;
   EXPECT_TRUE(result.log.drives.empty());
   // The one read that failed was the calibration's read of sector 50.
   EXPECT_EQ(result.failed_reads, std::to_string(50 * 512) + " 512\n");

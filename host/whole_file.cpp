@@ -3,7 +3,12 @@
 // where the file system cannot make unnamed files, it is created with
 // O_EXCL|O_NOFOLLOW under a random work name, so that no planted name or
 // link is ever opened. A rename() puts it over an existing file in one step.
+// Every link or rename that gives a file its name is followed by the
+// folder's own flush, so that after a power cut the name stands with the
+// bytes behind it, or the earlier file does.
 #include "host/whole_file.h"
+
+#include "host/link_rule.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -85,6 +90,45 @@ int NameTheFile(NewFile& file, const std::string& folder) {
   return kAccessDenied;
 }
 
+// Whether the link failed because the file system has no hard links.
+bool NoHardLinks(int errno_value) {
+  return errno_value == EPERM || errno_value == EOPNOTSUPP || errno_value == ENOSYS || errno_value == EMLINK;
+}
+
+// Where there are no hard links: the name made exclusively (so that a name
+// taken meanwhile is never written over), locked at once, then filled with
+// the work file's bytes and flushed. A log appender waits for that lock and
+// finds the whole file. The bytes are read through a descriptor of their
+// own: some FUSE file systems answer a read on the writing one with what
+// the disk held before. A failure erases the name again.
+int CopyToFreeName(const std::string& work_path, const std::string& path) {
+  File from;
+  if (const int opened = Open(work_path, OpenMode::Read, from); opened != kOk) return opened;
+  const int fd = ::open(path.c_str(), O_CREAT | O_EXCL | O_NOFOLLOW | O_RDWR | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    const int error = errno;
+    Close(from);
+    errno = error;
+    return DosErrorFromErrno(error);
+  }
+  File to{fd, path};
+  int result = LockExclusive(to);
+  char buffer[65536];
+  while (result == kOk) {
+    size_t got = 0;
+    result = ReadBytes(from, buffer, sizeof buffer, got);
+    if (result != kOk || got == 0) break;
+    result = WriteBytes(to, buffer, got);
+  }
+  if (result == kOk) result = Sync(to);
+  const int error = errno;
+  if (result != kOk) ::unlink(path.c_str());
+  Close(to);
+  Close(from);
+  errno = error;
+  return result;
+}
+
 // The existing file's permissions go to the one that replaces it.
 void KeepMode(int fd, const std::string& path) {
   struct stat old {};
@@ -93,7 +137,7 @@ void KeepMode(int fd, const std::string& path) {
 
 }  // namespace
 
-std::string WholeFileResult::Reason() const { return std::strerror(errno_value); }
+std::string WholeFileResult::Reason() const { return refusal.empty() ? std::strerror(errno_value) : refusal; }
 
 std::string FolderOf(const std::string& path) {
   const size_t slash = path.find_last_of('/');
@@ -167,7 +211,7 @@ int PlaceNewFile(NewFile& file, const std::string& path, Placement placement) {
       if (::linkat(AT_FDCWD, fd_path.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) != 0)
         result = DosErrorFromErrno(errno);
     } else if (::link(file.work_path.c_str(), path.c_str()) != 0) {
-      result = DosErrorFromErrno(errno);
+      result = NoHardLinks(errno) ? CopyToFreeName(file.work_path, path) : DosErrorFromErrno(errno);
     }
   } else if (result == kOk) {
     KeepMode(file.file.fd, path);
@@ -175,9 +219,19 @@ int PlaceNewFile(NewFile& file, const std::string& path, Placement placement) {
     if (result == kOk && ::rename(file.work_path.c_str(), path.c_str()) != 0) result = DosErrorFromErrno(errno);
     if (result == kOk) file.work_path.clear();   // the name is the target's now
   }
+  if (result == kOk) result = SyncFolder(FolderOf(path));
   if (result != kOk) file.errno_value = errno;
   DiscardNewFile(file);
   return result;
+}
+
+std::string ReplaceRefusal(const std::string& path, const std::string& shown_name) {
+  struct stat named {}, folder {};
+  const std::string where = FolderOf(path).empty() ? "." : FolderOf(path);
+  if (::lstat(path.c_str(), &named) != 0 || ::stat(where.c_str(), &folder) != 0) return {};
+  const uid_t user = ::geteuid();
+  if ((folder.st_mode & S_ISVTX) == 0 || user == 0 || named.st_uid == user || folder.st_uid == user) return {};
+  return shown_name + " belongs to another user in a shared folder: it cannot be replaced; choose another name or folder";
 }
 
 void DiscardNewFile(NewFile& file) {
@@ -187,11 +241,13 @@ void DiscardNewFile(NewFile& file) {
 }
 
 WholeFileResult WriteWholeFile(const std::string& path, const std::string& bytes) {
-  const std::string target = MatchName(path);
+  const LinkResolution resolved = ResolveLinks(MatchName(path));
+  if (resolved.Refused()) return {WholeFileStep::Create, EPERM, kAccessDenied, resolved.refusal};
+  const std::string& target = resolved.path;
   NewFile file;
   int error_number = 0;
   auto failed = [&](WholeFileStep step, int dos_code) {
-    return WholeFileResult{step, error_number != 0 ? error_number : EIO, dos_code};
+    return WholeFileResult{step, error_number != 0 ? error_number : EIO, dos_code, {}};
   };
   int result = CreateNewFile(FolderOf(target), file);
   if (result != kOk) {
@@ -207,7 +263,9 @@ WholeFileResult WriteWholeFile(const std::string& path, const std::string& bytes
   result = PlaceNewFile(file, target, Placement::Replace);
   if (result != kOk) {
     error_number = file.errno_value;
-    return failed(WholeFileStep::Place, result);
+    WholeFileResult failure = failed(WholeFileStep::Place, result);
+    if (error_number == EPERM || error_number == EACCES) failure.refusal = ReplaceRefusal(target, path);
+    return failure;
   }
   return {};
 }

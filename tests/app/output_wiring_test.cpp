@@ -168,20 +168,19 @@ class LaterAfterEachDrive final : public measure::MeasureOutputs {
 TEST_F(OutputWiringTest, EveryRecordOfARunKeepsTheRunsDateLinesAndTheResultsFileEachDrivesStart) {
   host::clock::DateTime now = kRunBegun;
   host::clock::SetFixedNow(&now);
-  app::PlatformOptions options;
+  app::PlatformOptions& options = program.configuration.platform;
   options.json_file = dir_ / "results.json";
-  app::UseConfiguration({options, {}});
   measuretest::InstallTestDrives({{'C', 40000}, {'D', 40000}, {'E', 40000}});
-  settings::program.log_on = true;
+  program.settings.log_on = true;
   AddDrive('C', 1);
   AddDrive('D', 1);
   AddDrive('E', 1);
-  app::RunOutputs program_outputs;
+  app::RunOutputs program_outputs = Outputs();
   LaterAfterEachDrive outputs(program_outputs, now);
   ASSERT_TRUE(MeasureCalibrated({{0, 40000, 100.0}, {0, 40000, 100.0}, {0, 40000, 100.0}}, &outputs));
   ASSERT_EQ(results.size(), 3u);
 
-  const std::vector<std::string> lines = CrLfLines(ReadFile(settings::program.log_file_name));
+  const std::vector<std::string> lines = CrLfLines(ReadFile(program.settings.log_file_name));
   ASSERT_EQ(lines.size(), size_t(testlog::kHeaderLines + 3 * testlog::kRecordLines));
   const std::string text = ReadFile(options.json_file);
   std::vector<std::string> started;

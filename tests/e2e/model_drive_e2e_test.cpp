@@ -1,6 +1,6 @@
 // The program on a drive whose latency is known: every read takes a base
 // time and so much a sector. A stall in the middle of the measurement
-// (reads 10 ms slower for about 0.8 s) falls on a few block sizes' passes
+// (reads 10 ms slower for about 0.7 s) falls on a few block sizes' passes
 // alone when the passes of a block size are made back to back, and the
 // median of the passes cannot take it out: the curve spikes. Made as
 // sweeps, it falls on one pass of many block sizes, and the median keeps the
@@ -47,7 +47,9 @@ using nlohmann::json;
 // Nine passes need 9 x 8,128 sectors at least: 40 MB holds them.
 constexpr uint64_t kImageBytes = 40ull << 20;
 constexpr int kPasses = 9;
-constexpr uint64_t kBaseUs = 1000, kPerSectorUs = 8;
+// Quick reads beside the stall, so that the drive on the file system takes
+// a few seconds in all.
+constexpr uint64_t kBaseUs = 250, kPerSectorUs = 2;
 
 testsupport::LatencyModel Model() {
   testsupport::LatencyModel model;
@@ -58,7 +60,7 @@ testsupport::LatencyModel Model() {
 
 // The calibration makes about 1,950 reads and the measurement 2 a timed
 // read, 2,286 in all: from read 3,000 on, 70 reads 10 ms slower are a stall
-// of about 0.8 s in its middle.
+// of about 0.7 s in its middle.
 testsupport::LatencyModel WithStall() {
   testsupport::LatencyModel model = Model();
   model.stall_from_read = 3000;
@@ -147,19 +149,19 @@ ModelRun MeasureInProcess(const ModelCase& c, const testsupport::TempDir& dir) {
   const testsupport::VirtualPauseClock no_waits;
   testsupport::StartHeadless();
   pc::con::SetTextMode();
+  app::Program program;
   app::PlatformOptions options;
   options.command_tail = "/c +";
   options.json_file = dir / "results.json";
   options.order = c.sweep ? measure::PassOrder::Sweep : measure::PassOrder::Block;
-  testsupport::UseCommandTail(options.command_tail, options);
-  settings::program.first_menu_entry = true;
-  settings::program.statistic = settings::PassStatistic::Median;
-  settings::program.passes_of_run = kPasses;
+  testsupport::UseCommandTail(program.configuration, options.command_tail, options);
+  program.settings.first_menu_entry = true;
+  program.settings.statistic = settings::PassStatistic::Median;
+  program.settings.passes_of_run = kPasses;
   auto drives = testsupport::InstallTestDrives({{'C', kImageBytes / host::disk::kSectorBytes}});
   testsupport::FollowModel(*drives[0], c.model());
   measure::TimerOverhead = 0;
-  app::TestRun({testsupport::ReadTestCounts, pc::con::Delay});
-  app::UseConfiguration({});
+  app::TestRun(program, {testsupport::ReadTestCounts, pc::con::Delay});
   host::disk::SetDriveTable({});
   ModelRun got = TimesOfResults(dir / "results.json");
   if (no_waits.RealWaits() != 0) got.failure += " (the run waited on the real clock)";

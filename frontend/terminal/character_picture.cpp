@@ -5,6 +5,7 @@
 #include <bitset>
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cp437/cp437.h"
@@ -173,6 +174,17 @@ struct Placer {
   Grid& grid;
   std::vector<bool>& taken;
   pc::Rgb8 background;
+  pc::Rgb8 dimmed;   // the thinned lines' colour (the grid, the axes)
+
+  // Whether the cell shows the dots of a line other than the thinned ones:
+  // a curve's.
+  bool ShowsCurve(int column, int row) const {
+    if (column < 0 || row < 0 || column >= grid.columns || row >= grid.rows) return false;
+    const Cell& cell = CellAt(grid, column, row);
+    const pc::Rgb8 c = cell.foreground;
+    return cell.glyph != nullptr && std::string_view(cell.glyph) != " " &&
+           !(c.red == dimmed.red && c.green == dimmed.green && c.blue == dimmed.blue);
+  }
 
   bool Free(int column, int row) const {
     return column >= 0 && row >= 0 && column < grid.columns && row < grid.rows &&
@@ -338,10 +350,15 @@ void PlaceLines(const std::vector<LinePlace>& places, const std::array<pc::Rgb8,
     const LineGroup& group = groups[i];
     for (const LinePlace* place : group.lines) {
       const pc::DrawnText& text = *place->text;
-      for (int k = 0; k < place->length; ++k)
-        if (static_cast<size_t>(k) >= place->under_curve.size() || !place->under_curve[static_cast<size_t>(k)])
-          placer.Put(place->column + group.shift + k, group.row, text.text[static_cast<size_t>(k)],
-                     colours[text.colour & 15]);
+      for (int k = 0; k < place->length; ++k) {
+        // A letter is 8 pixels wide and its cell may cover fewer or others:
+        // where the curve crosses the letter outside its cell, the cell has
+        // no dot of it to show, and the letter stays.
+        const int column = place->column + group.shift + k;
+        const bool crossed = static_cast<size_t>(k) < place->under_curve.size() &&
+                             place->under_curve[static_cast<size_t>(k)] && placer.ShowsCurve(column, group.row);
+        if (!crossed) placer.Put(column, group.row, text.text[static_cast<size_t>(k)], colours[text.colour & 15]);
+      }
     }
   }
 }
@@ -453,7 +470,7 @@ void BuildCharacterPicture(const pc::VirtualPc& machine, int terminal_columns, i
 
   // The lines of text first, so that an upward caption moves aside for them.
   taken.assign(static_cast<size_t>(layout.columns) * layout.rows, false);
-  Placer placer{grid, taken, background};
+  Placer placer{grid, taken, background, reading.dim >= 0 ? Dimmed(colours[reading.dim]) : background};
   static std::vector<LinePlace> places;
   places.clear();
   for (const pc::DrawnText& text : machine.texts)

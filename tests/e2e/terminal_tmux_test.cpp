@@ -774,7 +774,7 @@ TEST_F(TerminalTmux, DumbTermIsNoTerminalToDrawOn) {
 // screen codes.
 TEST_F(TerminalTmux, ARedirectedRunShowsItsScreenOnTheControllingTerminal) {
   testsupport::MakeImage(dir / "disk.img", 20000);
-  const std::string program = std::string(RATEBOX_BINARY) + " --drive=C:" + (dir / "disk.img");
+  const std::string program = std::string(RATEBOX_BINARY) + " --pause-clock=virtual --drive=C:" + (dir / "disk.img");
   const struct {
     std::string redirection;
     bool output_piped;

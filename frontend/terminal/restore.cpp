@@ -29,6 +29,7 @@ struct TakenTerminal {
   int output_fd = -1;
   termios original_modes{};
   termios raw_modes{};
+  bool at_exit_registered = false;  // the restore at the process's exit
 };
 TakenTerminal taken;
 volatile sig_atomic_t modes_taken = 0;   // raw modes are in force
@@ -186,8 +187,7 @@ bool EnterRawMode(Takeover& takeover, int fd, std::string& why_not) {
   }
   modes_taken = 1;
   PushUndo(takeover, RestoreModes);
-  static bool at_exit_registered = false;
-  if (!at_exit_registered) at_exit_registered = std::atexit(GiveBackAtExit) == 0;
+  if (!taken.at_exit_registered) taken.at_exit_registered = std::atexit(GiveBackAtExit) == 0;
   return true;
 }
 

@@ -113,8 +113,8 @@ void ReadFrame(const pc::VirtualPc& machine, Reading& reading) {
 }
 
 // Whether a line colour other than the thinned one crosses the letter at
-// index k of a whole line: the legend lies under the curves, so such a
-// letter leaves its cell to the curve's dots.
+// index k of a whole line drawn under the curves (a label stays over them):
+// such a letter leaves its cell to the curve's dots.
 bool CurveOverLetter(const Reading& reading, const pc::DrawnText& text, int k) {
   const int left = text.left + kFontCell * k;
   for (int y = text.top; y <= text.bottom; ++y)
@@ -215,7 +215,7 @@ LinePlace PlaceOf(const pc::DrawnText& text, const Reading& reading, int columns
   LinePlace place;
   place.text = &text;
   place.length = std::min(static_cast<int>(text.text.size()), columns);
-  if (WholeLine(text))
+  if (WholeLine(text) && !text.outlined)
     for (int k = 0; k < place.length && k < static_cast<int>(place.under_curve.size()); ++k)
       place.under_curve[static_cast<size_t>(k)] = CurveOverLetter(reading, text, k);
   const double middle_x = (text.left + text.right + 1) / 2.0, middle_y = (text.top + text.bottom + 1) / 2.0;

@@ -3,6 +3,7 @@
 #include "graph/graph_screen.h"
 #include "graph/palette.h"
 #include "host/files.h"
+#include "host/write_check.h"
 #include "host/shutdown.h"
 #include "host/stop_signals.h"
 #include "pc/text_console.h"
@@ -63,7 +64,9 @@ void StopOnExportFailure(const exporter::ExportFailure& failure) {
     case exporter::ExportFailureKind::File:
       TextScreenForStop();
       con::WriteLn(" " + failure.message + " cannot be written.");
-      host::SetStopReason(FileStopReason(failure.message, "cannot be written", failure.code));
+      if (!failure.reason.empty()) con::WriteLn(" " + failure.reason + ".");
+      host::SetStopReason(failure.reason.empty() ? FileStopReason(failure.message, "cannot be written", failure.code)
+                                                 : failure.reason);
       host::RuntimeError(failure.code);
     case exporter::ExportFailureKind::Printer:
       // A printout cut short by an ending signal ends as that signal.
@@ -75,10 +78,15 @@ void StopOnExportFailure(const exporter::ExportFailure& failure) {
 void StopOnLogOpenFailure(const std::string& log_name, int dos_code) {
   TextScreenForStop();
   host::SetStopReason(FileStopReason(log_name, "the test log cannot be opened", dos_code));
-  if (dos_code == host::files::kNotARegularFile)
+  if (dos_code == host::files::kNotARegularFile) {
     con::WriteLn(" The log is a pipe or a device, not a plain file: name a log file.");
-  if (host::files::IsLink(log_name))
+  } else if (const std::string why = host::files::WhyNotWritable(log_name); !why.empty()) {
+    // The same words as a name refused at its prompt or on the command line.
+    con::WriteLn(" " + why + ".");
+    host::SetStopReason(FileStopReason(log_name, "the test log cannot be opened", dos_code) + ": " + why);
+  } else if (host::files::IsLink(log_name)) {
     con::WriteLn(" The log's name has become a link since the run began: it is not written through it.");
+  }
   con::WriteLn(" File error = " + std::to_string(dos_code) + ". Program aborted.");
   host::EndProgram(1);
 }

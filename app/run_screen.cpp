@@ -112,7 +112,10 @@ void RunScreen::CalibrationDone() { con::TextColor(con::LightGrey); }
 
 void RunScreen::EndLine() { con::WriteLn(); }
 
-void RunScreen::ShowLine(const std::string& line) { con::WriteLn(line); }
+void RunScreen::ShowLine(const std::string& line) {
+  last_shown_line_ = line;
+  con::WriteLn(line);
+}
 
 void RunScreen::ShowNotice(const std::string& notice) {
   if (con::WhereX() != 1) con::WriteLn();

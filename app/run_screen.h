@@ -31,6 +31,9 @@ class RunScreen : public measure::RunObserver {
   void CalibrationDone() override;
   void EndLine() override;
   void ShowLine(const std::string& line) override;
+  // The last line ShowLine wrote (a failed read's "... DiskError = XXXX"),
+  // for standard error when that read stops the program.
+  const std::string& LastShownLine() const { return last_shown_line_; }
   void ShowNotice(const std::string& notice) override;
   void DriveGivenUp(const measure::DriveResult& result) override;
   void MeasuringBegun(int drive_number, int passes) override;
@@ -43,6 +46,7 @@ class RunScreen : public measure::RunObserver {
   std::array<uint8_t, 5>& animation_history_;
   AnimationRandom& animation_random_;
   int animation_kind_ = 0;
+  std::string last_shown_line_;
   uint8_t animation_frame_ = 1;
   measure::RunEstimate estimate_;
 };

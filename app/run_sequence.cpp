@@ -83,6 +83,8 @@ bool CalibrateDrives(measure::MeasureContext& context, RunScreen& screen,
     if (entry != nullptr && !entry->drive)
       host::SetStopReason(std::string("drive ") + drive.letter + ": " + entry->path + " cannot be opened (" +
                           entry->open_error + ")");
+    else if (!screen.LastShownLine().empty())   // the failed read's own line, beside the runtime error's
+      host::SetStopReason(std::string("drive ") + drive.letter + ": " + screen.LastShownLine());
     host::RuntimeError(host::kProgramFatalCode);
   }
   return true;

@@ -18,6 +18,7 @@
 #include "graph/palette.h"
 #include "graph/pcx_view.h"
 #include "host/files.h"
+#include "host/write_check.h"
 #include "pc/key_codes.h"
 #include "pc/text_console.h"
 #include "pc/virtual_pc.h"
@@ -120,14 +121,27 @@ void CommentItem(const std::string& drive_list) {
 }
 
 // The name typed for a log file: as long as the picture names, an
-// extension kept as typed, ".log" added to a name without one.
+// extension kept as typed, ".log" added to a name without one. A name no
+// log could be written under (only dots, a folder, a folder that is
+// missing or closed, a name too long for its file system) is refused with
+// the reason, before anything is measured, and asked for again; Enter
+// alone keeps the name there was.
 bool AskLogName(std::string& log_file_name) {
-  std::string name;
-  console::LineInput(console::kNameEntryLength, console::LineKind::Name, name);
-  if (name.empty()) return false;
-  if (name.find('.') == std::string::npos) name += ".log";
-  log_file_name = settings::Cut(name, settings::kMaxLogFileName);
-  return true;
+  for (;;) {
+    std::string name;
+    console::LineInput(console::kNameEntryLength, console::LineKind::Name, name);
+    if (name.empty()) return false;
+    if (name.find('.') == std::string::npos) name += ".log";
+    name = settings::Cut(name, settings::kMaxLogFileName);
+    const std::string why = host::files::WhyNotWritable(name);
+    if (why.empty()) {
+      log_file_name = name;
+      return true;
+    }
+    con::WriteLn();
+    con::WriteLn(" " + why + ".");
+    con::Write("Enter a NEW name for the log file: ");
+  }
 }
 
 // The file name without its folder and extension: empty for a folder (the

@@ -9,6 +9,8 @@
 //   ratebox_replica IMAGE [PASSES [CALIBRATION_SECTOR [block|sweep]]]
 //
 // PASSES defaults to 15, CALIBRATION_SECTOR to 0, the order to block.
+// CALIBRATION_SECTOR "none" leaves the untimed read out, as a tool that
+// reads after its pause with nothing before does (the JSON then says -1).
 // Prints one JSON object:
 // {"passes": P, "calibration_sector": S, "pass_times_ms": [[...], ...]},
 // entry i-1 of pass_times_ms holding the times of block size i in order.
@@ -52,10 +54,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   const long passes = argc > 2 ? strtol(argv[2], nullptr, 10) : 15;
-  const long calibration_sector = argc > 3 ? strtol(argv[3], nullptr, 10) : 0;
+  const bool untimed_read = !(argc > 3 && strcmp(argv[3], "none") == 0);
+  const long calibration_sector = argc > 3 && untimed_read ? strtol(argv[3], nullptr, 10) : untimed_read ? 0 : -1;
   const bool sweep = argc > 4 && strcmp(argv[4], "sweep") == 0;
-  if (passes < 1 || calibration_sector < 0 || (argc > 4 && !sweep && strcmp(argv[4], "block") != 0)) {
-    fprintf(stderr, "replica: PASSES must be 1 or more, CALIBRATION_SECTOR 0 or more, the order block or sweep\n");
+  if (passes < 1 || (untimed_read && calibration_sector < 0) || (argc > 4 && !sweep && strcmp(argv[4], "block") != 0)) {
+    fprintf(stderr, "replica: PASSES must be 1 or more, CALIBRATION_SECTOR 0 or more or none, the order block or sweep\n");
     return 2;
   }
   const int fd = open(argv[1], O_RDONLY | O_DIRECT | O_CLOEXEC);
@@ -77,7 +80,7 @@ int main(int argc, char** argv) {
     const int spb = static_cast<int>(sweep ? read % kLargestSectors : read / passes) + 1;
     const long pass = sweep ? read / kLargestSectors : read % passes;
     timespec start{}, stop{};
-    if (ReadWhole(fd, buffer, kSectorBytes, static_cast<off_t>(calibration_sector) * kSectorBytes) != 0) {
+    if (untimed_read && ReadWhole(fd, buffer, kSectorBytes, static_cast<off_t>(calibration_sector) * kSectorBytes) != 0) {
       fprintf(stderr, "replica: the read of sector %ld failed\n", calibration_sector);
       return 1;
     }

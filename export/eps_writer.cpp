@@ -153,7 +153,7 @@ bool SaveEps(const std::string& name, ExportFailure& failure) {
 
   // Written whole: a save that fails leaves an earlier file as it was.
   const files::WholeFileResult written = files::WriteWholeFile(name, text);
-  if (!written.Ok()) failure = {ExportFailureKind::File, name, written.dos_code};
+  if (!written.Ok()) failure = {ExportFailureKind::File, name, written.dos_code, written.refusal};
   return true;
 }
 

@@ -17,6 +17,7 @@ struct ExportFailure {
   ExportFailureKind kind = ExportFailureKind::None;
   std::string message;   // Pcx: the line under "ERROR"; File: its name; Printer: why it failed
   int code = 0;          // File: the DOS error code
+  std::string reason{};  // File: the cause the code would not tell (another user's file), or empty
 };
 
 inline bool Failed(const ExportFailure& failure) { return failure.kind != ExportFailureKind::None; }

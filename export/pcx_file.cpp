@@ -228,6 +228,8 @@ ExportFailure SavePcx(const std::string& name, char drive_letter, const std::str
   const std::string bytes = EncodePcxFile(pc::machine.frame.data(), drive_letter, comment);
   // Written whole: a save that fails leaves an earlier picture as it was.
   const files::WholeFileResult written = files::WriteWholeFile(name, bytes);
+  // Another user's file or link in a shared folder: said as it is, not as a full disk.
+  if (!written.refusal.empty()) return {ExportFailureKind::Pcx, written.refusal};
   switch (written.failed_step) {
     case files::WholeFileStep::Done: return {};
     case files::WholeFileStep::Create: return PcxFileCheck(PcxOperation::Open, written.dos_code, name);

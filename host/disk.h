@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "host/access_facts.h"
+
 namespace host::disk {
 
 constexpr uint32_t kSectorBytes = 512;
@@ -53,6 +55,7 @@ struct DriveEntry {
   std::unique_ptr<Drive> drive;   // null when it could not be opened
   std::string open_error;         // the system's reason, when it could not
   int open_errno = 0;             // its errno, 0 when there is none
+  AccessFacts access;             // for a refused right: the path's owner, group, mode
   bool cached_notice_shown = false;
   bool open_notice_shown = false;
 };

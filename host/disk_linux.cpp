@@ -208,6 +208,7 @@ DirectAlignment DirectAlignmentOf(const std::string& path) {
 void Refuse(DriveEntry& entry, int error) {
   entry.open_errno = error;
   entry.open_error = std::strerror(error);
+  if (error == EACCES || error == EPERM) entry.access = AccessFactsOf(entry.path);
 }
 
 }  // namespace

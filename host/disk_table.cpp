@@ -60,8 +60,7 @@ std::string OpenProblem(const DriveEntry& entry) {
   switch (entry.open_errno) {
     case EACCES:
     case EPERM:
-      return "permission denied: you need read access to " + path +
-             ", for example as a member of group disk, or run with sudo";
+      return PermissionProblem(path, entry.open_errno, entry.access);
     case ENOENT:
     case ENOTDIR:
     case ENXIO:

@@ -1,6 +1,8 @@
 // Files with DOS error codes and names matched without regard to case.
 #include "host/files.h"
 
+#include "host/link_rule.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -88,19 +90,9 @@ bool IsLink(const std::string& path) {
   return lstat(MatchName(path).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
-std::string RealPath(const std::string& path) {
-  const std::string name = MatchName(path);
-  char resolved[PATH_MAX];
-  if (realpath(name.c_str(), resolved) != nullptr) return resolved;
-  // A link to a file not made yet: where it points, from the link's folder.
-  char target[PATH_MAX];
-  const ssize_t length = readlink(name.c_str(), target, sizeof target - 1);
-  if (length <= 0) return name;
-  const std::string pointed(target, size_t(length));
-  if (pointed.front() == '/') return pointed;
-  const size_t slash = name.rfind('/');
-  return slash == std::string::npos ? pointed : name.substr(0, slash + 1) + pointed;
-}
+std::string RealPath(const std::string& path) { return ResolveLinks(MatchName(path)).path; }
+
+std::string LinkRefusal(const std::string& path) { return ResolveLinks(MatchName(path)).refusal; }
 
 bool SameFile(const std::string& a, const std::string& b) {
   struct stat first {}, second {};
@@ -247,6 +239,16 @@ int Rename(const std::string& from, const std::string& to) {
 int Link(const std::string& from, const std::string& to) {
   if (Exists(to)) return kAccessDenied;
   return ::link(MatchName(from).c_str(), MatchName(to).c_str()) != 0 ? DosErrorFromErrno(errno) : kOk;
+}
+
+int SyncFolder(const std::string& folder) {
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return DosErrorFromErrno(errno);
+  const bool synced = ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS;
+  const int error = errno;
+  ::close(fd);
+  errno = error;
+  return synced ? kOk : DosErrorFromErrno(error);
 }
 
 int Erase(const std::string& path) {

@@ -29,8 +29,10 @@ bool IsDirectory(const std::string& path);
 // Whether the name itself is a symbolic link.
 bool IsLink(const std::string& path);
 // The file a name stands for, links followed (also a link to a file that
-// does not exist yet); the name itself when it is none.
+// does not exist yet) as the rule of host/link_rule.h lets them be; a link
+// it does not follow is left as the name's end, and LinkRefusal says why.
 std::string RealPath(const std::string& path);
+std::string LinkRefusal(const std::string& path);
 // Whether two names are the same file.
 bool SameFile(const std::string& a, const std::string& b);
 
@@ -41,6 +43,10 @@ int Rename(const std::string& from, const std::string& to);
 // may be putting there at the same time.
 int Link(const std::string& from, const std::string& to);
 int Erase(const std::string& path);
+// Makes the folder's entries last (a name just linked, renamed or made),
+// as a file's fsync makes its bytes last; kOk where the file system keeps
+// no such order of its own to flush.
+int SyncFolder(const std::string& folder);
 
 // An open file, used within one operation and closed before it returns.
 struct File {

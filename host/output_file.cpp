@@ -7,7 +7,13 @@
 #include <cerrno>
 #include <cstring>
 
+#include "host/files.h"
+#include "host/link_rule.h"
+#include "host/write_check.h"
+
 namespace host::output_file {
+
+namespace files = host::files;
 
 namespace {
 
@@ -34,21 +40,7 @@ int WriteAll(int fd, const std::string& bytes) {
 }  // namespace
 
 std::string TargetProblem(const std::string& path) {
-  if (path == kStandardOutput) return "";
-  struct stat st{};
-  if (::stat(path.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return path + " is a folder";
-    // A pipe nobody reads, or a device, could hold the run up for ever.
-    if (!S_ISREG(st.st_mode)) return path + " is not a plain file (a pipe or a device); name a file, or - for standard output";
-    if (::access(path.c_str(), W_OK) != 0) return "cannot write " + path + ": " + std::strerror(errno);
-    return "";
-  }
-  const std::string folder = FolderOf(path);
-  if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-    return "cannot create " + path + ": the folder " + folder + " does not exist";
-  if (::access(folder.c_str(), W_OK | X_OK) != 0)
-    return "cannot create " + path + " in " + folder + ": " + std::strerror(errno);
-  return "";
+  return path == kStandardOutput ? std::string() : files::WhyNotWritable(path);
 }
 
 std::string Append(const std::string& path, const std::string& bytes) {
@@ -56,9 +48,30 @@ std::string Append(const std::string& path, const std::string& bytes) {
     const int error = WriteAll(STDOUT_FILENO, bytes);
     return error == 0 ? "" : std::strerror(error);
   }
+  // A link another user planted in a shared folder is not followed; the
+  // name reached is opened without following a link and must still be the
+  // file that was looked at.
+  const files::LinkResolution target = files::ResolveLinks(path);
+  if (target.Refused()) return target.refusal;
   // Opened without waiting, and written only when it is still a plain file.
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
-  if (fd < 0) return errno == ENXIO ? "it is a pipe with no reader" : std::strerror(errno);
+  constexpr int kFlags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK;
+  int fd = files::OpenResolved(target.path, kFlags, 0);
+  if (fd < 0 && errno == ENOENT) {
+    // Made here: its name is made to last before the first line is counted on.
+    fd = files::OpenResolved(target.path, kFlags | O_CREAT | O_EXCL, 0644);
+    if (fd < 0 && errno == EEXIST) fd = files::OpenResolved(target.path, kFlags, 0);
+    else if (fd >= 0 && files::SyncFolder(FolderOf(target.path)) != files::kOk) {
+      const int error = errno;
+      ::close(fd);
+      return std::strerror(error);
+    }
+  }
+  if (fd < 0) {
+    if (errno == ENXIO) return "it is a pipe with no reader";
+    if (errno == EXDEV) return "another file took its name while it was opened";
+    if (errno == ELOOP) return "it has become a link";
+    return std::strerror(errno);
+  }
   struct stat st{};
   const bool sized = ::fstat(fd, &st) == 0;
   if (!sized || !S_ISREG(st.st_mode)) {

@@ -90,6 +90,13 @@ void OnCrashSignal(int signal_number) {
   EndBySignal(signal_number);
 }
 
+// Wakes the waits, and the watchdog. Async-signal-safe.
+void WakeForTheEnd() {
+  if (signal_state.wake_write_fd < 0) return;
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t written = write(signal_state.wake_write_fd, &byte, 1);  // a full pipe wakes already
+}
+
 void OnEndSignal(int signal_number) {
   const int saved_errno = errno;
   if (pending_signal != 0) {
@@ -98,10 +105,7 @@ void OnEndSignal(int signal_number) {
     EndBySignal(signal_number);
   }
   pending_signal = signal_number;
-  if (signal_state.wake_write_fd >= 0) {
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t written = write(signal_state.wake_write_fd, &byte, 1);  // a full pipe wakes already
-  }
+  WakeForTheEnd();
   errno = saved_errno;
 }
 
@@ -223,7 +227,9 @@ void StopIfDue() {
 }
 
 void NoteEndSignal(int signal_number) {
-  if (pending_signal == 0) pending_signal = signal_number;
+  if (pending_signal != 0) return;
+  pending_signal = signal_number;
+  WakeForTheEnd();
 }
 
 void InstallCrashHandlers() {

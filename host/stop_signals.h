@@ -52,7 +52,8 @@ void StopIfDue();
 void WaitMs(int timeout_ms);
 
 // The user asked for the end an ending signal gives (a window closed, its
-// Ctrl-C): noted as if the signal had come, so that the next look stops.
+// Ctrl-C), or the terminal hung up: noted as if the signal had come, so
+// that the next look stops, within the same bound.
 void NoteEndSignal(int signal_number);
 
 // Handlers for the crash signals: the fallback restore, then the crash's

@@ -17,12 +17,16 @@ struct WholeFileResult {
   WholeFileStep failed_step = WholeFileStep::Done;
   int errno_value = 0;
   int dos_code = kOk;
+  // What the system's word would not say: a link another user planted, a
+  // name another user's file holds in a shared folder. Empty otherwise.
+  std::string refusal{};
   bool Ok() const { return errno_value == 0; }
-  std::string Reason() const;   // the system's words for errno_value
+  std::string Reason() const;   // the refusal, else the system's words for errno_value
 };
 
-// Writes bytes as the whole of path (names matched without regard to case):
-// an existing file is replaced only by the complete new one.
+// Writes bytes as the whole of path (names matched without regard to case,
+// a link followed as host/link_rule.h lets it be): an existing file is
+// replaced only by the complete new one.
 WholeFileResult WriteWholeFile(const std::string& path, const std::string& bytes);
 
 // A new file being written, before it has a name of its own. The creator
@@ -41,11 +45,20 @@ enum class Placement { Replace, OnlyIfFree };
 // Starts a new file in folder ("" for the current one). Work files left in
 // the folder by processes that are gone are cleared first.
 int CreateNewFile(const std::string& folder, NewFile& file);
-// Flushes the file and gives it the name path. On any failure the new file
-// goes; the file is closed either way.
+// Flushes the file and gives it the name path, then flushes the folder so
+// that the name lasts too. Where the file system has no hard links (FAT),
+// a file placed only if the name is free is made under that name
+// exclusively and the bytes copied into it under its lock. On any failure
+// the new file goes; the file is closed either way.
 int PlaceNewFile(NewFile& file, const std::string& path, Placement placement);
 // Throws the new file away.
 void DiscardNewFile(NewFile& file);
+
+// Why path could not be replaced, when the rename was refused: the file
+// there belongs to another user and the folder is a shared one (sticky);
+// the file is named shown_name in the words.
+// Empty when that is not the cause.
+std::string ReplaceRefusal(const std::string& path, const std::string& shown_name);
 
 // Whether name is the form of the program's own work files.
 bool IsWorkFileName(const std::string& name);

@@ -1,12 +1,13 @@
 // The deletion of a log's last test. It holds the log's exclusive lock from
 // its first step to its last, so that a run appending meanwhile waits and
-// then appends to the new log, and the test removed is the one that was last
-// when the deletion began. The log is first copied whole to its backup; the
-// bytes before the last test's "Test Date:" line are then copied, as they
-// are, from the backup into a new file of the folder of the log's real file,
-// which takes the log's place in one rename once it is complete. The old log
-// is never erased first: a failure or a kill at any step leaves the old log
-// or the new one under its name.
+// then appends to the shortened log, and the test removed is the one that
+// was last when the deletion began. The log is first copied whole to its
+// backup, which is flushed before anything else happens; the log itself is
+// then cut where its last test's "Test Date:" line begins and flushed. The
+// log stays the same file: its owner, group, permissions, extended
+// attributes and other names are kept, and the bytes before the cut are
+// kept exactly. A failure or a kill before the cut leaves the log as it
+// was; after it, the backup holds the whole of the old log.
 #include "testlog/log_deletion.h"
 
 #include <cctype>
@@ -25,7 +26,7 @@ namespace files = host::files;
 
 namespace {
 
-constexpr size_t kWriteChunkBytes = 16384;
+constexpr size_t kReadChunkBytes = 16384;
 constexpr std::string_view kAborted = ". Procedure aborted.";
 
 void Say(const std::string& text) { con::WriteLn(text); }
@@ -96,47 +97,28 @@ bool CanOpen(LogFiles& log_files, const std::string& name, const char* missing_t
   return result == files::kOk;
 }
 
-// Copies the backup's bytes up to the end of its line keep_lines into the
-// new file, line ends as they were; 0 or the code of the step that failed.
-int CopyKeptBytes(LogFiles& log_files, files::File& backup, files::File& to, uint32_t keep_lines) {
-  std::vector<char> chunk(kWriteChunkBytes);
-  uint32_t lines = 0;
-  while (lines < keep_lines) {
+// The byte where line number line (from 1) begins: after the first line - 1
+// line feeds of the file. -1 when the file ends before it.
+int64_t LineStart(LogFiles& log_files, files::File& log, uint32_t line) {
+  if (log_files.Seek(log, 0) != files::kOk) return -1;
+  std::vector<char> chunk(kReadChunkBytes);
+  uint32_t line_feeds = 0;
+  int64_t at = 0;
+  while (line_feeds + 1 < line) {
     size_t got = 0;
-    if (const int result = log_files.ReadBytes(backup, chunk.data(), chunk.size(), got); result != files::kOk)
-      return result;
-    if (got == 0) return files::kReadFault;   // the backup is shorter than its lines
-    size_t keep = 0;
-    while (keep < got && lines < keep_lines)
-      if (chunk[keep++] == '\n') ++lines;
-    if (const int result = log_files.WriteBytes(to, chunk.data(), keep); result != files::kOk) return result;
+    if (log_files.ReadBytes(log, chunk.data(), chunk.size(), got) != files::kOk || got == 0) return -1;
+    for (size_t i = 0; i < got && line_feeds + 1 < line; ++i, ++at)
+      if (chunk[i] == '\n') ++line_feeds;
   }
-  return files::kOk;
+  return at;
 }
 
-// Writes the backup's first keep_lines lines as the new log and puts it over
-// the log; false, with the message given and the log as it was, when a step
-// fails.
-bool ReplaceLog(LogFiles& log_files, const std::string& backup_name, const std::string& log_path,
-                uint32_t keep_lines) {
-  files::NewFile to;
-  if (const int result = log_files.CreateNew(files::FolderOf(log_path), to); result != files::kOk) {
-    SayFileError(result);
-    return false;
-  }
-  files::File backup;
-  if (const int result = log_files.Open(backup_name, files::OpenMode::Read, backup); result != files::kOk) {
-    log_files.Discard(to);
-    SayFileError(result, ". Procedure  aborted.");
-    return false;
-  }
-  int result = CopyKeptBytes(log_files, backup, to.file, keep_lines);
-  log_files.Close(backup);
-  if (result != files::kOk) {
-    log_files.Discard(to);
-  } else {
-    result = log_files.Place(to, log_path, files::Placement::Replace);
-  }
+// Cuts the log at the start of its line first_cut_line and flushes it;
+// false, with the message given, when a step fails.
+bool CutLog(LogFiles& log_files, files::File& log, uint32_t first_cut_line) {
+  const int64_t cut_at = LineStart(log_files, log, first_cut_line);
+  int result = cut_at < 0 ? files::kReadFault : log_files.Truncate(log, cut_at);
+  if (result == files::kOk) result = log_files.Sync(log);
   if (result != files::kOk) SayFileError(result);
   return result == files::kOk;
 }
@@ -146,7 +128,7 @@ bool ReplaceLog(LogFiles& log_files, const std::string& backup_name, const std::
 int LockLog(LogFiles& log_files, const std::string& log_path, files::File& held) {
   constexpr int kLockTries = 8;
   for (int tries = 0; tries < kLockTries; ++tries) {
-    int result = log_files.Open(log_path, files::OpenMode::Read, held);
+    int result = log_files.Open(log_path, files::OpenMode::ReadWrite, held);
     if (result == files::kOk) result = log_files.Lock(held);
     if (result != files::kOk) {
       log_files.Close(held);
@@ -159,7 +141,8 @@ int LockLog(LogFiles& log_files, const std::string& log_path, files::File& held)
 }
 
 // The deletion's steps once the log's lock is held.
-int DeleteWhileLocked(LogFiles& log_files, const std::string& log_path, const std::string& backup_name) {
+int DeleteWhileLocked(LogFiles& log_files, const std::string& log_path, files::File& held,
+                      const std::string& backup_name) {
   if (const int copied = CopyFile(log_files, log_path, backup_name); copied != kCopyDone) {
     Say(CopyFailureText(copied));
     return 0;
@@ -185,7 +168,7 @@ int DeleteWhileLocked(LogFiles& log_files, const std::string& log_path, const st
 
   if (!CanOpen(log_files, log_path, " Could not find Log file. Procedure aborted.")) return 0;
   if (!CanOpen(log_files, backup_name, " Could not find BAK file. Procedure aborted.")) return 0;
-  ReplaceLog(log_files, backup_name, log_path, reading.last_begin_line - 1);
+  CutLog(log_files, held, reading.last_begin_line);
   return 0;
 }
 
@@ -207,15 +190,21 @@ std::string BackupName(const std::string& log_name) {
 int DeleteLastTest(LogFiles& log_files, const std::string& log_name, const std::string& backup_name) {
   con::WriteLn();
   Say(" Please wait.... creating backup of log.");
-  // The log's real file, decided once: a log named through a link is
-  // rebuilt where the link points.
+  // The log's real file, decided once: a log named through a link is cut
+  // where the link points, unless another user planted the link in a
+  // shared folder.
+  if (const std::string refused = files::LinkRefusal(log_name); !refused.empty()) {
+    Say(" " + refused + ".");
+    SayAndWait(" Nothing was removed.");
+    return 0;
+  }
   const std::string log_path = files::RealPath(log_name);
   files::File held;
   if (LockLog(log_files, log_path, held) != files::kOk) {
     Say(CopyFailureText(kCopySourceUnopened));
     return 0;
   }
-  const int stop = DeleteWhileLocked(log_files, log_path, backup_name);
+  const int stop = DeleteWhileLocked(log_files, log_path, held, backup_name);
   log_files.Close(held);   // the lock goes with it
   return stop;
 }

@@ -185,7 +185,7 @@ TEST(PlatformOptions, JsonTargetsAreCheckedBeforeAnythingRuns) {
       {dir / "old.json", ""},
       {"", "--json wants a file"},
       {dir / "missing/out.json", "the folder " + (dir / "missing") + " does not exist"},
-      {dir / "old.json/out.json", "does not exist"},
+      {dir / "old.json/out.json", "is a file, not a folder"},
       {dir.path(), dir.path() + " is a folder"},
   };
   for (const Case& c : cases) {

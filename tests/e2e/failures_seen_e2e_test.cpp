@@ -150,9 +150,12 @@ TEST(FailuresSeen, ADriveThatCannotBeOpenedAtGoSaysWhyOnStandardError) {
   testsupport::TempDir dir;
   const auto run = RunRatebox(HeadlessArguments(dir, write_only, {"+"}), dir.path());
   EXPECT_EQ(run.exit_code, 1) << "not a disk error: the user can mend it";
-  EXPECT_NE(run.err.find("ratebox: Drive C: cannot be opened, permission denied: you need read access to " + write_only),
-            std::string::npos)
-      << run.err;
+  // Run as root: a mode that lets no one read is named, and no sudo.
+  const std::string reason = geteuid() == 0 ? "access denied even to root: " + write_only + " belongs to root:root with "
+                                                  "mode 0200, which lets no one read it"
+                                            : "permission denied: " + write_only;
+  EXPECT_NE(run.err.find("ratebox: Drive C: cannot be opened, " + reason), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("sudo"), std::string::npos) << run.err;
 }
 
 // The calibration screen is caught before the graph covers it.

@@ -48,6 +48,14 @@ std::string AllSnapText(const std::string& directory) {
   return text;
 }
 
+// The drive's failing sectors, its reads slowed by delay_us each.
+testsupport::FaultOptions Failing(const std::string& range, unsigned delay_us = 0) {
+  testsupport::FaultOptions faults;
+  faults.failing_ranges = {range};
+  faults.delay_us = delay_us;
+  return faults;
+}
+
 struct FaultyRun {
   testsupport::ProgramRun run;
   testsupport::LoggedRun log;
@@ -89,7 +97,7 @@ TEST_F(FaultyDriveEndToEnd, AFewFailingSectorsInTheWalkAreSkippedAndTheRunComple
   FaultyRun result;
   // The walk from sector 381 reaches 1000 at about 35 sectors per block;
   // reads are slowed too, as a tired drive's are.
-  if (!Run({{"1000-1002"}, 200}, result)) GTEST_SKIP() << skip_reason_;
+  if (!Run(Failing("1000-1002", 200), result)) GTEST_SKIP() << skip_reason_;
   EXPECT_EQ(result.run.exit_code, 0) << result.run.err;
   EXPECT_FALSE(result.failed_reads.empty()) << "the run never met the failing sectors";
   EXPECT_EQ(result.screens.find("measurement stopped"), std::string::npos) << result.screens;
@@ -106,7 +114,7 @@ TEST_F(FaultyDriveEndToEnd, AFewFailingSectorsInTheWalkAreSkippedAndTheRunComple
 TEST_F(FaultyDriveEndToEnd, AFailingRangeLongerThanTheSkipsReachGivesTheDriveUpWithNoRecordAndExitCode1) {
   FaultyRun result;
   // 1,000 skips of 5 sectors from about sector 2000 stay inside the range.
-  if (!Run({{"2000-9000"}, 0}, result)) GTEST_SKIP() << skip_reason_;
+  if (!Run(Failing("2000-9000"), result)) GTEST_SKIP() << skip_reason_;
   EXPECT_EQ(result.run.exit_code, 1) << result.run.err;
   const std::string stop_message = result.screens + result.run.out + result.run.err;
   EXPECT_TRUE(std::regex_search(stop_message,
@@ -124,11 +132,15 @@ TEST_F(FaultyDriveEndToEnd, AFailingRangeLongerThanTheSkipsReachGivesTheDriveUpW
 
 TEST_F(FaultyDriveEndToEnd, AFailingSectorInTheCalibrationSpanStopsTheProgramWithRuntimeError255) {
   FaultyRun result;
-  if (!Run({{"50"}, 0}, result)) GTEST_SKIP() << skip_reason_;
+  if (!Run(Failing("50"), result)) GTEST_SKIP() << skip_reason_;
   EXPECT_EQ(result.run.exit_code, 255) << result.run.err;
   EXPECT_TRUE(std::regex_search(result.screens, std::regex("\nDynaSynch DiskError = 100B *\n"))) << result.screens;
   EXPECT_TRUE(std::regex_search(result.screens, std::regex("Runtime error 255 at [0-9A-F]{4}:[0-9A-F]{4}\\.")))
       << result.screens;
+  // Standard error names the drive's error beside the runtime error.
+  EXPECT_TRUE(std::regex_search(result.run.err, std::regex("Runtime error 255 at [0-9A-F]{4}:[0-9A-F]{4}\\.")))
+      << result.run.err;
+  EXPECT_NE(result.run.err.find("ratebox: drive C: DynaSynch DiskError = 100B"), std::string::npos) << result.run.err;
   EXPECT_TRUE(result.log.drives.empty());
   // The one read that failed was the calibration's read of sector 50.
   EXPECT_EQ(result.failed_reads, std::to_string(50 * 512) + " 512\n");

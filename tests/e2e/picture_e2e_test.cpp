@@ -139,6 +139,8 @@ TEST(PictureEndToEnd, APictureThatCannotBeWrittenIsRefusedBeforeTheRun) {
       {dir / "nowhere/g.png", "does not exist"},
       {dir / "g.gif", "must end in .png, .svg, .pcx or .eps"},
       {dir.path(), "must end in"},
+      {dir / std::string(252, 'p') + ".png", "the name is longer than its folder's file system takes"},
+      {dir / "disk.img/g.pcx", "is a file, not a folder"},
   };
   for (const auto& c : cases) {
     const auto run = testsupport::RunRatebox(

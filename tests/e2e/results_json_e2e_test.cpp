@@ -201,6 +201,11 @@ TEST(ResultsJsonEndToEnd, AnUnwritableTargetIsRefusedAtStartUp) {
       {dir / "missing/out.json", "ratebox: --json: cannot create " + (dir / "missing/out.json") +
                                      ": the folder " + (dir / "missing") + " does not exist\n"},
       {dir / "folder", "ratebox: --json: " + (dir / "folder") + " is a folder\n"},
+      {dir / std::string(251, 'j') + ".json",
+       "ratebox: --json: cannot create " + (dir / std::string(251, 'j')) +
+           ".json: the name is longer than its folder's file system takes (255 bytes at most)\n"},
+      {dir / "c.img/out.json", "ratebox: --json: cannot create " + (dir / "c.img/out.json") + ": " +
+                                   (dir / "c.img") + " is a file, not a folder\n"},
   };
   std::filesystem::create_directory(dir / "folder");
   for (const auto& c : cases) {

@@ -217,7 +217,7 @@ TEST_F(TerminalEnds, AHangUpWithTheSignalIgnoredEndsTheProgramWithoutSpinning) {
 // pixels (and says it has sixels): the answer is taken as no answer, and
 // the unattended run completes and logs its test.
 TEST_F(TerminalEnds, AnAbsurdCellSizeAnswerLeavesTheRunAndItsRecordWhole) {
-  ProgramOnPty program({"--display=terminal", "--drive=C:" + image_, "/c1", "y", "+"}, dir_.path(), 100, 30);
+  ProgramOnPty program({"--display=terminal", "--pause-clock=virtual", "--drive=C:" + image_, "/c1", "y", "+"}, dir_.path(), 100, 30);
   ASSERT_TRUE(program.Started());
   program.AnswerWith([](const std::string& question) -> std::string {
     if (question == "\x1b[16t") return "\x1b[6;99999999;99999999t";
@@ -241,7 +241,7 @@ TEST_F(TerminalEnds, AnAbsurdCellSizeAnswerLeavesTheRunAndItsRecordWhole) {
 TEST_F(TerminalEnds, APictureThatCannotBeMadeIsDrawnInCharactersInstead) {
   const std::string line =
       "ratebox: there was not enough memory for the graph's picture in the terminal; it was drawn in characters";
-  ProgramOnPty program({"--display=terminal", "--drive=C:" + image_, "/c1", "y", "+"}, dir_.path(), 100, 30, false,
+  ProgramOnPty program({"--display=terminal", "--pause-clock=virtual", "--drive=C:" + image_, "/c1", "y", "+"}, dir_.path(), 100, 30, false,
                        160u << 20);
   ASSERT_TRUE(program.Started());
   int attributes_asked = 0;

@@ -60,6 +60,21 @@ DriveEntry Unopenable(char letter, const std::string& path, int error) {
   return entry;
 }
 
+// A device of root:disk 0660 that a user outside the group was refused.
+DriveEntry RefusedToUser(char letter, const std::string& path) {
+  DriveEntry entry = Unopenable(letter, path, EACCES);
+  entry.access = {.path_known = true, .owner_uid = 0, .group_gid = 6, .mode = 0660, .owner_name = "root",
+                  .group_name = "disk", .as_root = false, .user_name = "ann"};
+  return entry;
+}
+const char kRefusedToUser[] =
+    "permission denied: %s belongs to root:disk with mode 0660: join group disk to read it (\"sudo usermod -aG "
+    "disk ann\"), then log out and in again, as a group counts from a new login; or run as root";
+std::string RefusedToUserReason(const std::string& path) {
+  std::string text = kRefusedToUser;
+  return text.replace(text.find("%s"), 2, path);
+}
+
 TEST_F(DiskTable, LettersComeInAlphabeticalOrderAndARepeatedLetterTakesTheLastPath) {
   std::vector<DriveEntry> entries;
   entries.push_back(Unopenable('E', "/dev/sdb", EIO));
@@ -91,7 +106,7 @@ TEST_F(DiskTable, ReadsGoToTheDriveOfTheNumber) {
 
 TEST_F(DiskTable, UnopenableDriveIsNotReadyAndItsNoticeIsGivenOnce) {
   std::vector<DriveEntry> entries;
-  entries.push_back(Unopenable('C', "/dev/sdz", EACCES));
+  entries.push_back(RefusedToUser('C', "/dev/sdz"));
   SetDriveTable(std::move(entries));
   uint8_t buffer[kSectorBytes];
   for (int attempt = 0; attempt < 3; ++attempt) EXPECT_EQ(AbsoluteRead(2, 0, 1, buffer), kNotReady);
@@ -99,14 +114,14 @@ TEST_F(DiskTable, UnopenableDriveIsNotReadyAndItsNoticeIsGivenOnce) {
   const std::string notice = TakeOpenNotice(2);
   EXPECT_NE(notice.find("/dev/sdz"), std::string::npos) << notice;
   EXPECT_NE(notice.find("permission denied"), std::string::npos) << notice;
-  EXPECT_NE(notice.find("sudo"), std::string::npos) << notice;
+  EXPECT_NE(notice.find("join group disk"), std::string::npos) << notice;
   EXPECT_EQ(TakeOpenNotice(2), "");
 }
 
 TEST_F(DiskTable, TheNoticeSaysWhatToDoForTheReason) {
   testsupport::ImageDir dir;
   std::vector<DriveEntry> entries;
-  entries.push_back(Unopenable('C', "/dev/sdz", EACCES));
+  entries.push_back(RefusedToUser('C', "/dev/sdz"));
   entries.push_back(OpenDrive('D', dir.File("typo.img")));
   entries.push_back(OpenDrive('E', dir.path()));
   SetDriveTable(std::move(entries));
@@ -115,8 +130,7 @@ TEST_F(DiskTable, TheNoticeSaysWhatToDoForTheReason) {
     std::string expected;
   };
   const Case cases[] = {
-      {2, "Drive C: cannot be opened, permission denied: you need read access to /dev/sdz, for example as a "
-          "member of group disk, or run with sudo."},
+      {2, "Drive C: cannot be opened, " + RefusedToUserReason("/dev/sdz") + "."},
       {3, "Drive D: cannot be opened, gone: there is no " + dir.File("typo.img") +
               " (unplugged, or a wrong path); name it again with --drive=D:PATH."},
       {4, "Drive E: cannot be opened, " + dir.path() +
@@ -179,7 +193,7 @@ TEST_F(DiskTable, ListingShowsSizeModelAndWhetherEachDriveOpens) {
   entries.push_back(OpenDrive('C', image));
   entries.push_back(OpenDrive('D', memory_image));
   entries.push_back(OpenDrive('E', disk_dir.File("absent.img")));
-  entries.push_back(Unopenable('F', "/dev/sdq", EACCES));
+  entries.push_back(RefusedToUser('F', "/dev/sdq"));
   entries.back().model = "Disk Model 9";
   SetDriveTable(std::move(entries));
 
@@ -193,8 +207,7 @@ TEST_F(DiskTable, ListingShowsSizeModelAndWhetherEachDriveOpens) {
                       "figures are not the drive's");
   EXPECT_EQ(lines[2], "E: " + disk_dir.File("absent.img") + ", size unknown: cannot be opened, gone: there is no " +
                           disk_dir.File("absent.img") + " (unplugged, or a wrong path); name it again with --drive=E:PATH");
-  EXPECT_EQ(lines[3], "F: /dev/sdq, size unknown, Disk Model 9: cannot be opened, permission denied: you need read "
-                      "access to /dev/sdq, for example as a member of group disk, or run with sudo");
+  EXPECT_EQ(lines[3], "F: /dev/sdq, size unknown, Disk Model 9: cannot be opened, " + RefusedToUserReason("/dev/sdq"));
 }
 
 TEST_F(DiskTable, EmptyListingSaysHowToNameADrive) {

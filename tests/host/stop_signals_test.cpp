@@ -27,6 +27,7 @@
 #include "host/shutdown.h"
 #include "tests/support/run_program.h"
 #include "tests/support/program_end.h"
+#include "tests/support/signal_soon.h"
 
 extern char** environ;
 
@@ -68,18 +69,6 @@ void InstallMarkingBoth() {
   host::RegisterShutdownStep(MarkChainStep);
 }
 
-// A SIGTERM sent from another thread (which blocks it, so that the main
-// thread takes it) after the delay.
-void SendTermSoon() {
-  std::thread([] {
-    sigset_t all;
-    sigfillset(&all);
-    pthread_sigmask(SIG_BLOCK, &all, nullptr);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    kill(getpid(), SIGTERM);
-  }).detach();
-}
-
 class StopSignals : public ::testing::Test {
  protected:
   void SetUp() override { mark_path = dir / "marks.txt"; }
@@ -93,7 +82,7 @@ TEST_F(StopSignals, TheChainRunsInTheProgramsFlowAndTheEndIsTheSignals) {
   } cases[] = {
       // The signal comes during a wait ten minutes long.
       {"a wait", [] {
-         SendTermSoon();
+         testsupport::SendSignalSoon(SIGTERM);
          host::stop_signals::WaitMs(10 * 60 * 1000);
        }},
       // The signal comes before the program's own end, which it overrides.
@@ -177,7 +166,7 @@ TEST_F(StopSignals, AnEndNothingActsOnComesFromTheWatchdogWithinTheBound) {
   EXPECT_EXIT(
       testsupport::RunAsTheProgram([&] {
         InstallMarkingBoth();
-        SendTermSoon();
+        testsupport::SendSignalSoon(SIGTERM);
         for (;;) pause();
       }),
       ::testing::KilledBySignal(SIGTERM), "");

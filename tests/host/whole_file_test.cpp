@@ -33,12 +33,14 @@ TEST(WholeFile, TakesTheNameOnlyWhole) {
   Write(dir / "target.dat", "planted target");
   const struct {
     const char* what;
-    std::string earlier;   // what stood under the name: "" none, "=" a link to target.dat
+    std::string earlier;   // what stood under the name: "" none, "=" the user's own link to target.dat
     const char* name_given, *name_kept;
+    const char* written;   // the file that holds the new bytes
   } cases[] = {
-      {"a new file", "", "new.pcx", "new.pcx"},
-      {"over an earlier file, whatever the case of its name", "earlier bytes", "ratebox.pcx", "Ratebox.pcx"},
-      {"over a symlink, which goes instead of being followed", "=", "ratebox.eps", "ratebox.eps"},
+      {"a new file", "", "new.pcx", "new.pcx", "new.pcx"},
+      {"over an earlier file, whatever the case of its name", "earlier bytes", "ratebox.pcx", "Ratebox.pcx",
+       "Ratebox.pcx"},
+      {"through the user's own link, which is followed", "=", "ratebox.eps", "ratebox.eps", "target.dat"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -46,9 +48,11 @@ TEST(WholeFile, TakesTheNameOnlyWhole) {
     else if (!c.earlier.empty()) Write(dir / c.name_kept, c.earlier);
     const files::WholeFileResult result = files::WriteWholeFile(dir / c.name_given, "the new bytes");
     ASSERT_TRUE(result.Ok()) << result.Reason();
-    EXPECT_FALSE(fs::is_symlink(dir / c.name_kept));
-    EXPECT_EQ(Read(dir / c.name_kept), "the new bytes");
-    EXPECT_EQ(Read(dir / "target.dat"), "planted target");
+    EXPECT_EQ(fs::is_symlink(dir / c.name_kept), c.earlier == "=");
+    EXPECT_EQ(Read(dir / c.written), "the new bytes");
+    if (std::string(c.written) != "target.dat") {
+      EXPECT_EQ(Read(dir / "target.dat"), "planted target");
+    }
     for (const std::string& name : Names(dir.path())) EXPECT_FALSE(files::IsWorkFileName(name)) << name;
   }
   EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"Ratebox.pcx", "new.pcx", "ratebox.eps", "target.dat"}));

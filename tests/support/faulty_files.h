@@ -23,12 +23,12 @@ namespace testsupport {
 
 namespace files = host::files;
 
-enum class FileOp { Open, Read, Write, Sync, Close, Lock, Erase, Rename, Link, CreateNew, Place };
+enum class FileOp { Open, Read, Write, Sync, Close, Lock, Erase, Rename, Link, CreateNew, Place, Truncate };
 enum class FaultAction { Fail, KillBefore, KillAfter, CallFirst };
 
 inline constexpr char kNewFile[] = "<new>";
 inline constexpr const char* kOpNames[] = {"open",  "read", "write",  "sync",       "close", "lock",
-                                           "erase", "rename", "link", "create-new", "place"};
+                                           "erase", "rename", "link", "create-new", "place", "truncate"};
 
 struct FileFault {
   FileOp op = FileOp::Open;
@@ -65,6 +65,9 @@ class FaultyFiles : public testlog::LogFiles {
                  LogFiles::WriteBytes(file, buffer, bytes / 2);   // part of it went before the fault
                  return code;
                });
+  }
+  int Truncate(files::File& file, int64_t size) override {
+    return Run(FileOp::Truncate, NameOf(file), {}, [&] { return LogFiles::Truncate(file, size); });
   }
   int Sync(files::File& file) override {
     return Run(FileOp::Sync, NameOf(file), {}, [&] { return LogFiles::Sync(file); });

@@ -7,7 +7,7 @@
 //
 //   faulty_image_fs IMAGE MOUNTPOINT [--name=disk.img] [--fail=FIRST-LAST]...
 //                   [--delay-us=N] [--hang-from=READ --hang-ms=N]
-//                   [--failed-reads=FILE] [FUSE options...]
+//                   [--failed-reads=FILE] [--refuse-open=EPERM|EACCES] [FUSE options...]
 //
 // Sectors are of 512 bytes; FIRST-LAST is inclusive (a lone number is one
 // sector). Every failed read is added to FILE as "OFFSET SIZE" in bytes,
@@ -130,7 +130,7 @@ int Usage(const char* why) {
   std::fprintf(stderr, "faulty_image_fs: %s\n", why);
   std::fprintf(stderr,
                "usage: faulty_image_fs IMAGE MOUNTPOINT [--name=FILE] [--fail=FIRST-LAST]... [--delay-us=N] "
-               "[--hang-from=READ --hang-ms=N] [--failed-reads=FILE] [FUSE options]\n");
+               "[--hang-from=READ --hang-ms=N] [--failed-reads=FILE] [--refuse-open=EPERM|EACCES] [FUSE options]\n");
   return 2;
 }
 
@@ -145,6 +145,8 @@ int main(int argc, char** argv) {
     bool bad = false;
     if (testfs::TakeName(arg, bad)) {
       if (bad) return Usage("bad --name");
+    } else if (testfs::TakeRefusal(arg, bad)) {
+      if (bad) return Usage("bad --refuse-open: EPERM or EACCES");
     } else if (arg.rfind("--fail=", 0) == 0) {
       SectorRange range;
       if (!ParseRange(arg.c_str() + 7, range)) return Usage("bad --fail range");

@@ -77,6 +77,7 @@ std::vector<std::string> FaultArguments(const std::string& failed_reads_file, co
     arguments.push_back("--hang-from=" + std::to_string(options.hang_from_read));
     arguments.push_back("--hang-ms=" + std::to_string(options.hang_ms));
   }
+  if (!options.refused_open.empty()) arguments.push_back("--refuse-open=" + options.refused_open);
   return arguments;
 }
 

@@ -59,6 +59,7 @@ struct FaultOptions {
   // begins ("OFFSET SIZE hang").
   uint64_t hang_from_read = UINT64_MAX;
   unsigned hang_ms = 0;
+  std::string refused_open;                   // "EPERM" or "EACCES": every open answers it
 };
 
 // Serves image as mount_point/disk.img; failed reads are noted in

@@ -19,6 +19,7 @@ namespace testfs {
 struct OneFile {
   std::string name = "disk.img";
   uint64_t size_bytes = 0;
+  int refused_open_errno = 0;  // every open answers this error when not 0
 };
 inline OneFile one_file;
 
@@ -48,6 +49,7 @@ inline int ReadDir(const char* path, void* buffer, fuse_fill_dir_t fill, off_t, 
 
 inline int Open(const char* path, fuse_file_info* info) {
   if (!IsTheFile(path)) return -ENOENT;
+  if (one_file.refused_open_errno != 0) return -one_file.refused_open_errno;
   if ((info->flags & O_ACCMODE) != O_RDONLY) return -EROFS;
   info->direct_io = 1;
   return 0;
@@ -59,6 +61,17 @@ inline bool TakeName(const std::string& arg, bool& bad) {
   if (arg.rfind("--name=", 0) != 0) return false;
   one_file.name = arg.substr(7);
   bad = one_file.name.empty() || one_file.name.find('/') != std::string::npos;
+  return true;
+}
+
+// Takes "--refuse-open=EPERM" (or EACCES) out of an argument: every open
+// of the file is refused so, as a locked or protected device refuses even
+// root; false when it is not one.
+inline bool TakeRefusal(const std::string& arg, bool& bad) {
+  if (arg.rfind("--refuse-open=", 0) != 0) return false;
+  const std::string name = arg.substr(14);
+  one_file.refused_open_errno = name == "EPERM" ? EPERM : name == "EACCES" ? EACCES : 0;
+  bad = one_file.refused_open_errno == 0;
   return true;
 }
 

@@ -32,9 +32,6 @@ class LogDeletion : public AnalysisTest {
  protected:
   std::string Log() const { return Work("three.log"); }
   std::string Backup() const { return Work("three.BAK"); }
-  // What the faults call the new log while it is written: a new file of
-  // the log's real folder.
-  static std::string NewLog() { return fs::canonical(fs::current_path()).string() + "/" + testsupport::kNewFile; }
   // Whether a work file of the program is left in the folder.
   static bool WorkFileLeft(const std::string& folder) {
     for (const auto& entry : fs::directory_iterator(folder))
@@ -124,7 +121,6 @@ TEST_F(LogDeletion, AFailedStepLeavesTheLogAsItWasAndSaysWhy) {
   constexpr OpenMode kRead = OpenMode::Read;
   constexpr FileOp kOpen = FileOp::Open, kWrite = FileOp::Write, kCreate = FileOp::CreateNew;
   const std::string backup_file = std::string("./") + testsupport::kNewFile;   // in the current folder
-  const std::string work_folder = fs::canonical(Work("")).string();
   const struct {
     const char* what;
     FileFault fault;
@@ -132,26 +128,24 @@ TEST_F(LogDeletion, AFailedStepLeavesTheLogAsItWasAndSaysWhy) {
     bool backup_made;
     const char* keys;
   } cases[] = {
-      {"the log cannot be opened", {kOpen, ".log", kRead, 1, 5}, " Error opening Log File.", false, ""},
-      {"the log cannot be copied", {kOpen, ".log", kRead, 2, 5}, " Error opening Log File.", false, ""},
+      {"the log cannot be opened", {kOpen, ".log", OpenMode::ReadWrite, 1, 5}, " Error opening Log File.", false, ""},
+      {"the log cannot be copied", {kOpen, ".log", kRead, 1, 5}, " Error opening Log File.", false, ""},
       {"the backup cannot be created", {kCreate, ".", {}, 1, 5}, " Error opening BAK File.", false, ""},
       {"the backup cannot be written", {kWrite, backup_file, {}, 1, 101}, " Error in writing to BAK File.", false,
        ""},
-      {"the log is gone when read", {kOpen, ".log", kRead, 3, 2}, "Sorry... Ratebox.log not found.", true,
+      {"the backup cannot be flushed or named", {FileOp::Place, ".BAK", {}, 1, 5}, " Error in writing to BAK File.",
+       false, ""},
+      {"the log is gone when read", {kOpen, ".log", kRead, 2, 2}, "Sorry... Ratebox.log not found.", true,
        "<Enter>"},
-      {"the log is gone when checked", {kOpen, ".log", kRead, 4, 2}, " Could not find Log file. Procedure aborted.",
+      {"the log is gone when checked", {kOpen, ".log", kRead, 3, 2}, " Could not find Log file. Procedure aborted.",
        true, ""},
-      {"the log cannot be checked", {kOpen, ".log", kRead, 4, 5}, " File Error = 5. Procedure aborted.", true, ""},
+      {"the log cannot be checked", {kOpen, ".log", kRead, 3, 5}, " File Error = 5. Procedure aborted.", true, ""},
       {"the backup is gone when checked", {kOpen, ".BAK", kRead, 1, 2},
        " Could not find BAK file. Procedure aborted.", true, ""},
       {"the backup cannot be checked", {kOpen, ".BAK", kRead, 1, 5}, " File Error = 5. Procedure aborted.", true,
        ""},
-      {"the new log cannot be created", {kCreate, work_folder, {}, 1, 5}, " File Error = 5. Procedure aborted.",
-       true, ""},
-      {"the backup cannot be read again", {kOpen, ".BAK", kRead, 2, 5}, " File Error = 5. Procedure  aborted.",
-       true, ""},
-      {"the disk fills while the new log is written", {kWrite, NewLog(), {}, 1, 101},
-       " File Error = 101. Procedure aborted.", true, ""},
+      {"the log cannot be cut", {FileOp::Truncate, ".log", {}, 1, 5}, " File Error = 5. Procedure aborted.", true,
+       ""},
   };
   const std::string log = Header() + Records(0, 3);
   for (const auto& c : cases) {
@@ -178,7 +172,7 @@ TEST_F(LogDeletion, AFailedStepLeavesTheLogAsItWasAndSaysWhy) {
 TEST_F(LogDeletion, ALogThatCannotBeReadAnswersItsCode) {
   const std::string log = Header() + Records(0, 3);
   WriteFile(Log(), log);
-  files_.faults = {{FileOp::Open, ".log", files::OpenMode::Read, 3, 5}};
+  files_.faults = {{FileOp::Open, ".log", files::OpenMode::Read, 2, 5}};
   EXPECT_EQ(Delete(), 5);
   EXPECT_EQ(ReadFile(Log()), log);
   EXPECT_EQ(ReadFile(Backup()), log);
@@ -196,16 +190,16 @@ TEST_F(LogDeletion, NoMemoryForTheCopyStopsBeforeAnything) {
   EXPECT_FALSE(std::filesystem::exists(Backup()));
 }
 
-// The new log is put in place by one rename over the old one; when that
-// fails, the old log is still there, whole, and so is its backup.
-TEST_F(LogDeletion, NewLogThatCannotTakeTheOldOnesPlaceLeavesTheOldLog) {
+// The log is cut in place once its backup is whole; when the cut cannot be
+// flushed the deletion says so, and the backup holds the whole old log.
+TEST_F(LogDeletion, ACutThatCannotBeFlushedSaysSoAndTheBackupHoldsTheLog) {
   WriteLog(Log(), 3);
   const std::string log = ReadFile(Log());
-  files_.faults = {{FileOp::Place, ".log", {}, 1, 5}};
+  files_.faults = {{FileOp::Sync, ".log", {}, 1, 5}};
   Delete();
   EXPECT_TRUE(ScreenShows(" File Error = 5. Procedure aborted."));
-  EXPECT_EQ(ReadFile(Log()), log);
   EXPECT_EQ(ReadFile(Backup()), log);
+  EXPECT_EQ(log.substr(0, ReadFile(Log()).size()), ReadFile(Log())) << "the kept bytes changed";
   EXPECT_FALSE(WorkFileLeft(Work("")));
 }
 

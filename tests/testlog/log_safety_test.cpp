@@ -205,7 +205,6 @@ TEST_F(LogSafety, AKillAtAnyStepLeavesAWholeLog) {
 TEST_F(LogSafety, KillPoints) {
   using testsupport::FaultAction;
   const std::string old_log = Header() + Records(0, 3);
-  const std::string new_file = fs::canonical(Work("")).string() + "/" + testsupport::kNewFile;
   const std::string backup_file = std::string("./") + testsupport::kNewFile;
   const std::set<std::string> deletion_wholes = {old_log, Header() + Records(0, 2)};
   const std::set<std::string> creation_wholes = {Header(), Header() + LoggedRecord(0)};
@@ -220,9 +219,9 @@ TEST_F(LogSafety, KillPoints) {
       {"the backup is being written", true, FileOp::Write, backup_file, FaultAction::KillAfter},
       {"the backup is whole, not yet named", true, FileOp::Place, "three.BAK", FaultAction::KillBefore},
       {"the backup has taken its name", true, FileOp::Place, "three.BAK", FaultAction::KillAfter},
-      {"the new log is being written", true, FileOp::Write, new_file, FaultAction::KillAfter},
-      {"the new log is whole, not yet in place", true, FileOp::Place, ".log", FaultAction::KillBefore},
-      {"the new log is in place, the lock still held", true, FileOp::Place, ".log", FaultAction::KillAfter},
+      {"the backup is whole, the log not yet cut", true, FileOp::Truncate, ".log", FaultAction::KillBefore},
+      {"the log is cut, not yet flushed", true, FileOp::Truncate, ".log", FaultAction::KillAfter},
+      {"the cut log is flushed, the lock still held", true, FileOp::Sync, ".log", FaultAction::KillAfter},
       {"a new log's header is written, unnamed", false, FileOp::Write, std::string("/") + testsupport::kNewFile,
        FaultAction::KillAfter},
       {"the header is whole, not yet linked in", false, FileOp::Place, ".log", FaultAction::KillBefore},

@@ -1,10 +1,16 @@
 #include "frontend/terminal/restore.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <string>
 #include <vector>
 
+#include "host/stop_signals.h"
+#include "tests/support/limited_child.h"
+#include "tests/support/signal_soon.h"
 
 namespace frontend::terminal {
 namespace {
@@ -36,6 +42,25 @@ TEST(TerminalRestore, LeaveCodesEndTheFrameAndGoBelowTheScreen) {
   EXPECT_EQ(length, 10u);
   EXPECT_EQ(small[10], '\0');
   EXPECT_EQ(small[11], 'x');
+}
+
+// A terminal that takes no more (here a pipe nobody reads) while an ending
+// signal comes: the write stops there, also when the signal cut it short
+// after part of the bytes went, so that the end is not held back.
+TEST(TerminalRestore, AWriteStopsAtAnEndingSignalAlsoWhenCutShort) {
+  for (const bool blocking : {true, false}) {
+    SCOPED_TRACE(blocking ? "a descriptor that blocks" : "one that does not");
+    const int code = testsupport::RunInChild([blocking] {
+      int ends[2];
+      if (pipe2(ends, blocking ? 0 : O_NONBLOCK) != 0) return 2;
+      host::stop_signals::Install();
+      testsupport::SendSignalSoon(SIGTERM);
+      const std::string bytes(1 << 20, 'x');  // more than the pipe holds
+      const bool written = WriteAll(ends[1], bytes);
+      return !written && host::stop_signals::EndDue() ? 0 : 1;
+    });
+    EXPECT_EQ(code, 0);
+  }
 }
 
 }  // namespace

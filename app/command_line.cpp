@@ -240,7 +240,8 @@ size_t CommandLine::StoredTexts() const {
   return stored;
 }
 
-bool ApplyCommandLine(const CommandLine& line, const std::string& valid_drives, bool& drive_not_found) {
+bool ApplyCommandLine(settings::TestSettings& settings, const CommandLine& line, const std::string& valid_drives,
+                      bool& drive_not_found) {
   drive_not_found = false;
   if (line.SwitchPresent('?', true)) ShowHelpPages();
   const std::string switches = line.SwitchList();
@@ -248,28 +249,28 @@ bool ApplyCommandLine(const CommandLine& line, const std::string& valid_drives, 
     switch (line.PlainWord(i)[0]) {
       case 'Y':
       case 'y':
-        settings::program.log_on = true;
-        settings::program.log_file_name = "ratebox.log";
+        settings.log_on = true;
+        settings.log_file_name = "ratebox.log";
         break;
       case 'N':
       case 'n':
-        settings::program.log_on = false;
+        settings.log_on = false;
         break;
       case 'M':
       case 'm':
-        settings::program.read_mode = settings::ReadMode::Sequential;
+        settings.read_mode = settings::ReadMode::Sequential;
         break;
       case '+':
-        settings::program.unattended = true;
+        settings.unattended = true;
         if (switches.empty()) {
-          settings::program.drive_list = "C";
-          settings::program.drives[0].letter = 'C';
-          settings::program.drives[0].drive_number = 2;
+          settings.drive_list = "C";
+          settings.drives[0].letter = 'C';
+          settings.drives[0].drive_number = 2;
           return true;
         }
         break;
       case '*':
-        settings::program.live_pass_points = true;
+        settings.live_pass_points = true;
         break;
       default:
         break;
@@ -284,8 +285,8 @@ bool ApplyCommandLine(const CommandLine& line, const std::string& valid_drives, 
       drive_not_found = true;
       return false;
     }
-    settings::program.drive_list += letter;
-    settings::TestDrive& drive = settings::program.drives[i];
+    settings.drive_list += letter;
+    settings::TestDrive& drive = settings.drives[i];
     drive.letter = letter;
     drive.drive_number = static_cast<uint8_t>(letter - 'A');
     drive.passes = line.SwitchNumber(letter, false);

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "settings/run_settings.h"
+
 namespace app {
 
 // Plain words and switch texts together.
@@ -83,10 +85,12 @@ class CommandLine {
 };
 
 // The second stage, on the first entry of the setup: help pages, plain
-// words, then the drive switches, into settings::program. True when the setup
-// is to end at once (the test runs without the menu). With a switch that
-// is not a valid drive, drive_not_found is set after the message.
-bool ApplyCommandLine(const CommandLine& line, const std::string& valid_drives, bool& drive_not_found);
+// words, then the drive switches of the line, into the settings. True when
+// the setup is to end at once (the test runs without the menu). With a
+// switch that is not a valid drive, drive_not_found is set after the
+// message.
+bool ApplyCommandLine(settings::TestSettings& settings, const CommandLine& line, const std::string& valid_drives,
+                      bool& drive_not_found);
 
 constexpr std::string_view kDriveNotFound =
     "Your selected drive not found in the list of valid drives.";

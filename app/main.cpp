@@ -65,12 +65,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", app::ParseErrorText(split).c_str());
     return 1;
   }
-  app::UseConfiguration(configuration);
   host::clock::SetPauseClock(options.pause_clock);
   host::printer::ChooseDevice(options.printer);
   pc::keyboard::SetScript(script.keys);
   // Every end decided inside the run comes back here. The front-end lives
   // past it: the end's shutdown chain snaps its last screen and closes it.
+  // The program's records live here too, for the chain's steps that use them.
   std::unique_ptr<frontend::FrontEnd> front_end;
-  return app::RunToTheEnd([&front_end] { return app::RunProgram(app::Configuration(), front_end); });
+  app::Program program(std::move(configuration));
+  return app::RunToTheEnd([&program, &front_end] { return app::RunProgram(program, front_end); });
 }

@@ -33,11 +33,12 @@ struct MenuItem {
   char hotkey = 0;
 };
 
-std::vector<std::string> ItemTexts(settings::ReadMode read_mode) {
+std::vector<std::string> ItemTexts(const settings::TestSettings& settings) {
+  const settings::ReadMode read_mode = settings.read_mode;
   return {
       "Go!    .Start the test run.",
       "Drive  .Select the system drive(s) to be tested.   (default = C:)",
-      "Passes .Set the number of test passes.   (default = " + settings::program.passes_text + ")",
+      "Passes .Set the number of test passes.   (default = " + settings.passes_text + ")",
       "Comment.Attach a comment about this test.",
       std::string("Mode   .Toggle Sequential and Repeat Read Modes... Current: ") +
           (read_mode == settings::ReadMode::Sequential ? "SEQUENTIAL" : "REPEAT"),
@@ -92,9 +93,9 @@ uint8_t MenuCodeOfScan(uint8_t scan_code) {
   }
 }
 
-char MenuSelect(settings::ReadMode read_mode, std::string_view notice) {
+char MenuSelect(const settings::TestSettings& settings, std::string_view notice) {
   con::ClrScr();
-  const std::vector<MenuItem> items = ParseItems(ItemTexts(read_mode));
+  const std::vector<MenuItem> items = ParseItems(ItemTexts(settings));
   const size_t count = items.size();
   std::string bar, hotkeys;
   std::vector<size_t> bar_position;  // 1-based place of each name in the bar

@@ -6,11 +6,9 @@
 #include <ctime>
 #include <memory>
 
-#include "app/run_outcome.h"
 #include "app/output_wiring.h"
 #include "app/program_stops.h"
 #include "app/run_sequence.h"
-#include "settings/run_settings.h"
 #include "console/text_utils.h"
 #include "graph/graph_actions.h"
 #include "graph/graph_screen.h"
@@ -50,44 +48,45 @@ bool UnattendedAsked(const CommandLine& command_line) {
 
 void ShowStopLinesOnScreen() { host::SetStopLineWriter(ShowStopLine); }
 
-void StartUp() {
+void StartUp(Program& program) {
   measure::StartIntervalTimer();
   con::SetTextMode();
   con::ClrScr();
-  settings::program.first_menu_entry = true;
-  settings::program.quit = false;
-  graph::state.black_palette = graph::Palette{};
-  graph::ReadPalette(graph::state.startup_palette);
+  settings::TestSettings& settings = program.settings;
+  settings.first_menu_entry = true;
+  settings.quit = false;
+  program.palettes = graph::ShownPalettes();
   // --passes is the run's passes, and the menu shows it as their default.
-  const int32_t passes = settings::program.passes_of_run > 0 ? settings::program.passes_of_run : 1;
-  for (settings::TestDrive& drive : settings::program.drives) drive.passes = passes;
-  settings::program.passes_text = std::to_string(settings::program.drives[0].passes);
-  settings::program.read_mode = settings::ReadMode::Repeat;
+  const int32_t passes = settings.passes_of_run > 0 ? settings.passes_of_run : 1;
+  for (settings::TestDrive& drive : settings.drives) drive.passes = passes;
+  settings.passes_text = std::to_string(settings.drives[0].passes);
+  settings.read_mode = settings::ReadMode::Repeat;
   // The print-screen key has nothing to print on this platform.
 }
 
-void MainLoop() {
+void MainLoop(Program& program) {
   do {
-    settings::program.animation_history.fill(0);
-    TestRun(measure::ProgramClock());
-  } while (!settings::program.quit && !settings::program.unattended);
+    program.settings.animation_history.fill(0);
+    TestRun(program, measure::ProgramClock());
+  } while (!program.settings.quit && !program.settings.unattended);
 }
 
-int NormalEnd() {
-  graph::FadePalette(graph::state.black_palette, 1);
+int NormalEnd(const Program& program) {
+  graph::FadePalette(program.palettes.black, 1);
   console::DrawExitScreen();
   console::ShowCursor();
   con::Window(1, 1, pc::kTextColumns, pc::kTextRows);
   con::GotoXY(1, 21);
   console::FlushKeyboard();
-  graph::FadePalette(graph::state.startup_palette, 10);
-  return outcome.exit_code;
+  graph::FadePalette(program.palettes.startup, 10);
+  return program.outcome.exit_code;
 }
 
-int RunProgram(const RunConfiguration& configuration, std::unique_ptr<frontend::FrontEnd>& front_end) {
+int RunProgram(Program& program, std::unique_ptr<frontend::FrontEnd>& front_end) {
+  const RunConfiguration& configuration = program.configuration;
   const PlatformOptions& options = configuration.platform;
-  settings::program.statistic = options.statistic;
-  settings::program.passes_of_run = options.passes;
+  program.settings.statistic = options.statistic;
+  program.settings.passes_of_run = options.passes;
   std::string why_not;
   // A person at the keys needs a screen; a script can run unseen.
   const frontend::Audience audience = UnattendedAsked(configuration.command_line) || options.keys_given
@@ -103,12 +102,12 @@ int RunProgram(const RunConfiguration& configuration, std::unique_ptr<frontend::
   // the summary lines on the terminal given back; the timer's restore is
   // registered later and so runs before them all.
   ShowStopLinesOnScreen();
-  host::RegisterShutdownStep(PrintSummaryLines);
+  host::RegisterShutdownStep([&program] { PrintSummaryLines(program.outcome, program.configuration.platform.json_file); });
   host::RegisterShutdownStep(StopFrontEnd);
   host::RegisterShutdownStep(FinalSnap);
-  StartUp();
-  MainLoop();
-  return NormalEnd();
+  StartUp(program);
+  MainLoop(program);
+  return NormalEnd(program);
 }
 
 }  // namespace app

@@ -1,6 +1,5 @@
 #include "app/program_stops.h"
 
-#include "graph/graph_screen.h"
 #include "graph/palette.h"
 #include "host/files.h"
 #include "host/write_check.h"
@@ -16,7 +15,6 @@ namespace con = pc::con;
 void TextScreenForStop() {
   if (pc::machine.mode != pc::VideoMode::Graphics640x480) return;
   graph::RestoreTextScreen();
-  graph::state.active = false;
 }
 
 namespace {
@@ -42,7 +40,6 @@ std::string FileStopReason(const std::string& path, const char* doing, int dos_c
 
 void PcxFatal(const std::string& message) {
   con::SetTextMode();
-  graph::state.active = false;
   host::SetStopReason(message);
   con::WriteLn("ERROR");
   con::WriteLn(message);

@@ -5,20 +5,19 @@
 #include "host/files.h"
 #include "host/shutdown.h"
 #include "host/write_check.h"
-#include "settings/run_settings.h"
 
 namespace app {
 
-void CheckRunOutputs() {
+void CheckRunOutputs(const settings::TestSettings& settings, ProgramLog& log) {
   namespace files = host::files;
-  if (settings::program.log_on) {
-    DecideLogFile(settings::program.log_file_name);
-    const int code = files::CheckAppendable(settings::program.log_file_name);
-    if (code != files::kOk) StopOnLogOpenFailure(settings::program.log_file_name, code);
+  if (settings.log_on) {
+    log.decided = DecideLogFile(settings.log_file_name);
+    const int code = files::CheckAppendable(settings.log_file_name);
+    if (code != files::kOk) StopOnLogOpenFailure(settings.log_file_name, code);
   }
   // F2 and F4 save under fixed names in the current folder; an unattended
   // run closes its graph at once and saves nothing.
-  if (settings::program.unattended) return;
+  if (settings.unattended) return;
   const int code = files::CheckFolderTakesFiles(".");
   if (code != files::kOk) {
     host::SetStopReason(FileStopReason(files::CurrentDirectory(), "the graph's files cannot be saved here", code));

@@ -11,6 +11,5 @@ struct RunOutcome {
   int exit_code = 0;
   std::string summary_lines;  // printed once the screen is given back
 };
-extern RunOutcome outcome;
 
 }  // namespace app

@@ -3,9 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "settings/run_settings.h"
-#include "app/run_configuration.h"
-#include "app/run_outcome.h"
 #include "app/output_wiring.h"
 #include "app/picture_outputs.h"
 #include "app/program_stops.h"
@@ -26,7 +23,6 @@
 #include "host/progress.h"
 #include "host/disk.h"
 #include "host/dos.h"
-#include "app/run_configuration.h"
 #include "host/shutdown.h"
 #include "pc/text_console.h"
 
@@ -35,17 +31,15 @@ namespace app {
 namespace con = pc::con;
 
 namespace {
-void ResetRun() {
-  settings::program.drive_list.clear();
-  settings::program.live_pass_points = false;
-  settings::program.log_on = false;
-  settings::program.unattended = false;
-  graph::state.pcx_saved = false;
-  graph::state.eps_saved = false;
+void ResetRun(settings::TestSettings& settings) {
+  settings.drive_list.clear();
+  settings.live_pass_points = false;
+  settings.log_on = false;
+  settings.unattended = false;
 }
 
-void ClearDrives() {
-  for (settings::TestDrive& drive : settings::program.drives) {
+void ClearDrives(settings::TestSettings& settings) {
+  for (settings::TestDrive& drive : settings.drives) {
     drive.letter = 0;
     drive.drive_number = 0;
     drive.calibration_sector = 0;
@@ -72,11 +66,11 @@ void TakeBufferOrStop() {
 // Calibrates every drive of the list in order: its calibration sector, its
 // size and its peak rate. A failed read (its message written) stops the
 // program; Esc stops the run (false).
-bool CalibrateDrives(measure::MeasureContext& context, RunScreen& screen,
+bool CalibrateDrives(const settings::TestSettings& settings, measure::MeasureContext& context, RunScreen& screen,
                      std::vector<measure::DriveCalibration>& calibrations) {
-  calibrations.assign(settings::program.drive_list.size(), measure::DriveCalibration{});
+  calibrations.assign(settings.drive_list.size(), measure::DriveCalibration{});
   for (size_t j = 0; j < calibrations.size(); ++j) {
-    const settings::TestDrive& drive = settings::program.drives[j];
+    const settings::TestDrive& drive = settings.drives[j];
     if (measure::CalibrateDrive(drive, static_cast<int>(j + 1), context, screen, calibrations[j])) continue;
     if (calibrations[j].stopped) return false;
     const host::disk::DriveEntry* entry = host::disk::FindDrive(drive.letter);
@@ -93,27 +87,27 @@ bool CalibrateDrives(measure::MeasureContext& context, RunScreen& screen,
 // Esc stopped the test: the drives measured before stay logged, the graph
 // closes, and the menu comes back saying so; an unattended run ends with
 // exit code 1.
-void EndStoppedTest(char stopped_letter, const std::string& finished_letters) {
-  settings::program.menu_notice = StoppedTestNotice(stopped_letter, finished_letters, settings::program.log_on,
-                                                    settings::program.log_file_name);
+void EndStoppedTest(settings::TestSettings& settings, char stopped_letter, const std::string& finished_letters) {
+  settings.menu_notice =
+      StoppedTestNotice(stopped_letter, finished_letters, settings.log_on, settings.log_file_name);
   host::SetProgress("");
   measure::ReleaseReadBuffer();
   con::SetTextMode();
-  graph::state.active = false;
   con::WriteLn(kTestStoppedLine);
-  if (settings::program.unattended) StopUnattendedTest(kTestStoppedLine);
+  if (settings.unattended) StopUnattendedTest(kTestStoppedLine);
   // Long enough to be read before the menu's screen covers it.
   con::CosmeticDelay(2000);
-  settings::program.log_on = false;
+  settings.log_on = false;
 }
 // An unattended run is judged by its exit code: a drive given up makes the
 // normal end say so and end with 1.
 // The text screen's reason lies behind the graph: standard error repeats it.
-void NoteDrivesWithoutResult(const std::vector<measure::DriveResult>& results) {
+void NoteDrivesWithoutResult(const settings::TestSettings& settings, const std::vector<measure::DriveResult>& results,
+                             RunOutcome& outcome) {
   std::string letters, why;
-  for (size_t j = 0; j < results.size() && j < settings::program.drive_list.size(); ++j) {
+  for (size_t j = 0; j < results.size() && j < settings.drive_list.size(); ++j) {
     if (results[j].completed) continue;
-    letters += std::string(letters.empty() ? "" : ", ") + settings::program.drives[j].letter + ":";
+    letters += std::string(letters.empty() ? "" : ", ") + settings.drives[j].letter + ":";
     for (const std::string& line : GivenUpLines(results[j])) why += "\nratebox: " + line;
   }
   if (letters.empty()) return;
@@ -139,79 +133,79 @@ std::string StoppedTestNotice(char stopped_letter, const std::string& finished_l
 }
 
 // What the measurement is handed: the list's entries and the run's choices.
-measure::MeasurePlan PlanOfRun() {
+measure::MeasurePlan PlanOfRun(const settings::TestSettings& settings, const RunConfiguration& configuration) {
   measure::MeasurePlan plan;
-  const auto& drives = settings::program.drives;
-  plan.drives.assign(drives.begin(), drives.begin() + static_cast<std::ptrdiff_t>(settings::program.drive_list.size()));
-  plan.read_mode = settings::program.read_mode;
-  plan.statistic = settings::program.statistic;
-  plan.order = Configuration().platform.order;
+  const auto& drives = settings.drives;
+  plan.drives.assign(drives.begin(), drives.begin() + static_cast<std::ptrdiff_t>(settings.drive_list.size()));
+  plan.read_mode = settings.read_mode;
+  plan.statistic = settings.statistic;
+  plan.order = configuration.platform.order;
   return plan;
 }
 
 // The entries keep what the measurement made of them: a small drive's
 // lowered passes for the runs after, the tagged comment for the saved
 // picture.
-void KeepMeasuredEntries(const std::vector<measure::DriveResult>& results) {
-  for (size_t j = 0; j < results.size() && j < settings::program.drive_list.size(); ++j) {
-    settings::program.drives[j].passes = results[j].drive.passes;
-    settings::program.drives[j].comment = results[j].drive.comment;
+void KeepMeasuredEntries(settings::TestSettings& settings, const std::vector<measure::DriveResult>& results) {
+  for (size_t j = 0; j < results.size() && j < settings.drive_list.size(); ++j) {
+    settings.drives[j].passes = results[j].drive.passes;
+    settings.drives[j].comment = results[j].drive.comment;
   }
 }
-void TestRun(const measure::RunClock& clock) {
-  ResetRun();
+void TestRun(Program& program, const measure::RunClock& clock) {
+  settings::TestSettings& settings = program.settings;
+  ResetRun(settings);
   con::SetTextMode();
-  ClearDrives();
+  ClearDrives(settings);
   CheckDosVersion();
   con::ClrScr();
-  TestSetup();
-  if (settings::program.quit) return;
+  TestSetup(program);
+  if (settings.quit) return;
 
-  CheckRunOutputs();
+  CheckRunOutputs(settings, program.log);
   // --passes stands for every drive, whatever the menu or the command line said.
-  if (settings::program.passes_of_run > 0)
-    for (settings::TestDrive& drive : settings::program.drives) drive.passes = settings::program.passes_of_run;
+  if (settings.passes_of_run > 0)
+    for (settings::TestDrive& drive : settings.drives) drive.passes = settings.passes_of_run;
   TakeBufferOrStop();
-  con::WriteLn("Drives to test = " + settings::program.drive_list + "   (" +
-               std::to_string(settings::program.drive_list.size()) + ")");
+  con::WriteLn("Drives to test = " + settings.drive_list + "   (" + std::to_string(settings.drive_list.size()) +
+               ")");
   measure::MeasureContext context(clock);
-  const measure::MeasurePlan plan = PlanOfRun();
+  const measure::MeasurePlan plan = PlanOfRun(settings, program.configuration);
   AnimationRandom animation_random = FreshAnimationRandom();
-  RunScreen screen(settings::program.log_on, settings::program.animation_history, animation_random,
-                   measure::WorkOfRun(plan));
+  RunScreen screen(settings.log_on, settings.animation_history, animation_random, measure::WorkOfRun(plan));
   std::vector<measure::DriveCalibration> calibrations;
-  if (!CalibrateDrives(context, screen, calibrations)) {
+  if (!CalibrateDrives(settings, context, screen, calibrations)) {
     size_t stopped = 0;
     while (stopped + 1 < calibrations.size() && !calibrations[stopped].stopped) ++stopped;
-    EndStoppedTest(settings::program.drives[stopped].letter, "");
+    EndStoppedTest(settings, settings.drives[stopped].letter, "");
     return;
   }
   // Each drive's record reaches the outputs as soon as the drive is done.
   std::vector<measure::DriveResult> results;
-  graph::ScreenCurves curves;
-  graph::RunGraph run_graph(curves, settings::program.live_pass_points);
-  RunOutputs outputs;
+  graph::ScreenCurves curves(program.graph, program.palettes);
+  graph::RunGraph run_graph(curves, settings.live_pass_points);
+  RunOutputs outputs(program.configuration, settings, program.outcome, program.log);
   const bool graph_open = measure::MeasureDrives(plan, calibrations, {run_graph, outputs, screen, context}, results);
-  KeepMeasuredEntries(results);
+  KeepMeasuredEntries(settings, results);
   host::SetProgress("");
   if (!results.empty() && results.back().stopped) {
     std::string finished_letters;
     for (const measure::DriveResult& result : results)
       if (result.completed) finished_letters += result.drive.letter;
-    EndStoppedTest(results.back().drive.letter, finished_letters);
+    EndStoppedTest(settings, results.back().drive.letter, finished_letters);
     return;
   }
   measure::ReleaseReadBuffer();
   if (!graph_open) return;
-  if (settings::program.unattended) NoteDrivesWithoutResult(results);
-  if (settings::program.unattended) con::CosmeticDelay(5000);
-  settings::program.log_on = false;
-  const settings::TestDrive& first = settings::program.drives[0];
+  if (settings.unattended) NoteDrivesWithoutResult(settings, results, program.outcome);
+  if (settings.unattended) con::CosmeticDelay(5000);
+  settings.log_on = false;
+  const settings::TestDrive& first = settings.drives[0];
   // The saved picture's comment carries the first drive's marks, as its legend row does.
   const std::string first_comment =
       !results.empty() && results[0].completed ? graph::LegendComment(results[0]) : first.comment;
-  WriteRunPictures(Configuration().platform.pictures, first.letter, first_comment);
-  StopOnExportFailure(graph::OfferGraphActions(settings::program.unattended, first.letter, first_comment));
+  WriteRunPictures(program.configuration.platform.pictures, first.letter, first_comment);
+  StopOnExportFailure(graph::OfferGraphActions(program.palettes, settings.unattended, first.letter, first_comment));
 }
 
 }  // namespace app

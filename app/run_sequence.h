@@ -5,22 +5,24 @@
 #include <string>
 #include <vector>
 
+#include "app/program_records.h"
 #include "measure/drive_measurement.h"
 #include "measure/drive_result.h"
 #include "measure/measure_context.h"
 
 namespace app {
 
-// The run times its reads on the clock and pauses with the pause it is
-// given (the program gives measure::ProgramClock()).
-void TestRun(const measure::RunClock& clock);
+// One run over the program's records. It times its reads on the clock and
+// pauses with the pause it is given (the program gives
+// measure::ProgramClock()).
+void TestRun(Program& program, const measure::RunClock& clock);
 
 // What the measurement is handed: the list's entries and the run's choices.
-measure::MeasurePlan PlanOfRun();
+measure::MeasurePlan PlanOfRun(const settings::TestSettings& settings, const RunConfiguration& configuration);
 // The entries keep what the measurement made of them (results in list
 // order): a small drive's lowered passes for the runs after, the tagged
 // comment for the saved picture.
-void KeepMeasuredEntries(const std::vector<measure::DriveResult>& results);
+void KeepMeasuredEntries(settings::TestSettings& settings, const std::vector<measure::DriveResult>& results);
 // What the screen (and, in an unattended run, standard error) says after
 // Esc stopped a test.
 constexpr char kTestStoppedLine[] = "Test stopped by Esc.";

@@ -1,5 +1,4 @@
 #include "app/setup_dispatcher.h"
-#include "app/output_wiring.h"
 
 #include <string>
 #include <utility>
@@ -38,16 +37,18 @@ constexpr int kWindowTop = 12;
 
 void SetupWindow() { con::Window(1, kWindowTop, pc::kTextColumns, pc::kTextRows); }
 
-void WriteModeTag() { console::WriteAt(ModeTag(), kModeTagAttribute, kModeTagColumn, kModeTagRow); }
+void WriteModeTag(const settings::TestSettings& settings) {
+  console::WriteAt(ModeTag(settings), kModeTagAttribute, kModeTagColumn, kModeTagRow);
+}
 
-void DrawSetupScreen() {
-  graph::FadePalette(graph::state.black_palette, 5);
+void DrawSetupScreen(const graph::Palettes& palettes) {
+  graph::FadePalette(palettes.black, 5);
   con::WriteLn();
   graph::RestoreTextScreen();
   console::DrawTitlePanel();
 }
 
-void DriveItem(const std::string& valid_drives, std::string& drive_list) {
+void DriveItem(settings::TestSettings& settings, const std::string& valid_drives, std::string& drive_list) {
   drive_list.clear();
   con::SetTextAttr((con::Magenta << 4) | con::White);
   con::Write("Valid drives: ");
@@ -71,8 +72,8 @@ void DriveItem(const std::string& valid_drives, std::string& drive_list) {
     const bool valid = key >= 'A' && key <= 'Z' && valid_drives.find(static_cast<char>(key)) != std::string::npos;
     if (valid && drive_list.size() < settings::kMaxDriveList) {
       drive_list += static_cast<char>(key);
-      settings::program.drives[k - 1].letter = static_cast<char>(key);
-      settings::program.drives[k - 1].drive_number = static_cast<uint8_t>(key - 'A');
+      settings.drives[k - 1].letter = static_cast<char>(key);
+      settings.drives[k - 1].drive_number = static_cast<uint8_t>(key - 'A');
       ++k;
       con::WriteChar(key);
       con::Write(" ");
@@ -86,7 +87,7 @@ void DriveItem(const std::string& valid_drives, std::string& drive_list) {
   }
 }
 
-void PassesItem() {
+void PassesItem(settings::TestSettings& settings) {
   int passes = 0;
   do {
     con::Write("Number of Test Passes at each SPB (1-9):          \b\b\b\b\b\b\b\b");
@@ -95,13 +96,13 @@ void PassesItem() {
     const char first = line.empty() ? '\r' : line[0];
     passes = (first >= '0' && first <= '9') ? first - '0' : 0;
   } while (passes < 1 || passes > 9);
-  for (settings::TestDrive& drive : settings::program.drives) drive.passes = passes;
-  settings::program.passes_text = std::string(1, static_cast<char>('0' + passes));
+  for (settings::TestDrive& drive : settings.drives) drive.passes = passes;
+  settings.passes_text = std::string(1, static_cast<char>('0' + passes));
   // Chosen here, after --passes: the later choice is the one that holds.
-  settings::program.passes_of_run = 0;
+  settings.passes_of_run = 0;
 }
 
-void CommentItem(const std::string& drive_list) {
+void CommentItem(settings::TestSettings& settings, const std::string& drive_list) {
   for (size_t k = 0; k < drive_list.size(); ++k) {
     con::SetTextAttr((con::Magenta << 4) | con::White);
     con::Write("Comment for drive ");
@@ -116,7 +117,7 @@ void CommentItem(const std::string& drive_list) {
         console::LineInput(static_cast<uint16_t>(settings::kMaxComment), console::LineKind::CountedText, comment);
     con::SetTextAttr(con::LightGrey);
     con::WriteLn();
-    if (entered) settings::program.drives[k].comment = comment;  // Esc keeps the comment as it was
+    if (entered) settings.drives[k].comment = comment;  // Esc keeps the comment as it was
   }
 }
 
@@ -164,12 +165,12 @@ std::string PickedLogName(const std::string& path) {
   return path;
 }
 
-void LogItem(std::string& log_file_name) {
+void LogItem(settings::TestSettings& settings, std::string& log_file_name) {
   con::Write("Save data to a NEW file? Y/N - ");
   const uint8_t answer = console::AskYesNo();
   if (answer == 'Y') {
     con::ClrScr();
-    settings::program.log_on = true;
+    settings.log_on = true;
     log_file_name = "ratebox.log";
     con::Write("Enter a NEW name for the log file: ");
     AskLogName(log_file_name);
@@ -177,67 +178,74 @@ void LogItem(std::string& log_file_name) {
     con::ClrScr();
     con::WriteLn("Save and append data to an existing log file....");
     con::WriteLn("                    (maximum = 35 saved tests allowed)");
-    settings::program.log_on = true;
+    settings.log_on = true;
     console::HideCursor();
     con::WriteLn();
     const console::PickResult picked =
         console::PickFile("*.log", console::PickerComments::Hidden);
     log_file_name = PickedLogName(picked.path);
-    if (NamePart(log_file_name).empty()) settings::program.log_on = false;
+    if (NamePart(log_file_name).empty()) settings.log_on = false;
   }
 }
 
 // Shows a saved picture chosen with the picker; leaving the picker shows
 // nothing.
-void ViewItem() {
+void ViewItem(const graph::Palettes& palettes) {
   con::ClrScr();
   console::HideCursor();
   const console::PickResult picked =
       console::PickFile("*.pcx", console::PickerComments::Shown);
   if (!picked.path.empty()) {
     console::ShowCursor();
-    if (picked.chosen) StopOnExportFailure(graph::ViewPcxFile(picked.path));
+    if (picked.chosen) StopOnExportFailure(graph::ViewPcxFile(palettes, picked.path));
   }
   SetupWindow();
   con::ClrScr();
 }
 
 // Rebuilds the setup screen after a screen of its own took it over.
-void RedrawSetupScreen() {
-  DrawSetupScreen();
+void RedrawSetupScreen(const graph::Palettes& palettes) {
+  DrawSetupScreen(palettes);
   SetupWindow();
 }
 
+// The log analysis draws on the program's graph and offers its keys.
+void AnalyzeItem(Program& program) {
+  con::ClrScr();
+  console::HideCursor();
+  graph::ScreenCurves curves(program.graph, program.palettes);
+  const graph::Palettes& palettes = program.palettes;
+  auto actions = [&palettes](bool immediate, char drive_letter, const std::string& comment) {
+    return graph::OfferGraphActions(palettes, immediate, drive_letter, comment);
+  };
+  StopOnAnalysisStop(testlog::AnalyzeLog({curves, actions}, program.log.files));
+}
+
 // Carries out one menu item.
-void CarryOut(char item, const std::string& valid_drives, std::string& drive_list,
-              std::string& log_file_name) {
+void CarryOut(Program& program, char item, const std::string& valid_drives, std::string& drive_list) {
+  settings::TestSettings& settings = program.settings;
   switch (item) {
-    case 'D': DriveItem(valid_drives, drive_list); break;
-    case 'P': PassesItem(); break;
-    case 'C': CommentItem(drive_list); break;
+    case 'D': DriveItem(settings, valid_drives, drive_list); break;
+    case 'P': PassesItem(settings); break;
+    case 'C': CommentItem(settings, drive_list); break;
     case 'M':
-      settings::program.read_mode =
-          settings::program.read_mode == settings::ReadMode::Sequential ? settings::ReadMode::Repeat : settings::ReadMode::Sequential;
+      settings.read_mode =
+          settings.read_mode == settings::ReadMode::Sequential ? settings::ReadMode::Repeat : settings::ReadMode::Sequential;
       break;
-    case 'L': LogItem(log_file_name); break;
+    case 'L': LogItem(settings, settings.log_file_name); break;
     case 'A':
-      con::ClrScr();
-      console::HideCursor();
-      {
-        graph::ScreenCurves curves;
-        StopOnAnalysisStop(testlog::AnalyzeLog({curves, graph::OfferGraphActions}, ProgramLogFiles()));
-      }
-      RedrawSetupScreen();
+      AnalyzeItem(program);
+      RedrawSetupScreen(program.palettes);
       break;
-    case 'V': ViewItem(); break;
+    case 'V': ViewItem(program.palettes); break;
     case 'H':
       ShowHelpPages();
-      graph::ShowFormulaScreens();
-      RedrawSetupScreen();
+      graph::ShowFormulaScreens(program.palettes);
+      RedrawSetupScreen(program.palettes);
       break;
     case 'Q':
-      settings::program.quit = true;
-      graph::ShowMakerPanel();
+      settings.quit = true;
+      graph::ShowMakerPanel(program.palettes);
       break;
     default:  // Go!: the run goes on with the drive list
       break;
@@ -246,31 +254,33 @@ void CarryOut(char item, const std::string& valid_drives, std::string& drive_lis
 
 }  // namespace
 
-std::string ModeTag() {
-  return std::string(settings::program.read_mode == settings::ReadMode::Sequential ? "(S" : "(R") + "-" +
-         settings::program.passes_text + ")";
+std::string ModeTag(const settings::TestSettings& settings) {
+  return std::string(settings.read_mode == settings::ReadMode::Sequential ? "(S" : "(R") + "-" +
+         settings.passes_text + ")";
 }
 
-void TestSetup() {
-  std::string& drive_list = settings::program.drive_list;
-  DrawSetupScreen();
-  WriteModeTag();
+void TestSetup(Program& program) {
+  settings::TestSettings& settings = program.settings;
+  const CommandLine& command_line = program.configuration.command_line;
+  std::string& drive_list = settings.drive_list;
+  DrawSetupScreen(program.palettes);
+  WriteModeTag(settings);
   SetupWindow();
   drive_list.clear();
   const std::string valid_drives = console::DriveLetters();
 
-  std::string notice = std::exchange(settings::program.menu_notice, {});
+  std::string notice = std::exchange(settings.menu_notice, {});
   bool ends_setup = false;
-  if (settings::program.first_menu_entry && !TrimBlanks(Configuration().command_line.Tail()).empty()) {
+  if (settings.first_menu_entry && !TrimBlanks(command_line.Tail()).empty()) {
     bool drive_not_found = false;
-    ends_setup = ApplyCommandLine(Configuration().command_line, valid_drives, drive_not_found);
+    ends_setup = ApplyCommandLine(settings, command_line, valid_drives, drive_not_found);
     if (drive_not_found) notice = std::string(kDriveNotFound);
   }
   // A drive that cannot be opened stops nothing: the menu comes back with
   // the reason, or an unattended run ends with it.
   if (ends_setup) {
     const std::vector<std::string> unopened = UnopenedDriveLines(drive_list);
-    if (!unopened.empty() && settings::program.unattended) StopOnUnopenedDrives(unopened);
+    if (!unopened.empty() && settings.unattended) StopOnUnopenedDrives(unopened);
     if (!unopened.empty()) {
       notice = UnopenedDrivesNotice(unopened);
       ends_setup = false;
@@ -279,25 +289,25 @@ void TestSetup() {
 
   if (!ends_setup) {
     drive_list = "C";
-    settings::program.drives[0].letter = 'C';
-    settings::program.drives[0].drive_number = 2;
+    settings.drives[0].letter = 'C';
+    settings.drives[0].drive_number = 2;
     char item = 0;
     do {
       SetupWindow();
       console::HideCursor();
-      WriteModeTag();
-      item = MenuSelect(settings::program.read_mode, notice);
+      WriteModeTag(settings);
+      item = MenuSelect(settings, notice);
       notice.clear();
       console::ShowCursor();
       con::WriteLn();
-      graph::FadePalette(graph::state.startup_palette, 25);
-      CarryOut(item, valid_drives, drive_list, settings::program.log_file_name);
+      graph::FadePalette(program.palettes.startup, 25);
+      CarryOut(program, item, valid_drives, drive_list);
       if (item == 'D' || item == 'G') notice = UnopenedDrivesNotice(UnopenedDriveLines(drive_list));
       if (item == 'G' && !notice.empty()) item = 0;
-    } while (item != 'G' && !settings::program.quit && !settings::program.unattended);
+    } while (item != 'G' && !settings.quit && !settings.unattended);
   }
   console::HideCursor();
-  settings::program.first_menu_entry = false;
+  settings.first_menu_entry = false;
 }
 
 }  // namespace app

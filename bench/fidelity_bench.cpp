@@ -101,9 +101,9 @@ void BM_RepeatModeTimes(benchmark::State& state) {
   bool calibrated = true;
 
   for (auto _ : state) {
-    settings::program = settings::TestSettings{};
-    settings::program.drive_list.assign(1, 'C');
-    settings::TestDrive& drive = settings::program.drives[0];
+    settings::TestSettings settings;
+    settings.drive_list.assign(1, 'C');
+    settings::TestDrive& drive = settings.drives[0];
     drive.letter = 'C';
     drive.drive_number = 2;
     drive.passes = passes;

@@ -39,11 +39,10 @@ constexpr char kNoPrinter[] =
 // so that no scan code is mistaken for a letter or digit.
 uint8_t ReadPlainKey() { return con::ReadKeyPress().ascii; }
 
-void CloseGraph() {
-  FadePalette(state.black_palette, 10);
+void CloseGraph(const Palettes& palettes) {
+  FadePalette(palettes.black, 10);
   pc::ClearFrame();
   LeaveGraphics();
-  state.active = false;
 }
 
 exporter::ExportFailure PrintGraph() {
@@ -130,8 +129,11 @@ void AskEpsName(const std::string& saved_name) {
   AskNewName(saved_name, "Enter a name for the EPS postscript printer file just saved: ", ".eps");
 }
 
-exporter::ExportFailure OfferGraphActions(bool immediate, char drive_letter, const std::string& comment) {
+exporter::ExportFailure OfferGraphActions(const Palettes& palettes, bool immediate, char drive_letter,
+                                          const std::string& comment) {
   const std::string kept_comment = comment.substr(0, kCommentKept);
+  // Which files were saved: each gets its name prompt once the graph closes.
+  bool pcx_saved = false, eps_saved = false;
   if (!immediate) {
     uint8_t key = 0;
     bool footer_kept = false;  // a message stays until the next key
@@ -148,7 +150,7 @@ exporter::ExportFailure OfferGraphActions(bool immediate, char drive_letter, con
           ShowFooter(kMakerInformationLine);
           failure = exporter::SavePcx(kSavedPcxName, drive_letter, kept_comment);
           if (exporter::Failed(failure)) return failure;
-          state.pcx_saved = true;
+          pcx_saved = true;
           ShowSaved(kSavedPcxName);
           footer_kept = true;
           break;
@@ -165,7 +167,7 @@ exporter::ExportFailure OfferGraphActions(bool immediate, char drive_letter, con
           ShowFooter(kMakerInformationLine);
           exporter::SaveEps(kSavedEpsName, failure);
           if (exporter::Failed(failure)) return failure;
-          state.eps_saved = true;
+          eps_saved = true;
           ShowSaved(kSavedEpsName);
           footer_kept = true;
           break;
@@ -174,15 +176,9 @@ exporter::ExportFailure OfferGraphActions(bool immediate, char drive_letter, con
       }
     } while (key != keys::kEnterKey && key != keys::kEscKey);
   }
-  CloseGraph();
-  if (state.pcx_saved) {
-    AskPcxName(kSavedPcxName);
-    state.pcx_saved = false;
-  }
-  if (state.eps_saved) {
-    AskEpsName(kSavedEpsName);
-    state.eps_saved = false;
-  }
+  CloseGraph(palettes);
+  if (pcx_saved) AskPcxName(kSavedPcxName);
+  if (eps_saved) AskEpsName(kSavedEpsName);
   return {};
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "export/export_failure.h"
+#include "graph/palette.h"
 
 namespace graph {
 
@@ -19,7 +20,8 @@ extern const char kMakerInformationLine[];
 // PCX trailer. On return graphics is off, unless a save or the printout
 // failed: then the failure is answered at once, the graph still on the
 // screen, for the program to stop on.
-exporter::ExportFailure OfferGraphActions(bool immediate, char drive_letter, const std::string& comment);
+exporter::ExportFailure OfferGraphActions(const Palettes& palettes, bool immediate, char drive_letter,
+                                          const std::string& comment);
 
 // The value of the next digit key typed.
 int ReadDigitKey();

@@ -19,8 +19,6 @@
 
 namespace graph {
 
-GraphState state;
-
 namespace {
 
 namespace gfx = pc::gfx;
@@ -35,7 +33,7 @@ constexpr const char* kDayNames[] = {"Sunday",   "Monday", "Tuesday", "Wednesday
 constexpr size_t kMaxTextLength = 80;
 constexpr size_t kMaxCommentLength = 50;
 
-void ResetLegendColumns() { state.legend_text_x.fill(kLegendTextX); }
+void ResetLegendColumns(GraphState& state) { state.legend_text_x.fill(kLegendTextX); }
 
 int LegendY(int row) { return kLegendFirstY - kLegendRowSpacing * (row - 1); }
 
@@ -54,7 +52,7 @@ int RateY(double rate_kb_s, int32_t scale_max) {
   return kPlotHeight - static_cast<int>(std::clamp<int64_t>(up, -100000, 100000));
 }
 
-void WholeScreen() { gfx::SetWindow(0, 0, state.max_x, state.max_y); }
+void WholeScreen(const GraphState& state) { gfx::SetWindow(0, 0, state.max_x, state.max_y); }
 
 std::string Limit(std::string text, size_t length) {
   if (text.size() > length) text.resize(length);
@@ -65,7 +63,7 @@ std::string TwoDigits(int value) {
   return std::string(1, static_cast<char>('0' + value / 10 % 10)) + static_cast<char>('0' + value % 10);
 }
 
-void MakeDateTexts(const host::clock::DateTime& now) {
+void MakeDateTexts(GraphState& state, const host::clock::DateTime& now) {
   const int day = std::clamp(now.day_of_week, 0, 6);
   state.test_date_text = Limit("Test Date: " + std::string(kDayNames[day]) + "  " + std::to_string(now.month) +
                            "/" + std::to_string(now.day) + "/" + std::to_string(now.year - 1900),
@@ -74,11 +72,11 @@ void MakeDateTexts(const host::clock::DateTime& now) {
                        kMaxTextLength);
 }
 
-void DrawTitleAndBorder() {
+void DrawTitleAndBorder(const GraphState& state) {
   gfx::SetColour(14);
   gfx::SetTextDirection(gfx::TextDirection::Horizontal);
   gfx::SetJustify(gfx::HorizontalJustify::Centre, gfx::VerticalJustify::Top);
-  WholeScreen();
+  WholeScreen(state);
   gfx::WriteTextAt(state.max_x / 2, kTitleY, kTitle);
   gfx::SetWindow(0, kBorderTop, state.max_x, state.max_y - kBorderMargin);
   gfx::SetColour(state.max_colour);
@@ -87,7 +85,7 @@ void DrawTitleAndBorder() {
   gfx::Rectangle(0, 0, w.right - w.left, w.bottom - w.top);
 }
 
-void DrawPlotArea(bool narrow_caption) {
+void DrawPlotArea(const GraphState& state, bool narrow_caption) {
   gfx::SetWindow(kPlotLeft, kPlotTop, kPlotRight, kPlotBottom);
   gfx::Rectangle(0, 0, kPlotRight - kPlotLeft, kPlotHeight);
 
@@ -95,7 +93,7 @@ void DrawPlotArea(bool narrow_caption) {
   gfx::SetLineSettings(gfx::LineSettings{gfx::LineStyle::Dashed, 0xFFFF, 1});
   for (int i = 1; i <= kGridLines; ++i) gfx::Line(kGridSpacing * i, 0, kGridSpacing * i, kGridLength);
 
-  WholeScreen();
+  WholeScreen(state);
   gfx::MoveTo(kSpbLabelX, kSpbLabelY);
   for (int i = 0; i < kSpbLabelCount; ++i) {
     gfx::WriteText(std::to_string(10 * i));
@@ -112,8 +110,8 @@ void DrawPlotArea(bool narrow_caption) {
   gfx::WriteTextAt(kDateX, kDateY, state.test_date_text + state.test_time_text);
 }
 
-void DrawRateAxis(const RateAxis& axis) {
-  WholeScreen();
+void DrawRateAxis(const GraphState& state, const RateAxis& axis) {
+  WholeScreen(state);
   gfx::SetColour(state.max_colour);
   const int n = axis.steps, h = axis.step_height_px;
   gfx::SetJustify(gfx::HorizontalJustify::Right, gfx::VerticalJustify::Centre);
@@ -131,14 +129,14 @@ void DrawRateAxis(const RateAxis& axis) {
 }
 
 // Everything of the graph but its curves and legend, on the axis.
-void DrawFrame(const RateAxis& axis) {
+void DrawFrame(const GraphState& state, const RateAxis& axis) {
   // Labels of nine characters or more ("1,000,000") would reach into the
   // caption's usual column; the caption then moves to the screen's edge.
   const int widest_label = gfx::TextWidth(console::NumberText(axis.scale_max));
   const bool narrow_caption = kRateLabelX - widest_label <= kRateCaptionRight;
-  DrawTitleAndBorder();
-  DrawPlotArea(narrow_caption);
-  DrawRateAxis(axis);
+  DrawTitleAndBorder(state);
+  DrawPlotArea(state, narrow_caption);
+  DrawRateAxis(state, axis);
 }
 
 void DrawCurveBegin(int colour) {
@@ -163,12 +161,12 @@ void DrawCurveEndLabel(char drive_letter) {
   gfx::WriteText(std::string(1, drive_letter) + ":");
 }
 
-void DrawCurvesOver(int left, int top, int right, int bottom, size_t steps_before, int32_t scale_max);
-void DrawAgain(const DrawnStep& step, int32_t scale_max, size_t index);
+void DrawCurvesOver(GraphState& state, int left, int top, int right, int bottom, size_t steps_before, int32_t scale_max);
+void DrawAgain(GraphState& state, const DrawnStep& step, int32_t scale_max, size_t index);
 
 // steps_before: how many of the drawn steps came before this one, whose
 // curves lie over its box.
-void DrawAverage(int row, double average_kb_s, int32_t scale_max, size_t steps_before) {
+void DrawAverage(GraphState& state, int row, double average_kb_s, int32_t scale_max, size_t steps_before) {
   gfx::SetWindow(kPlotLeft, kPlotTop, kPlotRight, kPlotBottom);
   gfx::MoveTo(0, RateY(average_kb_s, scale_max));
   const gfx::LineSettings kept = gfx::CurrentLineSettings();
@@ -176,14 +174,14 @@ void DrawAverage(int row, double average_kb_s, int32_t scale_max, size_t steps_b
   gfx::LineRel(kMarkLength, 0);
   gfx::SetLineSettings(kept);
 
-  WholeScreen();
+  WholeScreen(state);
   const std::string text = console::NumberText(RoundHalfAway(average_kb_s));
   const int y = LegendY(row);
   gfx::SetJustify(gfx::HorizontalJustify::Left, gfx::VerticalJustify::Centre);
   const int width = gfx::TextWidth(text);
   gfx::EmptyBar(kLegendValueX - 1, y - 7, kLegendValueX + 5 + width, y + 5);
   gfx::WriteTextAt(kLegendValueX, y, text);
-  DrawCurvesOver(kLegendValueX - 1, y - 7, kLegendValueX + 5 + width, y + 5, steps_before, scale_max);
+  DrawCurvesOver(state, kLegendValueX - 1, y - 7, kLegendValueX + 5 + width, y + 5, steps_before, scale_max);
 
   // The letter and comment keep their column unless a value of this graph
   // would reach into it.
@@ -193,7 +191,7 @@ void DrawAverage(int row, double average_kb_s, int32_t scale_max, size_t steps_b
     state.legend_text_x[static_cast<size_t>(row)] = fits ? kLegendTextX : kLegendValueX + widest + kLegendGap;
 }
 
-void DrawLegend(int row, char drive_letter, const std::string& comment, size_t steps_before, int32_t scale_max) {
+void DrawLegend(GraphState& state, int row, char drive_letter, const std::string& comment, size_t steps_before, int32_t scale_max) {
   std::string shown = Limit(comment, kMaxCommentLength);
   std::replace(shown.begin(), shown.end(), '_', ' ');
   std::string text = std::string(1, drive_letter) + ": " + shown;
@@ -203,12 +201,12 @@ void DrawLegend(int row, char drive_letter, const std::string& comment, size_t s
     const int room = (kPlotRight - 2 - x) / 8;
     if (room >= 0 && static_cast<int>(text.size()) > room) text.resize(static_cast<size_t>(room));
   }
-  WholeScreen();
+  WholeScreen(state);
   const int y = LegendY(row);
   gfx::SetJustify(gfx::HorizontalJustify::Left, gfx::VerticalJustify::Centre);
   gfx::EmptyBar(x - 1, y - 7, x + 1 + gfx::TextWidth(text), y + 5);
   gfx::WriteTextAt(x, y, text);
-  DrawCurvesOver(x - 1, y - 7, x + 1 + gfx::TextWidth(text), y + 5, steps_before, scale_max);
+  DrawCurvesOver(state, x - 1, y - 7, x + 1 + gfx::TextWidth(text), y + 5, steps_before, scale_max);
 }
 
 // The legend lies under the curves: a legend box just cleared and written
@@ -217,7 +215,7 @@ void DrawLegend(int row, char drive_letter, const std::string& comment, size_t s
 // (the curves are drawn whole, then the frame around the box is put back),
 // and the drawing settings end as the legend left them (justified left /
 // centre). Lines and pixels leave the frame's texts as they are.
-void DrawCurvesOver(int left, int top, int right, int bottom, size_t steps_before, int32_t scale_max) {
+void DrawCurvesOver(GraphState& state, int left, int top, int right, int bottom, size_t steps_before, int32_t scale_max) {
   const gfx::Window window = gfx::CurrentWindow();
   const int colour = gfx::Colour(), pen_x = gfx::PenX(), pen_y = gfx::PenY();
   const gfx::LineSettings line = gfx::CurrentLineSettings();
@@ -225,7 +223,7 @@ void DrawCurvesOver(int left, int top, int right, int bottom, size_t steps_befor
   for (size_t i = 0; i < steps_before && i < state.drawn.size(); ++i) {
     const DrawnStep& step = state.drawn[i];
     if (step.kind == Drawn::CurveBegin || step.kind == Drawn::PassPoint || step.kind == Drawn::CurvePoint)
-      DrawAgain(step, scale_max, i);
+      DrawAgain(state, step, scale_max, i);
   }
 
   uint8_t* frame = pc::FrameToDraw();
@@ -244,24 +242,24 @@ void DrawCurvesOver(int left, int top, int right, int bottom, size_t steps_befor
 }
 
 // The drawn step at index, again, on the axis of scale_max.
-void DrawAgain(const DrawnStep& step, int32_t scale_max, size_t index) {
+void DrawAgain(GraphState& state, const DrawnStep& step, int32_t scale_max, size_t index) {
   switch (step.kind) {
     case Drawn::CurveBegin: DrawCurveBegin(step.colour); return;
     case Drawn::PassPoint: DrawPassPoint(step.spb_or_row, step.rate_kb_s, scale_max, step.colour); return;
     case Drawn::CurvePoint: DrawCurvePoint(step.spb_or_row, step.rate_kb_s, scale_max); return;
     case Drawn::CurveEndLabel: DrawCurveEndLabel(step.drive_letter); return;
-    case Drawn::AverageMark: DrawAverage(step.spb_or_row, step.rate_kb_s, scale_max, index); return;
-    case Drawn::LegendText: DrawLegend(step.spb_or_row, step.drive_letter, step.comment, index, scale_max); return;
+    case Drawn::AverageMark: DrawAverage(state, step.spb_or_row, step.rate_kb_s, scale_max, index); return;
+    case Drawn::LegendText: DrawLegend(state, step.spb_or_row, step.drive_letter, step.comment, index, scale_max); return;
   }
 }
 
 // The screen drawn anew on axis, as if the graph had opened on it (the date
 // line keeps its texts) and been handed the calls kept in drawn.
-void DrawAllAgain(const RateAxis axis) {
+void DrawAllAgain(GraphState& state, const RateAxis axis) {
   gfx::ClearScreen();
-  ResetLegendColumns();
-  DrawFrame(axis);
-  for (size_t i = 0; i < state.drawn.size(); ++i) DrawAgain(state.drawn[i], axis.scale_max, i);
+  ResetLegendColumns(state);
+  DrawFrame(state, axis);
+  for (size_t i = 0; i < state.drawn.size(); ++i) DrawAgain(state, state.drawn[i], axis.scale_max, i);
   state.axis = axis;
 }
 
@@ -270,87 +268,84 @@ void DrawAllAgain(const RateAxis axis) {
 // it (the date line keeps its texts) and been handed the same calls so far.
 // The drawing state ends as those calls left it, the pen on the new scale.
 // Rates beyond what the axis can scale stay clipped.
-void RaiseAxisFor(double rate_kb_s) {
+void RaiseAxisFor(GraphState& state, double rate_kb_s) {
   if (!(rate_kb_s > state.axis.scale_max)) return;
   const RateAxis axis = ChooseRateAxis(rate_kb_s);
   if (axis.scale_max <= state.axis.scale_max) return;
-  DrawAllAgain(axis);
+  DrawAllAgain(state, axis);
 }
 
 }  // namespace
 
-void EnterGraphics() {
+bool EnterGraphics(const Palettes& palettes) {
   int result = gfx::RegisterDriver();
   if (result != gfx::kOk) {
     pc::con::WriteLn("EGA/VGA : " + gfx::ResultMessage(result));
-    state.active = false;
-    return;
+    return false;
   }
-  state.active = true;
   result = gfx::Start();
   if (result != gfx::kOk) {
     pc::con::WriteLn("Graphics init error: " + gfx::ResultMessage(result));
-    state.active = false;
-    return;
+    return false;
   }
-  FadePalette(state.black_palette, 5);
+  FadePalette(palettes.black, 5);
   gfx::ClearScreen();
+  return true;
 }
 
-bool OpenGraph(double peak_kb_s, const host::clock::DateTime& opened) {
-  EnterGraphics();
-  if (!state.active) return false;
+bool OpenGraph(GraphState& state, const Palettes& palettes, double peak_kb_s, const host::clock::DateTime& opened) {
+  if (!EnterGraphics(palettes)) return false;
   state.max_colour = gfx::MaxColour();
   state.max_x = gfx::MaxX();
   state.max_y = gfx::MaxY();
-  ResetLegendColumns();
+  ResetLegendColumns(state);
   state.drawn.clear();
   state.replaced_curve_at = kNoCurve;
 
   const RateAxis axis = ChooseRateAxis(peak_kb_s);
-  MakeDateTexts(opened);
-  DrawFrame(axis);
+  MakeDateTexts(state, opened);
+  DrawFrame(state, axis);
   state.axis = axis;
 
-  FadePalette(state.startup_palette, 10);
+  FadePalette(palettes.startup, 10);
   pc::con::CosmeticDelay(250);
   return true;
 }
 
-void BeginCurve(int colour) {
+void BeginCurve(GraphState& state, int colour) {
   state.replaced_curve_at = kNoCurve;
   state.drawn.push_back({Drawn::CurveBegin, 0, 0, colour, 0, {}});
   DrawCurveBegin(colour);
 }
 
-void PlotPassPoint(int spb, double rate_kb_s, int colour) {
-  RaiseAxisFor(rate_kb_s);
+void PlotPassPoint(GraphState& state, int spb, double rate_kb_s, int colour) {
+  RaiseAxisFor(state, rate_kb_s);
   state.drawn.push_back({Drawn::PassPoint, spb, rate_kb_s, colour, 0, {}});
   DrawPassPoint(spb, rate_kb_s, state.axis.scale_max, colour);
 }
 
-void PlotCurvePoint(int spb, double rate_kb_s) {
-  RaiseAxisFor(rate_kb_s);
+void PlotCurvePoint(GraphState& state, int spb, double rate_kb_s) {
+  RaiseAxisFor(state, rate_kb_s);
   state.drawn.push_back({Drawn::CurvePoint, spb, rate_kb_s, 0, 0, {}});
   DrawCurvePoint(spb, rate_kb_s, state.axis.scale_max);
 }
 
-void LabelCurveEnd(char drive_letter) {
+void LabelCurveEnd(GraphState& state, char drive_letter) {
   state.drawn.push_back({Drawn::CurveEndLabel, 0, 0, 0, drive_letter, {}});
   DrawCurveEndLabel(drive_letter);
 }
 
-void DrawAverageMark(int row, double average_kb_s) {
+void DrawAverageMark(GraphState& state, int row, double average_kb_s) {
   state.drawn.push_back({Drawn::AverageMark, row, average_kb_s, 0, 0, {}});
-  DrawAverage(row, average_kb_s, state.axis.scale_max, state.drawn.size() - 1);
+  DrawAverage(state, row, average_kb_s, state.axis.scale_max, state.drawn.size() - 1);
 }
 
-void DrawLegendText(int row, char drive_letter, const std::string& comment) {
+void DrawLegendText(GraphState& state, int row, char drive_letter, const std::string& comment) {
   state.drawn.push_back({Drawn::LegendText, row, 0, 0, drive_letter, comment});
-  DrawLegend(row, drive_letter, comment, state.drawn.size() - 1, state.axis.scale_max);
+  DrawLegend(state, row, drive_letter, comment, state.drawn.size() - 1, state.axis.scale_max);
 }
 
-void ReplaceCurve(int colour, const std::vector<double>& rates_kb_s) {
+void ReplaceCurve(GraphState& state, int colour, const std::vector<double>& rates_kb_s) {
   if (state.replaced_curve_at < state.drawn.size()) {
     // The curve drawn last: its beginning and its points.
     const auto first = state.drawn.begin() + static_cast<std::ptrdiff_t>(state.replaced_curve_at);
@@ -366,24 +361,22 @@ void ReplaceCurve(int colour, const std::vector<double>& rates_kb_s) {
     highest_kb_s = std::max(highest_kb_s, rates_kb_s[k]);
   }
   const RateAxis raised = ChooseRateAxis(highest_kb_s);
-  DrawAllAgain(highest_kb_s > state.axis.scale_max && raised.scale_max > state.axis.scale_max ? raised : state.axis);
+  DrawAllAgain(state, highest_kb_s > state.axis.scale_max && raised.scale_max > state.axis.scale_max ? raised : state.axis);
 }
 
 void ShowFooter(const std::string& text) {
-  WholeScreen();
-  gfx::SetColour(state.max_colour);
+  const int max_x = gfx::MaxX(), max_y = gfx::MaxY();
+  gfx::SetWindow(0, 0, max_x, max_y);
+  gfx::SetColour(gfx::MaxColour());
   gfx::SetTextDirection(gfx::TextDirection::Horizontal);
   gfx::SetJustify(gfx::HorizontalJustify::Centre, gfx::VerticalJustify::Top);
   gfx::SetLineSettings(gfx::LineSettings{});
-  gfx::EmptyBar(0, kFooterTop, state.max_x, state.max_y);
-  gfx::Rectangle(0, kFooterTop, state.max_x, state.max_y);
-  gfx::WriteTextAt(state.max_x / 2, kFooterTextY, text);
-  gfx::SetWindow(1, kBorderTop, state.max_x - 1, kFooterTop);
+  gfx::EmptyBar(0, kFooterTop, max_x, max_y);
+  gfx::Rectangle(0, kFooterTop, max_x, max_y);
+  gfx::WriteTextAt(max_x / 2, kFooterTextY, text);
+  gfx::SetWindow(1, kBorderTop, max_x - 1, kFooterTop);
 }
 
-void LeaveGraphics() {
-  gfx::Leave();
-  state.active = false;
-}
+void LeaveGraphics() { gfx::Leave(); }
 
 }  // namespace graph

@@ -1,14 +1,15 @@
 #pragma once
-// Everything the graph keeps between calls, in one record: whether graphics
-// is on, the open graph's date line, its axis, what it has drawn (so that a
-// raised axis can have it drawn again), the legend's columns, the screen's
-// extent, the palettes, and which files the graph's keys have saved.
+// Everything the open graph keeps between calls, in one record: its date
+// line, its axis, what it has drawn (so that a raised axis can have it
+// drawn again), the legend's columns and the screen's extent. The program
+// makes one and hands it to the graph's functions; only graph/ reads or
+// writes its members. Whether graphics is on is the virtual PC's to say
+// (pc::gfx::Active).
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "graph/palette.h"
 #include "graph/rate_axis.h"
 
 namespace graph {
@@ -28,7 +29,6 @@ constexpr int kLegendRowsKept = 64;
 constexpr size_t kNoCurve = static_cast<size_t>(-1);
 
 struct GraphState {
-  bool active = false;           // graphics is on
   std::string test_date_text;    // "Test Date: Friday  1/5/124"
   std::string test_time_text;    // "  09:07:03"
   RateAxis axis{};               // the rate axis drawn: scale_max at its top
@@ -41,12 +41,6 @@ struct GraphState {
   // Where in drawn the curve a ReplaceCurve drew begins; none after any
   // other BeginCurve.
   size_t replaced_curve_at = kNoCurve;
-  Palette startup_palette{};     // the colours shown at start-up
-  Palette black_palette{};       // all black
-  bool pcx_saved = false;        // a PCX image was saved and its name prompt has not run
-  bool eps_saved = false;        // the same for the EPS file
 };
-
-extern GraphState state;
 
 }  // namespace graph

@@ -57,6 +57,12 @@ Palette FadeStep(const Palette& from, const Palette& target, int k, int steps) {
   return value;
 }
 
+Palettes ShownPalettes() {
+  Palettes palettes;
+  ReadPalette(palettes.startup);
+  return palettes;
+}
+
 void FadePalette(const Palette& target, int steps) {
   steps = std::clamp(steps, 1, 127);
   // The screen as it is shown is caught before it goes dark.

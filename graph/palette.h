@@ -11,6 +11,15 @@ struct PaletteEntry {
 };
 using Palette = std::array<PaletteEntry, 16>;
 
+// The program's two palettes: the colours shown at start-up, which every
+// screen fades back to, and all black, which it fades out to.
+struct Palettes {
+  Palette startup{};
+  Palette black{};
+};
+// The palettes as the display shows them now: its colours and black.
+Palettes ShownPalettes();
+
 // Reads the 16 colours now displayed.
 void ReadPalette(Palette& palette);
 // Fades the displayed colours to target in steps steps (1 to 127), one per

@@ -28,13 +28,13 @@ void LoadPcxPalette(const exporter::PcxPalette& palette) {
 
 }  // namespace
 
-exporter::ExportFailure ShowPcx(const std::string& name) {
+exporter::ExportFailure ShowPcx(const Palettes& palettes, const std::string& name) {
   exporter::PcxToShow picture;
   if (exporter::ExportFailure failure = exporter::OpenPcxToShow(name, picture); exporter::Failed(failure)) {
     return failure;
   }
   // The program runs only where graphics can start (it checks at start-up).
-  EnterGraphics();
+  EnterGraphics(palettes);
   if (picture.header.version == exporter::kPcxVersionWithPalette) {
     LoadPcxPalette(exporter::PcxDisplayPalette(picture.header));
   }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "export/export_failure.h"
+#include "graph/palette.h"
 
 namespace graph {
 
@@ -10,6 +11,6 @@ namespace graph {
 // VGA only." for an image of another kind. A file that cannot be shown is
 // answered with its message, and nothing more is drawn once it fails.
 // Waiting for the user is the caller's.
-exporter::ExportFailure ShowPcx(const std::string& name);
+exporter::ExportFailure ShowPcx(const Palettes& palettes, const std::string& name);
 
 }  // namespace graph

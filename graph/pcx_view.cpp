@@ -1,7 +1,6 @@
 #include "graph/pcx_view.h"
 
 #include "console/text_utils.h"
-#include "graph/graph_state.h"
 #include "graph/palette.h"
 #include "graph/pcx_screen.h"
 #include "pc/key_codes.h"
@@ -24,14 +23,14 @@ void WaitForEnterOrEsc() {
 }
 }  // namespace
 
-exporter::ExportFailure ViewPcxFile(const std::string& name) {
-  FadePalette(state.black_palette, 30);
+exporter::ExportFailure ViewPcxFile(const Palettes& palettes, const std::string& name) {
+  FadePalette(palettes.black, 30);
   con::Window(1, 14, pc::kTextColumns, pc::kTextRows);
   con::ClrScr();
-  if (exporter::ExportFailure failure = ShowPcx(name); exporter::Failed(failure)) return failure;
+  if (exporter::ExportFailure failure = ShowPcx(palettes, name); exporter::Failed(failure)) return failure;
   console::FlushKeyboard();
   WaitForEnterOrEsc();
-  FadePalette(state.startup_palette, 25);
+  FadePalette(palettes.startup, 25);
   con::WriteLn();
   RestoreTextScreen();
   console::DrawTitlePanel();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "export/export_failure.h"
+#include "graph/palette.h"
 
 namespace graph {
 
@@ -11,6 +12,6 @@ namespace graph {
 // fades back to the start-up colours and redraws the text screen with its
 // title panel. A file that cannot be shown is answered at once, with the
 // screen as the failure left it.
-exporter::ExportFailure ViewPcxFile(const std::string& name);
+exporter::ExportFailure ViewPcxFile(const Palettes& palettes, const std::string& name);
 
 }  // namespace graph

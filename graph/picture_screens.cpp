@@ -14,35 +14,32 @@ namespace {
 constexpr int kPanelWaitSteps = 40;
 constexpr int kPanelWaitStepMs = 250;
 
-void CloseScreen(int fade_steps) {
-  FadePalette(state.black_palette, fade_steps);
+void CloseScreen(const Palettes& palettes, int fade_steps) {
+  FadePalette(palettes.black, fade_steps);
   pc::gfx::ClearScreen();
   LeaveGraphics();
-  state.active = false;
 }
 }  // namespace
 
-void ShowMakerPanel() {
-  EnterGraphics();
-  if (!state.active) return;
+void ShowMakerPanel(const Palettes& palettes) {
+  if (!EnterGraphics(palettes)) return;
   pc::gfx::PutPicture(layout::kMakerPanelX, layout::kMakerPanelY, data::MakerPanel());
-  FadePalette(state.startup_palette, 10);
+  FadePalette(palettes.startup, 10);
   console::FlushKeyboard();
   // The key that ends the wait is left for the caller.
   for (int step = 0; step < kPanelWaitSteps && !pc::con::KeyPressed(); ++step)
     pc::con::CosmeticDelay(kPanelWaitStepMs);
-  CloseScreen(30);
+  CloseScreen(palettes, 30);
 }
 
-void ShowFormulaScreens() {
-  EnterGraphics();
-  if (!state.active) return;
+void ShowFormulaScreens(const Palettes& palettes) {
+  if (!EnterGraphics(palettes)) return;
   pc::gfx::PutPicture(0, 0, data::FormulaPicture1());
   pc::gfx::PutPicture(0, layout::kFormulaSecondY, data::FormulaPicture2());
-  FadePalette(state.startup_palette, 10);
+  FadePalette(palettes.startup, 10);
   console::FlushKeyboard();
   pc::con::ReadLine();
-  CloseScreen(10);
+  CloseScreen(palettes, 10);
 }
 
 }  // namespace graph

@@ -52,7 +52,7 @@ uint16_t FileMark(std::string_view file) {
 }
 }  // namespace
 
-void RegisterShutdownStep(ShutdownStep step) { Steps().push_back(step); }
+void RegisterShutdownStep(ShutdownStep step) { Steps().push_back(std::move(step)); }
 
 void SetLastWord(LastWord word) { ending.last_word = word; }
 

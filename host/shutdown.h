@@ -5,6 +5,7 @@
 // FinishProgram: the shutdown chain (the steps registered, newest first:
 // the timer's restore, the front-end's restore, ...), the lines that must
 // stay in sight, and the exit code main returns, or the signal's own end.
+#include <functional>
 #include <source_location>
 #include <string>
 
@@ -20,7 +21,8 @@ struct ProgramEnd {
   std::string line_after_chain;
 };
 
-using ShutdownStep = void (*)();
+// A step may carry what it ends (the program's records, the front-end).
+using ShutdownStep = std::function<void()>;
 void RegisterShutdownStep(ShutdownStep step);
 
 // Decides the end with the exit code: throws the ProgramEnd.

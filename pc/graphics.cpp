@@ -164,7 +164,6 @@ int Start() {
   if (result != kOk) return result;
   if (machine.mode != VideoMode::Graphics640x480) display::Snap();
   State().drawing = DrawingSettings{};
-  State().active = true;
   machine.mode = VideoMode::Graphics640x480;
   machine.frame.fill(0);
   machine.texts.clear();
@@ -176,12 +175,12 @@ int Start() {
 }
 
 void Leave() {
-  State().active = false;
   ResetVideoToTextMode();
   Changed();
 }
 
-bool Active() { return State().active; }
+// Graphics is on while the PC is in the graphics mode: one record says it.
+bool Active() { return machine.mode == VideoMode::Graphics640x480; }
 
 int MaxX() { return kGraphicsWidth - 1; }
 int MaxY() { return kGraphicsHeight - 1; }

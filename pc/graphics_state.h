@@ -46,7 +46,6 @@ struct DrawingSettings {
 };
 
 struct GraphicsState {
-  bool active = false;
   DrawingSettings drawing{};
   // What was drawn since graphics started, shape by shape, for outputs that
   // draw the screen as vectors.

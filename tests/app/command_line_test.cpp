@@ -1,4 +1,4 @@
-// Splitting the command tail, the lookups, and applying it to the settings::program.
+// Splitting the command tail, the lookups, and applying it to the settings.
 #include "app/command_line.h"
 
 #include <gtest/gtest.h>
@@ -145,15 +145,15 @@ TEST(TrimBlanks, RemovesBlanksTabsAndLineEndsAtBothEnds) {
 struct Applied {
   bool ends_setup = false;
   bool not_found = false;
+  settings::TestSettings settings;
 };
 
 Applied Apply(const std::string& tail, const std::string& keys = "") {
   testsupport::StartConsole(keys);
-  settings::program = settings::TestSettings{};
   const app::CommandLine line(tail);
   EXPECT_EQ(line.SplitResult().error, app::ParseError::None);
   Applied applied;
-  applied.ends_setup = app::ApplyCommandLine(line, "ACD", applied.not_found);
+  applied.ends_setup = app::ApplyCommandLine(applied.settings, line, "ACD", applied.not_found);
   return applied;
 }
 
@@ -185,49 +185,47 @@ TEST(ApplyCommandLine, DriveSwitchesFillTheDrivesAndEndTheSetup) {
     const Applied applied = Apply(c.tail);
     EXPECT_TRUE(applied.ends_setup);
     EXPECT_FALSE(applied.not_found);
-    EXPECT_EQ(settings::program.drive_list, c.drive_list);
+    EXPECT_EQ(applied.settings.drive_list, c.drive_list);
     for (size_t i = 0; i < c.passes.size(); ++i) {
-      EXPECT_EQ(settings::program.drives[i].letter, c.drive_list[i]);
-      EXPECT_EQ(settings::program.drives[i].drive_number, c.drive_list[i] - 'A');
-      EXPECT_EQ(settings::program.drives[i].passes, c.passes[i]);
-      EXPECT_EQ(settings::program.drives[i].comment, c.comments[i]);
+      EXPECT_EQ(applied.settings.drives[i].letter, c.drive_list[i]);
+      EXPECT_EQ(applied.settings.drives[i].drive_number, c.drive_list[i] - 'A');
+      EXPECT_EQ(applied.settings.drives[i].passes, c.passes[i]);
+      EXPECT_EQ(applied.settings.drives[i].comment, c.comments[i]);
     }
   }
 }
 
 TEST(ApplyCommandLine, ACommentIsCutToFiftyCharacters) {
-  Apply("/c1:" + std::string(60, 'k'));
-  EXPECT_EQ(settings::program.drives[0].comment, std::string(50, 'k'));
+  EXPECT_EQ(Apply("/c1:" + std::string(60, 'k')).settings.drives[0].comment, std::string(50, 'k'));
   std::string accents;
   for (int i = 0; i < 60; ++i) accents += "\u00e9";
-  Apply("/c1:" + accents);
-  EXPECT_EQ(settings::program.drives[0].comment, std::string(50, '\x82'));  // fifty characters, not bytes
+  EXPECT_EQ(Apply("/c1:" + accents).settings.drives[0].comment, std::string(50, '\x82'));  // fifty characters, not bytes
 }
 
 TEST(ApplyCommandLine, PlainWordsSetLogModeLivePointsAndUnattended) {
   Applied applied = Apply("y m * ignored");
   EXPECT_FALSE(applied.ends_setup);
-  EXPECT_TRUE(settings::program.log_on);
-  EXPECT_EQ(settings::program.log_file_name, "ratebox.log");
-  EXPECT_EQ(settings::program.read_mode, settings::ReadMode::Sequential);
-  EXPECT_TRUE(settings::program.live_pass_points);
-  EXPECT_FALSE(settings::program.unattended);
+  EXPECT_TRUE(applied.settings.log_on);
+  EXPECT_EQ(applied.settings.log_file_name, "ratebox.log");
+  EXPECT_EQ(applied.settings.read_mode, settings::ReadMode::Sequential);
+  EXPECT_TRUE(applied.settings.live_pass_points);
+  EXPECT_FALSE(applied.settings.unattended);
 
   applied = Apply("Yes No");
-  EXPECT_FALSE(settings::program.log_on);
+  EXPECT_FALSE(applied.settings.log_on);
 
   // "+" alone tests C: at once; the words after it are not looked at.
   applied = Apply("+ y");
   EXPECT_TRUE(applied.ends_setup);
-  EXPECT_TRUE(settings::program.unattended);
-  EXPECT_EQ(settings::program.drive_list, "C");
-  EXPECT_EQ(settings::program.drives[0].drive_number, 2);
-  EXPECT_FALSE(settings::program.log_on);
+  EXPECT_TRUE(applied.settings.unattended);
+  EXPECT_EQ(applied.settings.drive_list, "C");
+  EXPECT_EQ(applied.settings.drives[0].drive_number, 2);
+  EXPECT_FALSE(applied.settings.log_on);
 
   applied = Apply("+ /d4");
   EXPECT_TRUE(applied.ends_setup);
-  EXPECT_TRUE(settings::program.unattended);
-  EXPECT_EQ(settings::program.drive_list, "D");
+  EXPECT_TRUE(applied.settings.unattended);
+  EXPECT_EQ(applied.settings.drive_list, "D");
 }
 
 TEST(ApplyCommandLine, ASwitchThatIsNoValidDriveStopsAtItWithTheMessage) {
@@ -240,9 +238,9 @@ TEST(ApplyCommandLine, ASwitchThatIsNoValidDriveStopsAtItWithTheMessage) {
   // Earlier switches keep what they filled in; later ones are not looked at.
   applied = Apply("/a3:first /b /d4:never");
   EXPECT_TRUE(applied.not_found);
-  EXPECT_EQ(settings::program.drive_list, "A");
-  EXPECT_EQ(settings::program.drives[0].comment, "first");
-  EXPECT_EQ(settings::program.drives[1].comment, "");
+  EXPECT_EQ(applied.settings.drive_list, "A");
+  EXPECT_EQ(applied.settings.drives[0].comment, "first");
+  EXPECT_EQ(applied.settings.drives[1].comment, "");
 }
 
 TEST(ApplyCommandLine, HelpSwitchesShowTheHelpOnceThenTheMessage) {
@@ -251,7 +249,7 @@ TEST(ApplyCommandLine, HelpSwitchesShowTheHelpOnceThenTheMessage) {
   EXPECT_TRUE(applied.not_found);
   applied = Apply("/5 /_ /c", "<Enter><Enter><Enter>");  // only the first of them shows it
   EXPECT_TRUE(applied.not_found);
-  EXPECT_EQ(settings::program.drive_list, "");
+  EXPECT_EQ(applied.settings.drive_list, "");
 }
 
 // Any tail the platform can hand over splits without harm: a result, at

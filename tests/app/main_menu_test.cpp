@@ -15,9 +15,8 @@ using testsupport::ScreenRow;
 
 char Pick(const std::string& keys) {
   testsupport::StartConsole(keys);
-  settings::program = settings::TestSettings{};
   con::Window(1, 12, 80, 25);
-  return app::MenuSelect(settings::program.read_mode);
+  return app::MenuSelect(settings::TestSettings{});
 }
 
 TEST(MenuSelect, KeysPickAndMoveTheHighlight) {
@@ -54,9 +53,8 @@ TEST(MenuSelect, KeysPickAndMoveTheHighlight) {
 
 TEST(MenuSelect, DrawsTheBarTheHighlightAndTheDescription) {
   testsupport::StartConsole("<Right><Right>p");
-  settings::program = settings::TestSettings{};
   con::Window(1, 12, 80, 25);
-  app::MenuSelect(settings::program.read_mode);
+  app::MenuSelect(settings::TestSettings{});
   std::string bar_row = "  \x1b\x1a Go!  Drive  Passes  Comment  Mode  Log  Analyze  View  Help  Quit  ";
   bar_row.resize(80, ' ');
   EXPECT_EQ(ScreenRow(12), bar_row);
@@ -69,11 +67,11 @@ TEST(MenuSelect, DrawsTheBarTheHighlightAndTheDescription) {
 
 TEST(MenuSelect, HighlightColoursAndEveryCallStartsOnGo) {
   testsupport::StartConsole("<Left>q<Enter>");
-  settings::program = settings::TestSettings{};
   con::Window(1, 12, 80, 25);
-  EXPECT_EQ(app::MenuSelect(settings::ReadMode::Repeat), 'Q');
+  const settings::TestSettings settings;
+  EXPECT_EQ(app::MenuSelect(settings), 'Q');
   EXPECT_EQ(testsupport::CellAt(67, 12).attribute, 0x4F);  // Quit: white on red
-  EXPECT_EQ(app::MenuSelect(settings::ReadMode::Repeat), 'G');
+  EXPECT_EQ(app::MenuSelect(settings), 'G');
   EXPECT_EQ(testsupport::CellAt(6, 12).attribute, 0x2F);   // Go!: white on green
 }
 
@@ -89,14 +87,15 @@ TEST(MenuSelect, TheModeAndPassesDescriptionsFollowTheSettings) {
   };
   for (const auto& c : cases) {
     testsupport::StartConsole("<Right><Right>q");
-    settings::program = settings::TestSettings{};
-    settings::program.passes_text = c.passes;
+    settings::TestSettings settings;
+    settings.read_mode = c.mode;
+    settings.passes_text = c.passes;
     con::Window(1, 12, 80, 25);
-    app::MenuSelect(c.mode);
+    app::MenuSelect(settings);
     EXPECT_NE(ScreenRow(13).find(c.passes_text), std::string::npos);
     testsupport::StartConsole("<Right><Right><Right><Right>q");
     con::Window(1, 12, 80, 25);
-    app::MenuSelect(c.mode);
+    app::MenuSelect(settings);
     EXPECT_NE(ScreenRow(13).find(c.mode_text), std::string::npos) << ScreenRow(13);
   }
 }
@@ -109,7 +108,7 @@ TEST(MenuSelect, ANoticeStandsBelowTheMenuUntilAnItemIsPicked) {
   testsupport::SnapInto(dir.path());
   con::Window(1, 12, 80, 25);
   const std::string first = "Drive D: cannot be opened: permission denied: you need read access to";
-  app::MenuSelect(settings::ReadMode::Repeat, first + "\r\n/dev/sdz.");
+  app::MenuSelect(settings::TestSettings{}, first + "\r\n/dev/sdz.");
   const std::vector<std::string> snaps = testsupport::SnapFiles(dir.path());
   testsupport::SnapInto("");
   ASSERT_EQ(snaps.size(), 1u);  // the menu waiting for its pick

@@ -14,7 +14,6 @@
 
 #include "frontend/snap.h"
 #include "host/files.h"
-#include "app/run_configuration.h"
 #include "app/platform_options.h"
 #include "host/shutdown.h"
 #include "testlog/log_format.h"
@@ -39,13 +38,16 @@ class OutputWiringTest : public measuretest::MeasureTest {
  protected:
   void SetUp() override {
     MeasureTest::SetUp();
-    settings::program.log_file_name = dir_ / "ratebox.log";
+    program.settings.log_file_name = dir_ / "ratebox.log";
     host::clock::SetFixedNow(&kRunBegun);
   }
   void TearDown() override {
     host::clock::SetFixedNow(nullptr);
-    app::UseConfiguration({});
     MeasureTest::TearDown();
+  }
+  // The outputs as the run builds them, over the program's records.
+  app::RunOutputs Outputs() {
+    return app::RunOutputs(program.configuration, program.settings, program.outcome, program.log);
   }
   testsupport::TempDir dir_;
 };
@@ -54,14 +56,14 @@ TEST_F(OutputWiringTest, TheLogGetsWhatTheRecordOfEachMeasuredDriveCarries) {
   auto drives = measuretest::InstallTestDrives({{'C', 40000}, {'D', 20000}});
   drives[0]->cost_ms = [](uint64_t, uint32_t count) { return 0.5 + 0.01 * count; };
   drives[1]->cost_ms = [](uint64_t, uint32_t count) { return 1.0 + 0.02 * count; };
-  settings::program.log_on = true;
+  program.settings.log_on = true;
   AddDrive('C', 9, 12, "MD-123_with_cache");
   AddDrive('D', 9, 7, "second");
-  app::RunOutputs outputs;
+  app::RunOutputs outputs = Outputs();
   ASSERT_TRUE(MeasureCalibrated({{12, 40000, 100.0}, {7, 20000, 100.0}}, &outputs));
   ASSERT_EQ(results.size(), 2u);
 
-  const std::vector<std::string> lines = CrLfLines(ReadFile(settings::program.log_file_name));
+  const std::vector<std::string> lines = CrLfLines(ReadFile(program.settings.log_file_name));
   ASSERT_EQ(lines.size(), size_t(testlog::kHeaderLines + 2 * testlog::kRecordLines));
   struct Expected {
     const char* drive_line;
@@ -110,19 +112,18 @@ TEST_F(OutputWiringTest, OnlyACompletedDriveWithLoggingOnReachesTheLog) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    files::Erase(settings::program.log_file_name);
-    settings::program.log_on = c.log_on;
+    files::Erase(program.settings.log_file_name);
+    program.settings.log_on = c.log_on;
     measure::DriveResult result = KnownResult();
     result.completed = c.completed;
-    app::HandOverResult(result);
-    EXPECT_EQ(files::Exists(settings::program.log_file_name), c.logged);
+    Outputs().DriveFinished(result);
+    EXPECT_EQ(files::Exists(program.settings.log_file_name), c.logged);
   }
 }
 
 TEST_F(OutputWiringTest, TheResultsFileGetsOneLineForEachCompletedDrive) {
-  app::PlatformOptions options;
+  app::PlatformOptions& options = program.configuration.platform;
   options.json_file = dir_ / "results.json";
-  app::UseConfiguration({options, {}});
   // A record as a measured image leaves it: its path and every pass's time.
   measure::DriveResult first = KnownResult();
   first.path = "/images/c.img";
@@ -132,7 +133,8 @@ TEST_F(OutputWiringTest, TheResultsFileGetsOneLineForEachCompletedDrive) {
   given_up.completed = false;
   measure::DriveResult second = first;
   second.drive.letter = 'D';
-  for (const measure::DriveResult& result : {first, given_up, second}) app::HandOverResult(result);
+  app::RunOutputs outputs = Outputs();
+  for (const measure::DriveResult& result : {first, given_up, second}) outputs.DriveFinished(result);
 
   const std::string text = ReadFile(options.json_file);
   std::vector<std::string> drives;
@@ -144,7 +146,7 @@ TEST_F(OutputWiringTest, TheResultsFileGetsOneLineForEachCompletedDrive) {
   }
   EXPECT_EQ(drives, (std::vector<std::string>{"C", "D"}));
   EXPECT_EQ(testsupport::ResultsSchemaProblems(text), "");
-  EXPECT_FALSE(files::Exists(settings::program.log_file_name));   // the log is off
+  EXPECT_FALSE(files::Exists(program.settings.log_file_name));   // the log is off
 }
 
 // The stops: the screen's rows go to standard error as the program ends, so
@@ -158,39 +160,39 @@ void ShowScreenOnStderr() {
 using OutputWiringDeathTest = OutputWiringTest;
 
 TEST_F(OutputWiringDeathTest, LogInMissingDirectoryEndsWithFileError) {
-  settings::program.log_file_name = dir_ / "missing/ratebox.log";
+  program.settings.log_file_name = dir_ / "missing/ratebox.log";
   EXPECT_EXIT(
       testsupport::RunAsTheProgram([&] {
         host::RegisterShutdownStep(ShowScreenOnStderr);
-        app::LogResult(app::ProgramLogFiles(), KnownResult());
+        app::LogResult(program.log.files, {}, program.settings.log_file_name, KnownResult());
       }),
       ::testing::ExitedWithCode(1), " File error = 3\\. Program aborted\\.");
 }
 
 TEST_F(OutputWiringDeathTest, UnreadableLogEndsWithItsCode) {
-  testlog_test::WriteFile(settings::program.log_file_name, "kept\r\n");
+  testlog_test::WriteFile(program.settings.log_file_name, "kept\r\n");
   testsupport::FaultyFiles denied;
   denied.faults = {{testsupport::FileOp::Open, "", files::OpenMode::Read, 0, files::kAccessDenied}};
   EXPECT_EXIT(
       testsupport::RunAsTheProgram([&] {
         host::RegisterShutdownStep(ShowScreenOnStderr);
-        app::LogResult(denied, KnownResult());
+        app::LogResult(denied, {}, program.settings.log_file_name, KnownResult());
       }),
       ::testing::ExitedWithCode(1), " File error = 5\\. Program aborted\\.");
-  EXPECT_EQ(ReadFile(settings::program.log_file_name), "kept\r\n");
+  EXPECT_EQ(ReadFile(program.settings.log_file_name), "kept\r\n");
 }
 
 TEST_F(OutputWiringDeathTest, FullDiskIsARunTimeError) {
-  testlog_test::WriteFile(settings::program.log_file_name, "kept\r\n");
+  testlog_test::WriteFile(program.settings.log_file_name, "kept\r\n");
   testsupport::FaultyFiles full_disk;
   full_disk.faults = {{testsupport::FileOp::Write, "", {}, 0, files::kDiskFull}};
   EXPECT_EXIT(
       testsupport::RunAsTheProgram([&] {
         host::RegisterShutdownStep(ShowScreenOnStderr);
-        app::LogResult(full_disk, KnownResult());
+        app::LogResult(full_disk, {}, program.settings.log_file_name, KnownResult());
       }),
       ::testing::ExitedWithCode(files::kDiskFull), "Runtime error 101 at [0-9A-F]{4}:[0-9A-F]{4}\\.");
-  EXPECT_EQ(ReadFile(settings::program.log_file_name), "kept\r\n");
+  EXPECT_EQ(ReadFile(program.settings.log_file_name), "kept\r\n");
 }
 
 // Files stop growing at limit_bytes: the write that would cross it fails.
@@ -206,16 +208,14 @@ void LimitFileSize(rlim_t limit_bytes) {
 TEST_F(OutputWiringDeathTest, AResultsFileThatCannotBeWrittenEndsWithExitCode1) {
   constexpr rlim_t kLimitBytes = 4096;
   testlog_test::WriteFile(dir_ / "full.json", std::string(kLimitBytes, ' '));
-  app::PlatformOptions options;
-  options.json_file = "full.json";
-  app::UseConfiguration({options, {}});
+  program.configuration.platform.json_file = "full.json";
   const std::string message = "cannot write the results file full.json: File too large";
   EXPECT_EXIT(
       testsupport::RunAsTheProgram([&] {
         host::RegisterShutdownStep(ShowScreenOnStderr);
         if (::chdir(dir_.path().c_str()) != 0) std::abort();
         LimitFileSize(kLimitBytes);
-        app::HandOverResult(KnownResult());
+        Outputs().DriveFinished(KnownResult());
       }),
       ::testing::ExitedWithCode(1),
       // The screen's line runs on to its next row: " Program aborted." goes with it.

@@ -70,7 +70,7 @@ void ViewAndStop(const std::string& contents) {
   export_test::TempDir dir(true);
   RemoveAtTheEnd(dir.path);
   if (!contents.empty()) export_test::WriteFile("picture.pcx", contents);
-  StopOnExportFailure(graph::ViewPcxFile("picture.pcx"));
+  StopOnExportFailure(graph::ViewPcxFile(graph::Palettes{}, "picture.pcx"));
   std::fputs("returned", stderr);
   std::exit(3);
 }

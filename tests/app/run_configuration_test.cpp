@@ -1,37 +1,39 @@
-// The run's configuration, handed over once: what it holds is what the
-// program reads; the waits' clock and the printer are main's to set, so a
-// test that chose its clock keeps it.
+// The run's configuration, made once into the program's records: what it
+// holds is what the program reads; the waits' clock and the printer are
+// main's to set, so a test that chose its clock keeps it.
 #include "app/run_configuration.h"
 
 #include <gtest/gtest.h>
 
 #include "app/command_line.h"
+#include "app/program_records.h"
 #include "host/clock.h"
 #include "host/printer.h"
 
 namespace {
 
-TEST(RunConfiguration, TheHandOverSetsTheCommandLineButNeitherTheClockNorThePrinter) {
+TEST(RunConfiguration, TheProgramKeepsItsConfigurationButSetsNeitherTheClockNorThePrinter) {
   app::RunConfiguration configuration;
   configuration.platform.pause_clock = host::clock::PauseClock::Virtual;
   configuration.platform.printer = "|lpr";
   configuration.platform.json_file = "-";
   configuration.command_line = app::CommandLine("/c9:fast y");
-  app::UseConfiguration(configuration);
+  const app::Program program(configuration);
   EXPECT_EQ(host::clock::CurrentPauseClock(), host::clock::PauseClock::Real);
   EXPECT_NE(host::printer::Destination(), "|lpr");
-  EXPECT_EQ(app::Configuration().platform.printer, "|lpr");
-  EXPECT_EQ(app::Configuration().platform.json_file, "-");
-  EXPECT_EQ(app::Configuration().command_line.SwitchNumber('c', true), 9);
-  EXPECT_EQ(app::Configuration().command_line.SwitchText('C', false), "fast");
-  EXPECT_EQ(app::Configuration().command_line.PlainWord(1), "y");
+  const app::RunConfiguration& kept = program.configuration;
+  EXPECT_EQ(kept.platform.printer, "|lpr");
+  EXPECT_EQ(kept.platform.json_file, "-");
+  EXPECT_EQ(kept.command_line.SwitchNumber('c', true), 9);
+  EXPECT_EQ(kept.command_line.SwitchText('C', false), "fast");
+  EXPECT_EQ(kept.command_line.PlainWord(1), "y");
 
   host::clock::SetPauseClock(host::clock::PauseClock::Virtual);
-  app::UseConfiguration({});
+  const app::Program unconfigured;
   EXPECT_EQ(host::clock::CurrentPauseClock(), host::clock::PauseClock::Virtual);
   host::clock::SetPauseClock(host::clock::PauseClock::Real);
-  EXPECT_FALSE(app::Configuration().command_line.SwitchPresent('C', false));
-  EXPECT_EQ(app::Configuration().command_line.PlainWordCount(), 0u);
+  EXPECT_FALSE(unconfigured.configuration.command_line.SwitchPresent('C', false));
+  EXPECT_EQ(unconfigured.configuration.command_line.PlainWordCount(), 0u);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "app/command_line.h"
 #include "settings/run_settings.h"
 #include "graph/graph_screen.h"
+#include "pc/graphics.h"
 #include "host/clock.h"
 #include "host/disk.h"
 #include "host/dos.h"
@@ -28,23 +29,24 @@ namespace {
 
 using testsupport::ScreenText;
 
-void PrepareUnattendedRun() {
+void PrepareUnattendedRun(app::Program& program) {
   testsupport::StartHeadless();
   app::ShowStopLinesOnScreen();
   app::PlatformOptions options;
   options.command_tail = "+";
-  testsupport::UseCommandTail(options.command_tail, options);
+  testsupport::UseCommandTail(program.configuration, options.command_tail, options);
   host::clock::SetPauseClock(host::clock::PauseClock::Virtual);  // the pauses take no time
-  settings::program.first_menu_entry = true;
+  program.settings.first_menu_entry = true;
   testsupport::InstallTestDrives({{'C', 20000}});
   pc::con::SetTextMode();
 }
 
 void RunOnOldDos() {
-  PrepareUnattendedRun();
+  app::Program program;
+  PrepareUnattendedRun(program);
   static const host::dos::Version old{3, 30};
   host::dos::SetDosVersion(&old);
-  app::TestRun(measure::ProgramClock());
+  app::TestRun(program, measure::ProgramClock());
 }
 
 TEST(TestRunDeathTest, DosBelowFourIsAFatalStop) {
@@ -57,11 +59,12 @@ void DumpScreenToStderr() { std::fputs(ScreenText().c_str(), stderr); }
 TEST(TestRunDeathTest, TooLittleMemoryShowsTheThreeLinesAndStops) {
   EXPECT_EXIT(
       testsupport::RunAsTheProgram([&] {
-        PrepareUnattendedRun();
+        app::Program program;
+        PrepareUnattendedRun(program);
         host::RegisterShutdownStep(DumpScreenToStderr);
         const uint32_t free_bytes = 65023;
         host::dos::SetFreeMemory(&free_bytes);
-        app::TestRun(measure::ProgramClock());
+        app::TestRun(program, measure::ProgramClock());
       }),
       ::testing::ExitedWithCode(255),
       "MaxAvail memory block = 65023 bytes.*MemAvail total = 65023 bytes.*"
@@ -70,16 +73,16 @@ TEST(TestRunDeathTest, TooLittleMemoryShowsTheThreeLinesAndStops) {
 
 TEST(TestRun, VersionFourAndExactlyEnoughMemoryRun) {
   const testsupport::VirtualPauseClock no_waits;  // back to the real clock at the end
-  PrepareUnattendedRun();
+  app::Program program;
+  PrepareUnattendedRun(program);
   const host::dos::Version four{4, 0};
   host::dos::SetDosVersion(&four);
   const uint32_t free_bytes = host::disk::kLargestReadBytes;
   host::dos::SetFreeMemory(&free_bytes);
-  graph::state.test_date_text.clear();
-  app::TestRun(measure::ProgramClock());  // returns: no stop
+  app::TestRun(program, measure::ProgramClock());  // returns: no stop
   // The run went on to the graph, which its graph actions have closed again.
-  EXPECT_FALSE(graph::state.test_date_text.empty());
-  EXPECT_FALSE(graph::state.active);
+  EXPECT_FALSE(program.graph.test_date_text.empty());
+  EXPECT_FALSE(pc::gfx::Active());
   host::dos::SetDosVersion(nullptr);
   host::dos::SetFreeMemory(nullptr);
 }

@@ -19,6 +19,10 @@
 
 namespace {
 
+// The program's records the setup and the runs work on; Prepare gives each
+// test fresh settings and its command line.
+app::Program program;
+
 using testsupport::Beeps;
 using testsupport::ScreenRow;
 using testsupport::ScreenText;
@@ -26,13 +30,13 @@ using testsupport::ScreenText;
 void Prepare(const std::string& keys, const std::string& tail = "") {
   testsupport::StartConsole(keys);
   testsupport::InstallTestDrives({{'A', 2880}, {'C', 20000}, {'D', 20000}});
-  settings::program = settings::TestSettings{};
-  testsupport::UseCommandTail(tail);
+  program.settings = settings::TestSettings{};
+  testsupport::UseCommandTail(program.configuration, tail);
 }
 
 void RunSetup(const std::string& keys, const std::string& tail = "") {
   Prepare(keys, tail);
-  app::TestSetup();
+  app::TestSetup(program);
 }
 
 bool Shows(const std::string& text) { return ScreenText().find(text) != std::string::npos; }
@@ -45,9 +49,9 @@ TEST(TestSetup, TheFirstScreenShowsThePanelTheTagAndTheMenu) {
   EXPECT_EQ(ModeTagOnScreen(), "(R-1)");
   EXPECT_EQ(testsupport::CellAt(39, 7).attribute, 0x1A);
   EXPECT_NE(ScreenRow(12).find("Go!  Drive  Passes"), std::string::npos);
-  EXPECT_EQ(settings::program.drive_list, "C");
-  EXPECT_EQ(settings::program.drives[0].drive_number, 2);
-  EXPECT_FALSE(settings::program.first_menu_entry);
+  EXPECT_EQ(program.settings.drive_list, "C");
+  EXPECT_EQ(program.settings.drives[0].drive_number, 2);
+  EXPECT_FALSE(program.settings.first_menu_entry);
   EXPECT_FALSE(pc::machine.cursor.Visible());
 }
 
@@ -55,9 +59,9 @@ TEST(TestSetup, ModeThenPassesFiveChangeTheTagAndTheDescriptions) {
   RunSetup("mp5<Enter><Right><Right>g");
   EXPECT_EQ(ModeTagOnScreen(), "(S-5)");
   EXPECT_NE(ScreenRow(13).find("(default = 5)"), std::string::npos);
-  EXPECT_EQ(settings::program.read_mode, settings::ReadMode::Sequential);
-  for (const settings::TestDrive& drive : settings::program.drives) EXPECT_EQ(drive.passes, 5);
-  EXPECT_EQ(settings::program.passes_text, "5");
+  EXPECT_EQ(program.settings.read_mode, settings::ReadMode::Sequential);
+  for (const settings::TestDrive& drive : program.settings.drives) EXPECT_EQ(drive.passes, 5);
+  EXPECT_EQ(program.settings.passes_text, "5");
 
   RunSetup("m<Right><Right><Right><Right>g");
   EXPECT_NE(ScreenRow(13).find("Current: SEQUENTIAL"), std::string::npos);
@@ -79,16 +83,16 @@ TEST(TestSetup, DriveItemTakesValidLettersAndBeepsAtTheRest) {
   };
   for (const auto& c : cases) {
     RunSetup(c.keys);
-    EXPECT_EQ(settings::program.drive_list, c.drive_list) << c.keys;
+    EXPECT_EQ(program.settings.drive_list, c.drive_list) << c.keys;
     EXPECT_EQ(Beeps(), c.beeps) << c.keys;
-    for (size_t k = 0; k < settings::program.drive_list.size(); ++k) {
-      EXPECT_EQ(settings::program.drives[k].letter, c.drive_list[k]) << c.keys;
-      EXPECT_EQ(settings::program.drives[k].drive_number, c.drive_list[k] - 'A') << c.keys;
+    for (size_t k = 0; k < program.settings.drive_list.size(); ++k) {
+      EXPECT_EQ(program.settings.drives[k].letter, c.drive_list[k]) << c.keys;
+      EXPECT_EQ(program.settings.drives[k].drive_number, c.drive_list[k] - 'A') << c.keys;
     }
   }
   Prepare("dcd<BS><Enter>");
-  settings::program.unattended = true;  // one item, then the setup ends
-  app::TestSetup();
+  program.settings.unattended = true;  // one item, then the setup ends
+  app::TestSetup(program);
   EXPECT_TRUE(Shows("Valid drives: A C D "));
   EXPECT_TRUE(Shows("Enter drive letter(s) to read: C   "));
 }
@@ -109,43 +113,43 @@ TEST(TestSetup, AnExtendedKeyNamesNoDriveWhateverItsScanCode) {
     SCOPED_TRACE(c.keys);
     testsupport::StartConsole(c.keys);
     testsupport::InstallTestDrives({{'C', 20000}, {'G', 20000}, {'K', 20000}, {'P', 20000}, {'Y', 20000}});
-    settings::program = settings::TestSettings{};
-    testsupport::UseCommandTail("");
-    app::TestSetup();
-    EXPECT_EQ(settings::program.drive_list, c.drive_list);
+    program.settings = settings::TestSettings{};
+    testsupport::UseCommandTail(program.configuration, "");
+    app::TestSetup(program);
+    EXPECT_EQ(program.settings.drive_list, c.drive_list);
     EXPECT_EQ(Beeps(), 0u);
   }
 }
 
 TEST(TestSetup, PassesRepeatsThePromptUntilADigitFromOneToNine) {
   RunSetup("p0<Enter>x<Enter><Enter>7abc<Enter>g");
-  for (const settings::TestDrive& drive : settings::program.drives) EXPECT_EQ(drive.passes, 7);
-  EXPECT_EQ(settings::program.passes_text, "7");
+  for (const settings::TestDrive& drive : program.settings.drives) EXPECT_EQ(drive.passes, 7);
+  EXPECT_EQ(program.settings.passes_text, "7");
   EXPECT_EQ(ModeTagOnScreen(), "(R-7)");
 }
 
 TEST(TestSetup, CommentAsksOnceForEveryListedDrive) {
   RunSetup("dcd<Enter>cfirst disk<Enter>second<Enter>g");
-  EXPECT_EQ(settings::program.drives[0].comment, "first disk");
-  EXPECT_EQ(settings::program.drives[1].comment, "second");
-  EXPECT_EQ(settings::program.drives[2].comment, "");
+  EXPECT_EQ(program.settings.drives[0].comment, "first disk");
+  EXPECT_EQ(program.settings.drives[1].comment, "second");
+  EXPECT_EQ(program.settings.drives[2].comment, "");
 
   RunSetup("d<Enter>cg");  // no drive: nothing asked
-  EXPECT_EQ(settings::program.drives[0].comment, "");
+  EXPECT_EQ(program.settings.drives[0].comment, "");
 }
 
 TEST(TestSetup, EscAtACommentKeepsTheCommentAsItWas) {
   RunSetup("dcd<Enter>cfirst disk<Enter>second<Enter>cnew<Esc>other<Enter>g");
-  EXPECT_EQ(settings::program.drives[0].comment, "first disk");
-  EXPECT_EQ(settings::program.drives[1].comment, "other");
+  EXPECT_EQ(program.settings.drives[0].comment, "first disk");
+  EXPECT_EQ(program.settings.drives[1].comment, "other");
 }
 
 TEST(TestSetup, CommentShowsTheDriveAndTheCount) {
   // After the comment the window is cleared by the next menu; Quit keeps
   // the last screen, so the last item here is the comment itself.
   Prepare("cab<Enter>q");
-  settings::program.unattended = true;  // one item, then the setup ends
-  app::TestSetup();
+  program.settings.unattended = true;  // one item, then the setup ends
+  app::TestSetup(program);
   EXPECT_TRUE(Shows("Comment for drive C: ab"));
   EXPECT_TRUE(Shows("(48 max)"));
 }
@@ -168,8 +172,8 @@ TEST(TestSetup, LogItemSetsTheLogFile) {
   };
   for (const auto& c : cases) {
     RunSetup(c.keys);
-    EXPECT_EQ(settings::program.log_on, c.log_on) << c.keys;
-    EXPECT_EQ(settings::program.log_file_name, c.name) << c.keys;
+    EXPECT_EQ(program.settings.log_on, c.log_on) << c.keys;
+    EXPECT_EQ(program.settings.log_file_name, c.name) << c.keys;
   }
 }
 
@@ -180,24 +184,24 @@ TEST(TestSetup, AnExistingLogIsPickedFromTheCurrentFolder) {
   std::filesystem::current_path(dir.path());
   RunSetup("ln<Enter>g");  // the first entry is old.log
   std::filesystem::current_path(before);
-  EXPECT_TRUE(settings::program.log_on);
-  EXPECT_EQ(settings::program.log_file_name, "old.log");
+  EXPECT_TRUE(program.settings.log_on);
+  EXPECT_EQ(program.settings.log_file_name, "old.log");
 }
 
 TEST(TestSetup, EscInTheLogQuestionSaysUserAbort) {
   Prepare("l<Esc>");
-  settings::program.unattended = true;
-  app::TestSetup();
+  program.settings.unattended = true;
+  app::TestSetup(program);
   EXPECT_TRUE(Shows("Save data to a NEW file? Y/N - User abort!"));
-  EXPECT_FALSE(settings::program.log_on);
+  EXPECT_FALSE(program.settings.log_on);
 }
 
 TEST(TestSetup, QuitSetsQuitAndTheOtherItemsComeBackToTheMenu) {
   // Esc leaves the log picker of the analysis and the View item's picker;
   // the help pages wait three times and the formula screens once.
   RunSetup("a<Esc>v<Esc>h<Enter><Enter><Enter><Enter>q");
-  EXPECT_TRUE(settings::program.quit);
-  EXPECT_FALSE(settings::program.first_menu_entry);
+  EXPECT_TRUE(program.settings.quit);
+  EXPECT_FALSE(program.settings.first_menu_entry);
 }
 
 TEST(TestSetup, TheScreenIsBuiltAgainAfterTheAnalysis) {
@@ -209,10 +213,10 @@ TEST(TestSetup, TheScreenIsBuiltAgainAfterTheAnalysis) {
 
 TEST(TestSetup, AValidCommandLineEndsTheSetupWithoutTheMenu) {
   RunSetup("", "/d3:fast");  // no keys: the menu would end the test process
-  EXPECT_EQ(settings::program.drive_list, "D");
-  EXPECT_EQ(settings::program.drives[0].passes, 3);
-  EXPECT_EQ(settings::program.drives[0].comment, "fast");
-  EXPECT_FALSE(settings::program.first_menu_entry);
+  EXPECT_EQ(program.settings.drive_list, "D");
+  EXPECT_EQ(program.settings.drives[0].passes, 3);
+  EXPECT_EQ(program.settings.drives[0].comment, "fast");
+  EXPECT_FALSE(program.settings.first_menu_entry);
   EXPECT_EQ(ScreenRow(12).find("Go!"), std::string::npos);
 }
 
@@ -221,9 +225,9 @@ TEST(TestSetup, ADriveNotFoundLeavesTheMessageWithTheMenu) {
   const testsupport::TempDir dir;
   Prepare("d<Enter>g", "/b");
   testsupport::SnapInto(dir.path());
-  app::TestSetup();
+  app::TestSetup(program);
   testsupport::SnapInto("");
-  EXPECT_EQ(settings::program.drive_list, "");
+  EXPECT_EQ(program.settings.drive_list, "");
   const std::string notice = "Your selected drive not found in the list of valid drives.";
   EXPECT_TRUE(testsupport::AnySnapShows(dir.path(), notice));
   const std::vector<std::string> snaps = testsupport::SnapFiles(dir.path());
@@ -238,21 +242,21 @@ TEST(TestSetup, ADriveNotFoundLeavesTheMessageWithTheMenu) {
 
 TEST(TestSetup, AnUnattendedRunReachingTheMenuCarriesOutOneItem) {
   RunSetup("m", "+ /b");
-  EXPECT_EQ(settings::program.read_mode, settings::ReadMode::Sequential);
-  EXPECT_TRUE(settings::program.unattended);
+  EXPECT_EQ(program.settings.read_mode, settings::ReadMode::Sequential);
+  EXPECT_TRUE(program.settings.unattended);
 }
 
 TEST(TestSetup, TheCommandLineCountsOnlyOnTheFirstEntry) {
   Prepare("g", "/d");
-  settings::program.first_menu_entry = false;
-  app::TestSetup();
-  EXPECT_EQ(settings::program.drive_list, "C");
+  program.settings.first_menu_entry = false;
+  app::TestSetup(program);
+  EXPECT_EQ(program.settings.drive_list, "C");
 }
 
 TEST(TestSetup, ABlankTailLeavesEverythingToTheMenu) {
   RunSetup("g", " \t ");
-  EXPECT_EQ(settings::program.drive_list, "C");
-  EXPECT_FALSE(settings::program.log_on);
+  EXPECT_EQ(program.settings.drive_list, "C");
+  EXPECT_FALSE(program.settings.log_on);
 }
 
 TEST(TestRun, ASecondRunStartsAfreshButKeepsPassesAndMode) {
@@ -265,22 +269,22 @@ TEST(TestRun, ASecondRunStartsAfreshButKeepsPassesAndMode) {
   const std::filesystem::path before = std::filesystem::current_path();
   std::filesystem::current_path(dir.path());  // the log goes here
   Prepare("dcd<Enter>cone<Enter>two<Enter>ly<Enter>mp2<Enter>g" "<Esc>" "q");
-  settings::program.first_menu_entry = true;
-  app::TestRun(measure::ProgramClock());
-  EXPECT_EQ(settings::program.drive_list, "CD");
+  program.settings.first_menu_entry = true;
+  app::TestRun(program, measure::ProgramClock());
+  EXPECT_EQ(program.settings.drive_list, "CD");
   EXPECT_TRUE(std::filesystem::exists(dir / "ratebox.log"));
-  app::TestRun(measure::ProgramClock());
+  app::TestRun(program, measure::ProgramClock());
   std::filesystem::current_path(before);
-  EXPECT_TRUE(settings::program.quit);
-  EXPECT_EQ(settings::program.drive_list, "C");     // the menu's default only
-  EXPECT_EQ(settings::program.drives[1].letter, 0);
-  EXPECT_EQ(settings::program.drives[0].comment, "");
-  EXPECT_EQ(settings::program.drives[1].comment, "");
-  EXPECT_FALSE(settings::program.log_on);
-  EXPECT_EQ(settings::program.read_mode, settings::ReadMode::Sequential);
-  EXPECT_EQ(settings::program.drives[0].passes, 2);
-  EXPECT_EQ(settings::program.drives[25].passes, 2);
-  EXPECT_EQ(settings::program.passes_text, "2");
+  EXPECT_TRUE(program.settings.quit);
+  EXPECT_EQ(program.settings.drive_list, "C");     // the menu's default only
+  EXPECT_EQ(program.settings.drives[1].letter, 0);
+  EXPECT_EQ(program.settings.drives[0].comment, "");
+  EXPECT_EQ(program.settings.drives[1].comment, "");
+  EXPECT_FALSE(program.settings.log_on);
+  EXPECT_EQ(program.settings.read_mode, settings::ReadMode::Sequential);
+  EXPECT_EQ(program.settings.drives[0].passes, 2);
+  EXPECT_EQ(program.settings.drives[25].passes, 2);
+  EXPECT_EQ(program.settings.passes_text, "2");
   EXPECT_EQ(no_waits.RealWaits(), 0u);
 }
 
@@ -289,18 +293,18 @@ TEST(TestRun, ASecondRunStartsAfreshButKeepsPassesAndMode) {
 TEST(TestRun, EscDuringTheCalibrationLeavesNoProgressInTheTitle) {
   const testsupport::VirtualPauseClock no_waits;
   Prepare("g<Wait:1000><Esc>");   // a second into the calibration's five passes
-  settings::program.first_menu_entry = true;
-  app::TestRun(measure::ProgramClock());
+  program.settings.first_menu_entry = true;
+  app::TestRun(program, measure::ProgramClock());
   EXPECT_TRUE(Shows("Test stopped by Esc.")) << ScreenText();
   EXPECT_EQ(host::Progress().text, "");
   // The menu that comes back says which drive's test stopped.
   const testsupport::TempDir dir;
   testsupport::StartConsole("q");
   testsupport::SnapInto(dir.path());
-  app::TestRun(measure::ProgramClock());
+  app::TestRun(program, measure::ProgramClock());
   testsupport::SnapInto("");
   EXPECT_TRUE(testsupport::AnySnapShows(dir.path(), "Esc stopped the test of C:. "));
-  EXPECT_EQ(settings::program.menu_notice, "");
+  EXPECT_EQ(program.settings.menu_notice, "");
 }
 
 // After a stop the menu says what the log holds of the drives finished

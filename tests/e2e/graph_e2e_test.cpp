@@ -105,23 +105,23 @@ TEST(GraphEndToEnd, ADriveFasterThanItsProbeEndsWithItsWholeCurveOnTheRaisedAxis
   const testsupport::VirtualPauseClock no_waits;
   testsupport::StartHeadless();
   pc::con::SetTextMode();
-  graph::ReadPalette(graph::state.startup_palette);   // as the program keeps it at start-up
+  app::Program program;
+  program.palettes = graph::ShownPalettes();   // as the program keeps it at start-up
   testsupport::SnapInto(dir / "snaps");
   app::PlatformOptions options;
   options.command_tail = "m * +";
   options.pause_clock = host::clock::PauseClock::Virtual;
-  testsupport::UseCommandTail(options.command_tail, options);
-  settings::program.first_menu_entry = true;
+  testsupport::UseCommandTail(program.configuration, options.command_tail, options);
+  program.settings.first_menu_entry = true;
   auto drives = testsupport::InstallTestDrives({{'C', 20000}});
   drives[0]->cost_ms = [](uint64_t start, uint32_t count) {
     return start < measure::kSequentialStartSector ? 0.3 + 0.2 * count : 0.05 + 0.01 * count;
   };
   testsupport::test_counts = 0;
   host::clock::SetCountSource(testsupport::ReadTestCounts);
-  app::TestRun(measure::ProgramClock());
+  app::TestRun(program, measure::ProgramClock());
   host::clock::SetCountSource(nullptr);
   testsupport::SnapInto("");
-  app::UseConfiguration({});
   host::disk::SetDriveTable({});
 
   const std::string last_png = LastPng(dir / "snaps");
@@ -141,8 +141,8 @@ TEST(GraphEndToEnd, ADriveFasterThanItsProbeEndsWithItsWholeCurveOnTheRaisedAxis
 
   // Left of the plot area stand the labels of the axis of 50,000, as a graph
   // opened on that axis draws them.
-  ASSERT_TRUE(graph::OpenGraph(45000.0, host::clock::Now()));
-  ASSERT_EQ(graph::state.axis.scale_max, 50000);
+  ASSERT_TRUE(graph::OpenGraph(program.graph, program.palettes, 45000.0, host::clock::Now()));
+  ASSERT_EQ(program.graph.axis.scale_max, 50000);
   int differing = 0;
   for (int y = 14; y <= 414; ++y)
     for (int x = 30; x <= 94; ++x) {

@@ -74,11 +74,12 @@ TEST(ProgressEndToEnd, AFivePassRunNamesItsDriveWhileCalibratingAndEveryTimeLeft
   const testsupport::VirtualPauseClock no_waits;
   testsupport::StartHeadless();
   pc::con::SetTextMode();
+  app::Program program;
   app::PlatformOptions options;
   options.command_tail = "/c5 +";
-  testsupport::UseCommandTail(options.command_tail, options);
-  settings::program.first_menu_entry = true;
-  settings::program.passes_of_run = 5;
+  testsupport::UseCommandTail(program.configuration, options.command_tail, options);
+  program.settings.first_menu_entry = true;
+  program.settings.passes_of_run = 5;
   auto drives = testsupport::InstallTestDrives({{'C', 50000}});
   testsupport::LatencyModel model;
   model.base_us = 500;
@@ -99,10 +100,9 @@ TEST(ProgressEndToEnd, AFivePassRunNamesItsDriveWhileCalibratingAndEveryTimeLeft
   measure::TimerOverhead = 0;
   testsupport::test_counts = 0;
   watch.start_ms = host::clock::MonotonicMs();
-  app::TestRun({testsupport::ReadTestCounts, WatchedPause});
+  app::TestRun(program, {testsupport::ReadTestCounts, WatchedPause});
   watching = nullptr;
   EXPECT_EQ(host::Progress().text, "") << "the status line is cleared at the measurement's end";
-  app::UseConfiguration({});
   host::disk::SetDriveTable({});
   EXPECT_EQ(no_waits.RealWaits(), 0u);
 

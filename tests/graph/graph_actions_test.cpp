@@ -10,6 +10,7 @@
 #include "export/pcx_format.h"
 #include "graph/graph_screen.h"
 #include "graph/palette.h"
+#include "pc/graphics.h"
 #include "frontend/frontend.h"
 #include "pc/key_script.h"
 #include "pc/keyboard.h"
@@ -31,10 +32,12 @@ namespace fs = std::filesystem;
 struct GraphActionsTest : ::testing::Test {
   export_test::TempDir dir{true};
   std::string snaps = (fs::current_path() / "snaps").string();
+  Palettes palettes;  // as the program hands them over
 
   void Keys(const std::string& script) {
     testsupport::StartHeadless();
     pc::con::SetTextMode();
+    ASSERT_EQ(pc::gfx::Start(), pc::gfx::kOk);   // the graph is on the screen
     auto parsed = pc::keys::ParseKeyScript(script);
     ASSERT_EQ(parsed.error, "");
     pc::machine.keys.clear();
@@ -42,13 +45,10 @@ struct GraphActionsTest : ::testing::Test {
     testsupport::SnapInto(snaps);
     pc::machine.frame.fill(0);
     for (int x = 100; x < 300; ++x) pc::machine.frame[240 * 640 + x] = 12;
-    state.active = true;
   }
   ~GraphActionsTest() override {
     testsupport::SnapInto("");
     pc::keyboard::SetScript({});
-    state.pcx_saved = false;
-    state.eps_saved = false;
   }
   bool Shown(const std::string& text) { return testsupport::AnySnapShows(snaps, text); }
   // How many snaps show the text, in the order taken: the index of the first.
@@ -84,8 +84,8 @@ constexpr char kEpsPrompt[] = "Enter a name for the EPS postscript printer file 
 TEST_F(GraphActionsTest, EnterAndEscLeaveAndOtherKeysDoNothing) {
   for (const char* script : {"a1 <Tab><F1><F5><Up><Enter>", "q<Esc>"}) {
     Keys(script);
-    OfferGraphActions(false, 'C', "(R) test");
-    EXPECT_FALSE(state.active);
+    OfferGraphActions(palettes, false, 'C', "(R) test");
+    EXPECT_FALSE(pc::gfx::Active());
     EXPECT_FALSE(Shown("Enter a name"));
     EXPECT_FALSE(fs::exists("Ratebox.pcx"));
     EXPECT_FALSE(fs::exists("ratebox.eps"));
@@ -94,7 +94,7 @@ TEST_F(GraphActionsTest, EnterAndEscLeaveAndOtherKeysDoNothing) {
 
 TEST_F(GraphActionsTest, TwoSavesThenEscAskOnce) {
   Keys("<F2><F2><Esc><Enter>");
-  OfferGraphActions(false, 'C', "(R) test");
+  OfferGraphActions(palettes, false, 'C', "(R) test");
   EXPECT_EQ(SnapsShowing(kPcxPrompt), 1);
   EXPECT_FALSE(Shown(kEpsPrompt));
   ASSERT_TRUE(fs::exists("Ratebox.pcx")) << "an empty name keeps it";
@@ -113,7 +113,7 @@ TEST_F(GraphActionsTest, SavedGraphReadsBackPixelForPixel) {
     pc::machine.frame[i] = static_cast<uint8_t>((i / 640 / 30 + i % 640 / 40) % 16);
   }
   const auto shown = pc::machine.frame;
-  OfferGraphActions(false, 'C', "");
+  OfferGraphActions(palettes, false, 'C', "");
   ASSERT_EQ(export_test::Run("pcxtoppm Ratebox.pcx > graph.ppm 2>/dev/null"), 0);
   export_test::Netpbm image;
   ASSERT_TRUE(export_test::ParseNetpbm(export_test::ReadFile("graph.ppm"), image));
@@ -138,7 +138,7 @@ TEST_F(GraphActionsTest, SavedGraphReadsBackPixelForPixel) {
 
 TEST_F(GraphActionsTest, PcxPromptComesBeforeTheEpsPrompt) {
   Keys("<F4><F2><Esc><Enter><Enter>");
-  OfferGraphActions(false, 'D', "");
+  OfferGraphActions(palettes, false, 'D', "");
   const int pcx = FirstSnapShowing(kPcxPrompt);
   const int eps = FirstSnapShowing(kEpsPrompt);
   ASSERT_GE(pcx, 0);
@@ -150,7 +150,7 @@ TEST_F(GraphActionsTest, PcxPromptComesBeforeTheEpsPrompt) {
 
 TEST_F(GraphActionsTest, ANameRenamesTheSavedFiles) {
   Keys("<F2><F4><Enter>TEST1<Enter>GRAPH_2<Enter>");
-  OfferGraphActions(false, 'C', "x");
+  OfferGraphActions(palettes, false, 'C', "x");
   EXPECT_TRUE(fs::exists("TEST1.pcx"));
   EXPECT_TRUE(fs::exists("GRAPH_2.eps"));
   EXPECT_FALSE(fs::exists("Ratebox.pcx"));
@@ -162,7 +162,7 @@ TEST_F(GraphActionsTest, ANameRenamesTheSavedFiles) {
 TEST_F(GraphActionsTest, ANameThatExistsIsRefusedAndAskedAgain) {
   export_test::WriteFile("TAKEN.pcx", "an older picture");
   Keys("<F2><Esc>TAKEN<Enter><Enter>FREE<Enter>");
-  OfferGraphActions(false, 'C', "");
+  OfferGraphActions(palettes, false, 'C', "");
   EXPECT_TRUE(Shown(" Problem using the name: TAKEN.pcx"));
   EXPECT_TRUE(Shown(" The name probably already exists. Please choose a different name."));
   EXPECT_TRUE(Shown(" Press Enter when ready."));
@@ -173,8 +173,8 @@ TEST_F(GraphActionsTest, ANameThatExistsIsRefusedAndAskedAgain) {
 
 TEST_F(GraphActionsTest, UnattendedRunAsksNothing) {
   Keys("");
-  OfferGraphActions(true, 'C', "");
-  EXPECT_FALSE(state.active);
+  OfferGraphActions(palettes, true, 'C', "");
+  EXPECT_FALSE(pc::gfx::Active());
   EXPECT_FALSE(Shown("Enter a name"));
   EXPECT_FALSE(fs::exists("Ratebox.pcx"));
 }
@@ -186,7 +186,7 @@ TEST_F(GraphActionsTest, PrintingAsksOrientationAndQuality) {
   const std::string printout = (fs::current_path() / "printout.prn").string();
   host::printer::ChooseDevice(printout);
   Keys("<F3>x<Down>l03q2<Esc>");
-  OfferGraphActions(false, 'C', "");
+  OfferGraphActions(palettes, false, 'C', "");
   host::printer::ChooseDevice("");
   const std::string bytes = export_test::ReadFile(printout);
   ASSERT_GT(bytes.size(), 8u);
@@ -200,10 +200,10 @@ TEST_F(GraphActionsTest, PrintingAsksOrientationAndQuality) {
 TEST_F(GraphActionsTest, AFailedPrintoutIsAnsweredAtOnce) {
   host::printer::ChooseDevice("/nonexistent-folder/lp0");
   Keys("<F2><F3>l1<Esc>");
-  const exporter::ExportFailure failure = OfferGraphActions(false, 'C', "");
+  const exporter::ExportFailure failure = OfferGraphActions(palettes, false, 'C', "");
   EXPECT_EQ(failure.kind, exporter::ExportFailureKind::Printer);
   EXPECT_NE(failure.message.find("/nonexistent-folder/lp0"), std::string::npos) << failure.message;
-  EXPECT_TRUE(state.active);
+  EXPECT_TRUE(pc::gfx::Active());
   EXPECT_FALSE(Shown(kPcxPrompt));
   EXPECT_EQ(pc::con::ReadKey(), 27) << "the Esc is left unread";
   host::printer::ChooseDevice("");
@@ -215,8 +215,8 @@ TEST_F(GraphActionsTest, F3WithNoPrinterSaysHowToNameOne) {
   if (fs::exists("/dev/usb/lp0") || fs::exists("/dev/lp0")) GTEST_SKIP() << "this machine has a printer";
   host::printer::ChooseDevice("");
   Keys("<F3><F2><Esc><Enter>");
-  EnterGraphics();
-  FadePalette(state.startup_palette, 1);
+  EnterGraphics(palettes);
+  FadePalette(palettes.startup, 1);
   const auto graph_frame = pc::machine.frame;
   ShowFooter("No printer found: start ratebox with --printer=DEVICE, FILE or |COMMAND");
   const std::vector<uint8_t> expected = frontend::FramePng();
@@ -224,7 +224,7 @@ TEST_F(GraphActionsTest, F3WithNoPrinterSaysHowToNameOne) {
   const std::vector<uint8_t> orientation = frontend::FramePng();
   pc::machine.frame = graph_frame;
 
-  const exporter::ExportFailure failure = OfferGraphActions(false, 'C', "");
+  const exporter::ExportFailure failure = OfferGraphActions(palettes, false, 'C', "");
   EXPECT_FALSE(exporter::Failed(failure)) << failure.message;
   bool message_shown = false, orientation_asked = false;
   for (const std::string& file : testsupport::SnapFiles(snaps)) {
@@ -248,7 +248,7 @@ TEST_F(GraphActionsTest, APasteAtTheNamePromptNamesTheFile) {
                  {"a_name_of_twenty_chars", "a_name_of_twenty_c.pcx"}};
   for (const auto& c : cases) {
     Keys(std::string("<F2><Esc><Paste:") + c.paste + "><Enter>");
-    OfferGraphActions(false, 'C', "");
+    OfferGraphActions(palettes, false, 'C', "");
     EXPECT_TRUE(fs::exists(c.file)) << c.paste;
   }
 }

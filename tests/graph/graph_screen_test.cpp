@@ -27,6 +27,10 @@ using graphtest::At;
 using graphtest::Ink;
 using graphtest::ShowsText;
 
+// The graph's record and the palettes, as the program hands them to the graph.
+graph::GraphState state;
+graph::Palettes palettes;
+
 const std::string kRateCaption = "Data Transfer Rate (KBytes/second)";
 
 // Friday 5 January 2024, 09:07:03.
@@ -37,7 +41,7 @@ class GraphScreen : public ::testing::Test {
   void SetUp() override {
     testsupport::StartHeadless();
     pc::con::SetTextMode();
-    graph::ReadPalette(graph::state.startup_palette);
+    palettes = graph::ShownPalettes();
     host::clock::SetFixedNow(&kFriday);
   }
   void TearDown() override {
@@ -46,8 +50,8 @@ class GraphScreen : public ::testing::Test {
     testsupport::SnapInto("");
   }
   int32_t Open(double peak) {
-    EXPECT_TRUE(graph::OpenGraph(peak, kFriday));
-    return graph::state.axis.scale_max;
+    EXPECT_TRUE(graph::OpenGraph(state, palettes, peak, kFriday));
+    return state.axis.scale_max;
   }
 };
 
@@ -73,7 +77,7 @@ std::vector<int> DottedRows() {
 
 TEST_F(GraphScreen, TheFrameTitleAxesAndDateLieInTheirPlaces) {
   EXPECT_EQ(Open(1234.0), 1500);
-  EXPECT_TRUE(graph::state.active);
+  EXPECT_TRUE(gfx::Active());
   EXPECT_EQ(pc::machine.mode, pc::VideoMode::Graphics640x480);
 
   EXPECT_TRUE(ShowsText(12, 2, "Ratebox v2.0 - Data Transfer Rate Test        Copyright (c) 1994 Ratebox Team",
@@ -101,8 +105,8 @@ TEST_F(GraphScreen, TheFrameTitleAxesAndDateLieInTheirPlaces) {
   EXPECT_TRUE(ShowsText(196, 435, "Block Size in Sectors ( 2 Sectors = 1 KByte )", 15, 1, 431, 638, 445));
   EXPECT_TRUE(ShowsText(17, 75, kRateCaption, 15, 1, 14, 30, 445, true));
 
-  EXPECT_EQ(graph::state.test_date_text, "Test Date: Friday  1/5/124");
-  EXPECT_EQ(graph::state.test_time_text, "  09:07:03");
+  EXPECT_EQ(state.test_date_text, "Test Date: Friday  1/5/124");
+  EXPECT_EQ(state.test_time_text, "  09:07:03");
   EXPECT_TRUE(ShowsText(15, 452, "Test Date: Friday  1/5/124  09:07:03", 15, 1, 448, 638, 463));
 
   // Labels every 64 pixels, dotted lines every 32.
@@ -129,21 +133,21 @@ TEST_F(GraphScreen, APeakOfNothingGivesTheSmallestAxis) {
 
 TEST_F(GraphScreen, CurvePointsMapBlockSizeAndRateWithHalvesRoundedUp) {
   Open(1234.0);
-  graph::BeginCurve(10);
+  graph::BeginCurve(state, 10);
   // 750 x 385 / 1500 = 192.5, which rounds away from zero to 193.
-  graph::PlotCurvePoint(127, 750.0);
+  graph::PlotCurvePoint(state, 127, 750.0);
   EXPECT_EQ(At(603, 217), 10);
   EXPECT_EQ(At(95, 410), 10);       // from the origin
   EXPECT_EQ(At(349, 313), 10);      // through the middle
   // A rate of exactly ScaleMax lies on the top edge and keeps the axis.
-  graph::PlotPassPoint(64, 1500.0, 12);
-  EXPECT_EQ(graph::state.axis.scale_max, 1500);
+  graph::PlotPassPoint(state, 64, 1500.0, 12);
+  EXPECT_EQ(state.axis.scale_max, 1500);
   EXPECT_EQ(At(351, 25), 12);
-  graph::PlotCurvePoint(127, 0.0);   // the pen stayed on the last point
-  EXPECT_EQ(graph::state.axis.scale_max, 1500);
+  graph::PlotCurvePoint(state, 127, 0.0);   // the pen stayed on the last point
+  EXPECT_EQ(state.axis.scale_max, 1500);
   EXPECT_EQ(At(603, 300), 10);
-  graph::PlotCurvePoint(100, 1500.0);
-  EXPECT_EQ(graph::state.axis.scale_max, 1500);
+  graph::PlotCurvePoint(state, 100, 1500.0);
+  EXPECT_EQ(state.axis.scale_max, 1500);
   EXPECT_EQ(At(495, 25), 10);
   EXPECT_TRUE(ShowsText(50, 21, "1,500", 15, 40, 19, 89, 30));
 }
@@ -153,17 +157,17 @@ TEST_F(GraphScreen, CurvePointsMapBlockSizeAndRateWithHalvesRoundedUp) {
 // at 1.2 low up to SPB 40, a pass point at `high` at SPB 41 and the rest of
 // its curve at 0.9 high. Gives the axis's top at the end.
 int32_t DrawTwoDrives(double low, double high) {
-  graph::BeginCurve(10);
-  for (int s = 1; s <= 127; ++s) graph::PlotCurvePoint(s, low);
-  graph::LabelCurveEnd('C');
-  graph::BeginCurve(10);
-  graph::DrawAverageMark(1, low);
-  graph::DrawLegendText(1, 'C', "(R) first_drive");
-  graph::BeginCurve(11);
-  for (int s = 1; s <= 40; ++s) graph::PlotCurvePoint(s, 1.2 * low);
-  graph::PlotPassPoint(41, high, 11);
-  for (int s = 41; s <= 127; ++s) graph::PlotCurvePoint(s, 0.9 * high);
-  return graph::state.axis.scale_max;
+  graph::BeginCurve(state, 10);
+  for (int s = 1; s <= 127; ++s) graph::PlotCurvePoint(state, s, low);
+  graph::LabelCurveEnd(state, 'C');
+  graph::BeginCurve(state, 10);
+  graph::DrawAverageMark(state, 1, low);
+  graph::DrawLegendText(state, 1, 'C', "(R) first_drive");
+  graph::BeginCurve(state, 11);
+  for (int s = 1; s <= 40; ++s) graph::PlotCurvePoint(state, s, 1.2 * low);
+  graph::PlotPassPoint(state, 41, high, 11);
+  for (int s = 41; s <= 127; ++s) graph::PlotCurvePoint(state, s, 0.9 * high);
+  return state.axis.scale_max;
 }
 
 TEST_F(GraphScreen, APointAboveTheAxisRedrawsTheGraphSoFarOnTheAxisItsRateChooses) {
@@ -225,32 +229,32 @@ TEST_F(GraphScreen, ARaisedAxisShowsWhatAGraphOpenedOnItShows) {
 // pass points and the other drives' curves stay.
 TEST_F(GraphScreen, AReplacedCurveTakesThePlaceOfTheOneBeforeAndRaisesTheAxisWhenItMust) {
   Open(1234.0);   // the axis of 1,500
-  graph::BeginCurve(10);
-  for (int s = 1; s <= 127; ++s) graph::PlotCurvePoint(s, 375.0);   // a first drive at y = 314 (96.25 up)
-  graph::LabelCurveEnd('C');
-  graph::BeginCurve(11);
-  graph::PlotPassPoint(64, 1200.0, 11);   // y = 410 - 308 = 102
-  graph::ReplaceCurve(11, std::vector<double>(127, 750.0));   // y = 217
+  graph::BeginCurve(state, 10);
+  for (int s = 1; s <= 127; ++s) graph::PlotCurvePoint(state, s, 375.0);   // a first drive at y = 314 (96.25 up)
+  graph::LabelCurveEnd(state, 'C');
+  graph::BeginCurve(state, 11);
+  graph::PlotPassPoint(state, 64, 1200.0, 11);   // y = 410 - 308 = 102
+  graph::ReplaceCurve(state, 11, std::vector<double>(127, 750.0));   // y = 217
   EXPECT_EQ(At(351, 217), 11);
-  graph::ReplaceCurve(11, std::vector<double>(127, 1125.0));  // y = 121 (288.75 up)
+  graph::ReplaceCurve(state, 11, std::vector<double>(127, 1125.0));  // y = 121 (288.75 up)
   EXPECT_EQ(At(351, 121), 11);
   EXPECT_EQ(At(351, 217), 0) << "the curve before is gone";
   EXPECT_EQ(At(351, 314), 10) << "the first drive's curve stays";
   EXPECT_EQ(At(351, 102), 11) << "the pass point stays";
-  EXPECT_EQ(graph::state.axis.scale_max, 1500);
+  EXPECT_EQ(state.axis.scale_max, 1500);
 
   // Above the axis: the graph is drawn again on the axis the curve asks for.
-  graph::ReplaceCurve(11, std::vector<double>(127, 2600.0));
-  EXPECT_EQ(graph::state.axis.scale_max, 3000);
+  graph::ReplaceCurve(state, 11, std::vector<double>(127, 2600.0));
+  EXPECT_EQ(state.axis.scale_max, 3000);
   EXPECT_EQ(At(351, 76), 11);    // 2,600 x 385 / 3,000 = 333.67
   EXPECT_EQ(At(351, 121), 0);
   EXPECT_EQ(At(351, 362), 10);   // the first drive at 375: 48.125 up
   EXPECT_TRUE(ShowsText(50, 21, "3,000", 15, 40, 19, 89, 30));
 
   // A curve begun after it is a new one: the replaced one stays.
-  graph::LabelCurveEnd('D');
-  graph::BeginCurve(12);
-  graph::ReplaceCurve(12, std::vector<double>(127, 1500.0));
+  graph::LabelCurveEnd(state, 'D');
+  graph::BeginCurve(state, 12);
+  graph::ReplaceCurve(state, 12, std::vector<double>(127, 1500.0));
   EXPECT_EQ(At(351, 76), 11);
   EXPECT_EQ(At(351, 217), 12);   // 1,500 x 385 / 3,000 = 192.5, 193 up
 }
@@ -259,23 +263,23 @@ TEST_F(GraphScreen, RatesBeyondTheLargestAxisStayClipped) {
   const int32_t scale_max = Open(49000000.0);
   ASSERT_EQ(scale_max, 50000000);
   const auto before = pc::machine.frame;
-  graph::BeginCurve(12);
-  graph::PlotPassPoint(10, 6e7, 12);
-  EXPECT_EQ(graph::state.axis.scale_max, scale_max);
+  graph::BeginCurve(state, 12);
+  graph::PlotPassPoint(state, 10, 6e7, 12);
+  EXPECT_EQ(state.axis.scale_max, scale_max);
   EXPECT_TRUE(before == pc::machine.frame);
-  graph::PlotCurvePoint(10, 6e7);
-  EXPECT_EQ(graph::state.axis.scale_max, scale_max);
+  graph::PlotCurvePoint(state, 10, 6e7);
+  EXPECT_EQ(state.axis.scale_max, scale_max);
   EXPECT_TRUE(Ink(95, 14, 638, 24).Empty());
   EXPECT_FALSE(Ink(96, 25, 629, 25, 12).Empty());   // the line runs into the top edge
 }
 
 TEST_F(GraphScreen, TheDriveLabelClearsItsBoxRightOfTheLastPoint) {
   Open(1234.0);
-  graph::BeginCurve(11);
-  for (int s = 1; s <= 127; ++s) graph::PlotCurvePoint(s, 750.0);
+  graph::BeginCurve(state, 11);
+  for (int s = 1; s <= 127; ++s) graph::PlotCurvePoint(state, s, 750.0);
   for (const auto& [x, y] : {std::pair{606, 220}, {607, 217}, {625, 225}, {626, 225}, {616, 226}})
     pc::machine.frame[static_cast<size_t>(y * 640 + x)] = 3;
-  graph::LabelCurveEnd('C');
+  graph::LabelCurveEnd(state, 'C');
   EXPECT_TRUE(ShowsText(608, 217, "C:", 11, 607, 217, 625, 225));
   EXPECT_EQ(At(606, 220), 3);
   EXPECT_EQ(At(626, 225), 3);
@@ -285,18 +289,18 @@ TEST_F(GraphScreen, TheDriveLabelClearsItsBoxRightOfTheLastPoint) {
 
 TEST_F(GraphScreen, TheAverageMarksTheAxisAndTheLegendShowsValueLetterAndComment) {
   Open(1234.0);
-  graph::BeginCurve(10);
+  graph::BeginCurve(state, 10);
   gfx::SetLineSettings(gfx::LineSettings{gfx::LineStyle::Dashed, 0, 1});
-  graph::DrawAverageMark(1, 1234.5);
+  graph::DrawAverageMark(state, 1, 1234.5);
   EXPECT_EQ(gfx::CurrentLineSettings().style, gfx::LineStyle::Dashed);
   // 1234.5 x 385 / 1500 = 316.9: the mark 11 long and 3 thick at y = 93.
   EXPECT_EQ(Ink(96, 80, 120, 100, 10), (graphtest::Box{96, 92, 105, 94}));
   EXPECT_EQ(At(95, 93), 10);
   EXPECT_TRUE(ShowsText(135, 391, "1,235", 10, 134, 388, 180, 400));
 
-  graph::DrawLegendText(1, 'C', "(R) MD-123_with_cache");
+  graph::DrawLegendText(state, 1, 'C', "(R) MD-123_with_cache");
   EXPECT_TRUE(ShowsText(190, 391, "C: (R) MD-123 with cache", 10, 181, 388, 191 + 8 * 24, 400));
-  graph::DrawLegendText(28, 'D', "last row");
+  graph::DrawLegendText(state, 28, 'D', "last row");
   EXPECT_TRUE(ShowsText(190, 40, "D: last row", 10, 181, 37, 191 + 8 * 11, 49));
 }
 
@@ -308,18 +312,18 @@ int PointY(double rate_kb_s) { return 410 - static_cast<int>(std::lround(rate_kb
 // and legend come after its curve, as in a test run.
 constexpr double kUnderRowTwo = 109.0;   // y = 382
 void DrawCurveUnderTheNextLegendRow() {
-  graph::BeginCurve(10);
-  for (int s = 1; s <= 127; ++s) graph::PlotCurvePoint(s, s >= 10 && s <= 60 ? kUnderRowTwo : 1200.0);
-  graph::LabelCurveEnd('C');
-  graph::BeginCurve(10);
-  graph::DrawAverageMark(1, 1100.0);
-  graph::DrawLegendText(1, 'C', "(R) first");
-  graph::BeginCurve(11);
-  for (int s = 1; s <= 127; ++s) graph::PlotCurvePoint(s, 1300.0);
-  graph::LabelCurveEnd('D');
-  graph::BeginCurve(11);
-  graph::DrawAverageMark(2, 1300.0);
-  graph::DrawLegendText(2, 'D', "(R) a comment long enough to lie over the low part");
+  graph::BeginCurve(state, 10);
+  for (int s = 1; s <= 127; ++s) graph::PlotCurvePoint(state, s, s >= 10 && s <= 60 ? kUnderRowTwo : 1200.0);
+  graph::LabelCurveEnd(state, 'C');
+  graph::BeginCurve(state, 10);
+  graph::DrawAverageMark(state, 1, 1100.0);
+  graph::DrawLegendText(state, 1, 'C', "(R) first");
+  graph::BeginCurve(state, 11);
+  for (int s = 1; s <= 127; ++s) graph::PlotCurvePoint(state, s, 1300.0);
+  graph::LabelCurveEnd(state, 'D');
+  graph::BeginCurve(state, 11);
+  graph::DrawAverageMark(state, 2, 1300.0);
+  graph::DrawLegendText(state, 2, 'D', "(R) a comment long enough to lie over the low part");
 }
 
 // Every pixel the first curve's flat low stretch puts on row y, from SPB 11
@@ -348,9 +352,9 @@ TEST_F(GraphScreen, TheCurvesLieOverTheLegendAndTheLegendStaysInItsPlace) {
   // A pass point above the axis redraws the graph on the axis of 2,500:
   // the low stretch at its new height (109 x 385 / 2500 = 16.8, y = 393),
   // under row 1 now, drawn over that row too.
-  graph::BeginCurve(12);
-  graph::PlotPassPoint(70, 2100.0, 12);
-  EXPECT_EQ(graph::state.axis.scale_max, 2500);
+  graph::BeginCurve(state, 12);
+  graph::PlotPassPoint(state, 70, 2100.0, 12);
+  EXPECT_EQ(state.axis.scale_max, 2500);
   ExpectLowStretchShows(393, 10);
   EXPECT_FALSE(Ink(189, 388, 300, 392, 10).Empty());   // row 1's text above the curve
 }
@@ -386,11 +390,11 @@ TEST_F(GraphScreen, FastDrivesKeepLabelsCaptionAndLegendApart) {
     EXPECT_TRUE(ShowsText(c.caption_left, 75, kRateCaption, 15, 1, 14, 90 - widest - 1, 445, true));
     EXPECT_TRUE(ShowsText(90 - widest, 21, console::NumberText(c.scale_max), 15, 90 - widest - 1, 14, 89, 30));
 
-    graph::BeginCurve(12);
+    graph::BeginCurve(state, 12);
     const double average = c.peak * 0.8;
-    graph::DrawAverageMark(1, average);
+    graph::DrawAverageMark(state, 1, average);
     const std::string value = console::NumberText(static_cast<int64_t>(average));
-    graph::DrawLegendText(1, 'C', std::string(50, 'M'));
+    graph::DrawLegendText(state, 1, 'C', std::string(50, 'M'));
     const int value_width = 8 * static_cast<int>(value.size());
     EXPECT_TRUE(ShowsText(135, 391, value, 12, 134, 388, 140 + value_width, 400));
     // The letter and comment move right, clear of the widest value of the
@@ -409,9 +413,9 @@ TEST_F(GraphScreen, FastDrivesKeepLabelsCaptionAndLegendApart) {
 TEST_F(GraphScreen, ValuesThatFitKeepTheClassicLegendColumn) {
   const int32_t scale_max = Open(60000.0);   // labels up to 70,000
   EXPECT_EQ(scale_max, 70000);
-  graph::BeginCurve(13);
-  graph::DrawAverageMark(2, 65432.0);
-  graph::DrawLegendText(2, 'E', "fits");
+  graph::BeginCurve(state, 13);
+  graph::DrawAverageMark(state, 2, 65432.0);
+  graph::DrawLegendText(state, 2, 'E', "fits");
   EXPECT_TRUE(ShowsText(135, 378, "65,432", 13, 134, 375, 188, 387));
   EXPECT_TRUE(ShowsText(190, 378, "E: fits", 13, 189, 375, 191 + 8 * 7, 387));
   EXPECT_TRUE(ShowsText(17, 75, kRateCaption, 15, 1, 14, 30, 445, true));
@@ -429,21 +433,21 @@ TEST_F(GraphScreen, AFailedSwitchIntoGraphicsSaysWhyAndDrawsNothing) {
     pc::con::SetTextMode();
     if (c.at_register) gfx::InjectRegisterFailure(c.code);
     else gfx::InjectStartFailure(c.code);
-    EXPECT_FALSE(graph::OpenGraph(1000.0, kFriday));
-    EXPECT_FALSE(graph::state.active);
+    EXPECT_FALSE(graph::OpenGraph(state, palettes, 1000.0, kFriday));
+    EXPECT_FALSE(gfx::Active());
     EXPECT_EQ(pc::machine.mode, pc::VideoMode::Text80x25);
     EXPECT_TRUE(ScreenShows(c.message)) << c.message;
   }
   gfx::InjectStartFailure(gfx::kNotDetected);
-  graph::ShowMakerPanel();
+  graph::ShowMakerPanel(palettes);
   EXPECT_EQ(pc::machine.mode, pc::VideoMode::Text80x25);
 }
 
 TEST_F(GraphScreen, PictureScreensShowTheirPicturesAndEndInTextMode) {
   testsupport::TempDir dir;
   testsupport::SnapInto(dir.path());
-  graph::ShowMakerPanel();
-  EXPECT_FALSE(graph::state.active);
+  graph::ShowMakerPanel(palettes);
+  EXPECT_FALSE(gfx::Active());
   EXPECT_EQ(pc::machine.mode, pc::VideoMode::Text80x25);
   // The text screen before the switch, then the panel as it went dark.
   const auto panel_snaps = testsupport::SnapFiles(dir.path());
@@ -452,8 +456,8 @@ TEST_F(GraphScreen, PictureScreensShowTheirPicturesAndEndInTextMode) {
   EXPECT_NE(panel_snaps[1].find(".png"), std::string::npos);
 
   pc::keyboard::SetScript(pc::keys::ParseKeyScript("<Enter>").keys);
-  graph::ShowFormulaScreens();
-  EXPECT_FALSE(graph::state.active);
+  graph::ShowFormulaScreens(palettes);
+  EXPECT_FALSE(gfx::Active());
   EXPECT_EQ(pc::machine.mode, pc::VideoMode::Text80x25);
   const auto snaps = testsupport::SnapFiles(dir.path());
   ASSERT_GE(snaps.size(), 2u);

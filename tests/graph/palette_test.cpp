@@ -121,17 +121,17 @@ TEST_F(PaletteTest, AFadeToBlackSnapsTheScreenFirstUnlessNothingShows) {
   ASSERT_EQ(pc::gfx::Start(), pc::gfx::kOk);   // the text screen is caught first
   ASSERT_EQ(testsupport::SnapFiles(dir.path()).size(), 1u);
   EXPECT_NE(testsupport::SnapFiles(dir.path())[0].find(".txt"), std::string::npos);
-  graph::FadePalette(graph::state.black_palette, 5);   // a blank frame: nothing to keep
+  graph::FadePalette(graph::Palettes{}.black, 5);   // a blank frame: nothing to keep
   EXPECT_EQ(testsupport::SnapFiles(dir.path()).size(), 1u);
   graph::FadePalette(Uniform(30), 2);
   pc::gfx::PutPixel(5, 5, 14);
   graph::FadePalette(Uniform(10), 2);           // not black: no snap
   EXPECT_EQ(testsupport::SnapFiles(dir.path()).size(), 1u);
-  graph::FadePalette(graph::state.black_palette, 5);
+  graph::FadePalette(graph::Palettes{}.black, 5);
   const auto snaps = testsupport::SnapFiles(dir.path());
   ASSERT_EQ(snaps.size(), 2u);
   EXPECT_NE(snaps[1].find(".png"), std::string::npos);
-  graph::FadePalette(graph::state.black_palette, 5);   // already black
+  graph::FadePalette(graph::Palettes{}.black, 5);   // already black
   EXPECT_EQ(testsupport::SnapFiles(dir.path()).size(), 2u);
   pc::gfx::Leave();
 }

@@ -63,7 +63,7 @@ TEST(PcxShow, ShowsASavedScreenWithItsPalette) {
   ASSERT_FALSE(Failed(SavePcx("Ratebox.pcx", 'C', "(R) first drive")));
   pc.frame.fill(0);
   pc.dac.fill(pc::DacEntry{9, 9, 9});
-  EXPECT_FALSE(Failed(ShowPcx("ratebox.pcx")));  // names are matched without regard to case
+  EXPECT_FALSE(Failed(ShowPcx(Palettes{}, "ratebox.pcx")));  // names are matched without regard to case
   EXPECT_EQ(pc.frame, painted);
   for (int i = 0; i < 16; ++i) {
     EXPECT_EQ(pc.palette_registers[i], i);
@@ -81,7 +81,7 @@ TEST(PcxShow, BlackAndWhiteFileIsShownInTheStandardColours) {
   for (size_t i = 16; i < 64; ++i) file[i] = 0;
   file[16] = file[17] = file[18] = '\xFF';  // white background, all else black
   export_test::WriteFile("bw.pcx", file);
-  EXPECT_FALSE(Failed(ShowPcx("bw.pcx")));
+  EXPECT_FALSE(Failed(ShowPcx(Palettes{}, "bw.pcx")));
   EXPECT_EQ(pc.dac[1].blue, 0xAA >> 2);
   EXPECT_EQ(pc.dac[15].green, 63);
   EXPECT_EQ(pc.dac[0].red, 0);
@@ -96,8 +96,8 @@ TEST(PcxShow, OtherKindsAreNotDrawnEvenAfterAVgaImage) {
                            h.planes = 1;
                            h.bits_per_pixel = 8;
                          }) + std::string(5000, '\x01'));
-  EXPECT_FALSE(Failed(ShowPcx("vga.pcx")));
-  EXPECT_FALSE(Failed(ShowPcx("256.pcx")));
+  EXPECT_FALSE(Failed(ShowPcx(Palettes{}, "vga.pcx")));
+  EXPECT_FALSE(Failed(ShowPcx(Palettes{}, "256.pcx")));
   EXPECT_NE(ScreenText().find("Sorry... VGA only."), std::string::npos);
   // The switch into graphics cleared the screen and nothing was drawn.
   for (uint8_t pixel : pc.frame) ASSERT_EQ(pixel, 0);
@@ -110,7 +110,7 @@ TEST(PcxShow, ShortImageDataDrawsWhatThereIs) {
   const std::string file = EncodePcxFile(pc.frame.data(), 'C', "");
   for (size_t cut : {size_t{128}, size_t{129}, size_t{5000}, file.size() / 2}) {
     export_test::WriteFile("short.pcx", file.substr(0, cut));
-    EXPECT_FALSE(Failed(ShowPcx("short.pcx"))) << "cut at " << cut;
+    EXPECT_FALSE(Failed(ShowPcx(Palettes{}, "short.pcx"))) << "cut at " << cut;
   }
 }
 
@@ -133,7 +133,7 @@ TEST(PcxShow, ShowsAPictureNetpbmWrote) {
   export_test::WriteFile("in.ppm", ppm);
   ASSERT_EQ(export_test::Run("ppmtopcx -stdpalette -planes=4 in.ppm > NETPBM.PCX 2>/dev/null"), 0);
   pc.frame.fill(0);
-  EXPECT_FALSE(Failed(ShowPcx("netpbm.pcx")));
+  EXPECT_FALSE(Failed(ShowPcx(Palettes{}, "netpbm.pcx")));
   for (size_t i = 0; i < painted.size(); ++i) {
     const pc::Rgb8 shown = pc::DisplayedColour(pc.frame[i]);
     const std::string want = colours.samples.substr(3 * painted[i], 3);
@@ -165,7 +165,7 @@ TEST(PcxShow, FilesThatCannotBeShownAnswerTheirMessage) {
   for (const auto& c : cases) {
     std::filesystem::remove("picture.pcx");
     if (!c.contents.empty()) export_test::WriteFile("picture.pcx", c.contents);
-    const ExportFailure failure = ShowPcx("picture.pcx");
+    const ExportFailure failure = ShowPcx(Palettes{}, "picture.pcx");
     EXPECT_EQ(failure.kind, ExportFailureKind::Pcx) << c.what;
     EXPECT_EQ(failure.message, c.message) << c.what;
     // None of them reaches graphics.
@@ -177,7 +177,7 @@ TEST(PcxShow, AViewThatFailsReturnsBeforeWaiting) {
   StartHeadless();
   TempDir dir(true);
   pc::keyboard::SetScript(pc::keys::ParseKeyScript("x<Enter>").keys);
-  const ExportFailure failure = ViewPcxFile("missing.pcx");
+  const ExportFailure failure = ViewPcxFile(Palettes{}, "missing.pcx");
   EXPECT_EQ(failure.message, "Can't open file - missing.pcx");
   EXPECT_EQ(pc::con::ReadKey(), 'x') << "no key was read or flushed";
   pc::keyboard::SetScript({});
@@ -206,7 +206,7 @@ TEST(PcxView, ShowsThePictureUntilEnterThenTheTextScreen) {
   pc.frame.fill(0);
   pc::keyboard::SetScript(pc::keys::ParseKeyScript("<Enter>").keys);
   testsupport::SnapInto((dir.path / "snaps").string());
-  EXPECT_FALSE(Failed(ViewPcxFile("ratebox.pcx")));
+  EXPECT_FALSE(Failed(ViewPcxFile(Palettes{}, "ratebox.pcx")));
   testsupport::SnapInto("");
   EXPECT_EQ(pc.mode, pc::VideoMode::Text80x25);
 
@@ -238,7 +238,7 @@ TEST(PcxView, EnterOrEscLeavesThePicture) {
     PaintTestPicture();
     ASSERT_FALSE(Failed(SavePcx("Ratebox.pcx", 'C', "")));
     pc::keyboard::SetScript(pc::keys::ParseKeyScript(keys).keys);
-    EXPECT_FALSE(Failed(ViewPcxFile("ratebox.pcx")));
+    EXPECT_FALSE(Failed(ViewPcxFile(Palettes{}, "ratebox.pcx")));
     EXPECT_EQ(pc.mode, pc::VideoMode::Text80x25);
     EXPECT_EQ(pc::con::ReadKey(), 'z');
     pc::keyboard::SetScript({});

@@ -46,7 +46,7 @@ TEST_F(DriveMeasurementTest, RepeatModeReadsTheCalibrationSectorBeforeEveryTimed
 
 TEST_F(DriveMeasurementTest, SequentialModeWalksOnFrom381AndTheSynchReadKeepsItsDistance) {
   auto drives = InstallTestDrives({{'C', 40000}});
-  settings::program.read_mode = ReadMode::Sequential;
+  program.settings.read_mode = ReadMode::Sequential;
   constexpr int64_t c = 17;
   AddDrive('C', 1, c);
   ASSERT_TRUE(Measure(100.0, {40000}));
@@ -70,7 +70,7 @@ TEST_F(DriveMeasurementTest, EveryDriveStartsAfreshAndIsLimitedByItsOwnSize) {
     SCOPED_TRACE(mode == ReadMode::Repeat ? "Repeat" : "Sequential");
     Reset();
     auto drives = InstallTestDrives({{'C', 40000}, {'D', 20000}});
-    settings::program.read_mode = mode;
+    program.settings.read_mode = mode;
     AddDrive('C', 9, 3);
     AddDrive('D', 9, 5);
     ASSERT_TRUE(Measure(100.0, {40000, 20000}));
@@ -84,8 +84,8 @@ TEST_F(DriveMeasurementTest, EveryDriveStartsAfreshAndIsLimitedByItsOwnSize) {
     EXPECT_EQ(d_reads.synch.front().start, 5u);
     EXPECT_EQ(c_reads.timed.size(), 4u * kBlockSizes);   // 40,000 / 8,128
     EXPECT_EQ(d_reads.timed.size(), 2u * kBlockSizes);   // 20,000 / 8,128
-    EXPECT_EQ(settings::program.drives[0].passes, 4);
-    EXPECT_EQ(settings::program.drives[1].passes, 2);
+    EXPECT_EQ(program.settings.drives[0].passes, 4);
+    EXPECT_EQ(program.settings.drives[1].passes, 2);
   }
 }
 
@@ -100,12 +100,12 @@ TEST_F(DriveMeasurementTest, PassesAreLimitedByTheDriveSizeStoredBackAndCountedI
     Reset();
     auto drives = InstallTestDrives({{'C', test.size_sectors}});
     drives[0]->cost_ms = [](uint64_t, uint32_t count) { return 0.5 + 0.01 * count; };
-    settings::program.log_on = true;
-    settings::program.log_file_name = "ratebox.log";
+    program.settings.log_on = true;
+    program.settings.log_file_name = "ratebox.log";
     AddDrive('C', test.asked);
     ASSERT_TRUE(Measure(100.0, {static_cast<int64_t>(test.size_sectors)}));
 
-    EXPECT_EQ(settings::program.drives[0].passes, test.used);
+    EXPECT_EQ(program.settings.drives[0].passes, test.used);
     EXPECT_EQ(Split(drives[0]->requests).timed.size(), static_cast<size_t>(test.used) * kBlockSizes);
     ASSERT_EQ(results.size(), 1u);
     const measure::DriveResult& logged = results[0];
@@ -151,7 +151,7 @@ TEST_F(DriveMeasurementTest, TheTimeTableHoldsTheAverageOfThePassesAndTheCurveIt
 TEST_F(DriveMeasurementTest, LivePassPointsGiveOneDotPerPassAndOneCurvePointPerBlockSize) {
   auto drives = InstallTestDrives({{'C', 40000}});
   drives[0]->cost_ms = [](uint64_t start, uint32_t count) { return start == 0 ? 0.25 * count : 0.1; };
-  settings::program.live_pass_points = true;
+  program.settings.live_pass_points = true;
   AddDrive('C', 3, 1);
   ASSERT_TRUE(Measure(100.0, {40000}));
 
@@ -188,7 +188,7 @@ TEST_F(DriveMeasurementTest, GraphCallsFrameEachCurveWithColourAverageAndTaggedL
     sizes.push_back(9000);
   }
   InstallTestDrives(table);
-  settings::program.read_mode = ReadMode::Sequential;
+  program.settings.read_mode = ReadMode::Sequential;
   for (char letter = 'C'; letter <= 'I'; ++letter) AddDrive(letter, 1, 2, letter == 'C' ? long_comment : "disk");
   ASSERT_TRUE(Measure(200.0, sizes));
 
@@ -214,7 +214,7 @@ TEST_F(DriveMeasurementTest, GraphCallsFrameEachCurveWithColourAverageAndTaggedL
     EXPECT_EQ(marks[k].spb_or_row, j);
     EXPECT_EQ(legends[k].spb_or_row, j);
     EXPECT_EQ(legends[k].letter, letter);
-    EXPECT_EQ(legends[k].text, settings::program.drives[k].comment);
+    EXPECT_EQ(legends[k].text, program.settings.drives[k].comment);
   }
   EXPECT_EQ(legends[0].text, "(S) " + std::string(46, 'x'));
   EXPECT_EQ(legends[1].text, "(S) disk");
@@ -239,7 +239,7 @@ TEST_F(DriveMeasurementTest, RepeatModeScalesByOnePointOneFiveAndAClosedGraphRea
   ASSERT_EQ(recorder.events.size(), 1u);
   EXPECT_DOUBLE_EQ(recorder.events[0].value, 1150.0);
   EXPECT_TRUE(drives[0]->requests.empty());
-  EXPECT_EQ(settings::program.drives[0].comment, "");
+  EXPECT_EQ(program.settings.drives[0].comment, "");
 }
 
 TEST_F(DriveMeasurementTest, EveryPassEndsWithATwentyMsPauseAfterAnyRepeatedReads) {
@@ -281,8 +281,8 @@ TEST_F(DriveMeasurementTest, FailedReadsMoveBothPositionsFiveOnAndTheRunComplete
   Reset();
   auto drives = InstallTestDrives({{'C', 40000}});
   drives[0]->failing.insert(381);
-  settings::program.read_mode = ReadMode::Sequential;
-  settings::program.log_on = true;
+  program.settings.read_mode = ReadMode::Sequential;
+  program.settings.log_on = true;
   AddDrive('C', 2, 20);
   ASSERT_TRUE(Measure(100.0, {40000}));
   const auto& r = drives[0]->requests;
@@ -312,7 +312,7 @@ TEST_F(DriveMeasurementTest, ADriveWhoseReadsKeepFailingIsGivenUpAndTheNextIsMea
     Reset();
     auto drives = InstallTestDrives({{'C', test.size_sectors}, {'D', 40000}});
     drives[0]->fail_all = true;
-    settings::program.log_on = true;
+    program.settings.log_on = true;
     AddDrive('C', 1, 7, "bad");
     AddDrive('D', 1, 7, "good");
     ASSERT_TRUE(Measure(100.0, {static_cast<int64_t>(test.size_sectors), 40000}));
@@ -344,7 +344,7 @@ TEST_F(DriveMeasurementTest, ADriveWhoseReadsKeepFailingIsGivenUpAndTheNextIsMea
 
 TEST_F(DriveMeasurementTest, ASequentialWalkThatWouldPassTheDriveEndStartsAgainAt381) {
   auto drives = InstallTestDrives({{'A', 2880}});
-  settings::program.read_mode = ReadMode::Sequential;
+  program.settings.read_mode = ReadMode::Sequential;
   AddDrive('A', 5, 4);
   ASSERT_TRUE(Measure(100.0, {2880}));
 
@@ -359,8 +359,8 @@ TEST_F(DriveMeasurementTest, ASequentialWalkThatWouldPassTheDriveEndStartsAgainA
 
 TEST_F(DriveMeasurementTest, ReadsTimedAsZeroMsKeepEveryRateAndAverageFinite) {
   InstallTestDrives({{'C', 40000}});   // no cost: both readings are equal
-  settings::program.live_pass_points = true;
-  settings::program.log_on = true;
+  program.settings.live_pass_points = true;
+  program.settings.log_on = true;
   AddDrive('C', 1);
   ASSERT_TRUE(Measure(100.0, {40000}));
 
@@ -390,7 +390,7 @@ TEST_F(DriveMeasurementTest, TwoDrivesGiveTwoRecordsEachWithItsOwnSizeAndCurve) 
     drives[0]->cost_ms = [](uint64_t, uint32_t count) { return 0.5 + 0.01 * count; };
     drives[1]->cost_ms = [](uint64_t, uint32_t count) { return 1.0 + 0.02 * count; };
     drives[1]->cached = true;
-    settings::program.read_mode = mode;
+    program.settings.read_mode = mode;
     AddDrive('C', 9, 3, "first");
     AddDrive('D', 9, 5, "second");
     ASSERT_TRUE(Measure(100.0, {40000, 20000}));
@@ -453,7 +453,7 @@ TEST_F(DriveMeasurementTest, TheRecordTellsOfTheDeviceAndWhenItsMeasurementBegan
     auto drives = InstallTestDrives({{'C', 40000}, {'E', 8200}});
     drives[0]->holes = true;
     drives[1]->logical_sector_bytes = 4096;
-    settings::program.read_mode = mode;
+    program.settings.read_mode = mode;
     AddDrive('C', 2, 3);
     AddDrive('E', 2, 5);
     ASSERT_TRUE(Measure(100.0, {40000, 8200}));

@@ -29,19 +29,19 @@ constexpr int kFirstSlowSpb = 10, kLastSlowSpb = 70;
 
 TEST_F(LegendUnderCurveTest, TheLowPointsUnderTheLegendRowShowOverIt) {
   testsupport::StartHeadless();
-  graph::ReadPalette(graph::state.startup_palette);
+  program.palettes = graph::ShownPalettes();
   auto drives = InstallTestDrives({{'C', 40000}});
   drives[0]->cost_ms = [](uint64_t, uint32_t count) {
     const bool slow = count >= kFirstSlowSpb && count <= kLastSlowSpb;
     return count * 512.0 / (slow ? kUnderTheLegendKbS : kFastKbS);
   };
-  settings::program.live_pass_points = true;
+  program.settings.live_pass_points = true;
   AddDrive('C', 2, 0, "a comment that reaches far along the row");
   std::vector<measure::DriveCalibration> calibrations{{0, 40000, kFastKbS}};
-  graph::ScreenCurves curves;
-  graph::RunGraph run_graph(curves, settings::program.live_pass_points);
+  graph::ScreenCurves curves(program.graph, program.palettes);
+  graph::RunGraph run_graph(curves, program.settings.live_pass_points);
   ASSERT_TRUE(
-      measure::MeasureDrives(app::PlanOfRun(), calibrations, {run_graph, recorder, Screen(), context}, results));
+      measure::MeasureDrives(app::PlanOfRun(program.settings, program.configuration), calibrations, {run_graph, recorder, Screen(), context}, results));
   ASSERT_EQ(results.size(), 1u);
   ASSERT_TRUE(results[0].completed);
   ASSERT_NEAR(results[0].curve.Rate(30), kUnderTheLegendKbS, 0.01);

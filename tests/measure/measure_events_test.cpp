@@ -86,16 +86,11 @@ class MeasureEventsTest : public MeasureTest {
  protected:
   void TearDown() override {
     host::clock::SetFixedNow(nullptr);
-    app::UseConfiguration({});
     MeasureTest::TearDown();
   }
-  static void UseOrder(measure::PassOrder order) {
-    app::PlatformOptions options;
-    options.order = order;
-    app::UseConfiguration({options, {}});
-  }
+  void UseOrder(measure::PassOrder order) { program.configuration.platform.order = order; }
   bool MeasureTold(const std::vector<measure::DriveCalibration>& calibrations) {
-    return measure::MeasureDrives(app::PlanOfRun(), calibrations, {events, recorder, Screen(), context}, results);
+    return measure::MeasureDrives(app::PlanOfRun(program.settings, program.configuration), calibrations, {events, recorder, Screen(), context}, results);
   }
   EventLog events;
 };
@@ -214,7 +209,7 @@ TEST_F(MeasureEventsTest, EveryDriveOfARunKeepsTheMomentItBeganAndItsOwnStart) {
   AddDrive('D', 1);
   AddDrive('E', 1);
   ClockMovingOutputs outputs(now);
-  ASSERT_TRUE(measure::MeasureDrives(app::PlanOfRun(), {{0, 40000, 100.0}, {0, 40000, 100.0}, {0, 40000, 100.0}},
+  ASSERT_TRUE(measure::MeasureDrives(app::PlanOfRun(program.settings, program.configuration), {{0, 40000, 100.0}, {0, 40000, 100.0}, {0, 40000, 100.0}},
                                      {events, outputs, Screen(), context}, results));
   ASSERT_EQ(outputs.finished.size(), 3u);
   EXPECT_TRUE(events.begun == run_began);

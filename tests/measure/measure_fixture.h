@@ -136,9 +136,9 @@ class Recorder final : public graph::CurveSink, public measure::MeasureOutputs {
 // The program's run screen, which also keeps the steps it is told of.
 class RecordingScreen final : public app::RunScreen {
  public:
-  explicit RecordingScreen(app::AnimationRandom& animation_random)
-      : app::RunScreen(settings::program.log_on, settings::program.animation_history, animation_random,
-                       measure::WorkOfRun(app::PlanOfRun())) {}
+  RecordingScreen(app::Program& program, app::AnimationRandom& animation_random)
+      : app::RunScreen(program.settings.log_on, program.settings.animation_history, animation_random,
+                       measure::WorkOfRun(app::PlanOfRun(program.settings, program.configuration))) {}
   void StepDone(const measure::WorkStep& step) override {
     steps_seen.push_back(step);
     app::RunScreen::StepDone(step);
@@ -159,7 +159,8 @@ inline std::string ScreenText() {
 class MeasureTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    settings::program = settings::TestSettings{};
+    program.settings = settings::TestSettings{};
+    program.configuration = app::RunConfiguration{};
     recorder = Recorder{};
     pausing = &recorder;
     screen_.reset();
@@ -187,7 +188,7 @@ class MeasureTest : public ::testing::Test {
   // The run screen as the observer, made when a test first asks, so that
   // it sees the settings the test chose.
   RecordingScreen& Screen() {
-    if (!screen_) screen_.emplace(animation_random);
+    if (!screen_) screen_.emplace(program, animation_random);
     return *screen_;
   }
   // The kinds of the busy animation are drawn from it.
@@ -200,18 +201,21 @@ class MeasureTest : public ::testing::Test {
   bool Measure(double peak_kb_s, const std::vector<int64_t>& sizes_sectors) {
     std::vector<measure::DriveCalibration> calibrations;
     for (size_t j = 0; j < sizes_sectors.size(); ++j)
-      calibrations.push_back({settings::program.drives[j].calibration_sector, sizes_sectors[j], peak_kb_s});
+      calibrations.push_back({program.settings.drives[j].calibration_sector, sizes_sectors[j], peak_kb_s});
     return MeasureCalibrated(calibrations);
   }
   bool MeasureCalibrated(const std::vector<measure::DriveCalibration>& calibrations,
                          measure::MeasureOutputs* outputs = nullptr) {
-    graph::RunGraph run_graph(recorder, settings::program.live_pass_points);
-    const bool opened = measure::MeasureDrives(app::PlanOfRun(), calibrations,
+    graph::RunGraph run_graph(recorder, program.settings.live_pass_points);
+    const bool opened = measure::MeasureDrives(app::PlanOfRun(program.settings, program.configuration), calibrations,
                                                {run_graph, outputs ? *outputs : recorder, Screen(), context},
                                                results);
-    app::KeepMeasuredEntries(results);
+    app::KeepMeasuredEntries(program.settings, results);
     return opened;
   }
+  // The program's records, as main makes them: the settings the tests
+  // choose, the configuration, the graph, the log.
+  app::Program program;
   std::vector<measure::DriveResult> results;
   Recorder recorder;
   // The run's clock is the test drive's (its reads advance it), its pause
@@ -221,8 +225,8 @@ class MeasureTest : public ::testing::Test {
 
   // Puts drive `letter` as the next entry of the drive list.
   settings::TestDrive& AddDrive(char letter, int32_t passes, int32_t calibration_sector = 0, std::string comment = "") {
-    settings::TestDrive& entry = settings::program.drives[settings::program.drive_list.size()];
-    settings::program.drive_list += letter;
+    settings::TestDrive& entry = program.settings.drives[program.settings.drive_list.size()];
+    program.settings.drive_list += letter;
     entry.letter = letter;
     entry.drive_number = static_cast<uint8_t>(letter - 'A');
     entry.passes = passes;

@@ -44,7 +44,7 @@ TEST_F(PassStatisticTest, MedianTimesMakeTheCurveAndTheAreaAndLineAveragesButNot
       if (start != 0) return 0.0;   // the synch reads
       return timed++ % 3 == 2 ? 10.0 : 1.0;
     };
-    settings::program.statistic = median ? settings::PassStatistic::Median : settings::PassStatistic::Mean;
+    program.settings.statistic = median ? settings::PassStatistic::Median : settings::PassStatistic::Mean;
     AddDrive('C', 3, 9);
     ASSERT_TRUE(Measure(100.0, {40000}));
     ASSERT_EQ(results.size(), 1u);

@@ -27,23 +27,23 @@ using RaisedAxisTest = MeasureTest;
 // 3,000); the measured reads are quick (up to about 49,260 KB/s at 127 SPB).
 TEST_F(RaisedAxisTest, ADriveFasterThanItsProbeEndsWithItsWholeCurveOnTheRaisedAxis) {
   testsupport::StartHeadless();
-  graph::ReadPalette(graph::state.startup_palette);
+  program.palettes = graph::ShownPalettes();
   auto drives = InstallTestDrives({{'C', 40000}});
   bool probed = false;
   drives[0]->cost_ms = [&probed](uint64_t, uint32_t count) {
     return probed ? 0.05 + 0.01 * count : 0.3 + 0.2 * count;
   };
-  settings::program.live_pass_points = true;
+  program.settings.live_pass_points = true;
   const settings::TestDrive& entry = AddDrive('C', 2);
   std::vector<measure::DriveCalibration> calibrations(1);
   ASSERT_TRUE(measure::CalibrateDrive(entry, 1, context, Screen(), calibrations[0]));
   EXPECT_LT(calibrations[0].peak_kb_s * 1.15, 3000.0);
   probed = true;
 
-  graph::ScreenCurves curves;
-  graph::RunGraph run_graph(curves, settings::program.live_pass_points);
+  graph::ScreenCurves curves(program.graph, program.palettes);
+  graph::RunGraph run_graph(curves, program.settings.live_pass_points);
   ASSERT_TRUE(
-      measure::MeasureDrives(app::PlanOfRun(), calibrations, {run_graph, recorder, Screen(), context}, results));
+      measure::MeasureDrives(app::PlanOfRun(program.settings, program.configuration), calibrations, {run_graph, recorder, Screen(), context}, results));
   ASSERT_EQ(results.size(), 1u);
   ASSERT_TRUE(results[0].completed);
   EXPECT_GT(results[0].curve.Rate(measure::MaxSec), 45000.0);

@@ -27,11 +27,13 @@ namespace con = pc::con;
 using testsupport::CellsAt;
 using testsupport::RowText;
 
-// The probe of the boot sector, told to the program's run screen; gives
-// the probe's error code.
-uint16_t ProbeOnScreen(uint8_t drive, int row, int64_t& size_sectors) {
+// The probe of the boot sector, told to the program's run screen (a row
+// more above the progress rows with the log on); gives the probe's error
+// code.
+uint16_t ProbeOnScreen(uint8_t drive, int row, int64_t& size_sectors, bool log_on = false) {
+  std::array<uint8_t, 5> animation_history{};
   app::AnimationRandom random;
-  app::RunScreen screen(settings::program.log_on, settings::program.animation_history, random, {});
+  app::RunScreen screen(log_on, animation_history, random, {});
   return ProbeDrive(drive, 0, 1, row, screen, size_sectors);
 }
 
@@ -105,13 +107,11 @@ class SectorReader : public ::testing::Test {
  protected:
   void SetUp() override {
     testsupport::ClearTextScreen();
-    settings::program.log_on = false;
     ASSERT_TRUE(TakeReadBuffer());
   }
   void TearDown() override {
     ReleaseReadBuffer();
     disk::SetDriveTable({});
-    settings::program.log_on = false;
   }
 };
 
@@ -192,9 +192,8 @@ TEST_F(SectorReader, ProgressRowsFollowTheDriveListAndTheLog) {
   for (const Case c : {Case{1, false, 18}, Case{8, false, 25}, Case{9, false, 0}, Case{1, true, 19},
                        Case{7, true, 25}, Case{8, true, 0}}) {
     con::Window(1, 1, 80, 25);
-    settings::program.log_on = c.log_on;
     int64_t size = 0;
-    ProbeOnScreen(2, c.row, size);
+    ProbeOnScreen(2, c.row, size, c.log_on);
     EXPECT_EQ(size, 2880);
     EXPECT_EQ(CellsAt(54, 4, 6), "1 MB  ");
     if (c.top != 0) {
@@ -243,8 +242,9 @@ TEST_F(SectorReader, AReadOfADriveThatCannotBeOpenedSaysWhyOnce) {
   entries[0].open_error = "Permission denied";
   entries[0].open_errno = EACCES;
   disk::SetDriveTable(std::move(entries));
+  std::array<uint8_t, 5> animation_history{};
   app::AnimationRandom random;
-  app::RunScreen screen_observer(false, settings::program.animation_history, random, {});
+  app::RunScreen screen_observer(false, animation_history, random, {});
   for (int attempt = 0; attempt < 3; ++attempt) {
     EXPECT_EQ(ReadSectors(2, 0, 1), disk::kNotReady);
     TellOpenNotice(2, screen_observer);

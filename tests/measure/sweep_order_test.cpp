@@ -21,15 +21,7 @@ using measure::PassOrder;
 
 class SweepOrder : public MeasureTest {
  protected:
-  void TearDown() override {
-    app::UseConfiguration({});
-    MeasureTest::TearDown();
-  }
-  static void UseOrder(PassOrder order) {
-    app::PlatformOptions options;
-    options.order = order;
-    app::UseConfiguration({options, {}});
-  }
+  void UseOrder(PassOrder order) { program.configuration.platform.order = order; }
 };
 
 // The model drive: every read 0.2 ms + 2 us a sector; from request
@@ -55,7 +47,7 @@ TEST_F(SweepOrder, AStallSpikesTheCurveInBlockOrderAndNotWhenThePassesAreSweeps)
     SCOPED_TRACE(c.order == PassOrder::Sweep ? "sweep" : "block");
     Reset();
     UseOrder(c.order);
-    settings::program.statistic = settings::PassStatistic::Median;
+    program.settings.statistic = settings::PassStatistic::Median;
     auto drives = InstallTestDrives({{'C', 200000}});
     TestDrive* drive = drives[0];
     // About 0.8 s of stall in the middle: 160 requests of 5 ms more.
@@ -84,7 +76,7 @@ TEST_F(SweepOrder, AStallSpikesTheCurveInBlockOrderAndNotWhenThePassesAreSweeps)
 
 TEST_F(SweepOrder, EachSweepReadsEveryBlockSizeOnceAndTheCurveIsDrawnAgainAfterIt) {
   UseOrder(PassOrder::Sweep);
-  settings::program.live_pass_points = true;
+  program.settings.live_pass_points = true;
   auto drives = InstallTestDrives({{'C', 40000}});
   drives[0]->cost_ms = [](uint64_t, uint32_t count) { return ModelMs(count); };
   AddDrive('C', 3, 7);

@@ -1,6 +1,6 @@
 #pragma once
 // A test's run configuration with the given DOS command tail (and platform
-// options), handed over as main hands over its own.
+// options), split as main splits its own.
 #include <string_view>
 
 #include "app/command_line.h"
@@ -8,9 +8,9 @@
 
 namespace testsupport {
 
-inline app::ParseResult UseCommandTail(std::string_view tail, const app::PlatformOptions& options = {}) {
-  const app::RunConfiguration configuration{options, app::CommandLine(tail)};
-  app::UseConfiguration(configuration);
+inline app::ParseResult UseCommandTail(app::RunConfiguration& configuration, std::string_view tail,
+                                       const app::PlatformOptions& options = {}) {
+  configuration = app::RunConfiguration{options, app::CommandLine(tail)};
   return configuration.command_line.SplitResult();
 }
 

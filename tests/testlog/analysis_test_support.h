@@ -112,8 +112,8 @@ class RecordingGraph final : public graph::CurveSink {
     ++record_.opens;
     record_.peak_kb_s = peak_kb_s;
     record_.screen_at_open = pc::machine.text;
-    const bool ok = graph::OpenGraph(peak_kb_s, opened);
-    record_.scale_max = graph::state.axis.scale_max;
+    const bool ok = graph::OpenGraph(state_, palettes_, peak_kb_s, opened);
+    record_.scale_max = state_.axis.scale_max;
     return ok && record_.open_ok;
   }
   void BeginCurve(int colour) override {
@@ -124,34 +124,34 @@ class RecordingGraph final : public graph::CurveSink {
       record_.curves.back().colour = colour;
     }
     Note('B');
-    graph::BeginCurve(colour);
+    graph::BeginCurve(state_, colour);
   }
   // The analysis draws no pass points: one shows as a failure.
   void PlotPassPoint(int spb, double, int) override { ADD_FAILURE() << "a pass point at SPB " << spb; }
   void PlotCurvePoint(int spb, double rate_kb_s) override {
     Note('P');
     record_.curves.back().points.emplace_back(spb, rate_kb_s);
-    const int32_t before = graph::state.axis.scale_max;
-    graph::PlotCurvePoint(spb, rate_kb_s);
-    if (graph::state.axis.scale_max != before) record_.axis_raised = true;
+    const int32_t before = state_.axis.scale_max;
+    graph::PlotCurvePoint(state_, spb, rate_kb_s);
+    if (state_.axis.scale_max != before) record_.axis_raised = true;
   }
   void LabelCurveEnd(char letter) override {
     Note('L');
     record_.curves.back().label = letter;
-    graph::LabelCurveEnd(letter);
+    graph::LabelCurveEnd(state_, letter);
   }
   void DrawAverageMark(int row, double average_kb_s) override {
     Note('M');
     record_.curves.back().legend_row = row;
     record_.curves.back().average_kb_s = average_kb_s;
-    graph::DrawAverageMark(row, average_kb_s);
+    graph::DrawAverageMark(state_, row, average_kb_s);
   }
   void DrawLegendText(int row, char letter, const std::string& comment) override {
     Note('T');
     EXPECT_EQ(row, record_.curves.back().legend_row);
     record_.curves.back().legend_letter = letter;
     record_.curves.back().comment = comment;
-    graph::DrawLegendText(row, letter, comment);
+    graph::DrawLegendText(state_, row, letter, comment);
   }
 
   // The analysis draws each curve once.
@@ -166,7 +166,7 @@ class RecordingGraph final : public graph::CurveSink {
     record_.actions_comment = comment;
     record_.graphics_at_actions = pc::machine.mode == pc::VideoMode::Graphics640x480;
     record_.frame_at_actions.assign(pc::machine.frame.begin(), pc::machine.frame.end());
-    return graph::OfferGraphActions(immediate, letter, comment);
+    return graph::OfferGraphActions(palettes_, immediate, letter, comment);
   }
 
  private:
@@ -174,6 +174,9 @@ class RecordingGraph final : public graph::CurveSink {
     if (step != 'P' || record_.order.empty() || record_.order.back() != 'P') record_.order += step;
   }
   GraphRecord& record_;
+  // The graph's own record and the palettes, as the program hands them over.
+  graph::GraphState state_;
+  graph::Palettes palettes_;
 };
 
 // The screen shows the text row by row as UTF-8; the attribute of a cell

@@ -1,7 +1,0 @@
-#include "app/run_outcome.h"
-
-namespace app {
-
-RunOutcome outcome;
-
-}  // namespace app

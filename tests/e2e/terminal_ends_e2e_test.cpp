@@ -16,7 +16,10 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -169,30 +172,49 @@ class TerminalEnds : public ::testing::Test {
   const std::string image_ = dir_ / "disk.img";
 };
 
+// Whether the process has slept (waiting in the kernel) throughout the
+// last settle_ms, looked at for up to timeout_s.
+bool SleepsThroughout(pid_t pid, int settle_ms, int timeout_s) {
+  const auto give_up = Clock::now() + std::chrono::seconds(timeout_s);
+  auto asleep_since = Clock::now();
+  while (Clock::now() < give_up) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const size_t after_name = text.rfind(") ");
+    if (after_name == std::string::npos) return false;  // gone
+    if (text[after_name + 2] != 'S') asleep_since = Clock::now();
+    if (Clock::now() - asleep_since >= std::chrono::milliseconds(settle_ms)) return true;
+    usleep(10'000);
+  }
+  return false;
+}
+
 // A terminal that stops reading (a stalled link: nothing is read, the
-// connection stays) while the graph is drawn, then SIGTERM: the program
-// ends within 5 s, as the signal, with the terminal's modes given back.
+// connection stays) while the program still has a graph to draw, then an
+// ending signal: the program ends within 5 s, as the signal, with the
+// terminal's modes given back.
 TEST_F(TerminalEnds, ATerminalThatStopsReadingDoesNotHoldAnEndingSignal) {
   constexpr double kBoundSeconds = 5;
-  // A wide terminal, so that a whole character picture of the graph is
-  // more than the terminal's buffers hold.
-  ProgramOnPty program({"--display=terminal", "--drive=C:" + image_, "/c1", "n", "+"}, dir_.path(), 600, 200);
-  ASSERT_TRUE(program.Started());
-  ASSERT_TRUE(program.ReadUntil("Block Size", 60)) << program.output().substr(0, 2000);
-  // The reading stops; a resize has the whole picture drawn again.
-  winsize wider{};
-  wider.ws_col = 601;
-  wider.ws_row = 200;
-  ASSERT_EQ(ioctl(program.master(), TIOCSWINSZ, &wider), 0);
-  usleep(500'000);
-  const auto signalled = Clock::now();
-  kill(program.pid(), SIGTERM);
-  const bool ended = program.WaitForEnd(static_cast<int>(3 * kBoundSeconds), false);
-  const double seconds = SecondsSince(signalled);
-  std::printf("ended %.2f s after SIGTERM (bound %.0f s)\n", seconds, kBoundSeconds);
-  ASSERT_TRUE(ended) << "still running " << seconds << " s after SIGTERM";
-  EXPECT_TRUE(KilledBy(program.status(), SIGTERM)) << program.status();
-  EXPECT_TRUE(program.LineMode());
+  for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal_number));
+    // A wide terminal, so that the character picture of the graph is more
+    // than the terminal's buffers hold; on the virtual pause clock the run
+    // has no wait of its own, so once it sleeps it waits for the terminal.
+    ProgramOnPty program({"--display=terminal", "--pause-clock=virtual", "--drive=C:" + image_, "/c1", "n", "+"},
+                         dir_.path(), 600, 200);
+    ASSERT_TRUE(program.Started());
+    ASSERT_TRUE(program.ReadUntil("Drives", 60)) << program.output().substr(0, 2000);
+    // The reading stops here.
+    ASSERT_TRUE(SleepsThroughout(program.pid(), 300, 60)) << "the program never waited for the terminal";
+    const auto signalled = Clock::now();
+    kill(program.pid(), signal_number);
+    const bool ended = program.WaitForEnd(static_cast<int>(3 * kBoundSeconds), false);
+    const double seconds = SecondsSince(signalled);
+    std::printf("ended %.2f s after %s (bound %.0f s)\n", seconds, strsignal(signal_number), kBoundSeconds);
+    ASSERT_TRUE(ended) << "still running " << seconds << " s after the signal";
+    EXPECT_TRUE(KilledBy(program.status(), signal_number)) << program.status();
+    EXPECT_TRUE(program.LineMode());
+  }
 }
 
 // A hang-up while SIGHUP is ignored (nohup, a disowned job): the end of

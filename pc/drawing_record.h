@@ -16,12 +16,19 @@ namespace pc::drawing {
 void Clear();
 void NoteLine(int x1, int y1, int x2, int y2, uint8_t colour, uint16_t pattern, int thickness, const Clip& clip);
 void NotePixel(int x, int y, uint8_t colour, const Clip& clip);
-// A box filled with colour 0; what lay wholly inside it is forgotten.
+// A box filled with colour 0; what lay wholly inside it is forgotten, and
+// a label it covers in part is a plain text from then on.
 void NoteErase(int left, int top, int right, int bottom, const Clip& clip);
+// outlined: a label (pc/graphics.h, WriteLabelAt).
 void NoteText(int left, int top, int right, int bottom, bool upward, uint8_t colour, const std::string& text,
-              const Clip& clip);
+              const Clip& clip, bool outlined = false);
 void NotePicture(int left, int top, int width, int height, const std::vector<uint8_t>& pixels, const Clip& clip);
 
 const std::vector<Primitive>& Drawn();
+// The labels still standing, oldest first, as indexes into Drawn().
+const std::vector<size_t>& LabelsAt();
+// The box a primitive may cover, clipped: right < left or bottom < top when
+// nothing of it shows.
+Clip Covered(const Primitive& p);
 
 }  // namespace pc::drawing

@@ -25,6 +25,9 @@ struct Primitive {
   uint16_t pattern = 0xFFFF;   // a line's pixels, from the most significant bit on
   int thickness = 1;           // 1 or 3
   bool upward = false;         // a text read from bottom to top
+  // A label: a text whose letters have a one-pixel outline in colour 0 and
+  // stay over the lines and pixels drawn after it.
+  bool outlined = false;
   std::string text;            // a text's characters, code page 437
   std::vector<uint8_t> pixels; // a picture's colour numbers, rows from the top
 };

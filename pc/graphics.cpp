@@ -46,6 +46,8 @@ uint16_t Pattern() {
   return 0xFFFF;
 }
 
+void KeepLabelsOver(int left, int top, int right, int bottom);
+
 // Bresenham from (x1, y1) to (x2, y2) in window coordinates, the pattern's
 // bits taken from the most significant one, one per pixel along the line.
 void DrawLine(int x1, int y1, int x2, int y2) {
@@ -70,6 +72,11 @@ void DrawLine(int x1, int y1, int x2, int y2) {
     if (e2 >= dy) { err += dy; x += sx; }
     if (e2 <= dx) { err += dx; y += sy; }
   }
+  if (!drawing::LabelsAt().empty()) {
+    const int left = std::min(x1, x2) + Drawing().window.left, top = std::min(y1, y2) + Drawing().window.top;
+    KeepLabelsOver(left - half, top - half, std::max(x1, x2) + Drawing().window.left + half,
+                   std::max(y1, y2) + Drawing().window.top + half);
+  }
 }
 
 bool Overlaps(const DrawnText& text, int left, int top, int right, int bottom) {
@@ -90,7 +97,7 @@ void ForgetTextsUnderWindowBox(int left, int top, int right, int bottom) {
 
 // Notes a text drawn with its top-left corner at (left, top) of the window,
 // clipped as its pixels are.
-void RecordText(int left, int top, std::string_view text) {
+void RecordText(int left, int top, std::string_view text, bool outlined) {
   const int n = static_cast<int>(text.size());
   if (n == 0) return;
   const bool upward = Drawing().direction == TextDirection::Upward;
@@ -103,37 +110,76 @@ void RecordText(int left, int top, std::string_view text) {
   if (drawn.left > drawn.right || drawn.top > drawn.bottom) return;
   drawn.colour = static_cast<uint8_t>(Drawing().colour);
   drawn.upward = upward;
+  drawn.outlined = outlined;
   drawn.text = std::string(text);
   ForgetTextsUnder(drawn.left, drawn.top, drawn.right, drawn.bottom);
   machine.texts.push_back(std::move(drawn));
 }
 
-// Draws the text with its top-left corner at (left, top) in window
-// coordinates.
-void DrawText(int left, int top, std::string_view text) {
-  RecordText(left, top, text);
-  const int n = static_cast<int>(text.size());
-  if (n > 0) {
-    const bool upward = Drawing().direction == TextDirection::Upward;
-    const int x = left + Drawing().window.left, y = top + Drawing().window.top;
-    drawing::NoteText(x, y, x + (upward ? kCell : kCell * n) - 1, y + (upward ? kCell * n : kCell) - 1, upward,
-                      static_cast<uint8_t>(Drawing().colour), std::string(text), WindowClip());
-  }
+// Calls put(x, y) for each pixel of the text's letters, in absolute pixels,
+// clipped to the text's window.
+template <typename Put>
+void ForEachLetterPixel(const drawing::Primitive& text, Put put) {
+  const int n = static_cast<int>(text.text.size());
+  const drawing::Clip& clip = text.clip;
   for (int i = 0; i < n; ++i) {
-    const auto& glyph = FontGlyph(static_cast<uint8_t>(text[static_cast<size_t>(i)]));
+    const auto& glyph = FontGlyph(static_cast<uint8_t>(text.text[static_cast<size_t>(i)]));
     for (int gy = 0; gy < kCell; ++gy) {
       for (int gx = 0; gx < kCell; ++gx) {
         if (!(glyph[static_cast<size_t>(gy)] & (0x80 >> gx))) continue;
-        if (Drawing().direction == TextDirection::Horizontal) {
-          Plot(left + kCell * i + gx, top + gy, Drawing().colour);
-        } else {
-          // A quarter turn anticlockwise: the first character at the bottom,
-          // a glyph's top row on the cell's left.
-          Plot(left + gy, top + kCell * (n - 1 - i) + (kCell - 1 - gx), Drawing().colour);
-        }
+        // Upward: a quarter turn anticlockwise, the first character at the
+        // bottom, a glyph's top row on the cell's left.
+        const int x = text.upward ? text.x1 + gy : text.x1 + kCell * i + gx;
+        const int y = text.upward ? text.y1 + kCell * (n - 1 - i) + (kCell - 1 - gx) : text.y1 + gy;
+        if (x >= clip.left && x <= clip.right && y >= clip.top && y <= clip.bottom) put(x, y);
       }
     }
   }
+}
+
+void PutAbsolute(int x, int y, int colour) {
+  if (x < 0 || y < 0 || x >= kGraphicsWidth || y >= kGraphicsHeight) return;
+  machine.frame[static_cast<size_t>(y * kGraphicsWidth + x)] = static_cast<uint8_t>(colour & 15);
+}
+
+// A label's letters over what lies under them: first every pixel next to a
+// letter's pixel (the eight around it) in colour 0, inside the window, then
+// the letters in their colour.
+void StampLabel(const drawing::Primitive& label) {
+  const drawing::Clip& clip = label.clip;
+  ForEachLetterPixel(label, [&clip](int x, int y) {
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) {
+        const int ox = x + dx, oy = y + dy;
+        if (ox >= clip.left && ox <= clip.right && oy >= clip.top && oy <= clip.bottom) PutAbsolute(ox, oy, 0);
+      }
+  });
+  ForEachLetterPixel(label, [&label](int x, int y) { PutAbsolute(x, y, label.colour); });
+}
+
+// After a line or pixel drawn over the absolute box: the labels it may have
+// touched get their letters back over it.
+void KeepLabelsOver(int left, int top, int right, int bottom) {
+  const std::vector<drawing::Primitive>& drawn = drawing::Drawn();
+  for (const size_t at : drawing::LabelsAt()) {
+    const drawing::Clip box = drawing::Covered(drawn[at]);
+    if (box.left <= right && left <= box.right && box.top <= bottom && top <= box.bottom) StampLabel(drawn[at]);
+  }
+}
+
+// Draws the text with its top-left corner at (left, top) in window
+// coordinates; a label with its outline, kept over what is drawn later.
+void DrawText(int left, int top, std::string_view text, bool outlined) {
+  RecordText(left, top, text, outlined);
+  const int n = static_cast<int>(text.size());
+  if (n == 0) return;
+  const bool upward = Drawing().direction == TextDirection::Upward;
+  const int x = left + Drawing().window.left, y = top + Drawing().window.top;
+  drawing::NoteText(x, y, x + (upward ? kCell : kCell * n) - 1, y + (upward ? kCell * n : kCell) - 1, upward,
+                    static_cast<uint8_t>(Drawing().colour), std::string(text), WindowClip(), outlined);
+  const drawing::Primitive& noted = drawing::Drawn().back();
+  if (outlined) StampLabel(noted);
+  else ForEachLetterPixel(noted, [](int px, int py) { PutAbsolute(px, py, Drawing().colour); });
 }
 
 }  // namespace
@@ -251,6 +297,8 @@ void EmptyBar(int left, int top, int right, int bottom) {
 void PutPixel(int x, int y, int colour) {
   Plot(x, y, colour);
   drawing::NotePixel(x + Drawing().window.left, y + Drawing().window.top, static_cast<uint8_t>(colour & 15), WindowClip());
+  if (!drawing::LabelsAt().empty())
+    KeepLabelsOver(x + Drawing().window.left, y + Drawing().window.top, x + Drawing().window.left, y + Drawing().window.top);
   Changed();
 }
 
@@ -270,7 +318,9 @@ void SetJustify(HorizontalJustify horizontal, VerticalJustify vertical) {
 int TextWidth(std::string_view text) { return kCell * static_cast<int>(text.size()); }
 int TextHeight(std::string_view) { return kCell; }
 
-void WriteTextAt(int x, int y, std::string_view text) {
+namespace {
+// Justified as the settings say, then drawn.
+void PlaceText(int x, int y, std::string_view text, bool outlined) {
   const int length = kCell * static_cast<int>(text.size());
   int left = x, top = y;
   if (Drawing().direction == TextDirection::Horizontal) {
@@ -292,9 +342,14 @@ void WriteTextAt(int x, int y, std::string_view text) {
       case VerticalJustify::Bottom: top = y - length; break;
     }
   }
-  DrawText(left, top, text);
+  DrawText(left, top, text, outlined);
   Changed();
 }
+}  // namespace
+
+void WriteTextAt(int x, int y, std::string_view text) { PlaceText(x, y, text, false); }
+
+void WriteLabelAt(int x, int y, std::string_view text) { PlaceText(x, y, text, true); }
 
 void WriteText(std::string_view text) {
   WriteTextAt(Drawing().pen_x, Drawing().pen_y, text);

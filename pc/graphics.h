@@ -71,6 +71,12 @@ void SetJustify(HorizontalJustify horizontal, VerticalJustify vertical);
 // width when the text is horizontal and justified left.
 void WriteText(std::string_view text);
 void WriteTextAt(int x, int y, std::string_view text);
+// A label: the text justified as WriteTextAt does, each of its letters'
+// pixels with a one-pixel outline in colour 0 around it (the eight pixels
+// next to it), so that it reads over whatever lies under it. Lines and
+// pixels drawn over it later leave its letters and outline standing, until
+// something is filled or pictured over part of it; the pen stays.
+void WriteLabelAt(int x, int y, std::string_view text);
 // 8 pixels a character along the text, 8 across it, in either direction.
 int TextWidth(std::string_view text);
 int TextHeight(std::string_view text);

@@ -68,6 +68,7 @@ void ClearFrame() {
   machine.frame.fill(0);
   machine.texts.clear();
   machine.graphics.drawn.clear();
+  machine.graphics.labels_at.clear();
   ++machine.frame_generation;
 }
 

@@ -46,6 +46,8 @@ struct DrawnText {
   std::string text{};
   // A text's shadow: its pixels belong to the text, but it is not read again.
   bool shadow = false;
+  // A label, drawn over whatever lies under it (pc/graphics.h, WriteLabelAt).
+  bool outlined = false;
 };
 
 struct Cursor {

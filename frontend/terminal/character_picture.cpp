@@ -5,6 +5,7 @@
 #include <bitset>
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cp437/cp437.h"
@@ -112,8 +113,8 @@ void ReadFrame(const pc::VirtualPc& machine, Reading& reading) {
 }
 
 // Whether a line colour other than the thinned one crosses the letter at
-// index k of a whole line: the legend lies under the curves, so such a
-// letter leaves its cell to the curve's dots.
+// index k of a whole line drawn under the curves (a label stays over them):
+// such a letter leaves its cell to the curve's dots.
 bool CurveOverLetter(const Reading& reading, const pc::DrawnText& text, int k) {
   const int left = text.left + kFontCell * k;
   for (int y = text.top; y <= text.bottom; ++y)
@@ -173,6 +174,17 @@ struct Placer {
   Grid& grid;
   std::vector<bool>& taken;
   pc::Rgb8 background;
+  pc::Rgb8 dimmed;   // the thinned lines' colour (the grid, the axes)
+
+  // Whether the cell shows the dots of a line other than the thinned ones:
+  // a curve's.
+  bool ShowsCurve(int column, int row) const {
+    if (column < 0 || row < 0 || column >= grid.columns || row >= grid.rows) return false;
+    const Cell& cell = CellAt(grid, column, row);
+    const pc::Rgb8 c = cell.foreground;
+    return cell.glyph != nullptr && std::string_view(cell.glyph) != " " &&
+           !(c.red == dimmed.red && c.green == dimmed.green && c.blue == dimmed.blue);
+  }
 
   bool Free(int column, int row) const {
     return column >= 0 && row >= 0 && column < grid.columns && row < grid.rows &&
@@ -203,7 +215,7 @@ LinePlace PlaceOf(const pc::DrawnText& text, const Reading& reading, int columns
   LinePlace place;
   place.text = &text;
   place.length = std::min(static_cast<int>(text.text.size()), columns);
-  if (WholeLine(text))
+  if (WholeLine(text) && !text.outlined)
     for (int k = 0; k < place.length && k < static_cast<int>(place.under_curve.size()); ++k)
       place.under_curve[static_cast<size_t>(k)] = CurveOverLetter(reading, text, k);
   const double middle_x = (text.left + text.right + 1) / 2.0, middle_y = (text.top + text.bottom + 1) / 2.0;
@@ -338,10 +350,15 @@ void PlaceLines(const std::vector<LinePlace>& places, const std::array<pc::Rgb8,
     const LineGroup& group = groups[i];
     for (const LinePlace* place : group.lines) {
       const pc::DrawnText& text = *place->text;
-      for (int k = 0; k < place->length; ++k)
-        if (static_cast<size_t>(k) >= place->under_curve.size() || !place->under_curve[static_cast<size_t>(k)])
-          placer.Put(place->column + group.shift + k, group.row, text.text[static_cast<size_t>(k)],
-                     colours[text.colour & 15]);
+      for (int k = 0; k < place->length; ++k) {
+        // A letter is 8 pixels wide and its cell may cover fewer or others:
+        // where the curve crosses the letter outside its cell, the cell has
+        // no dot of it to show, and the letter stays.
+        const int column = place->column + group.shift + k;
+        const bool crossed = static_cast<size_t>(k) < place->under_curve.size() &&
+                             place->under_curve[static_cast<size_t>(k)] && placer.ShowsCurve(column, group.row);
+        if (!crossed) placer.Put(column, group.row, text.text[static_cast<size_t>(k)], colours[text.colour & 15]);
+      }
     }
   }
 }
@@ -453,7 +470,7 @@ void BuildCharacterPicture(const pc::VirtualPc& machine, int terminal_columns, i
 
   // The lines of text first, so that an upward caption moves aside for them.
   taken.assign(static_cast<size_t>(layout.columns) * layout.rows, false);
-  Placer placer{grid, taken, background};
+  Placer placer{grid, taken, background, reading.dim >= 0 ? Dimmed(colours[reading.dim]) : background};
   static std::vector<LinePlace> places;
   places.clear();
   for (const pc::DrawnText& text : machine.texts)

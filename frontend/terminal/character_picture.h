@@ -4,9 +4,9 @@
 // when a pixel of its rectangle differs from the frame's background; the
 // texts the graphics layer drew (and the stored pictures' texts) are written
 // as characters at their nearest cells instead of as dots, in the order
-// they stand top to bottom however few the rows, except a letter that a
-// curve drawn over the text crosses (a legend row lies under the curves):
-// its cell shows the dots. A cell has one colour: the rarest colour among
+// they stand top to bottom however few the rows. A label (a legend row)
+// keeps every cell of its text over the curves; a letter of another text
+// that a curve drawn over it crosses leaves its cell to the curve's dots. A cell has one colour: the rarest colour among
 // its dots wins, so a curve shows over the grid it crosses. The commonest
 // line colour (the grid, the axes, the frames) is drawn dim and thinned: its
 // dots are taken only where its pixels cross a dot's middle row or column,

@@ -392,6 +392,7 @@ bool TerminalFrontEnd::Open(std::string& why_not) {
   }
   std::string stray;  // keys typed while the terminal was asked about pictures
   term.image.support = Detect(device_.in, device_.Written(), kDetectTimeoutMs, stray);
+  term.image.depth = term.depth;
   std::vector<uint8_t> codes;
   FeedInput(term.parser, stray, NowMs(), codes);
   PushCodes(codes);

@@ -1,6 +1,6 @@
 // The program on a drive whose latency is known: every read takes a base
 // time and so much a sector. A stall in the middle of the measurement
-// (reads 10 ms slower for about 0.8 s) falls on a few block sizes' passes
+// (reads 10 ms slower for about 0.7 s) falls on a few block sizes' passes
 // alone when the passes of a block size are made back to back, and the
 // median of the passes cannot take it out: the curve spikes. Made as
 // sweeps, it falls on one pass of many block sizes, and the median keeps the
@@ -47,7 +47,9 @@ using nlohmann::json;
 // Nine passes need 9 x 8,128 sectors at least: 40 MB holds them.
 constexpr uint64_t kImageBytes = 40ull << 20;
 constexpr int kPasses = 9;
-constexpr uint64_t kBaseUs = 1000, kPerSectorUs = 8;
+// Quick reads beside the stall, so that the drive on the file system takes
+// a few seconds in all.
+constexpr uint64_t kBaseUs = 250, kPerSectorUs = 2;
 
 testsupport::LatencyModel Model() {
   testsupport::LatencyModel model;
@@ -58,7 +60,7 @@ testsupport::LatencyModel Model() {
 
 // The calibration makes about 1,950 reads and the measurement 2 a timed
 // read, 2,286 in all: from read 3,000 on, 70 reads 10 ms slower are a stall
-// of about 0.8 s in its middle.
+// of about 0.7 s in its middle.
 testsupport::LatencyModel WithStall() {
   testsupport::LatencyModel model = Model();
   model.stall_from_read = 3000;

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <string>
+
 #include <nlohmann/json.hpp>
 
 #include "testlog/log_format.h"
@@ -152,14 +155,25 @@ TEST(ResultsJson, LinesValidateAgainstTheSchema) {
       {"model", nullptr},           {"passes", 0},           {"started", "yesterday"}, {"ratebox_version", "2.0"},
       {"order", "random"},          {"unknown_field", true},
   };
+  // One line each, read by one run of the validator, which names the line
+  // of every problem it finds.
+  std::string bad_lines;
   for (const auto& c : refused) {
     json bad = object;
     bad[c.field] = c.value;
-    EXPECT_NE(testsupport::ResultsSchemaProblems(bad.dump() + "\n"), "") << c.field << " = " << c.value.dump();
+    bad_lines += bad.dump() + "\n";
   }
   json short_blocks = object;
   short_blocks["blocks"].erase(short_blocks["blocks"].begin());
-  EXPECT_NE(testsupport::ResultsSchemaProblems(short_blocks.dump() + "\n"), "") << "126 blocks";
+  bad_lines += short_blocks.dump() + "\n";
+  const std::string problems = "\n" + testsupport::ResultsSchemaProblems(bad_lines);
+  for (size_t n = 1; n <= std::size(refused); ++n) {
+    const auto& c = refused[n - 1];
+    EXPECT_NE(problems.find("\nline " + std::to_string(n) + ": "), std::string::npos)
+        << c.field << " = " << c.value.dump() << problems;
+  }
+  EXPECT_NE(problems.find("\nline " + std::to_string(std::size(refused) + 1) + ": "), std::string::npos)
+      << "126 blocks" << problems;
 }
 
 TEST(ResultsJson, TheStatisticAndTheOrderAreNamedAsTheRunMadeThem) {

@@ -224,8 +224,9 @@ class BackgroundProgram {
   pid_t pid_ = -1;
 };
 
-// The real program, headless, waiting for a key that is due in ten minutes:
-// an ending signal (SIGTERM, or one nobody sends on purpose) ends it with
+// The real program, headless, waiting for a key that is due in ten minutes
+// (on the real clock, since the wait must still go on when the signal
+// comes; it ends the wait at once): an ending signal (SIGTERM, or one nobody sends on purpose) ends it with
 // the shutdown chain run, whose last step writes the final snap of the
 // screen as it stands.
 TEST(StopSignalsProgram, AnEndingSignalDuringAKeyWaitLeavesTheFinalSnap) {

@@ -25,18 +25,18 @@ if not text.endswith("\n"):
 lines = text.split("\n")[:-1]
 if not lines:
     print("no lines")
-findings = 0
 for n, line in enumerate(lines, 1):
     try:
         value = json.loads(line)
     except ValueError as error:
         print("line %d: not JSON: %s" % (n, error))
         continue
+    findings = 0
     for error in validator.iter_errors(value):
         findings += 1
         if findings > 10:
-            print("and more")
-            sys.exit(1)
+            print("line %d: and more" % n)
+            break
         where = "/".join(str(part) for part in error.absolute_path) or "(the object)"
         print("line %d: %s: %s" % (n, where, error.message))
 )py";

@@ -232,19 +232,27 @@ TEST_F(TerminalPictureGrid, MoreLinesThanRowsGoSideBySide) {
 
 // A legend row lies under the curves: a curve drawn over it, in the row's
 // own colour or another, shows its dots in the cells of the letters it
-// crosses; the other letters stay. A curve beside the row leaves it whole.
+// crosses; the other letters stay. A curve beside the row leaves it whole,
+// and so does one that crosses a letter only where the letter reaches into
+// the next cell (a text 4 pixels off the cells), whose own cell then has no
+// dot to show.
 TEST_F(TerminalPictureGrid, ACurveOverALegendRowShowsThroughItsLetters) {
   struct Case {
     const char* name;
     uint8_t curve_colour;
     int curve_y;
+    int text_x, first_column;   // where the text is drawn, and its first cell
+    int curve_from_x, curve_to_x;
     std::string row_text;   // the legend's cells, from its first column
   };
   const std::string dots = "\u2824";   // the cell's third row of dots: the curve's line
   const Case cases[] = {
-      {"the row's own colour", 10, 394, "C: (" + dots + dots + dots + dots + "isk"},
-      {"another colour", 11, 394, "C: (" + dots + dots + dots + dots + "isk"},
-      {"beside the row", 11, 420, "C: (R) disk"},
+      // Over the letters of columns 28 to 31: "R) d".
+      {"the row's own colour", 10, 394, 192, 24, 224, 255, "C: (" + dots + dots + dots + dots + "isk"},
+      {"another colour", 11, 394, 192, 24, 224, 255, "C: (" + dots + dots + dots + dots + "isk"},
+      {"beside the row", 11, 420, 192, 24, 224, 255, "C: (R) disk"},
+      // The R's pixels 228 to 235, its cell 29's 232 to 239.
+      {"over a letter outside its cell", 11, 394, 196, 25, 228, 229, "C: (R) disk"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -252,19 +260,19 @@ TEST_F(TerminalPictureGrid, ACurveOverALegendRowShowsThroughItsLetters) {
     for (int x = 0; x < pc::kGraphicsWidth; x += 2) Plot(x, 100, 15);   // a white frame line, thinned
     pc::gfx::SetColour(10);
     pc::gfx::SetJustify(pc::gfx::HorizontalJustify::Left, pc::gfx::VerticalJustify::Centre);
-    pc::gfx::WriteTextAt(192, 395, "C: (R) disk");   // columns 24 to 34 at 80 x 25
+    pc::gfx::WriteTextAt(c.text_x, 395, "C: (R) disk");   // 11 columns at 80 x 25
     pc::gfx::SetColour(c.curve_colour);
-    pc::gfx::Line(224, c.curve_y, 255, c.curve_y);    // over the letters of columns 28 to 31: "R) d"
+    pc::gfx::Line(c.curve_from_x, c.curve_y, c.curve_to_x, c.curve_y);
     Grid grid;
     BuildCharacterPicture(pc::machine, 80, 25, grid);
     const int row = 395 * 25 / pc::kGraphicsHeight;
     std::string legend;
-    for (int column = 24; column < 35; ++column) legend += CellAt(grid, column, row).glyph;
+    for (int column = c.first_column; column < c.first_column + 11; ++column) legend += CellAt(grid, column, row).glyph;
     EXPECT_EQ(legend, c.row_text);
-    if (c.curve_y == 394) {
+    if (c.row_text != "C: (R) disk") {
       EXPECT_TRUE(Same(CellAt(grid, 29, row).foreground, pc::DisplayedColour(c.curve_colour)));
     }
-    EXPECT_TRUE(Same(CellAt(grid, 24, row).foreground, pc::DisplayedColour(10)));
+    EXPECT_TRUE(Same(CellAt(grid, c.first_column, row).foreground, pc::DisplayedColour(10)));
   }
 }
 

@@ -262,6 +262,9 @@ The DOS-style command line, the words that are not options:
   Y  log to ratebox.log   N  no log   M  sequential reads
   +  one unattended test (drive C: when no drive is named)
   *  plot every single pass
+
+Rates are in KB/s of 1000 bytes a second (a byte per millisecond): the
+graph, the log, the summary line of an unattended run and the JSON alike.
 )";
 }
 

@@ -18,8 +18,9 @@ using pc::drawing::Primitive;
 constexpr int kWidth = pc::kGraphicsWidth;
 constexpr int kHeight = pc::kGraphicsHeight;
 // The screen font's cells are 8 x 8, its capitals 7 pixels high; a
-// monospace font at 10 pixels has capitals of about that height, and each
-// text is stretched to exactly its cells' width.
+// monospace font at 10 pixels has capitals of about that height. Each
+// character is placed at its own cell (an x for every one), so a text has
+// the screen's width in every renderer, whatever its font's advance.
 constexpr int kCellPx = 8;
 constexpr int kFontPx = 10;
 constexpr int kBaselineFromTop = 7;
@@ -90,7 +91,25 @@ class Writer {
   explicit Writer(const std::array<pc::Rgb8, 16>& colours) : colours_(colours) {}
 
   std::string Document(const std::vector<Primitive>& drawn) {
+    // The labels go last, over everything, as they stand on the screen.
+    std::vector<Primitive> shapes, labels;
+    for (const Primitive& p : drawn) (p.kind == Kind::Text && p.outlined ? labels : shapes).push_back(p);
     std::string body;
+    Shapes(shapes, body);
+    Shapes(labels, body);
+    std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" version=\"1.1\" width=\"" + std::to_string(kWidth) +
+           "\" height=\"" + std::to_string(kHeight) + "\" viewBox=\"0 0 " + std::to_string(kWidth) + " " +
+           std::to_string(kHeight) + "\" shape-rendering=\"crispEdges\">\n";
+    if (!clip_defs_.empty() || !label_defs_.empty()) svg += "<defs>\n" + clip_defs_ + label_defs_ + "</defs>\n";
+    svg += "<rect width=\"" + std::to_string(kWidth) + "\" height=\"" + std::to_string(kHeight) + "\" fill=\"" +
+           Colour(colours_, 0) + "\"/>\n";
+    return svg + body + "</svg>\n";
+  }
+
+ private:
+  // The primitives in their order, each run of one clip in a group of it.
+  void Shapes(const std::vector<Primitive>& drawn, std::string& body) {
     for (size_t at = 0; at < drawn.size();) {
       const Clip& clip = drawn[at].clip;
       size_t end = at;
@@ -101,17 +120,8 @@ class Writer {
       if (clipped) body += "</g>\n";
       at = end;
     }
-    std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" + std::to_string(kWidth) +
-           "\" height=\"" + std::to_string(kHeight) + "\" viewBox=\"0 0 " + std::to_string(kWidth) + " " +
-           std::to_string(kHeight) + "\" shape-rendering=\"crispEdges\">\n";
-    if (!clip_defs_.empty()) svg += "<defs>\n" + clip_defs_ + "</defs>\n";
-    svg += "<rect width=\"" + std::to_string(kWidth) + "\" height=\"" + std::to_string(kHeight) + "\" fill=\"" +
-           Colour(colours_, 0) + "\"/>\n";
-    return svg + body + "</svg>\n";
   }
 
- private:
   std::string ClipId(const Clip& clip) {
     const auto key = std::make_tuple(clip.left, clip.top, clip.right, clip.bottom);
     auto found = clip_ids_.find(key);
@@ -195,17 +205,41 @@ class Writer {
     return next;
   }
 
+  // Each character in a span of its own at its cell's x (renderers that
+  // take no list of positions take a span's). A label is a text defined
+  // once and used twice: stroked in the background two pixels wide (one
+  // pixel either side of its letters' edges), then its letters over that
+  // (rather than paint-order, which not every renderer follows).
   void Text(const Primitive& p, std::string& out) {
-    const int n = static_cast<int>(p.text.size());
+    if (!p.outlined) {
+      out += TextElement(p, " fill=\"" + Colour(colours_, p.colour) + "\"");
+      return;
+    }
+    const std::string id = "label" + std::to_string(++labels_);
+    label_defs_ += TextElement(p, " id=\"" + id + "\"");
+    const std::string use = "<use href=\"#" + id + "\" xlink:href=\"#" + id + "\"";
+    const std::string background = Colour(colours_, 0);
+    out += use + " fill=\"" + background + "\" stroke=\"" + background +
+           "\" stroke-width=\"2\" stroke-linejoin=\"round\"/>\n";
+    out += use + " fill=\"" + Colour(colours_, p.colour) + "\"/>\n";
+  }
+
+  static std::string TextElement(const Primitive& p, const std::string& attributes) {
     std::string place;
-    if (p.upward)
+    int start = 0;
+    if (p.upward) {
       place = "transform=\"translate(" + std::to_string(p.x1 + kBaselineFromTop) + " " + std::to_string(p.y2 + 1) +
-              ") rotate(-90)\" x=\"0\" y=\"0\"";
-    else
-      place = "x=\"" + std::to_string(p.x1) + "\" y=\"" + std::to_string(p.y1 + kBaselineFromTop) + "\"";
-    out += "<text " + place + " font-family=\"monospace\" font-weight=\"bold\" font-size=\"" + std::to_string(kFontPx) +
-           "\" textLength=\"" + std::to_string(kCellPx * n) + "\" lengthAdjust=\"spacingAndGlyphs\" fill=\"" +
-           Colour(colours_, p.colour) + "\" xml:space=\"preserve\">" + Escaped(p.text) + "</text>\n";
+              ") rotate(-90)\" y=\"0\"";
+    } else {
+      start = p.x1;
+      place = "y=\"" + std::to_string(p.y1 + kBaselineFromTop) + "\"";
+    }
+    std::string out = "<text" + attributes + " " + place + " font-family=\"monospace\" font-weight=\"bold\" font-size=\"" +
+                      std::to_string(kFontPx) + "\" xml:space=\"preserve\">";
+    for (size_t i = 0; i < p.text.size(); ++i)
+      out += "<tspan x=\"" + std::to_string(start + kCellPx * static_cast<int>(i)) + "\">" +
+             Escaped(p.text.substr(i, 1)) + "</tspan>";
+    return out + "</text>\n";
   }
 
   // A stored picture: for each colour, its horizontal runs as one path.
@@ -230,6 +264,8 @@ class Writer {
   const std::array<pc::Rgb8, 16>& colours_;
   std::map<std::tuple<int, int, int, int>, std::string> clip_ids_;
   std::string clip_defs_;
+  std::string label_defs_;
+  int labels_ = 0;
 };
 
 }  // namespace

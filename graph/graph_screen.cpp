@@ -180,8 +180,8 @@ void DrawAverage(GraphState& state, int row, double average_kb_s, int32_t scale_
   gfx::SetJustify(gfx::HorizontalJustify::Left, gfx::VerticalJustify::Centre);
   const int width = gfx::TextWidth(text);
   gfx::EmptyBar(kLegendValueX - 1, y - 7, kLegendValueX + 5 + width, y + 5);
-  gfx::WriteTextAt(kLegendValueX, y, text);
   DrawCurvesOver(state, kLegendValueX - 1, y - 7, kLegendValueX + 5 + width, y + 5, steps_before, scale_max);
+  gfx::WriteLabelAt(kLegendValueX, y, text);
 
   // The letter and comment keep their column unless a value of this graph
   // would reach into it.
@@ -205,16 +205,18 @@ void DrawLegend(GraphState& state, int row, char drive_letter, const std::string
   const int y = LegendY(row);
   gfx::SetJustify(gfx::HorizontalJustify::Left, gfx::VerticalJustify::Centre);
   gfx::EmptyBar(x - 1, y - 7, x + 1 + gfx::TextWidth(text), y + 5);
-  gfx::WriteTextAt(x, y, text);
   DrawCurvesOver(state, x - 1, y - 7, x + 1 + gfx::TextWidth(text), y + 5, steps_before, scale_max);
+  gfx::WriteLabelAt(x, y, text);
 }
 
-// The legend lies under the curves: a legend box just cleared and written
-// gets the curves and pass points of the first steps_before drawn steps
-// drawn again over it, in their order. Nothing outside the box changes
-// (the curves are drawn whole, then the frame around the box is put back),
-// and the drawing settings end as the legend left them (justified left /
-// centre). Lines and pixels leave the frame's texts as they are.
+// The legend's box is cleared, but no point of a curve may hide there: the
+// curves and pass points of the first steps_before drawn steps are drawn
+// again into it, in their order, before its text goes over them as a label
+// (its letters outlined, kept over the curves drawn after it). Nothing
+// outside the box changes (the curves are drawn whole, then the frame
+// around the box is put back), and the drawing settings end as the legend
+// left them (justified left / centre). Lines and pixels leave the frame's
+// texts as they are.
 void DrawCurvesOver(GraphState& state, int left, int top, int right, int bottom, size_t steps_before, int32_t scale_max) {
   const gfx::Window window = gfx::CurrentWindow();
   const int colour = gfx::Colour(), pen_x = gfx::PenX(), pen_y = gfx::PenY();

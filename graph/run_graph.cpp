@@ -12,6 +12,14 @@ constexpr int kLastCurveColour = 15;
 
 int CurveColour(int row) { return std::min(row + kFirstCurveColour - 1, kLastCurveColour); }
 
+void FinishCurve(CurveSink& curves, int row, int colour, char letter, double average_kb_s,
+                 const std::string& comment) {
+  curves.LabelCurveEnd(letter);
+  curves.BeginCurve(colour);
+  curves.DrawAverageMark(row, average_kb_s);
+  curves.DrawLegendText(row, letter, comment);
+}
+
 bool RunGraph::RunBegun(double peak_kb_s, const host::clock::DateTime& begun) {
   return curves_.OpenGraph(peak_kb_s, begun);
 }
@@ -30,13 +38,8 @@ void RunGraph::BlockDone(int spb, double rate_kb_s) { curves_.PlotCurvePoint(spb
 
 void RunGraph::CurveChanged(const std::vector<double>& rates_kb_s) { curves_.RedrawCurve(colour_, rates_kb_s); }
 
-// The letter at the curve's end, then the legend row: the average mark in
-// the curve's colour before the comment.
 void RunGraph::DriveDone(const measure::DriveResult& result) {
-  curves_.LabelCurveEnd(result.drive.letter);
-  curves_.BeginCurve(colour_);
-  curves_.DrawAverageMark(row_, result.averages.linear_kb_s);
-  curves_.DrawLegendText(row_, result.drive.letter, LegendComment(result));
+  FinishCurve(curves_, row_, colour_, result.drive.letter, result.averages.linear_kb_s, LegendComment(result));
 }
 
 // The curve stays as far as it got; its legend row says why there is no

@@ -3,6 +3,7 @@
 // sink. Here the graph chooses each drive's colour (by its row in the drive
 // list), the texts of its legend row, and the order of the curve's end
 // label, its average mark and its legend.
+#include <string>
 #include <vector>
 
 #include "graph/curve_sink.h"
@@ -13,6 +14,12 @@ namespace graph {
 // Light green for the first drive, then cyan, red, magenta, yellow, and
 // white for the sixth and all later ones.
 int CurveColour(int row);
+
+// A finished curve's end, the same for a measured drive and a logged test:
+// the letter at the curve's end, then legend row row, the average mark in
+// the curve's colour before the comment.
+void FinishCurve(CurveSink& curves, int row, int colour, char letter, double average_kb_s,
+                 const std::string& comment);
 
 class RunGraph final : public measure::MeasureEvents {
  public:

@@ -130,11 +130,16 @@ int Open(const std::string& path, OpenMode mode, File& file) {
     }
     return DosErrorFromErrno(errno);
   }
-  struct stat st {};
-  const int refused = fstat(fd, &st) != 0 ? DosErrorFromErrno(errno)
-                      : S_ISDIR(st.st_mode) ? kAccessDenied
-                      : !S_ISREG(st.st_mode) ? kNotARegularFile
-                                              : kOk;
+  struct stat st {}, named {};
+  int refused = fstat(fd, &st) != 0 ? DosErrorFromErrno(errno)
+                : S_ISDIR(st.st_mode) ? kAccessDenied
+                : !S_ISREG(st.st_mode) ? kNotARegularFile
+                                        : kOk;
+  // A file opened for writing must be the one the name holds now: another
+  // file put under the name between the look and the open is refused.
+  if (refused == kOk && mode != OpenMode::Read &&
+      (::lstat(name.c_str(), &named) != 0 || named.st_dev != st.st_dev || named.st_ino != st.st_ino))
+    refused = kAccessDenied;
   const int status = refused == kOk ? fcntl(fd, F_GETFL) : -1;
   // Emptied only once it is known to be a plain file.
   const bool ready = status >= 0 && fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == 0 &&

@@ -29,20 +29,20 @@ namespace {
 
 constexpr const char* kDefaultDevices[] = {"/dev/usb/lp0", "/dev/lp0"};
 
+// The printer chosen, and the printer command that runs, for the shutdown
+// chain to end it on any end of the program (an ending signal among them).
 struct PrinterState {
   std::string chosen_device;  // --printer's; empty: the default device
   struct sigaction saved_sigpipe {};
   bool sigpipe_saved = false;
+  pid_t live_command = 0;       // 0 when none
+  bool end_registered = false;  // the chain's step that ends it
 };
 PrinterState printer_state;
 
 std::string SystemReason(const char* what, const std::string& destination, int error) {
   return std::string(what) + " " + destination + ": " + std::strerror(error);
 }
-
-// The printer command that runs, for the shutdown chain to end it on any
-// end of the program (an ending signal among them); 0 when none.
-pid_t live_command = 0;
 
 // Waits up to timeout_ms for the command to end; true once it has (and has
 // been reaped, its status in status). An ending signal cuts the wait short.
@@ -75,15 +75,14 @@ void EndCommandGroup(pid_t pid) {
 }
 
 void EndLiveCommand() {
-  if (live_command > 0) EndCommandGroup(live_command);
-  live_command = 0;
+  if (printer_state.live_command > 0) EndCommandGroup(printer_state.live_command);
+  printer_state.live_command = 0;
 }
 
 void RememberCommand(pid_t pid) {
-  static bool registered = false;
-  if (!registered) host::RegisterShutdownStep(EndLiveCommand);
-  registered = true;
-  live_command = pid;
+  if (!printer_state.end_registered) host::RegisterShutdownStep(EndLiveCommand);
+  printer_state.end_registered = true;
+  printer_state.live_command = pid;
 }
 
 bool IsCommand(const std::string& destination) {
@@ -279,7 +278,7 @@ bool Close(Printer& printer, std::string& reason) {
     RestoreSigpipe();
     if (!ended) {
       EndCommandGroup(printer.command_pid);
-      live_command = 0;
+      printer_state.live_command = 0;
       if (ok)
         reason = stop_signals::EndDue() ? "the printout was cut short by a signal"
                                         : "the printer command " + CommandOf(printer.destination) +
@@ -287,7 +286,7 @@ bool Close(Printer& printer, std::string& reason) {
                                               " seconds of the printout's end";
       ok = false;
     }
-    live_command = 0;
+    printer_state.live_command = 0;
     const bool succeeded = ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     if (ended && !succeeded && ok) {
       const std::string command = CommandOf(printer.destination);

@@ -12,15 +12,12 @@
 namespace host {
 
 namespace {
-std::vector<ShutdownStep>& Steps() {
-  static std::vector<ShutdownStep> steps;
-  return steps;
-}
 volatile sig_atomic_t chain_ran = 0;  // read by the signal handlers
 
 void WriteToStandardError(const char* line) { std::fprintf(stderr, "%s\n", line); }
-// What the end says and who has the last word.
+// The shutdown chain's steps, what the end says and who has the last word.
 struct EndingState {
+  std::vector<ShutdownStep> steps;
   StopLineWriter stop_line_writer = WriteToStandardError;
   LastWord last_word = nullptr;
   std::string stop_reason;
@@ -52,7 +49,7 @@ uint16_t FileMark(std::string_view file) {
 }
 }  // namespace
 
-void RegisterShutdownStep(ShutdownStep step) { Steps().push_back(std::move(step)); }
+void RegisterShutdownStep(ShutdownStep step) { ending.steps.push_back(std::move(step)); }
 
 void SetLastWord(LastWord word) { ending.last_word = word; }
 
@@ -65,7 +62,7 @@ void SetStopLineWriter(StopLineWriter writer) {
 void RunShutdownChain() {
   if (chain_ran) return;
   chain_ran = 1;
-  auto& steps = Steps();
+  auto& steps = ending.steps;
   for (auto it = steps.rbegin(); it != steps.rend(); ++it) (*it)();
 }
 

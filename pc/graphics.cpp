@@ -46,6 +46,8 @@ uint16_t Pattern() {
   return 0xFFFF;
 }
 
+void KeepLabelsOver(int left, int top, int right, int bottom);
+
 // Bresenham from (x1, y1) to (x2, y2) in window coordinates, the pattern's
 // bits taken from the most significant one, one per pixel along the line.
 void DrawLine(int x1, int y1, int x2, int y2) {
@@ -70,70 +72,76 @@ void DrawLine(int x1, int y1, int x2, int y2) {
     if (e2 >= dy) { err += dy; x += sx; }
     if (e2 <= dx) { err += dx; y += sy; }
   }
-}
-
-bool Overlaps(const DrawnText& text, int left, int top, int right, int bottom) {
-  return text.left <= right && left <= text.right && text.top <= bottom && top <= text.bottom;
-}
-
-// What is drawn over a box in absolute pixels takes away the texts under it.
-void ForgetTextsUnder(int left, int top, int right, int bottom) {
-  std::erase_if(machine.texts, [&](const DrawnText& text) { return Overlaps(text, left, top, right, bottom); });
-}
-
-// The same for a box in window coordinates, as far as the window shows it.
-void ForgetTextsUnderWindowBox(int left, int top, int right, int bottom) {
-  const Window& w = Drawing().window;
-  ForgetTextsUnder(std::max(w.left, left + w.left), std::max(w.top, top + w.top), std::min(w.right, right + w.left),
-                   std::min(w.bottom, bottom + w.top));
-}
-
-// Notes a text drawn with its top-left corner at (left, top) of the window,
-// clipped as its pixels are.
-void RecordText(int left, int top, std::string_view text) {
-  const int n = static_cast<int>(text.size());
-  if (n == 0) return;
-  const bool upward = Drawing().direction == TextDirection::Upward;
-  const Window& w = Drawing().window;
-  DrawnText drawn;
-  drawn.left = std::max(w.left, left + w.left);
-  drawn.top = std::max(w.top, top + w.top);
-  drawn.right = std::min(w.right, left + w.left + (upward ? kCell : kCell * n) - 1);
-  drawn.bottom = std::min(w.bottom, top + w.top + (upward ? kCell * n : kCell) - 1);
-  if (drawn.left > drawn.right || drawn.top > drawn.bottom) return;
-  drawn.colour = static_cast<uint8_t>(Drawing().colour);
-  drawn.upward = upward;
-  drawn.text = std::string(text);
-  ForgetTextsUnder(drawn.left, drawn.top, drawn.right, drawn.bottom);
-  machine.texts.push_back(std::move(drawn));
-}
-
-// Draws the text with its top-left corner at (left, top) in window
-// coordinates.
-void DrawText(int left, int top, std::string_view text) {
-  RecordText(left, top, text);
-  const int n = static_cast<int>(text.size());
-  if (n > 0) {
-    const bool upward = Drawing().direction == TextDirection::Upward;
-    const int x = left + Drawing().window.left, y = top + Drawing().window.top;
-    drawing::NoteText(x, y, x + (upward ? kCell : kCell * n) - 1, y + (upward ? kCell * n : kCell) - 1, upward,
-                      static_cast<uint8_t>(Drawing().colour), std::string(text), WindowClip());
+  if (!drawing::LabelsAt().empty()) {
+    const int left = std::min(x1, x2) + Drawing().window.left, top = std::min(y1, y2) + Drawing().window.top;
+    KeepLabelsOver(left - half, top - half, std::max(x1, x2) + Drawing().window.left + half,
+                   std::max(y1, y2) + Drawing().window.top + half);
   }
+}
+
+// Calls put(x, y) for each pixel of the text's letters, in absolute pixels,
+// clipped to the text's window.
+template <typename Put>
+void ForEachLetterPixel(const drawing::Primitive& text, Put put) {
+  const int n = static_cast<int>(text.text.size());
+  const drawing::Clip& clip = text.clip;
   for (int i = 0; i < n; ++i) {
-    const auto& glyph = FontGlyph(static_cast<uint8_t>(text[static_cast<size_t>(i)]));
+    const auto& glyph = FontGlyph(static_cast<uint8_t>(text.text[static_cast<size_t>(i)]));
     for (int gy = 0; gy < kCell; ++gy) {
       for (int gx = 0; gx < kCell; ++gx) {
         if (!(glyph[static_cast<size_t>(gy)] & (0x80 >> gx))) continue;
-        if (Drawing().direction == TextDirection::Horizontal) {
-          Plot(left + kCell * i + gx, top + gy, Drawing().colour);
-        } else {
-          // A quarter turn anticlockwise: the first character at the bottom,
-          // a glyph's top row on the cell's left.
-          Plot(left + gy, top + kCell * (n - 1 - i) + (kCell - 1 - gx), Drawing().colour);
-        }
+        // Upward: a quarter turn anticlockwise, the first character at the
+        // bottom, a glyph's top row on the cell's left.
+        const int x = text.upward ? text.x1 + gy : text.x1 + kCell * i + gx;
+        const int y = text.upward ? text.y1 + kCell * (n - 1 - i) + (kCell - 1 - gx) : text.y1 + gy;
+        if (x >= clip.left && x <= clip.right && y >= clip.top && y <= clip.bottom) put(x, y);
       }
     }
   }
+}
+
+void PutAbsolute(int x, int y, int colour) {
+  if (x < 0 || y < 0 || x >= kGraphicsWidth || y >= kGraphicsHeight) return;
+  machine.frame[static_cast<size_t>(y * kGraphicsWidth + x)] = static_cast<uint8_t>(colour & 15);
+}
+
+// A label's letters over what lies under them: first every pixel next to a
+// letter's pixel (the eight around it) in colour 0, inside the window, then
+// the letters in their colour.
+void StampLabel(const drawing::Primitive& label) {
+  const drawing::Clip& clip = label.clip;
+  ForEachLetterPixel(label, [&clip](int x, int y) {
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) {
+        const int ox = x + dx, oy = y + dy;
+        if (ox >= clip.left && ox <= clip.right && oy >= clip.top && oy <= clip.bottom) PutAbsolute(ox, oy, 0);
+      }
+  });
+  ForEachLetterPixel(label, [&label](int x, int y) { PutAbsolute(x, y, label.colour); });
+}
+
+// After a line or pixel drawn over the absolute box: the labels it may have
+// touched get their letters back over it.
+void KeepLabelsOver(int left, int top, int right, int bottom) {
+  const std::vector<drawing::Primitive>& drawn = drawing::Drawn();
+  for (const size_t at : drawing::LabelsAt()) {
+    const drawing::Clip box = drawing::Covered(drawn[at]);
+    if (box.left <= right && left <= box.right && box.top <= bottom && top <= box.bottom) StampLabel(drawn[at]);
+  }
+}
+
+// Draws the text with its top-left corner at (left, top) in window
+// coordinates; a label with its outline, kept over what is drawn later.
+void DrawText(int left, int top, std::string_view text, bool outlined) {
+  const int n = static_cast<int>(text.size());
+  if (n == 0) return;
+  const bool upward = Drawing().direction == TextDirection::Upward;
+  const int x = left + Drawing().window.left, y = top + Drawing().window.top;
+  drawing::NoteText(x, y, x + (upward ? kCell : kCell * n) - 1, y + (upward ? kCell * n : kCell) - 1, upward,
+                    static_cast<uint8_t>(Drawing().colour), std::string(text), WindowClip(), outlined);
+  const drawing::Primitive& noted = drawing::Drawn().back();
+  if (outlined) StampLabel(noted);
+  else ForEachLetterPixel(noted, [](int px, int py) { PutAbsolute(px, py, Drawing().colour); });
 }
 
 }  // namespace
@@ -166,7 +174,6 @@ int Start() {
   State().drawing = DrawingSettings{};
   machine.mode = VideoMode::Graphics640x480;
   machine.frame.fill(0);
-  machine.texts.clear();
   drawing::Clear();
   ResetDacToDefaults();   // setting a mode loads the mode's own colours
   Changed();
@@ -196,7 +203,6 @@ Window CurrentWindow() { return Drawing().window; }
 
 void ClearScreen() {
   machine.frame.fill(0);
-  machine.texts.clear();
   drawing::Clear();
   Drawing().pen_x = Drawing().pen_y = 0;
   Changed();
@@ -242,7 +248,6 @@ void EmptyBar(int left, int top, int right, int bottom) {
   if (top > bottom) std::swap(top, bottom);
   for (int y = top; y <= bottom; ++y)
     for (int x = left; x <= right; ++x) Plot(x, y, 0);
-  ForgetTextsUnderWindowBox(left, top, right, bottom);
   drawing::NoteErase(left + Drawing().window.left, top + Drawing().window.top, right + Drawing().window.left,
                      bottom + Drawing().window.top, WindowClip());
   Changed();
@@ -251,6 +256,8 @@ void EmptyBar(int left, int top, int right, int bottom) {
 void PutPixel(int x, int y, int colour) {
   Plot(x, y, colour);
   drawing::NotePixel(x + Drawing().window.left, y + Drawing().window.top, static_cast<uint8_t>(colour & 15), WindowClip());
+  if (!drawing::LabelsAt().empty())
+    KeepLabelsOver(x + Drawing().window.left, y + Drawing().window.top, x + Drawing().window.left, y + Drawing().window.top);
   Changed();
 }
 
@@ -270,7 +277,9 @@ void SetJustify(HorizontalJustify horizontal, VerticalJustify vertical) {
 int TextWidth(std::string_view text) { return kCell * static_cast<int>(text.size()); }
 int TextHeight(std::string_view) { return kCell; }
 
-void WriteTextAt(int x, int y, std::string_view text) {
+namespace {
+// Justified as the settings say, then drawn.
+void PlaceText(int x, int y, std::string_view text, bool outlined) {
   const int length = kCell * static_cast<int>(text.size());
   int left = x, top = y;
   if (Drawing().direction == TextDirection::Horizontal) {
@@ -292,9 +301,14 @@ void WriteTextAt(int x, int y, std::string_view text) {
       case VerticalJustify::Bottom: top = y - length; break;
     }
   }
-  DrawText(left, top, text);
+  DrawText(left, top, text, outlined);
   Changed();
 }
+}  // namespace
+
+void WriteTextAt(int x, int y, std::string_view text) { PlaceText(x, y, text, false); }
+
+void WriteLabelAt(int x, int y, std::string_view text) { PlaceText(x, y, text, true); }
 
 void WriteText(std::string_view text) {
   WriteTextAt(Drawing().pen_x, Drawing().pen_y, text);
@@ -306,23 +320,17 @@ void PutPicture(int x, int y, const Picture& picture) {
   for (int py = 0; py < picture.height; ++py)
     for (int px = 0; px < picture.width; ++px)
       Plot(x + px, y + py, picture.pixels[static_cast<size_t>(py * picture.width + px)]);
-  if (picture.width > 0 && picture.height > 0)
-    ForgetTextsUnderWindowBox(x, y, x + picture.width - 1, y + picture.height - 1);
-  drawing::NotePicture(x + Drawing().window.left, y + Drawing().window.top, picture.width, picture.height, picture.pixels,
-                       WindowClip());
+  // Its texts, where they lie on the screen, clipped to the window.
   const Window& w = Drawing().window;
+  std::vector<drawing::PictureLetters> letters;
   for (const PictureText& text : picture.texts) {
-    DrawnText drawn;
-    drawn.left = std::max(w.left, x + w.left + text.left);
-    drawn.top = std::max(w.top, y + w.top + text.top);
-    drawn.right = std::min(w.right, x + w.left + text.right);
-    drawn.bottom = std::min(w.bottom, y + w.top + text.bottom);
-    if (drawn.left > drawn.right || drawn.top > drawn.bottom || text.text.empty()) continue;
-    drawn.colour = static_cast<uint8_t>(text.colour & 15);
-    drawn.shadow = text.shadow;
-    drawn.text = text.text;
-    machine.texts.push_back(std::move(drawn));
+    const drawing::Clip box{std::max(w.left, x + w.left + text.left), std::max(w.top, y + w.top + text.top),
+                            std::min(w.right, x + w.left + text.right), std::min(w.bottom, y + w.top + text.bottom)};
+    if (box.left > box.right || box.top > box.bottom || text.text.empty()) continue;
+    letters.push_back(drawing::PictureLetters{box, static_cast<uint8_t>(text.colour & 15), text.shadow, text.text});
   }
+  drawing::NotePicture(x + w.left, y + w.top, picture.width, picture.height, picture.pixels, WindowClip(),
+                       std::move(letters));
   Changed();
 }
 

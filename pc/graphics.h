@@ -71,6 +71,12 @@ void SetJustify(HorizontalJustify horizontal, VerticalJustify vertical);
 // width when the text is horizontal and justified left.
 void WriteText(std::string_view text);
 void WriteTextAt(int x, int y, std::string_view text);
+// A label: the text justified as WriteTextAt does, each of its letters'
+// pixels with a one-pixel outline in colour 0 around it (the eight pixels
+// next to it), so that it reads over whatever lies under it. Lines and
+// pixels drawn over it later leave its letters and outline standing, until
+// something is filled or pictured over part of it; the pen stays.
+void WriteLabelAt(int x, int y, std::string_view text);
 // 8 pixels a character along the text, 8 across it, in either direction.
 int TextWidth(std::string_view text);
 int TextHeight(std::string_view text);
@@ -93,7 +99,8 @@ struct Picture {
   std::vector<PictureText> texts{};
 };
 // Copies the picture's pixels unchanged, its top-left corner at x, y of the
-// window, clipped to the window; its texts become texts on the frame.
+// window, clipped to the window; the display list keeps it with its texts
+// where they lie on the screen.
 void PutPicture(int x, int y, const Picture& picture);
 
 }  // namespace pc::gfx

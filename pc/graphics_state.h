@@ -50,6 +50,9 @@ struct GraphicsState {
   // What was drawn since graphics started, shape by shape, for outputs that
   // draw the screen as vectors.
   std::vector<drawing::Primitive> drawn{};
+  // Where the labels stand in drawn, so that a line drawn over one finds it
+  // without reading the whole record.
+  std::vector<size_t> labels_at{};
   // A failure a test asks the next RegisterDriver or Start to answer.
   int injected_register_failure = kOk;
   int injected_start_failure = kOk;

@@ -2,8 +2,6 @@
 
 namespace settings {
 
-TestSettings program;
-
 std::string Cut(const std::string& text, size_t max_length) {
   return text.size() > max_length ? text.substr(0, max_length) : text;
 }

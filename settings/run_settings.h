@@ -1,6 +1,7 @@
 #pragma once
 // The settings of the whole program: which drives to test and how. One
-// record, living as long as the program; every test run resets part of it.
+// record, the program's (app::Program), living as long as it; every test
+// run resets part of it.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -40,8 +41,6 @@ struct TestSettings {
   std::string menu_notice;         // what the menu says when it comes back (a stopped test)
   std::array<uint8_t, 5> animation_history{};  // calibration animation kinds
 };
-
-extern TestSettings program;
 
 // Texts keep their beginning when they are longer than their field.
 std::string Cut(const std::string& text, size_t max_length);

@@ -6,6 +6,7 @@
 
 #include "console/file_picker.h"
 #include "console/text_utils.h"
+#include "graph/run_graph.h"
 #include "host/clock.h"
 #include "measure/rate_statistics.h"
 #include "pc/key_codes.h"
@@ -158,11 +159,7 @@ void DrawTest(const LoggedTest& test, int legend_row, int& colour, graph::CurveS
   if (colour > kLastCurveColour) colour = kWrappedCurveColour;
   curves.BeginCurve(colour);
   for (const LoggedPoint& point : test.points) curves.PlotCurvePoint(point.spb, point.rate_kb_s);
-  const double average_kb_s = LineOfBestFitAverage(test.points);
-  curves.LabelCurveEnd(DriveLetter(test));
-  curves.BeginCurve(colour);
-  curves.DrawAverageMark(legend_row, average_kb_s);
-  curves.DrawLegendText(legend_row, DriveLetter(test), test.comment);
+  graph::FinishCurve(curves, legend_row, colour, DriveLetter(test), LineOfBestFitAverage(test.points), test.comment);
   ++colour;
 }
 

@@ -341,8 +341,17 @@ bool AppendGraphics(ImageState& state, const pc::VirtualPc& machine, int columns
   if (!ImageDue(state.pacer, machine, columns, rows, now_ms, force)) {
     return FrameChanged(state.pacer.sent, machine);
   }
-  if (!state.shown || !state.pacer.sent.valid || state.pacer.columns != columns || state.pacer.rows != rows)
-    out += kClearScreen;
+  const pc::DacEntry& overscan = machine.dac[0];
+  const pc::Rgb8 border{pc::SixBitTo8(overscan.red), pc::SixBitTo8(overscan.green), pc::SixBitTo8(overscan.blue)};
+  const bool border_changed =
+      border.red != state.border.red || border.green != state.border.green || border.blue != state.border.blue;
+  if (!state.shown || !state.pacer.sent.valid || state.pacer.columns != columns || state.pacer.rows != rows ||
+      border_changed) {
+    out += "\x1b[0m";
+    AppendColour(true, border, state.depth, out);
+    out += "\x1b[2J";
+    state.border = border;
+  }
   out += FrameImage(state.support, machine, columns, rows);
   MarkSent(state.pacer, machine, columns, rows, now_ms);
   state.shown = true;

@@ -15,6 +15,7 @@
 
 #include "frontend/pacing.h"
 #include "frontend/screen_change.h"
+#include "frontend/terminal/screen.h"
 #include "pc/virtual_pc.h"
 
 namespace frontend::terminal {
@@ -96,12 +97,19 @@ struct ImageState {
   Support support;
   Pacer pacer;
   bool shown = false;  // a picture is on the terminal
+  // The cells the picture leaves are cleared in the screen's border colour
+  // (the colour register 0 of the DAC, as the VGA's overscan has it), in
+  // the terminal's colour depth; the colour they were last cleared in.
+  ColourDepth depth = ColourDepth::Ansi16;
+  pc::Rgb8 border{};
 };
 
 // The terminal front-end's graphics hook: appends to out what the terminal
 // must be sent for the machine's graphics frame now. The screen is cleared
-// first when the picture is new, the terminal's size changed or the pacer
-// was reset (the front-end forgot what its screen shows). Returns
+// in the border colour first when the picture is new, the terminal's size
+// or the border colour changed or the pacer was reset (the front-end forgot
+// what its screen shows), so no cell beside or below the picture keeps the
+// terminal's own background. Returns
 // true when a changed picture is held back by the pacer, so the front-end
 // presents again later.
 bool AppendGraphics(ImageState& state, const pc::VirtualPc& machine, int columns, int rows, int64_t now_ms, bool force,

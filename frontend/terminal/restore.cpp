@@ -29,6 +29,7 @@ struct TakenTerminal {
   int output_fd = -1;
   termios original_modes{};
   termios raw_modes{};
+  bool at_exit_registered = false;  // the restore at the process's exit
 };
 TakenTerminal taken;
 volatile sig_atomic_t modes_taken = 0;   // raw modes are in force
@@ -186,8 +187,7 @@ bool EnterRawMode(Takeover& takeover, int fd, std::string& why_not) {
   }
   modes_taken = 1;
   PushUndo(takeover, RestoreModes);
-  static bool at_exit_registered = false;
-  if (!at_exit_registered) at_exit_registered = std::atexit(GiveBackAtExit) == 0;
+  if (!taken.at_exit_registered) taken.at_exit_registered = std::atexit(GiveBackAtExit) == 0;
   return true;
 }
 
@@ -234,10 +234,22 @@ bool WriteAll(int fd, const char* data, size_t size) {
   if (output_given_up && host::stop_signals::Ending()) return false;
   int64_t took_last_ms = MonotonicMs();
   bool refused_before = false;  // the last write took nothing
+  const int flags = fcntl(fd, F_GETFL);
+  const bool blocks = flags >= 0 && (flags & O_NONBLOCK) == 0;
   while (size > 0) {
     // An end that came stops the frame, also one cut short; the end runs
     // at the next look.
     if (host::stop_signals::EndDue()) return false;
+    // Once the end has come, a descriptor that blocks is written only when
+    // the terminal has room, which it gets kGiveUpMs to make.
+    if (blocks && host::stop_signals::Ending()) {
+      pollfd waiting{fd, POLLOUT, 0};
+      const int64_t left_ms = kGiveUpMs - (MonotonicMs() - took_last_ms);
+      if (left_ms <= 0 || poll(&waiting, 1, static_cast<int>(left_ms)) <= 0) {
+        output_given_up = 1;
+        return false;
+      }
+    }
     const ssize_t written = write(fd, data, size);
     if (written > 0) {
       data += written;

@@ -39,6 +39,20 @@ struct Rendition {
   bool blink = false;
 };
 
+void AppendRendition(const Cell& cell, Rendition& now, ColourDepth depth, std::string& out) {
+  if (!now.known || now.blink != cell.blink) out += cell.blink ? "\x1b[5m" : "\x1b[25m";
+  if (!now.known || !SameColour(now.foreground, cell.foreground)) AppendColour(false, cell.foreground, depth, out);
+  if (!now.known || !SameColour(now.background, cell.background)) AppendColour(true, cell.background, depth, out);
+  now = Rendition{true, cell.foreground, cell.background, cell.blink};
+}
+
+bool SameShape(const Grid& a, const Grid& b) {
+  return a.origin_column == b.origin_column && a.origin_row == b.origin_row && a.columns == b.columns &&
+         a.rows == b.rows && a.cells.size() == b.cells.size();
+}
+
+}  // namespace
+
 void AppendColour(bool background, pc::Rgb8 colour, ColourDepth depth, std::string& out) {
   out += "\x1b[";
   if (depth == ColourDepth::TrueColour) {
@@ -56,19 +70,6 @@ void AppendColour(bool background, pc::Rgb8 colour, ColourDepth depth, std::stri
   out.push_back('m');
 }
 
-void AppendRendition(const Cell& cell, Rendition& now, ColourDepth depth, std::string& out) {
-  if (!now.known || now.blink != cell.blink) out += cell.blink ? "\x1b[5m" : "\x1b[25m";
-  if (!now.known || !SameColour(now.foreground, cell.foreground)) AppendColour(false, cell.foreground, depth, out);
-  if (!now.known || !SameColour(now.background, cell.background)) AppendColour(true, cell.background, depth, out);
-  now = Rendition{true, cell.foreground, cell.background, cell.blink};
-}
-
-bool SameShape(const Grid& a, const Grid& b) {
-  return a.origin_column == b.origin_column && a.origin_row == b.origin_row && a.columns == b.columns &&
-         a.rows == b.rows && a.cells.size() == b.cells.size();
-}
-
-}  // namespace
 
 ColourDepth DepthOfColorterm(const char* colorterm) {
   if (colorterm == nullptr) return ColourDepth::Ansi16;

@@ -59,6 +59,10 @@ void AppendChanges(const Grid& next, Grid& shadow, ColourDepth depth, std::strin
 
 // The marks around a frame. The cursor is hidden while the frame is drawn;
 // EndFrame places and shows it when show_cursor.
+// The code that sets the foreground (or background) colour, as near as the
+// depth allows.
+void AppendColour(bool background, pc::Rgb8 colour, ColourDepth depth, std::string& out);
+
 void BeginFrame(std::string& out);
 void EndFrame(bool show_cursor, int cursor_column, int cursor_row, std::string& out);
 

@@ -149,6 +149,54 @@ TEST_F(OutputWiringTest, TheResultsFileGetsOneLineForEachCompletedDrive) {
   EXPECT_FALSE(files::Exists(program.settings.log_file_name));   // the log is off
 }
 
+// The program's outputs, with the clock moved on 7 minutes after each drive.
+class LaterAfterEachDrive final : public measure::MeasureOutputs {
+ public:
+  LaterAfterEachDrive(measure::MeasureOutputs& outputs, host::clock::DateTime& now) : outputs_(outputs), now_(now) {}
+  void DriveFinished(const measure::DriveResult& result) override {
+    outputs_.DriveFinished(result);
+    now_.minute += 7;
+  }
+
+ private:
+  measure::MeasureOutputs& outputs_;
+  host::clock::DateTime& now_;
+};
+
+// Every record of a run is dated by the moment the run began, in the log as
+// on the graph; the results file gives each drive's own start.
+TEST_F(OutputWiringTest, EveryRecordOfARunKeepsTheRunsDateLinesAndTheResultsFileEachDrivesStart) {
+  host::clock::DateTime now = kRunBegun;
+  host::clock::SetFixedNow(&now);
+  app::PlatformOptions& options = program.configuration.platform;
+  options.json_file = dir_ / "results.json";
+  measuretest::InstallTestDrives({{'C', 40000}, {'D', 40000}, {'E', 40000}});
+  program.settings.log_on = true;
+  AddDrive('C', 1);
+  AddDrive('D', 1);
+  AddDrive('E', 1);
+  app::RunOutputs program_outputs = Outputs();
+  LaterAfterEachDrive outputs(program_outputs, now);
+  ASSERT_TRUE(MeasureCalibrated({{0, 40000, 100.0}, {0, 40000, 100.0}, {0, 40000, 100.0}}, &outputs));
+  ASSERT_EQ(results.size(), 3u);
+
+  const std::vector<std::string> lines = CrLfLines(ReadFile(program.settings.log_file_name));
+  ASSERT_EQ(lines.size(), size_t(testlog::kHeaderLines + 3 * testlog::kRecordLines));
+  const std::string text = ReadFile(options.json_file);
+  std::vector<std::string> started;
+  for (size_t at = 0, end = 0; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
+    started.push_back(nlohmann::json::parse(text.substr(at, end - at))["started"]);
+  ASSERT_EQ(started.size(), 3u);
+  const char* const kStarts[] = {"1993-02-03T09:05:03", "1993-02-03T09:12:03", "1993-02-03T09:19:03"};
+  for (size_t k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    const size_t first = size_t(testlog::kHeaderLines) + k * size_t(testlog::kRecordLines);
+    EXPECT_EQ(lines[first], "Test Date: Wednesday  2/3/93");
+    EXPECT_EQ(lines[first + 1], "Time:   09:05:03");
+    EXPECT_EQ(started[k].rfind(kStarts[k], 0), 0u) << started[k];
+  }
+}
+
 // The stops: the screen's rows go to standard error as the program ends, so
 // the message on it can be checked.
 void ShowScreenOnStderr() {

@@ -20,6 +20,7 @@ TEST(ProgramOptions, HelpAndVersionExitZero) {
   // The conventions a Linux user needs and might not guess.
   EXPECT_NE(help.out.find("anywhere before a bare \"--\""), std::string::npos) << help.out;
   EXPECT_NE(help.out.find("--json out.json"), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("Rates are in KB/s of 1000 bytes a second"), std::string::npos) << help.out;
   EXPECT_NE(help.out.find("-h or /h                test drive H: (DOS-style); the usage is --help"),
             std::string::npos)
       << help.out;

@@ -203,8 +203,9 @@ TEST_F(TerminalEnds, ATerminalThatStopsReadingDoesNotHoldAnEndingSignal) {
     ProgramOnPty program({"--display=terminal", "--pause-clock=virtual", "--drive=C:" + image_, "/c1", "n", "+"},
                          dir_.path(), 600, 200);
     ASSERT_TRUE(program.Started());
-    ASSERT_TRUE(program.ReadUntil("Drives", 60)) << program.output().substr(0, 2000);
-    // The reading stops here.
+    // The screen taken (after the terminal was asked about pictures), the
+    // reading stops.
+    ASSERT_TRUE(program.ReadUntil("\x1b[2J", 60)) << program.output().substr(0, 2000);
     ASSERT_TRUE(SleepsThroughout(program.pid(), 300, 60)) << "the program never waited for the terminal";
     const auto signalled = Clock::now();
     kill(program.pid(), signal_number);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -16,9 +17,14 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "console/text_utils.h"
 #include "pc/virtual_pc.h"
+#include "testlog/log_analysis.h"
+#include "testlog/log_files.h"
+#include "testlog/log_reading.h"
 #include "tests/support/logged_drives.h"
 #include "tests/support/run_program.h"
 #include "tests/testlog/analysis_test_support.h"
@@ -34,33 +40,6 @@ std::string Quote(const std::string& text) {
     else quoted += c;
   }
   return quoted + "'";
-}
-
-// The legend lies under the curves: a cell of its text that a live curve
-// crosses shows the curve's dots instead of its character. A text is taken
-// as shown when at most two of its cells stand as Braille dots.
-size_t FindUnderTheCurves(const std::string& shown, const std::string& text) {
-  constexpr int kCellsTheCurveMayTake = 2;
-  const auto braille_at = [&](size_t at) {
-    return at + 2 < shown.size() && static_cast<unsigned char>(shown[at]) == 0xE2 &&
-           (static_cast<unsigned char>(shown[at + 1]) & 0xFC) == 0xA0;
-  };
-  for (size_t start = 0; start < shown.size(); ++start) {
-    size_t at = start, matched = 0;
-    int taken = 0;
-    for (; matched < text.size() && at < shown.size(); ++matched) {
-      if (shown[at] == text[matched]) {
-        ++at;
-      } else if (braille_at(at) && taken < kCellsTheCurveMayTake) {
-        at += 3;
-        ++taken;
-      } else {
-        break;
-      }
-    }
-    if (matched == text.size()) return start;
-  }
-  return std::string::npos;
 }
 
 // One detached tmux session on a server of its own, killed when done.
@@ -133,6 +112,16 @@ class TmuxPane {
       return false;
     });
   }
+  // From the menu to the analysis' question on the folder's Ratebox.log.
+  ::testing::AssertionResult AskAboutTheFoldersLog() const {
+    const std::pair<const char*, const char*> steps[] = {
+        {"", "Go!  Drive  Passes"}, {"a", "\u2502 Ratebox .log \u2502"}, {"Enter", "Graph or Read from the log? G/R: G"}};
+    for (const auto& [key, shown] : steps) {
+      if (*key != 0) SendKeys(key);
+      if (!WaitFor(shown)) return ::testing::AssertionFailure() << "no " << shown << "\n" << Capture();
+    }
+    return ::testing::AssertionSuccess();
+  }
   int ProgramPid() const {
     int pid = 0;
     std::ifstream(pid_file_) >> pid;
@@ -145,17 +134,6 @@ class TmuxPane {
       if (lines[i].find(text) != std::string::npos) return static_cast<int>(i);
     return -1;
   }
-  // A legend line, which a live curve may cross (FindUnderTheCurves).
-  int LineOfLegend(const std::string& text) const {
-    const auto lines = Lines();
-    for (size_t i = 0; i < lines.size(); ++i)
-      if (FindUnderTheCurves(lines[i], text) != std::string::npos) return static_cast<int>(i);
-    return -1;
-  }
-  bool WaitForLegend(const std::string& text) const {
-    return WaitUntil([&] { return FindUnderTheCurves(Capture(), text) != std::string::npos; });
-  }
-
  private:
   std::string socket_;
   std::string pid_file_;
@@ -412,7 +390,7 @@ TEST_F(TerminalTmux, AFinishedGraphReadsAsTextAndDots) {
     for (const char* text : {"Data Transfer Rate Test", "Block Size in Sectors ( 2 Sectors = 1 KByte )", "Test Date: ",
                              "F2-Save to PCX", "F3-Print (Epson only)", "F4-Save to EPS"})
       EXPECT_NE(shown.find(text), std::string::npos) << text << "\n" << shown;
-    EXPECT_NE(FindUnderTheCurves(shown, "C: (R) MyDisk"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("C: (R) MyDisk"), std::string::npos) << shown;
     const int labels_line = pane.LineOf("120");
     ASSERT_GE(labels_line, 0) << shown;
     const std::string labels = pane.Lines()[static_cast<size_t>(labels_line)];
@@ -492,7 +470,7 @@ TEST_F(TerminalTmux, ShortPanesKeepTheGraphsRowsInOrder) {
     TmuxPane pane(case_dir, RateboxLine("--drive=C:" + (dir / "disk.img") + " /c1:MyDisk"), 80, rows);
     ASSERT_TRUE(pane.WaitFor("Esc to Exit")) << pane.Capture();
     const int title = pane.LineOf("Data Transfer Rate Test"), plot = pane.LineOf(",000"),
-              legend = pane.LineOfLegend("C: (R) MyDisk"), labels = pane.LineOf("110"),
+              legend = pane.LineOf("C: (R) MyDisk"), labels = pane.LineOf("110"),
               caption = pane.LineOf("Block Size in Sectors"), date = pane.LineOf("Test Date: "),
               footer = pane.LineOf("F2-Save to PCX");
     EXPECT_EQ(title, 0) << pane.Capture();
@@ -509,11 +487,7 @@ TEST_F(TerminalTmux, ShortPanesKeepTheGraphsRowsInOrder) {
     testsupport::TempDir case_dir;
     analysis_test::WriteLog(case_dir / "Ratebox.log", 6);
     TmuxPane pane(case_dir, RateboxLine(), 80, rows, "cd " + Quote(case_dir.path()));
-    ASSERT_TRUE(pane.WaitFor("Go!  Drive  Passes")) << pane.Capture();
-    pane.SendKeys("a");
-    ASSERT_TRUE(pane.WaitFor("\u2502 Ratebox .log \u2502")) << pane.Capture();
-    pane.SendKeys("Enter");
-    ASSERT_TRUE(pane.WaitFor("Graph or Read from the log? G/R: G")) << pane.Capture();
+    ASSERT_TRUE(pane.AskAboutTheFoldersLog());
     pane.SendKeys("Enter");
     ASSERT_TRUE(pane.WaitFor("Select test(s)")) << pane.Capture();
     for (int k = 1; k <= 6; ++k) {  // the selection flushes type-ahead before each key
@@ -531,6 +505,114 @@ TEST_F(TerminalTmux, ShortPanesKeepTheGraphsRowsInOrder) {
       EXPECT_NE(shown.find(","), std::string::npos) << "its average\n" << pane.Capture();
       previous = line;
     }
+  }
+}
+
+// A legend row as it must read: its number, then on the same line its
+// drive letter and comment, each whole (no digit or comma running on).
+struct LegendRow {
+  std::string value, text;
+};
+
+bool Whole(const std::string& line, size_t at, size_t length) {
+  const auto part_of_number = [](char c) { return (c >= '0' && c <= '9') || c == ','; };
+  return (at == 0 || !part_of_number(line[at - 1])) && (at + length >= line.size() || !part_of_number(line[at + length]));
+}
+
+// The first legend row that no line of the capture shows as it must, or "".
+std::string UnreadLegendRow(const std::string& shown, const std::vector<LegendRow>& rows) {
+  std::vector<std::string> lines;
+  std::istringstream in(shown);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  for (const LegendRow& row : rows) {
+    bool read = false;
+    for (const std::string& line : lines) {
+      for (size_t text = line.find(row.text); text != std::string::npos && !read; text = line.find(row.text, text + 1)) {
+        if (!Whole(line, text, row.text.size())) continue;
+        for (size_t value = line.find(row.value); value != std::string::npos && value < text && !read;
+             value = line.find(row.value, value + 1))
+          read = Whole(line, value, row.value.size());
+      }
+      if (read) break;
+    }
+    if (!read) return row.value + " " + row.text;
+  }
+  return "";
+}
+
+// Every legend row reads, number and letters, at each size the pane is
+// given in turn (one pane for all of them).
+void ExpectLegendReadsAtEverySize(const TmuxPane& pane, const std::vector<LegendRow>& rows) {
+  const struct {
+    int columns, rows;
+  } sizes[] = {{80, 24}, {80, 25}, {120, 40}, {200, 60}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(std::to_string(size.columns) + " x " + std::to_string(size.rows));
+    pane.Tmux("resize-window -t 0 -x " + std::to_string(size.columns) + " -y " + std::to_string(size.rows));
+    const bool read = pane.WaitUntil([&] {
+      const auto lines = pane.Lines();
+      return static_cast<int>(lines.size()) >= size.rows - 1 && lines.size() <= static_cast<size_t>(size.rows) &&
+             lines.back().find("F2-Save to PCX") != std::string::npos && UnreadLegendRow(pane.Capture(), rows).empty();
+    });
+    EXPECT_TRUE(read) << "unread: " << UnreadLegendRow(pane.Capture(), rows) << "\n" << pane.Capture();
+  }
+}
+
+// The legend rows an analysis of the log's first count tests draws.
+std::vector<LegendRow> AnalysisLegend(const std::string& log, int count) {
+  testlog::LogFiles files;
+  const testlog::LogReading reading = testlog::ReadLog(files, log, testlog::LogReadPurpose::Deletion);
+  std::vector<LegendRow> rows;
+  for (int k = 0; k < count && k < static_cast<int>(reading.tests.size()); ++k) {
+    const testlog::LoggedTest& test = reading.tests[static_cast<size_t>(k)];
+    rows.push_back({console::NumberText(std::llround(testlog::LineOfBestFitAverage(test.points))),
+                    test.drive.substr(0, 1) + ": " + test.comment});
+  }
+  return rows;
+}
+
+// The legend stands over the curves: a finished graph's row and the rows of
+// analyses of 4 and of 28 tests read exactly, every number and letter, in
+// panes from 80 x 24 to 200 x 60.
+TEST_F(TerminalTmux, EveryLegendRowReadsOverTheCurvesAtEverySize) {
+  testsupport::MakeImage(dir / "disk.img", 20000);
+  analysis_test::WriteLog(dir / "Ratebox.log", 28);
+  TmuxPane pane(dir, RateboxLine("--drive=C:" + (dir / "disk.img") + " --json=" + (dir / "run.json") + " /c1:MyDisk"), 80,
+                25, "cd " + Quote(dir.path()));
+  ASSERT_TRUE(pane.WaitFor("Esc to Exit")) << pane.Capture();
+  {
+    SCOPED_TRACE("the finished graph");
+    const std::string json = testlog_test::ReadFile(dir / "run.json");
+    const size_t line_at = json.find("\"line_kb_s\":");
+    ASSERT_NE(line_at, std::string::npos) << json;
+    const double line_kb_s = std::stod(json.substr(line_at + 12));
+    ExpectLegendReadsAtEverySize(pane, {{console::NumberText(std::llround(line_kb_s)), "C: (R) MyDisk"}});
+  }
+  pane.Tmux("resize-window -t 0 -x 80 -y 25");
+  pane.SendKeys("Escape");
+  ASSERT_TRUE(pane.WaitFor("Go!  Drive  Passes")) << pane.Capture();
+  for (int count : {4, 28}) {
+    SCOPED_TRACE("an analysis of " + std::to_string(count) + " tests");
+    pane.Tmux("resize-window -t 0 -x 80 -y 25");
+    ASSERT_TRUE(pane.PressUntil("a", "Ratebox .log")) << pane.Capture();
+    pane.SendKeys("Enter");
+    ASSERT_TRUE(pane.WaitFor("Graph or Read from the log? G/R: G")) << pane.Capture();
+    pane.SendKeys("Enter");
+    ASSERT_TRUE(pane.WaitFor("Press Enter to continue displaying the Log test list")) << pane.Capture();  // after 20
+    pane.SendKeys("Enter");
+    ASSERT_TRUE(pane.WaitFor("Select test(s)")) << pane.Capture();
+    std::string codes;  // typed in one burst
+    for (int k = 1; k <= count; ++k) codes += testlog::TestCode(k);
+    pane.SendKeys(codes);
+    // A full list draws the graph at once; a shorter one waits for Enter.
+    if (count < testlog::kMaxSelectedTests) {
+      ASSERT_TRUE(pane.WaitFor(std::string(1, testlog::TestCode(count)) + ",")) << pane.Capture();
+      pane.SendKeys("Enter");
+    }
+    ASSERT_TRUE(pane.WaitFor("F2-Save to PCX")) << pane.Capture();
+    ExpectLegendReadsAtEverySize(pane, AnalysisLegend(dir / "Ratebox.log", count));
+    pane.Tmux("resize-window -t 0 -x 80 -y 25");
+    ASSERT_TRUE(pane.PressUntil("Escape", "Go!  Drive  Passes")) << pane.Capture();
   }
 }
 
@@ -568,11 +650,7 @@ TEST_F(TerminalTmux, KeysTypedInOneBurstAreAllTaken) {
   testsupport::TempDir case_dir;
   analysis_test::WriteLog(case_dir / "Ratebox.log", 4);
   TmuxPane pane(case_dir, RateboxLine(), 80, 25, "cd " + Quote(case_dir.path()));
-  ASSERT_TRUE(pane.WaitFor("Go!  Drive  Passes")) << pane.Capture();
-  pane.SendKeys("a");
-  ASSERT_TRUE(pane.WaitFor("\u2502 Ratebox .log \u2502")) << pane.Capture();
-  pane.SendKeys("Enter");
-  ASSERT_TRUE(pane.WaitFor("Graph or Read from the log? G/R: G")) << pane.Capture();
+  ASSERT_TRUE(pane.AskAboutTheFoldersLog());
   pane.SendKeys("Enter");
   ASSERT_TRUE(pane.WaitFor("Select test(s)")) << pane.Capture();
   pane.SendKeys("1234");
@@ -580,7 +658,7 @@ TEST_F(TerminalTmux, KeysTypedInOneBurstAreAllTaken) {
   pane.SendKeys("Enter");
   ASSERT_TRUE(pane.WaitFor("F2-Save to PCX")) << pane.Capture();
   for (int k = 1; k <= 4; ++k)
-    EXPECT_GE(pane.LineOfLegend("(R) test number " + std::to_string(k)), 0) << k << "\n" << pane.Capture();
+    EXPECT_GE(pane.LineOf("(R) test number " + std::to_string(k)), 0) << k << "\n" << pane.Capture();
 }
 
 // Help's second page at 80 x 24 shows what it shows at 80 x 25 but for an
@@ -640,11 +718,7 @@ TEST_F(TerminalTmux, TheViewerPagesAWholeLongLogOnAShortPane) {
   const std::string last_range = std::to_string(log_lines.size() - 20) + ".." + count;
   while (!log_lines.empty() && log_lines.back().find_first_not_of(" \x1a") == std::string::npos) log_lines.pop_back();
   TmuxPane pane(dir, RateboxLine(), 80, 23, "cd " + Quote(dir.path()));
-  ASSERT_TRUE(pane.WaitFor("Go!  Drive  Passes")) << pane.Capture();
-  pane.SendKeys("a");
-  ASSERT_TRUE(pane.WaitFor("\u2502 Ratebox .log \u2502")) << pane.Capture();
-  pane.SendKeys("Enter");
-  ASSERT_TRUE(pane.WaitFor("Graph or Read from the log? G/R: G")) << pane.Capture();
+  ASSERT_TRUE(pane.AskAboutTheFoldersLog());
   pane.SendKeys("r");
   ASSERT_TRUE(pane.WaitFor("Lines: 1..21")) << pane.Capture();
   EXPECT_NE(pane.Capture().find("File: Ratebox.log, " + count + " Lines"), std::string::npos) << pane.Capture();
@@ -726,7 +800,7 @@ TEST_F(TerminalTmux, EscMidMeasurementKeepsTheFirstRecordAndBringsBackTheMenu) {
                 80, 25, "cd " + Quote(dir.path()));
   // The first drive's legend row is drawn once it is done; the second is
   // then being measured, for seconds (three passes).
-  ASSERT_TRUE(pane.WaitForLegend("C: (R) first")) << pane.Capture();
+  ASSERT_TRUE(pane.WaitFor("C: (R) first")) << pane.Capture();
   pane.SendKeys("Escape");
   ASSERT_TRUE(pane.WaitFor("Go!  Drive  Passes")) << pane.Capture();
   QuitPastTheMakersPanel(pane);

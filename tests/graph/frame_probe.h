@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include <gtest/gtest.h>
+
+#include "pc/font8x8.h"
 #include "pc/graphics.h"
 #include "pc/virtual_pc.h"
 
@@ -65,6 +68,40 @@ inline bool ShowsText(int x, int y, std::string_view text, int colour, int left,
       if (expected[i] != saved[i]) return false;
     }
   return true;
+}
+
+// The pixels of the font's letters for a horizontal text whose top-left
+// corner is at (x, y), absolute, straight from the font's table.
+struct Letters {
+  int x = 0, y = 0;
+  std::string_view text;
+  bool On(int px, int py) const {
+    if (py < y || py >= y + 8 || px < x || px >= x + 8 * static_cast<int>(text.size())) return false;
+    const auto& glyph = pc::FontGlyph(static_cast<uint8_t>(text[static_cast<size_t>((px - x) / 8)]));
+    return (glyph[static_cast<size_t>(py - y)] & (0x80 >> ((px - x) % 8))) != 0;
+  }
+  // Within one pixel of a letter's pixel, the eight around it included.
+  bool Near(int px, int py) const {
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        if (On(px + dx, py + dy)) return true;
+    return false;
+  }
+};
+
+// Whether a label reads as the font has it: each pixel of its letters in
+// its colour, each pixel next to one in colour 0; says the first pixel that
+// does not.
+inline ::testing::AssertionResult ShowsLabel(int x, int y, std::string_view text, int colour) {
+  const Letters letters{x, y, text};
+  for (int py = y - 1; py <= y + 8; ++py)
+    for (int px = x - 1; px <= x + 8 * static_cast<int>(text.size()); ++px) {
+      const int wanted = letters.On(px, py) ? colour : letters.Near(px, py) ? 0 : -1;
+      if (wanted >= 0 && At(px, py) != wanted)
+        return ::testing::AssertionFailure() << "\"" << text << "\" at " << px << "," << py << ": " << At(px, py)
+                                             << " instead of " << wanted;
+    }
+  return ::testing::AssertionSuccess();
 }
 
 }  // namespace graphtest

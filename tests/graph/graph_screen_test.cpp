@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "console/text_utils.h"
 #include "graph/palette.h"
@@ -327,36 +330,89 @@ void DrawCurveUnderTheNextLegendRow() {
 }
 
 // Every pixel the first curve's flat low stretch puts on row y, from SPB 11
-// to 59 (the steps to and from it run up and down at their ends).
-void ExpectLowStretchShows(int y, int colour) {
-  for (int x = 95 + 4 * 11; x <= 95 + 4 * 59; ++x) EXPECT_EQ(At(x, y), colour) << "x " << x;
+// to 59 (the steps to and from it run up and down at their ends), where no
+// legend letter lies within a pixel of it.
+void ExpectLowStretchShowsAround(int y, int colour, const std::vector<graphtest::Letters>& labels) {
+  for (int x = 95 + 4 * 11; x <= 95 + 4 * 59; ++x) {
+    const bool near = std::any_of(labels.begin(), labels.end(), [&](const graphtest::Letters& l) { return l.Near(x, y); });
+    if (!near) {
+      EXPECT_EQ(At(x, y), colour) << "x " << x;
+    }
+  }
 }
 
-TEST_F(GraphScreen, TheCurvesLieOverTheLegendAndTheLegendStaysInItsPlace) {
+// A curve through a legend row drawn before or after it: the row's letters
+// read exactly, outlined in the background, and the curve shows everywhere
+// more than a pixel away from them, on the axis it opened with and after a
+// raised axis drew everything again.
+TEST_F(GraphScreen, TheLegendReadsOverTheCurvesAndTheCurvesShowAroundIt) {
+  using graphtest::Letters;
+  using graphtest::ShowsLabel;
   ASSERT_EQ(Open(1234.0), 1500);
   ASSERT_EQ(PointY(kUnderRowTwo), 382);
   DrawCurveUnderTheNextLegendRow();
-  // The low stretch runs through row 2's value box (x 134-174) and text box
-  // (x 189-...), cleared after it was drawn: it shows whole all the same.
-  ExpectLowStretchShows(382, 10);
-  // The row's value and text are there where the curve is not, in row 2's
-  // colour: its pixels above and below the curve's row.
-  EXPECT_FALSE(Ink(134, 375, 180, 381, 11).Empty());
-  EXPECT_FALSE(Ink(189, 383, 620, 387, 11).Empty());
-  EXPECT_TRUE(ShowsText(135, 391, "1,100", 10, 134, 388, 180, 400));   // row 1 has no curve under it
+  const std::string row_two_text = "D: (R) a comment long enough to lie over the low part";
+  EXPECT_TRUE(ShowsLabel(135, 378, "1,300", 11));
+  EXPECT_TRUE(ShowsLabel(190, 378, row_two_text, 11));
+  EXPECT_TRUE(ShowsLabel(135, 391, "1,100", 10));
+  EXPECT_TRUE(ShowsLabel(190, 391, "C: (R) first", 10));
+  ExpectLowStretchShowsAround(382, 10, {Letters{135, 378, "1,300"}, Letters{190, 378, row_two_text}});
   // Outside the boxes nothing changed: the grid's dotted line at y = 377
   // beside the value box, and the end labels.
   EXPECT_EQ(At(122, 377), 15);
   EXPECT_TRUE(ShowsText(608, PointY(1200.0), "C:", 10, 607, PointY(1200.0), 625, PointY(1200.0) + 8));
 
-  // A pass point above the axis redraws the graph on the axis of 2,500:
-  // the low stretch at its new height (109 x 385 / 2500 = 16.8, y = 393),
-  // under row 1 now, drawn over that row too.
+  // A later curve through row 1 (y = 395) leaves its letters as they were.
   graph::BeginCurve(state, 12);
+  for (int s = 1; s <= 127; ++s) graph::PlotCurvePoint(state, s, s >= 10 && s <= 60 ? 58.44 : 1000.0);
+  EXPECT_TRUE(ShowsLabel(135, 391, "1,100", 10));
+  EXPECT_TRUE(ShowsLabel(190, 391, "C: (R) first", 10));
+  for (int x = 95 + 4 * 11; x <= 95 + 4 * 59; ++x)
+    if (!Letters{135, 391, "1,100"}.Near(x, 395) && !Letters{190, 391, "C: (R) first"}.Near(x, 395)) {
+      EXPECT_EQ(At(x, 395), 12) << "x " << x;
+    }
+
+  // A pass point above the axis redraws the graph on the axis of 2,500:
+  // the first low stretch at its new height (109 x 385 / 2500 = 16.8,
+  // y = 393), under row 1 now, which reads over it all the same.
   graph::PlotPassPoint(state, 70, 2100.0, 12);
   EXPECT_EQ(state.axis.scale_max, 2500);
-  ExpectLowStretchShows(393, 10);
-  EXPECT_FALSE(Ink(189, 388, 300, 392, 10).Empty());   // row 1's text above the curve
+  EXPECT_TRUE(ShowsLabel(135, 391, "1,100", 10));
+  EXPECT_TRUE(ShowsLabel(190, 391, "C: (R) first", 10));
+  EXPECT_TRUE(ShowsLabel(190, 378, row_two_text, 11));
+}
+
+// Twenty-eight curves, each rising across every legend row, drawn as an
+// analysis draws them (each curve, then its average and legend row): at the
+// end every row's number and text read as the font has them, over the
+// curves drawn before and after them, and the curves show between rows.
+TEST_F(GraphScreen, TwentyEightLegendRowsReadOverTheCurvesThatCrossThem) {
+  ASSERT_EQ(Open(1234.0), 1500);
+  struct Row {
+    std::string value, text;
+  };
+  std::vector<Row> rows;
+  for (int k = 1; k <= 28; ++k) {
+    const int colour = k <= 6 ? 9 + k : 15;
+    graph::BeginCurve(state, colour);
+    for (int s = 1; s <= 127; ++s) graph::PlotCurvePoint(state, s, 1500.0 * s / 127.0 * (0.5 + 0.02 * k));
+    graph::LabelCurveEnd(state, 'C');
+    graph::BeginCurve(state, colour);
+    const double average = 1000.0 + 7.0 * k;
+    graph::DrawAverageMark(state, k, average);
+    graph::DrawLegendText(state, k, 'C', "(R) test number " + std::to_string(k));
+    rows.push_back({console::NumberText(std::llround(average)), "C: (R) test number " + std::to_string(k)});
+  }
+  for (int k = 1; k <= 28; ++k) {
+    SCOPED_TRACE(k);
+    const int colour = k <= 6 ? 9 + k : 15;
+    const int top = 395 - 13 * (k - 1) - 4;
+    EXPECT_TRUE(graphtest::ShowsLabel(135, top, rows[static_cast<size_t>(k - 1)].value, colour));
+    EXPECT_TRUE(graphtest::ShowsLabel(190, top, rows[static_cast<size_t>(k - 1)].text, colour));
+  }
+  // Between rows 1 and 2 (y = 388, clear of both rows' letters and outlines)
+  // the curves that cross there show in the legend's boxes.
+  EXPECT_FALSE(Ink(134, 388, 400, 388).Empty());
 }
 
 TEST_F(GraphScreen, TheFooterRedrawsTheMessageBarAndLeavesTheInsideAsWindow) {

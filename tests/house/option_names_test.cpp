@@ -51,8 +51,15 @@ TEST(OptionNames, TheCheckSeesANameWrittenOutsideItsRow) {
                                       "--json: 1 literals (app/other.cpp)"}));
 }
 
+// The program's sources and those beside it that are not tests.
+std::vector<house::SourceFile> SourcesOutsideTests() {
+  std::vector<std::string> folders = house::kProgramFolders;
+  folders.insert(folders.end(), {"bench", "tools", "tonmap"});
+  return house::SourcesOf(RATEBOX_SOURCE_DIR, folders);
+}
+
 TEST(OptionNames, EachStandsOnceInTheSourcesInItsRowOfTheTable) {
-  const std::vector<house::SourceFile> sources = house::ProgramSources(RATEBOX_SOURCE_DIR);
+  const std::vector<house::SourceFile> sources = SourcesOutsideTests();
   ASSERT_GT(sources.size(), 100u) << "the sources were not found under " << RATEBOX_SOURCE_DIR;
   const std::vector<std::string> names = TableNames();
   ASSERT_GE(names.size(), 10u);

@@ -22,10 +22,11 @@ struct SourceFile {
   std::string text;
 };
 
-inline std::vector<SourceFile> ProgramSources(const std::filesystem::path& root) {
+// The sources of the given folders below root.
+inline std::vector<SourceFile> SourcesOf(const std::filesystem::path& root, const std::vector<std::string>& folders) {
   namespace fs = std::filesystem;
   std::vector<SourceFile> sources;
-  for (const std::string& folder : kProgramFolders) {
+  for (const std::string& folder : folders) {
     if (!fs::exists(root / folder)) continue;
     for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
       const std::string extension = entry.path().extension().string();
@@ -37,6 +38,10 @@ inline std::vector<SourceFile> ProgramSources(const std::filesystem::path& root)
     }
   }
   return sources;
+}
+
+inline std::vector<SourceFile> ProgramSources(const std::filesystem::path& root) {
+  return SourcesOf(root, kProgramFolders);
 }
 
 // The text with every comment, literal and preprocessor line made blanks

@@ -1,10 +1,12 @@
-// The state hidden in the attic: mutable objects of static storage outside
-// functions (at namespace scope, static, inline or in an anonymous
-// namespace alike, in headers and sources), counted in the program's
-// folders. Constants (const, constexpr) are not state; the signal
-// handlers' flags (volatile sig_atomic_t) must stay static and are not
-// counted. The count may only fall: the limit is lowered as state moves
-// into the records that own it.
+// The state hidden in the attic: mutable objects of static storage (at
+// namespace scope, static, inline or in an anonymous namespace alike, the
+// statics of a function and a class's inline statics), in headers and
+// sources, counted in the program's folders. Constants (const, constexpr)
+// are not state; the signal handlers' flags (volatile sig_atomic_t, or an
+// atomic) must stay static and are not counted. What is left is part of
+// one of the standing records that docs/architecture.md names. The count
+// may only fall: the limit is lowered as state moves into the records that
+// own it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,7 +19,7 @@
 
 namespace {
 
-constexpr size_t kLimit = 17;
+constexpr size_t kLimit = 11;
 
 struct StaticObject {
   int line = 0;
@@ -71,7 +73,7 @@ size_t MutableObjectsIn(const std::string& statement) {
       R"re(^\s*(using|typedef|namespace|static_assert|extern|template|friend|struct|class|union|enum|return|operator)\b)re");
   static const std::regex constant(R"re(\b(constexpr|consteval)\b)re");
   static const std::regex leading_const(R"re(^\s*((static|inline|thread_local)\s+)*const\b)re");
-  static const std::regex signal_flag(R"re(\bvolatile\s+(std::)?sig_atomic_t\b)re");
+  static const std::regex signal_flag(R"re(\bvolatile\s+(std::)?sig_atomic_t\b|\b(std::)?atomic(_\w+)?\b)re");
   static const std::regex class_with_body(R"re(^\s*(struct|class|union)\b.*\}\s*([^}]*)$)re");
   // Attributes and alignment say nothing of the object's kind.
   static const std::regex attributes(R"re(\[\[[^\]]*\]\]|\balignas\s*\([^)]*\))re");
@@ -111,9 +113,46 @@ size_t MutableObjectsIn(const std::string& statement) {
   return objects;
 }
 
-// The mutable objects of static storage that the file defines outside
-// functions: the statements at namespace scope (in no function, class or
-// initializer braces).
+// Whether the statement declares statics: "static" (or "thread_local")
+// leads it, after any attributes.
+bool LeadsWithStatic(const std::string& statement) {
+  static const std::regex leading(R"re(^\s*(\[\[[^\]]*\]\]\s*)*(static|thread_local)\b)re");
+  return std::regex_search(statement, leading);
+}
+
+// The inline statics a class body defines (a plain "static int n;" only
+// declares one, defined and counted at namespace scope), in the braces of
+// the class's statement; nested classes are looked into too.
+size_t ClassStaticsIn(const std::string& statement) {
+  static const std::regex class_head(R"re(^\s*(template\s*<.*>\s*)?(struct|class|union)\b)re");
+  if (!std::regex_search(statement, class_head)) return 0;
+  const size_t open = statement.find('{');
+  if (open == std::string::npos) return 0;
+  size_t objects = 0;
+  int depth = 0;
+  std::string member;
+  for (size_t i = open + 1; i < statement.size(); ++i) {
+    const char c = statement[i];
+    if (c == '{' || c == '(') ++depth;
+    if (c == '}' || c == ')') --depth;
+    if (depth < 0) break;
+    if (depth > 0) continue;
+    if (c == ';' || c == '}' || c == ')') {
+      static const std::regex inline_static(R"re(\binline\b)re");
+      if (c == ';' && LeadsWithStatic(member) && std::regex_search(member, inline_static))
+        objects += MutableObjectsIn(member);
+      member.clear();
+      continue;
+    }
+    member += c;
+  }
+  return objects;
+}
+
+// The mutable objects of static storage that the file defines: the
+// statements at namespace scope (in no function, class or initializer
+// braces), the statics of every function body (at any depth in it) and
+// the inline statics of the classes defined at namespace scope.
 std::vector<StaticObject> StaticObjects(const std::string& text) {
   const std::string code = house::CodeOnly(text);
   enum class Scope { Namespace, Opaque };
@@ -128,15 +167,47 @@ std::vector<StaticObject> StaticObjects(const std::string& text) {
     return true;
   };
   auto finish = [&] {
-    const size_t objects = MutableObjectsIn(statement);
+    const size_t objects = MutableObjectsIn(statement) + ClassStaticsIn(statement);
     for (size_t k = 0; k < objects; ++k) found.push_back({statement_line, Folded(statement)});
     statement.clear();
+  };
+  // Within a function: the statement being read, where it began, and the
+  // depth of the braces of its initializer.
+  std::string local;
+  int local_line = 0;
+  size_t local_depth = 0;
+  auto read_in_function = [&](char c) {
+    if (local.find_first_not_of(" \n\t") == std::string::npos && c != ' ' && c != '\n' && c != '\t')
+      local_line = line;
+    const bool a_static = LeadsWithStatic(local);
+    if (a_static && (c == '{' || (c == '}' && local_depth > 0))) {
+      local += c;
+      local_depth += c == '{' ? 1 : static_cast<size_t>(-1);
+      return true;  // the static's initializer
+    }
+    if (c == ';' && local_depth == 0) {
+      const size_t objects = a_static ? MutableObjectsIn(std::regex_replace(local, std::regex(R"re(\bthread_local\b)re"), "static")) : 0;
+      for (size_t k = 0; k < objects; ++k) found.push_back({local_line, Folded(local)});
+      local.clear();
+      return true;
+    }
+    if (a_static && local_depth > 0) {
+      local += c;
+      return true;
+    }
+    if (c == '{' || c == '}') {
+      local.clear();
+      return false;
+    }
+    local += c;
+    return true;
   };
   static const std::regex namespace_head(R"re((^|\s)(namespace|extern\s*$)\b|^\s*extern\s*$)re");
   static const std::regex class_head(R"re(^\s*(template\s*<.*>\s*)?(struct|class|union|enum)\b)re");
   for (char c : code) {
     if (c == '\n') ++line;
     if (!at_namespace_scope()) {
+      if (read_in_function(c)) continue;
       if (c == '{') scopes.push_back(Scope::Opaque);
       if (c == '}') scopes.pop_back();
       continue;
@@ -170,6 +241,7 @@ std::vector<StaticObject> StaticObjects(const std::string& text) {
       } else {
         scopes.push_back(Scope::Opaque);  // a function's body
         statement.clear();
+        local.clear();
       }
       continue;
     }
@@ -210,8 +282,14 @@ TEST(StaticStorage, TheCountSeesEveryKindOfMutableObjectAndNoConstant) {
       {"static constexpr std::array<int, 2> kPair = {1, 2};", 0},
       {"volatile sig_atomic_t pending = 0;", 0},
       {"int Area(int w, int h);", 0},
-      {"int Area(int w, int h) { static int calls = 0; int local = 1; return w * h; }", 0},
+      {"int Area(int w, int h) { static int calls = 0; int local = 1; return w * h; }", 1},
+      {"void F() { if (true) { static std::vector<int> a, b; } static const std::regex r(\"x\"); }", 2},
+      {"void F() { static Table t{1, 2}; static constexpr int k = 3; static_assert(k == 3); }", 1},
+      {"void F() { for (int i = 0; i < 3; ++i) { int j = i; } thread_local bool seen = false; }", 1},
+      {"void F() { static std::atomic<bool> flag{false}; static volatile sig_atomic_t n = 0; }", 0},
       {"struct Point { int x = 0; static int made; };", 0},
+      {"struct Count { static inline int made = 0; static inline constexpr int kMax = 3; };", 1},
+      {"class Recorder { void F() { static int calls = 0; } static inline Recorder* last = nullptr; };", 1},
       {"using Step = void (*)();\nnamespace fs = std::filesystem;\nextern int shared;", 0},
       {"enum class Kind { A, B };\ntemplate <typename T> T Twice(T t) { return t + t; }", 0},
       {"auto handler = [](int) { int inside = 0; };", 1},
@@ -226,7 +304,7 @@ TEST(StaticStorage, TheCountSeesEveryKindOfMutableObjectAndNoConstant) {
   EXPECT_EQ(found[1].declaration, "bool b");
 }
 
-TEST(StaticStorage, TheProgramKeepsFewMutableObjectsOutsideFunctions) {
+TEST(StaticStorage, TheProgramKeepsFewMutableObjectsOfStaticStorage) {
   const std::vector<house::SourceFile> sources = house::ProgramSources(RATEBOX_SOURCE_DIR);
   ASSERT_GT(sources.size(), 100u) << "the sources were not found under " << RATEBOX_SOURCE_DIR;
   std::map<std::string, std::vector<StaticObject>> by_file;
@@ -242,7 +320,7 @@ TEST(StaticStorage, TheProgramKeepsFewMutableObjectsOutsideFunctions) {
     for (const StaticObject& object : objects)
       list += "  " + std::to_string(object.line) + ": " + object.declaration + "\n";
   }
-  EXPECT_LE(count, kLimit) << count << " mutable objects of static storage outside functions:\n" << list;
+  EXPECT_LE(count, kLimit) << count << " mutable objects of static storage:\n" << list;
 }
 
 }  // namespace

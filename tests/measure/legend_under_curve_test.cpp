@@ -1,9 +1,12 @@
 // A drive whose reads are slow at the block sizes under the legend: its
-// curve runs through the legend row drawn after it, and shows there whole.
+// curve runs through the legend row drawn after it, whose letters read over
+// it while the curve shows around them.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
+#include "console/text_utils.h"
 #include "frontend/frontend.h"
 #include "graph/graph_screen.h"
 #include "graph/palette.h"
@@ -27,7 +30,7 @@ constexpr double kFastKbS = 1200.0;
 constexpr double kUnderTheLegendKbS = 58.44;
 constexpr int kFirstSlowSpb = 10, kLastSlowSpb = 70;
 
-TEST_F(LegendUnderCurveTest, TheLowPointsUnderTheLegendRowShowOverIt) {
+TEST_F(LegendUnderCurveTest, TheLegendRowReadsOverTheLowPointsThatShowAroundIt) {
   testsupport::StartHeadless();
   program.palettes = graph::ShownPalettes();
   auto drives = InstallTestDrives({{'C', 40000}});
@@ -46,14 +49,21 @@ TEST_F(LegendUnderCurveTest, TheLowPointsUnderTheLegendRowShowOverIt) {
   ASSERT_TRUE(results[0].completed);
   ASSERT_NEAR(results[0].curve.Rate(30), kUnderTheLegendKbS, 0.01);
 
-  // The legend row stands: its value and text in the curve's colour above
-  // and below the curve's row ...
-  EXPECT_FALSE(graphtest::Ink(134, 388, 180, 394, 10).Empty());
-  EXPECT_FALSE(graphtest::Ink(189, 396, 500, 400, 10).Empty());
-  // ... and every pixel of the flat low stretch shows on it, between the
-  // letters as well as on them.
+  // The legend row reads as the font has it, over the curve ...
+  const std::string value = console::NumberText(std::llround(results[0].averages.linear_kb_s));
+  const graphtest::Letters value_letters{135, 391, value}, text_letters{190, 391, "C: (R) a comment that reaches far along the row"};
+  EXPECT_TRUE(graphtest::ShowsLabel(value_letters.x, value_letters.y, value, 10));
+  EXPECT_TRUE(graphtest::ShowsLabel(text_letters.x, text_letters.y, text_letters.text, 10));
+  // ... and every pixel of the flat low stretch more than a pixel from its
+  // letters shows, between the letters and beside them.
+  int shown_beside_letters = 0;
   for (int spb = kFirstSlowSpb + 1; spb < kLastSlowSpb; ++spb)
-    for (int x = 95 + 4 * spb; x < 95 + 4 * (spb + 1); ++x) EXPECT_EQ(At(x, 395), 10) << "SPB " << spb << " x " << x;
+    for (int x = 95 + 4 * spb; x < 95 + 4 * (spb + 1); ++x) {
+      if (value_letters.Near(x, 395) || text_letters.Near(x, 395)) continue;
+      EXPECT_EQ(At(x, 395), 10) << "SPB " << spb << " x " << x;
+      if (x >= 135) ++shown_beside_letters;
+    }
+  EXPECT_GT(shown_beside_letters, 20) << "the curve shows inside the legend's boxes too";
   graph::LeaveGraphics();
 }
 

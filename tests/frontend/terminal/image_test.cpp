@@ -300,7 +300,8 @@ TEST(TerminalImageHook, ClearsOnceSendsChangesAndOwesWhatThePacerHoldsBack) {
   state.support = Support{Protocol::Sixel, 10, 20};
   std::string out;
   EXPECT_FALSE(AppendGraphics(state, machine, 80, 25, 1000, false, out));
-  EXPECT_EQ(out.rfind("\x1b[0m\x1b[2J\x1b[H\x1bP", 0), 0u);  // entering: cleared, then the picture
+  // entering: cleared in the border colour (black), then the picture
+  EXPECT_EQ(out.rfind("\x1b[0m\x1b[40m\x1b[2J\x1b[H\x1bP", 0), 0u);
 
   out.clear();
   EXPECT_FALSE(AppendGraphics(state, machine, 80, 25, 5000, false, out));
@@ -314,7 +315,15 @@ TEST(TerminalImageHook, ClearsOnceSendsChangesAndOwesWhatThePacerHoldsBack) {
 
   out.clear();
   EXPECT_FALSE(AppendGraphics(state, machine, 100, 30, 2000 + kMinIntervalMs, true, out));
-  EXPECT_EQ(out.rfind("\x1b[0m\x1b[2J", 0), 0u);  // resized: cleared again
+  EXPECT_EQ(out.rfind("\x1b[0m\x1b[40m\x1b[2J", 0), 0u);  // resized: cleared again
+
+  // A new border colour clears again in it, in the terminal's depth.
+  out.clear();
+  state.depth = ColourDepth::TrueColour;
+  machine.dac[0] = pc::DacEntry{0, 0, 42};
+  ++machine.palette_generation;
+  EXPECT_FALSE(AppendGraphics(state, machine, 100, 30, 9000, true, out));
+  EXPECT_EQ(out.rfind("\x1b[0m\x1b[48;2;0;0;170m\x1b[2J\x1b[H\x1bP", 0), 0u);
 
   out.clear();
   AppendLeaveGraphics(state, out);

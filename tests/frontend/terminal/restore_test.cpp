@@ -5,10 +5,16 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "host/shutdown.h"
 #include "host/stop_signals.h"
+#include "tests/support/program_end.h"
+#include "tests/support/run_program.h"
 #include "tests/support/limited_child.h"
 #include "tests/support/signal_soon.h"
 
@@ -61,6 +67,42 @@ TEST(TerminalRestore, AWriteStopsAtAnEndingSignalAlsoWhenCutShort) {
     });
     EXPECT_EQ(code, 0);
   }
+}
+
+// Once the end has come, the shutdown chain's writes to a terminal that
+// takes nothing give up after 2 s, also on a descriptor that blocks (where
+// the terminal could not be opened again without blocking); the end is
+// then the signal's as ever.
+TEST(TerminalRestore, TheEndsWritesGiveUpWhenTheTerminalTakesNothing) {
+  static int full_pipe = -1;
+  static int mark_fd = -1;
+  testsupport::TempDir dir;
+  const std::string mark_path = dir / "mark.txt";
+  const int code = testsupport::RunInChild([&mark_path] {
+    int ends[2];
+    if (pipe(ends) != 0) return 2;
+    const std::string fill(1 << 16, 'x');
+    fcntl(ends[1], F_SETFL, O_NONBLOCK);
+    while (write(ends[1], fill.data(), fill.size()) > 0) {
+    }
+    fcntl(ends[1], F_SETFL, 0);  // full, and blocking again
+    full_pipe = ends[1];
+    mark_fd = open(mark_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    host::stop_signals::Install();
+    host::RegisterShutdownStep([] {
+      const bool written = WriteAll(full_pipe, "\x1b[0m\x1b[?25h");
+      const char* mark = written ? "written\n" : "given up\n";
+      [[maybe_unused]] const ssize_t n = write(mark_fd, mark, std::strlen(mark));
+    });
+    testsupport::RunAsTheProgram([] {
+      raise(SIGTERM);
+      host::EndProgram(0);
+    });
+  });
+  EXPECT_EQ(code, 128 + SIGTERM);
+  std::ifstream mark(mark_path);
+  std::string text((std::istreambuf_iterator<char>(mark)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "given up\n");
 }
 
 }  // namespace

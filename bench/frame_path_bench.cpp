@@ -13,6 +13,7 @@
 #include "frontend/terminal/character_picture.h"
 #include "frontend/terminal/image.h"
 #include "frontend/picture/vga_render.h"
+#include "pc/drawing_record.h"
 #include "pc/virtual_pc.h"
 
 #if __has_include(<SDL.h>)
@@ -138,18 +139,20 @@ BENCHMARK(BM_TerminalPicture)
 // dots and its texts, the x labels and four rows of legend.
 void BM_CharacterPicture(benchmark::State& state) {
   pc::machine = GraphMachine();  // the picture reads the displayed colours from the machine
-  for (int i = 0; i < 14; ++i)
-    pc::machine.texts.push_back(pc::DrawnText{60 + 40 * i, 424, 60 + 40 * i + 23, 431, 15, false, std::to_string(10 * i)});
-  for (int row = 0; row < 4; ++row)
-    pc::machine.texts.push_back(pc::DrawnText{70, 440 + row * 9, 70 + 8 * 40 - 1, 447 + row * 9, 7, false,
-                                              "C: (R) a comment of forty characters ..."});
+  // The texts as the display list holds them (the frame has their dots).
+  auto note_text = [](int left, int top, int length, uint8_t colour, const std::string& text) {
+    pc::drawing::NoteText(left, top, left + 8 * length - 1, top + 7, false, colour, text, pc::drawing::Clip{});
+  };
+  for (int i = 0; i < 14; ++i) note_text(60 + 40 * i, 424, 3, 15, std::to_string(10 * i));
+  for (int row = 0; row < 4; ++row) note_text(70, 440 + row * 9, 40, 7, "C: (R) a comment of forty characters ...");
   const int columns = static_cast<int>(state.range(0)), rows = static_cast<int>(state.range(1));
   frontend::terminal::Grid next, shadow;
+  frontend::terminal::CharacterPicture picture;
   std::string out;
   for (auto _ : state) {
     shadow = frontend::terminal::Grid{};
     out.clear();
-    frontend::terminal::BuildCharacterPicture(pc::machine, columns, rows, next);
+    picture.Build(pc::machine, columns, rows, next);
     frontend::terminal::AppendChanges(next, shadow, frontend::terminal::ColourDepth::TrueColour, out);
     benchmark::DoNotOptimize(out.data());
   }

@@ -69,7 +69,7 @@ std::string ResultsJsonLine(const measure::DriveResult& result) {
       {"mode", sequential ? "sequential" : "repeat"},
       {"passes", drive.passes},
       {"statistic", measure::StatisticName(result.statistic)},
-      {"order", result.order == measure::PassOrder::Sweep ? "sweep" : "block"},
+      {"order", std::string(measure::kPassOrderNames[static_cast<size_t>(result.order)])},
       {"calibration_sector", drive.calibration_sector},
       {"started", IsoDateTimeText(result.started, result.started_utc_offset_minutes)},
       {"comment", Utf8OfPcText(drive.comment)},

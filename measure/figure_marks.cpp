@@ -16,14 +16,11 @@ std::string CacheAndHoleMarks(const DriveResult& result) {
   return marks;
 }
 
+// The names are the option's own, each a literal, so a name's data ends in
+// its NUL.
 const char* StatisticName(settings::PassStatistic statistic) {
-  switch (statistic) {
-    case settings::PassStatistic::Median:
-      return "median";
-    case settings::PassStatistic::Mean:
-      break;
-  }
-  return "mean";
+  const size_t index = static_cast<size_t>(statistic);
+  return settings::kPassStatisticNames[index < settings::kPassStatisticNames.size() ? index : 0].data();
 }
 
 std::string DriveLineWords(const DriveResult& result) {

@@ -92,16 +92,49 @@ void NoteText(int left, int top, int right, int bottom, bool upward, uint8_t col
   Shapes().push_back(std::move(p));
 }
 
-void NotePicture(int left, int top, int width, int height, const std::vector<uint8_t>& pixels, const Clip& clip) {
+void NotePicture(int left, int top, int width, int height, const std::vector<uint8_t>& pixels, const Clip& clip,
+                 std::vector<PictureLetters> letters) {
   if (width <= 0 || height <= 0) return;
   Primitive p = Shape(Kind::Picture, left, top, left + width - 1, top + height - 1, 0, clip);
   EndLabelsUnder(Covered(p));
   FindLabels();
   p.pixels = pixels;
+  p.letters = std::move(letters);
   Shapes().push_back(std::move(p));
 }
 
 const std::vector<Primitive>& Drawn() { return Shapes(); }
 const std::vector<size_t>& LabelsAt() { return Labels(); }
+
+void TextsShown(const std::vector<Primitive>& drawn, std::vector<TextShown>& texts) {
+  texts.clear();
+  const auto covered_in_part = [&texts](const Clip& box) {
+    std::erase_if(texts, [&box](const TextShown& text) {
+      return text.left <= box.right && box.left <= text.right && text.top <= box.bottom && box.top <= text.bottom;
+    });
+  };
+  for (const Primitive& p : drawn) {
+    switch (p.kind) {
+      case Kind::Line:
+      case Kind::Pixel: break;
+      case Kind::Erase: covered_in_part(Covered(p)); break;
+      case Kind::Text: {
+        // The letters' own box, without a label's outline.
+        const Clip box{std::max(p.x1, p.clip.left), std::max(p.y1, p.clip.top), std::min(p.x2, p.clip.right),
+                       std::min(p.y2, p.clip.bottom)};
+        if (p.text.empty() || box.left > box.right || box.top > box.bottom) break;
+        covered_in_part(box);
+        texts.push_back(TextShown{box.left, box.top, box.right, box.bottom, p.colour, p.upward, p.text, false, p.outlined});
+        break;
+      }
+      case Kind::Picture:
+        covered_in_part(Covered(p));
+        for (const PictureLetters& letters : p.letters)
+          texts.push_back(TextShown{letters.box.left, letters.box.top, letters.box.right, letters.box.bottom, letters.colour,
+                                    false, letters.text, letters.shadow, false});
+        break;
+    }
+  }
+}
 
 }  // namespace pc::drawing

@@ -79,43 +79,6 @@ void DrawLine(int x1, int y1, int x2, int y2) {
   }
 }
 
-bool Overlaps(const DrawnText& text, int left, int top, int right, int bottom) {
-  return text.left <= right && left <= text.right && text.top <= bottom && top <= text.bottom;
-}
-
-// What is drawn over a box in absolute pixels takes away the texts under it.
-void ForgetTextsUnder(int left, int top, int right, int bottom) {
-  std::erase_if(machine.texts, [&](const DrawnText& text) { return Overlaps(text, left, top, right, bottom); });
-}
-
-// The same for a box in window coordinates, as far as the window shows it.
-void ForgetTextsUnderWindowBox(int left, int top, int right, int bottom) {
-  const Window& w = Drawing().window;
-  ForgetTextsUnder(std::max(w.left, left + w.left), std::max(w.top, top + w.top), std::min(w.right, right + w.left),
-                   std::min(w.bottom, bottom + w.top));
-}
-
-// Notes a text drawn with its top-left corner at (left, top) of the window,
-// clipped as its pixels are.
-void RecordText(int left, int top, std::string_view text, bool outlined) {
-  const int n = static_cast<int>(text.size());
-  if (n == 0) return;
-  const bool upward = Drawing().direction == TextDirection::Upward;
-  const Window& w = Drawing().window;
-  DrawnText drawn;
-  drawn.left = std::max(w.left, left + w.left);
-  drawn.top = std::max(w.top, top + w.top);
-  drawn.right = std::min(w.right, left + w.left + (upward ? kCell : kCell * n) - 1);
-  drawn.bottom = std::min(w.bottom, top + w.top + (upward ? kCell * n : kCell) - 1);
-  if (drawn.left > drawn.right || drawn.top > drawn.bottom) return;
-  drawn.colour = static_cast<uint8_t>(Drawing().colour);
-  drawn.upward = upward;
-  drawn.outlined = outlined;
-  drawn.text = std::string(text);
-  ForgetTextsUnder(drawn.left, drawn.top, drawn.right, drawn.bottom);
-  machine.texts.push_back(std::move(drawn));
-}
-
 // Calls put(x, y) for each pixel of the text's letters, in absolute pixels,
 // clipped to the text's window.
 template <typename Put>
@@ -170,7 +133,6 @@ void KeepLabelsOver(int left, int top, int right, int bottom) {
 // Draws the text with its top-left corner at (left, top) in window
 // coordinates; a label with its outline, kept over what is drawn later.
 void DrawText(int left, int top, std::string_view text, bool outlined) {
-  RecordText(left, top, text, outlined);
   const int n = static_cast<int>(text.size());
   if (n == 0) return;
   const bool upward = Drawing().direction == TextDirection::Upward;
@@ -212,7 +174,6 @@ int Start() {
   State().drawing = DrawingSettings{};
   machine.mode = VideoMode::Graphics640x480;
   machine.frame.fill(0);
-  machine.texts.clear();
   drawing::Clear();
   ResetDacToDefaults();   // setting a mode loads the mode's own colours
   Changed();
@@ -242,7 +203,6 @@ Window CurrentWindow() { return Drawing().window; }
 
 void ClearScreen() {
   machine.frame.fill(0);
-  machine.texts.clear();
   drawing::Clear();
   Drawing().pen_x = Drawing().pen_y = 0;
   Changed();
@@ -288,7 +248,6 @@ void EmptyBar(int left, int top, int right, int bottom) {
   if (top > bottom) std::swap(top, bottom);
   for (int y = top; y <= bottom; ++y)
     for (int x = left; x <= right; ++x) Plot(x, y, 0);
-  ForgetTextsUnderWindowBox(left, top, right, bottom);
   drawing::NoteErase(left + Drawing().window.left, top + Drawing().window.top, right + Drawing().window.left,
                      bottom + Drawing().window.top, WindowClip());
   Changed();
@@ -361,23 +320,17 @@ void PutPicture(int x, int y, const Picture& picture) {
   for (int py = 0; py < picture.height; ++py)
     for (int px = 0; px < picture.width; ++px)
       Plot(x + px, y + py, picture.pixels[static_cast<size_t>(py * picture.width + px)]);
-  if (picture.width > 0 && picture.height > 0)
-    ForgetTextsUnderWindowBox(x, y, x + picture.width - 1, y + picture.height - 1);
-  drawing::NotePicture(x + Drawing().window.left, y + Drawing().window.top, picture.width, picture.height, picture.pixels,
-                       WindowClip());
+  // Its texts, where they lie on the screen, clipped to the window.
   const Window& w = Drawing().window;
+  std::vector<drawing::PictureLetters> letters;
   for (const PictureText& text : picture.texts) {
-    DrawnText drawn;
-    drawn.left = std::max(w.left, x + w.left + text.left);
-    drawn.top = std::max(w.top, y + w.top + text.top);
-    drawn.right = std::min(w.right, x + w.left + text.right);
-    drawn.bottom = std::min(w.bottom, y + w.top + text.bottom);
-    if (drawn.left > drawn.right || drawn.top > drawn.bottom || text.text.empty()) continue;
-    drawn.colour = static_cast<uint8_t>(text.colour & 15);
-    drawn.shadow = text.shadow;
-    drawn.text = text.text;
-    machine.texts.push_back(std::move(drawn));
+    const drawing::Clip box{std::max(w.left, x + w.left + text.left), std::max(w.top, y + w.top + text.top),
+                            std::min(w.right, x + w.left + text.right), std::min(w.bottom, y + w.top + text.bottom)};
+    if (box.left > box.right || box.top > box.bottom || text.text.empty()) continue;
+    letters.push_back(drawing::PictureLetters{box, static_cast<uint8_t>(text.colour & 15), text.shadow, text.text});
   }
+  drawing::NotePicture(x + w.left, y + w.top, picture.width, picture.height, picture.pixels, WindowClip(),
+                       std::move(letters));
   Changed();
 }
 

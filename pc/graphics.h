@@ -99,7 +99,8 @@ struct Picture {
   std::vector<PictureText> texts{};
 };
 // Copies the picture's pixels unchanged, its top-left corner at x, y of the
-// window, clipped to the window; its texts become texts on the frame.
+// window, clipped to the window; the display list keeps it with its texts
+// where they lie on the screen.
 void PutPicture(int x, int y, const Picture& picture);
 
 }  // namespace pc::gfx

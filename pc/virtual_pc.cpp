@@ -44,7 +44,6 @@ void ResetVideoToTextMode() {
   machine.blink_enabled = true;
   machine.glyphs_loaded = false;
   ResetDacToDefaults();
-  machine.texts.clear();
   ++machine.text_generation;
 }
 
@@ -66,7 +65,6 @@ void LoadGlyphs(const std::array<uint8_t, kGlyphCount * kGlyphBytes>& shapes) {
 
 void ClearFrame() {
   machine.frame.fill(0);
-  machine.texts.clear();
   machine.graphics.drawn.clear();
   machine.graphics.labels_at.clear();
   ++machine.frame_generation;

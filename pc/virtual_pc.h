@@ -35,21 +35,6 @@ struct TextCell {
 
 enum class VideoMode : uint8_t { Text80x25, Graphics640x480 };
 
-// A text the graphics layer drew into the frame, so that a front-end that
-// shows the frame with character cells can show it as characters. The box
-// is the rectangle its letters may cover, in absolute pixels, both corners
-// inside.
-struct DrawnText {
-  int left = 0, top = 0, right = 0, bottom = 0;
-  uint8_t colour = 15;
-  bool upward = false;  // read from bottom to top
-  std::string text{};
-  // A text's shadow: its pixels belong to the text, but it is not read again.
-  bool shadow = false;
-  // A label, drawn over whatever lies under it (pc/graphics.h, WriteLabelAt).
-  bool outlined = false;
-};
-
 struct Cursor {
   int column = 0;                // 0-based, absolute screen position
   int row = 0;
@@ -99,9 +84,6 @@ struct VirtualPc {
 
   // 640 x 480 graphics plane: one colour number (0 to 15) per pixel.
   std::array<uint8_t, kGraphicsWidth * kGraphicsHeight> frame{};
-  // The texts on the frame, oldest first; a text goes when the frame is
-  // cleared or something is filled or drawn over its box.
-  std::vector<DrawnText> texts{};
 
   // The attribute controller's palette registers pick a colour register of
   // the DAC for each of the 16 colour numbers.

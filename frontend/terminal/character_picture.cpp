@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cp437/cp437.h"
+#include "pc/drawing_record.h"
 #include "pc/font8x8.h"
 
 namespace frontend::terminal {
@@ -66,7 +67,7 @@ struct Reading {
 
 // Whether a text's box is its whole lettering, horizontal and unclipped,
 // so that the shapes of its letters say which pixels are its own.
-bool WholeLine(const pc::DrawnText& text) {
+bool WholeLine(const pc::drawing::TextShown& text) {
   return !text.upward && text.bottom - text.top + 1 == kFontCell &&
          text.right - text.left + 1 == kFontCell * static_cast<int>(text.text.size());
 }
@@ -74,7 +75,7 @@ bool WholeLine(const pc::DrawnText& text) {
 // Takes the text's own pixels out: the pixels of its letters' shapes where
 // the whole line is known, else every pixel of its colour in its box. What
 // was drawn over a text (a curve across a legend row) stays.
-void TakeOutText(const pc::DrawnText& text, Reading& reading) {
+void TakeOutText(const pc::drawing::TextShown& text, Reading& reading) {
   auto take = [&reading, &text](int x, int y) {
     uint8_t& pixel = reading.pixels[static_cast<size_t>(y) * pc::kGraphicsWidth + static_cast<size_t>(x)];
     if (pixel != text.colour || pixel == reading.background) return;
@@ -94,13 +95,13 @@ void TakeOutText(const pc::DrawnText& text, Reading& reading) {
   }
 }
 
-void ReadFrame(const pc::VirtualPc& machine, Reading& reading) {
+void ReadFrame(const pc::VirtualPc& machine, const std::vector<pc::drawing::TextShown>& texts, Reading& reading) {
   reading.pixels.assign(machine.frame.begin(), machine.frame.end());
   reading.counts.fill(0);
   for (uint8_t& pixel : reading.pixels) ++reading.counts[pixel &= 15];
   reading.background = static_cast<uint8_t>(std::max_element(reading.counts.begin(), reading.counts.end()) -
                                             reading.counts.begin());
-  for (const pc::DrawnText& text : machine.texts) TakeOutText(text, reading);
+  for (const pc::drawing::TextShown& text : texts) TakeOutText(text, reading);
   reading.counts[reading.background] = 0;
   int commonest = -1, others = 0;
   for (int c = 0; c < 16; ++c) {
@@ -115,7 +116,7 @@ void ReadFrame(const pc::VirtualPc& machine, Reading& reading) {
 // Whether a line colour other than the thinned one crosses the letter at
 // index k of a whole line drawn under the curves (a label stays over them):
 // such a letter leaves its cell to the curve's dots.
-bool CurveOverLetter(const Reading& reading, const pc::DrawnText& text, int k) {
+bool CurveOverLetter(const Reading& reading, const pc::drawing::TextShown& text, int k) {
   const int left = text.left + kFontCell * k;
   for (int y = text.top; y <= text.bottom; ++y)
     for (int x = left; x < left + kFontCell; ++x) {
@@ -206,12 +207,12 @@ double CellOf(double pixel, int cells, int size) { return pixel * cells / size; 
 // Where a line of text goes: the first column, and the row nearest its
 // middle.
 struct LinePlace {
-  const pc::DrawnText* text = nullptr;
+  const pc::drawing::TextShown* text = nullptr;
   int column = 0, row = 0, length = 0;
   std::bitset<256> under_curve;  // letters a curve crosses, which show its dots instead
 };
 
-LinePlace PlaceOf(const pc::DrawnText& text, const Reading& reading, int columns, int rows) {
+LinePlace PlaceOf(const pc::drawing::TextShown& text, const Reading& reading, int columns, int rows) {
   LinePlace place;
   place.text = &text;
   place.length = std::min(static_cast<int>(text.text.size()), columns);
@@ -349,7 +350,7 @@ void PlaceLines(const std::vector<LinePlace>& places, const std::array<pc::Rgb8,
     if (!kept[i]) continue;
     const LineGroup& group = groups[i];
     for (const LinePlace* place : group.lines) {
-      const pc::DrawnText& text = *place->text;
+      const pc::drawing::TextShown& text = *place->text;
       for (int k = 0; k < place->length; ++k) {
         // A letter is 8 pixels wide and its cell may cover fewer or others:
         // where the curve crosses the letter outside its cell, the cell has
@@ -383,7 +384,7 @@ std::vector<std::string> Wrap(const std::string& text, int length) {
 // An upward text as letters down a column, read from the top; where the
 // picture has too few rows, in columns side by side, two cells apart, moved
 // left past what other texts hold.
-void PlaceUpward(const pc::DrawnText& text, pc::Rgb8 colour, Placer& placer) {
+void PlaceUpward(const pc::drawing::TextShown& text, pc::Rgb8 colour, Placer& placer) {
   const int rows = placer.grid.rows;
   const std::vector<std::string> pieces = Wrap(text.text, rows);
   const double middle_x = (text.left + text.right + 1) / 2.0, middle_y = (text.top + text.bottom + 1) / 2.0;
@@ -419,17 +420,30 @@ PictureLayout FitPicture(int terminal_columns, int terminal_rows) {
 
 const char* BrailleGlyph(uint8_t bits) { return kBrailleGlyphs[bits].data(); }
 
-void BuildCharacterPicture(const pc::VirtualPc& machine, int terminal_columns, int terminal_rows, Grid& grid) {
+struct CharacterPicture::Scratch {
+  std::vector<pc::drawing::TextShown> texts;
+  Reading reading;
+  std::vector<int> x_from, x_to, y_from, y_to;
+  std::vector<bool> taken;
+  std::vector<LinePlace> places;
+};
+
+CharacterPicture::CharacterPicture() : scratch_(std::make_unique<Scratch>()) {}
+CharacterPicture::~CharacterPicture() = default;
+CharacterPicture::CharacterPicture(CharacterPicture&&) noexcept = default;
+CharacterPicture& CharacterPicture::operator=(CharacterPicture&&) noexcept = default;
+
+void CharacterPicture::Build(const pc::VirtualPc& machine, int terminal_columns, int terminal_rows, Grid& grid) {
   const PictureLayout layout = FitPicture(terminal_columns, terminal_rows);
   if (grid.columns != layout.columns || grid.rows != layout.rows || grid.origin_column != layout.origin_column ||
       grid.origin_row != layout.origin_row) {
     ShapeGrid(grid, layout.origin_column, layout.origin_row, layout.columns, layout.rows);
   }
-  // Kept from frame to frame: a frame is drawn without taking memory.
-  static Reading reading;
-  static std::vector<int> x_from, x_to, y_from, y_to;
-  static std::vector<bool> taken;
-  ReadFrame(machine, reading);
+  Scratch& s = *scratch_;
+  Reading& reading = s.reading;
+  std::vector<int>&x_from = s.x_from, &x_to = s.x_to, &y_from = s.y_from, &y_to = s.y_to;
+  pc::drawing::TextsShown(machine.graphics.drawn, s.texts);
+  ReadFrame(machine, s.texts, reading);
   Spans(layout.columns * kDotsAcross, pc::kGraphicsWidth, x_from, x_to);
   Spans(layout.rows * kDotsDown, pc::kGraphicsHeight, y_from, y_to);
   std::array<pc::Rgb8, 16> colours;
@@ -469,14 +483,14 @@ void BuildCharacterPicture(const pc::VirtualPc& machine, int terminal_columns, i
   }
 
   // The lines of text first, so that an upward caption moves aside for them.
-  taken.assign(static_cast<size_t>(layout.columns) * layout.rows, false);
-  Placer placer{grid, taken, background, reading.dim >= 0 ? Dimmed(colours[reading.dim]) : background};
-  static std::vector<LinePlace> places;
+  s.taken.assign(static_cast<size_t>(layout.columns) * layout.rows, false);
+  Placer placer{grid, s.taken, background, reading.dim >= 0 ? Dimmed(colours[reading.dim]) : background};
+  std::vector<LinePlace>& places = s.places;
   places.clear();
-  for (const pc::DrawnText& text : machine.texts)
+  for (const pc::drawing::TextShown& text : s.texts)
     if (!text.upward && !text.shadow && !text.text.empty()) places.push_back(PlaceOf(text, reading, layout.columns, layout.rows));
   PlaceLines(places, colours, placer);
-  for (const pc::DrawnText& text : machine.texts)
+  for (const pc::drawing::TextShown& text : s.texts)
     if (text.upward) PlaceUpward(text, colours[text.colour & 15], placer);
 }
 

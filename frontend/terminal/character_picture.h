@@ -13,6 +13,7 @@
 // so a dotted line stays dotted. A cell of a filled area (a colour that
 // covers much of the frame) whose eight dots are all on is a full block.
 #include <cstdint>
+#include <memory>
 
 #include "frontend/terminal/screen.h"
 
@@ -33,7 +34,21 @@ PictureLayout FitPicture(int terminal_columns, int terminal_rows);
 // 0-2 and 6 the left column downward, 3-5 and 7 the right column).
 const char* BrailleGlyph(uint8_t bits);
 
-// The machine's frame and texts as cells, through the displayed colours.
-void BuildCharacterPicture(const pc::VirtualPc& machine, int terminal_columns, int terminal_rows, Grid& grid);
+// Draws the machine's frame and the texts of its display list as cells,
+// through the displayed colours. What it reads a frame into is kept from
+// frame to frame, so that a frame is drawn without taking memory.
+class CharacterPicture {
+ public:
+  CharacterPicture();
+  ~CharacterPicture();
+  CharacterPicture(CharacterPicture&&) noexcept;
+  CharacterPicture& operator=(CharacterPicture&&) noexcept;
+
+  void Build(const pc::VirtualPc& machine, int terminal_columns, int terminal_rows, Grid& grid);
+
+ private:
+  struct Scratch;
+  std::unique_ptr<Scratch> scratch_;
+};
 
 }  // namespace frontend::terminal

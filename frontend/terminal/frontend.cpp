@@ -46,6 +46,7 @@ struct TerminalState {
   InputParser parser;
   Grid next;
   Grid shadow;
+  CharacterPicture picture;  // the graphics frame in cells, where no picture can be sent
   std::string frame;
   Pacing frames{kFrameIntervalMs};
   RetraceClock retrace;  // a terminal has no sync to wait for
@@ -165,7 +166,7 @@ bool TerminalFrontEnd::DrawGraphics(std::string& out, bool force) {
   }
   const bool changed = term.shadow.cells.empty() || ScreenChanged(term.shown, pc::machine);
   if (!changed) return false;
-  BuildCharacterPicture(pc::machine, term.columns, term.rows, term.next);
+  term.picture.Build(pc::machine, term.columns, term.rows, term.next);
   AppendChanges(term.next, term.shadow, term.depth, out);
   return false;
 }

@@ -17,6 +17,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "console/text_utils.h"
@@ -110,6 +111,16 @@ class TmuxPane {
       std::this_thread::sleep_for(std::chrono::milliseconds(700));
       return false;
     });
+  }
+  // From the menu to the analysis' question on the folder's Ratebox.log.
+  ::testing::AssertionResult AskAboutTheFoldersLog() const {
+    const std::pair<const char*, const char*> steps[] = {
+        {"", "Go!  Drive  Passes"}, {"a", "\u2502 Ratebox .log \u2502"}, {"Enter", "Graph or Read from the log? G/R: G"}};
+    for (const auto& [key, shown] : steps) {
+      if (*key != 0) SendKeys(key);
+      if (!WaitFor(shown)) return ::testing::AssertionFailure() << "no " << shown << "\n" << Capture();
+    }
+    return ::testing::AssertionSuccess();
   }
   int ProgramPid() const {
     int pid = 0;
@@ -476,11 +487,7 @@ TEST_F(TerminalTmux, ShortPanesKeepTheGraphsRowsInOrder) {
     testsupport::TempDir case_dir;
     analysis_test::WriteLog(case_dir / "Ratebox.log", 6);
     TmuxPane pane(case_dir, RateboxLine(), 80, rows, "cd " + Quote(case_dir.path()));
-    ASSERT_TRUE(pane.WaitFor("Go!  Drive  Passes")) << pane.Capture();
-    pane.SendKeys("a");
-    ASSERT_TRUE(pane.WaitFor("\u2502 Ratebox .log \u2502")) << pane.Capture();
-    pane.SendKeys("Enter");
-    ASSERT_TRUE(pane.WaitFor("Graph or Read from the log? G/R: G")) << pane.Capture();
+    ASSERT_TRUE(pane.AskAboutTheFoldersLog());
     pane.SendKeys("Enter");
     ASSERT_TRUE(pane.WaitFor("Select test(s)")) << pane.Capture();
     for (int k = 1; k <= 6; ++k) {  // the selection flushes type-ahead before each key
@@ -647,11 +654,7 @@ TEST_F(TerminalTmux, KeysTypedInOneBurstAreAllTaken) {
   testsupport::TempDir case_dir;
   analysis_test::WriteLog(case_dir / "Ratebox.log", 4);
   TmuxPane pane(case_dir, RateboxLine(), 80, 25, "cd " + Quote(case_dir.path()));
-  ASSERT_TRUE(pane.WaitFor("Go!  Drive  Passes")) << pane.Capture();
-  pane.SendKeys("a");
-  ASSERT_TRUE(pane.WaitFor("\u2502 Ratebox .log \u2502")) << pane.Capture();
-  pane.SendKeys("Enter");
-  ASSERT_TRUE(pane.WaitFor("Graph or Read from the log? G/R: G")) << pane.Capture();
+  ASSERT_TRUE(pane.AskAboutTheFoldersLog());
   pane.SendKeys("Enter");
   ASSERT_TRUE(pane.WaitFor("Select test(s)")) << pane.Capture();
   pane.SendKeys("1234");
@@ -719,11 +722,7 @@ TEST_F(TerminalTmux, TheViewerPagesAWholeLongLogOnAShortPane) {
   const std::string last_range = std::to_string(log_lines.size() - 20) + ".." + count;
   while (!log_lines.empty() && log_lines.back().find_first_not_of(" \x1a") == std::string::npos) log_lines.pop_back();
   TmuxPane pane(dir, RateboxLine(), 80, 23, "cd " + Quote(dir.path()));
-  ASSERT_TRUE(pane.WaitFor("Go!  Drive  Passes")) << pane.Capture();
-  pane.SendKeys("a");
-  ASSERT_TRUE(pane.WaitFor("\u2502 Ratebox .log \u2502")) << pane.Capture();
-  pane.SendKeys("Enter");
-  ASSERT_TRUE(pane.WaitFor("Graph or Read from the log? G/R: G")) << pane.Capture();
+  ASSERT_TRUE(pane.AskAboutTheFoldersLog());
   pane.SendKeys("r");
   ASSERT_TRUE(pane.WaitFor("Lines: 1..21")) << pane.Capture();
   EXPECT_NE(pane.Capture().find("File: Ratebox.log, " + count + " Lines"), std::string::npos) << pane.Capture();

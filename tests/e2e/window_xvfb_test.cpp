@@ -25,7 +25,9 @@
 #include "frontend/frontend.h"
 #include "frontend/picture/app_icon.h"
 #include "pc/virtual_pc.h"
+#include "tests/support/logged_drives.h"
 #include "tests/support/run_program.h"
+#include "tests/testlog/analysis_test_support.h"
 
 #if __has_include(<X11/Xlib.h>)
 #include <X11/Xlib.h>
@@ -370,6 +372,81 @@ TEST_F(WindowOnXvfb, TheProgramShowsItsWindowAndEndsWhenItIsClosed) {
     EXPECT_EQ(snaps(), snaps_before + 1);  // the shutdown chain's final snap
   }
   fs::remove_all(dir);
+}
+
+// Keys typed in one burst into the program's window are all taken, across
+// the menu's picks, the prompts' echo and drawing and the fades between:
+// the analysis' test list, passes and drives, a log name.
+TEST_F(WindowOnXvfb, KeysTypedInOneBurstAreAllTaken) {
+  Window().Close();
+  opened = false;
+  const testsupport::TempDir dir;
+  testsupport::MakeImage(dir / "c.img", 20000);
+  testsupport::MakeImage(dir / "d.img", 20000);
+  analysis_test::WriteLog(dir / "Ratebox.log", 4);
+  const std::string snaps = dir / "snaps";
+  const pid_t child = fork();
+  if (child == 0) {
+    if (chdir(dir.path().c_str()) != 0 || freopen("/dev/null", "r", stdin) == nullptr ||
+        freopen((dir / "stderr.txt").c_str(), "w", stderr) == nullptr)
+      _exit(127);
+    const std::string c = "--drive=C:" + (dir / "c.img"), d = "--drive=D:" + (dir / "d.img"), snap = "--snap=" + snaps;
+    execl(RATEBOX_BINARY, RATEBOX_BINARY, "--display=window", c.c_str(), d.c_str(), snap.c_str(),
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  const std::string id = OtherProcessWindowId(display);
+  ASSERT_FALSE(id.empty());
+  Xdotool("mousemove --window " + id + " 100 100");
+  // Whether a text snap taken since the last key burst shows the text, once
+  // one does.
+  size_t seen = 0;
+  const auto shown = [&](const std::string& text) {
+    return PollUntil([&] {
+      const std::vector<std::string> files = testsupport::SnapFiles(snaps);
+      for (size_t k = seen; k < files.size(); ++k) {
+        if (!files[k].ends_with(".txt")) continue;
+        for (const std::string& row : testsupport::SnapRows(files[k]))
+          if (row.find(text) != std::string::npos) return true;
+      }
+      return false;
+    }, Nap);
+  };
+  const auto burst = [&](const std::string& keys) {
+    seen = testsupport::SnapFiles(snaps).size();
+    Xdotool("key --delay 0 " + keys);
+  };
+  ASSERT_TRUE(shown("Go!  Drive  Passes"));
+  burst("a");
+  ASSERT_TRUE(shown("Ratebox .log"));
+  burst("Return");
+  ASSERT_TRUE(shown("Graph or Read from the log? G/R: G"));
+  burst("Return");
+  ASSERT_TRUE(shown("Select test(s)"));
+  burst("1 2 3 4");
+  EXPECT_TRUE(shown("1,2,3,4,"));
+  burst("Return");  // the graph of the four, left with Esc; the next pass's question, left with Esc
+  ASSERT_TRUE(PollUntil([&] { return testsupport::SnapFiles(snaps).back().ends_with(".png"); }, Nap));
+  burst("Escape");
+  ASSERT_TRUE(shown("G/R/D: G"));
+  burst("Escape");
+  ASSERT_TRUE(shown("Go!  Drive  Passes"));
+
+  burst("p 3 Return d c d Return");
+  ASSERT_TRUE(shown("(R-3)"));
+  burst("c Return");
+  EXPECT_TRUE(shown("Comment for drive C:"));
+  EXPECT_TRUE(shown("Comment for drive D:"));
+  burst("Return l y t o u r period l o g Return p 1 Return d c Return g");
+  testsupport::LoggedRun log;
+  ASSERT_TRUE(PollUntil([&] {
+    log = testsupport::ReadLoggedRun(dir / "tour.log");
+    return log.drives.size() >= 1;
+  }, Nap));
+  EXPECT_EQ(log.drives[0].drive_line.substr(0, 24), "Testing drive volume C: ");
+  kill(child, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
 }
 #endif
 

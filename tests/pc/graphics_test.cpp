@@ -1,5 +1,6 @@
 // The graphics layer on the frame buffer: mode switches, windows and
 // clipping, line styles and thickness, text placement, pictures.
+#include "pc/drawing_record.h"
 #include "pc/graphics.h"
 
 #include <gtest/gtest.h>
@@ -247,9 +248,11 @@ TEST_F(Graphics, PicturesPutTheirTextsOnTheFrame) {
     gfx::Picture picture{40, 20, std::vector<uint8_t>(40 * 20, 0), {{2, 3, 17, 10, 14, "ab"}}};
     gfx::SetWindow(c.window_left, 50, c.window_right, 200);
     gfx::PutPicture(c.x, 0, picture);
+    std::vector<pc::drawing::TextShown> shown;
+    pc::drawing::TextsShown(pc::drawing::Drawn(), shown);
     std::vector<std::string> texts;
-    for (const pc::DrawnText& text : pc::machine.texts) texts.push_back(text.text);
-    const pc::DrawnText& last = pc::machine.texts.back();
+    for (const pc::drawing::TextShown& text : shown) texts.push_back(text.text);
+    const pc::drawing::TextShown& last = shown.back();
     if (c.kept) {
       EXPECT_EQ(texts, (std::vector<std::string>{"beside", "ab"}));
       EXPECT_EQ(last.left, c.left);

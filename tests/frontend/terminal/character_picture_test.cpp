@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "pc/drawing_record.h"
 #include "pc/graphics.h"
 #include "pc/virtual_pc.h"
 
@@ -77,7 +78,7 @@ TEST_F(TerminalPictureGrid, ThinLinesStayUnbroken) {
   for (int x = 0; x < pc::kGraphicsWidth; ++x) Plot(x, 237, 14);
   for (int y = 0; y < pc::kGraphicsHeight; ++y) Plot(333, y, 14);
   Grid grid;
-  BuildCharacterPicture(pc::machine, 80, 25, grid);
+  CharacterPicture().Build(pc::machine, 80, 25, grid);
   const int line_row = 237 * 25 / pc::kGraphicsHeight;
   const int line_column = 333 * 80 / pc::kGraphicsWidth;
   int dots = 0;
@@ -104,7 +105,7 @@ TEST_F(TerminalPictureGrid, DottedGridIsThinnedAndDimmedAndTheCurveWins) {
       if (y % 8 < 5) Plot(gx, y, 15);                                // dashed, upright
   for (int y = 0; y < pc::kGraphicsHeight; ++y) Plot(200, y, 10);    // the curve, crossing everything
   Grid grid;
-  BuildCharacterPicture(pc::machine, 200, 60, grid);
+  CharacterPicture().Build(pc::machine, 200, 60, grid);
   const PictureLayout layout = FitPicture(200, 60);
   const int dotted_dot = 101 * layout.rows * 4 / pc::kGraphicsHeight, solid_dot = 300 * layout.rows * 4 / pc::kGraphicsHeight;
   const int solid_row = solid_dot / 4;
@@ -131,10 +132,10 @@ TEST_F(TerminalPictureGrid, ColoursAreTheDisplayedOnes) {
   for (int x = 0; x < pc::kGraphicsWidth; ++x) Plot(x, 10, 1);
   pc::machine.palette_registers[1] = 4;  // colour 1 now shows the DAC's red
   Grid grid;
-  BuildCharacterPicture(pc::machine, 80, 25, grid);
+  CharacterPicture().Build(pc::machine, 80, 25, grid);
   EXPECT_EQ(CellAt(grid, 3, 0).foreground.red, 170);
   pc::machine.dac[4] = pc::DacEntry{0, 63, 0};
-  BuildCharacterPicture(pc::machine, 80, 25, grid);
+  CharacterPicture().Build(pc::machine, 80, 25, grid);
   EXPECT_EQ(CellAt(grid, 3, 0).foreground.green, 255);
   EXPECT_EQ(CellAt(grid, 3, 0).background.red, 0);
 }
@@ -154,7 +155,7 @@ TEST_F(TerminalPictureGrid, TextsAreCharactersAtTheirNearestCells) {
   pc::gfx::SetTextDirection(pc::gfx::TextDirection::Upward);
   pc::gfx::WriteTextAt(20, 200, "Rate");
   Grid grid;
-  BuildCharacterPicture(pc::machine, 80, 25, grid);
+  CharacterPicture().Build(pc::machine, 80, 25, grid);
   const int row = 428 * 25 / 480;
   EXPECT_NE(RowText(grid, row).find("Block Size"), std::string::npos) << RowText(grid, row);
   const Cell& letter = CellAt(grid, 10, row);
@@ -193,7 +194,7 @@ TEST_F(TerminalPictureGrid, CrowdedLinesKeepTheirOrder) {
     for (int k = 0; k < c.lines; ++k) pc::gfx::WriteTextAt(100, c.first_y + k * c.spacing, "line " + std::to_string(k));
     pc::gfx::WriteTextAt(500, c.first_y + 4, "beside");
     Grid grid;
-    BuildCharacterPicture(pc::machine, 80, c.rows, grid);
+    CharacterPicture().Build(pc::machine, 80, c.rows, grid);
     int previous = -1;
     for (int k = 0; k < c.lines; ++k) {
       int row = -1;
@@ -214,7 +215,7 @@ TEST_F(TerminalPictureGrid, MoreLinesThanRowsGoSideBySide) {
   pc::gfx::WriteTextAt(80, 0, "Title of the picture");
   for (int k = 0; k < 30; ++k) pc::gfx::WriteTextAt(100, 200 + k * 9, "line " + std::to_string(k) + ";");
   Grid grid;
-  BuildCharacterPicture(pc::machine, 80, 23, grid);
+  CharacterPicture().Build(pc::machine, 80, 23, grid);
   EXPECT_NE(RowText(grid, 0).find("Title of the picture"), std::string::npos) << RowText(grid, 0);
   EXPECT_NE(RowText(grid, 22).find("line 29;"), std::string::npos) << RowText(grid, 22);
   EXPECT_NE(RowText(grid, 21).find("line 28;"), std::string::npos) << RowText(grid, 21);
@@ -264,7 +265,7 @@ TEST_F(TerminalPictureGrid, ACurveOverALegendRowShowsThroughItsLetters) {
     pc::gfx::SetColour(c.curve_colour);
     pc::gfx::Line(c.curve_from_x, c.curve_y, c.curve_to_x, c.curve_y);
     Grid grid;
-    BuildCharacterPicture(pc::machine, 80, 25, grid);
+    CharacterPicture().Build(pc::machine, 80, 25, grid);
     const int row = 395 * 25 / pc::kGraphicsHeight;
     std::string legend;
     for (int column = c.first_column; column < c.first_column + 11; ++column) legend += CellAt(grid, column, row).glyph;
@@ -276,14 +277,33 @@ TEST_F(TerminalPictureGrid, ACurveOverALegendRowShowsThroughItsLetters) {
   }
 }
 
-TEST_F(TerminalPictureGrid, ClearingTheScreenForgetsItsTexts) {
+// The texts a display of cells shows, from the one display list: a text
+// drawn over another, or a box filled over part of one, leaves only the
+// later; a box filled wholly over one forgets it there too; clearing the
+// screen forgets them all.
+TEST_F(TerminalPictureGrid, TheTextsShownFollowWhatIsDrawnOverThem) {
   ASSERT_EQ(pc::gfx::Start(), pc::gfx::kOk);
+  auto shown = [] {
+    std::vector<pc::drawing::TextShown> texts;
+    pc::drawing::TextsShown(pc::drawing::Drawn(), texts);
+    std::vector<std::string> out;
+    for (const auto& text : texts) out.push_back(text.text);
+    return out;
+  };
   pc::gfx::WriteTextAt(80, 100, "one");
   pc::gfx::WriteTextAt(80, 100, "two");  // drawn over the first
-  ASSERT_EQ(pc::machine.texts.size(), 1u);
-  EXPECT_EQ(pc::machine.texts[0].text, "two");
+  pc::gfx::WriteTextAt(80, 200, "half");
+  pc::gfx::WriteTextAt(80, 300, "whole");
+  pc::gfx::WriteLabelAt(300, 100, "label");
+  EXPECT_EQ(shown(), (std::vector<std::string>{"two", "half", "whole", "label"}));
+  pc::gfx::EmptyBar(90, 195, 200, 210);   // over part of "half"
+  pc::gfx::EmptyBar(70, 290, 200, 310);   // over all of "whole"
+  EXPECT_EQ(shown(), (std::vector<std::string>{"two", "label"}));
+  size_t texts_listed = 0;
+  for (const auto& p : pc::drawing::Drawn()) texts_listed += p.kind == pc::drawing::Kind::Text;
+  EXPECT_EQ(texts_listed, 4u) << "the list keeps the one drawn over and the one covered in part, for the vector outputs";
   pc::gfx::ClearScreen();
-  EXPECT_TRUE(pc::machine.texts.empty());
+  EXPECT_TRUE(shown().empty());
 }
 
 }  // namespace

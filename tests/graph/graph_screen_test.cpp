@@ -382,6 +382,39 @@ TEST_F(GraphScreen, TheLegendReadsOverTheCurvesAndTheCurvesShowAroundIt) {
   EXPECT_TRUE(ShowsLabel(190, 378, row_two_text, 11));
 }
 
+// Twenty-eight curves, each rising across every legend row, drawn as an
+// analysis draws them (each curve, then its average and legend row): at the
+// end every row's number and text read as the font has them, over the
+// curves drawn before and after them, and the curves show between rows.
+TEST_F(GraphScreen, TwentyEightLegendRowsReadOverTheCurvesThatCrossThem) {
+  ASSERT_EQ(Open(1234.0), 1500);
+  struct Row {
+    std::string value, text;
+  };
+  std::vector<Row> rows;
+  for (int k = 1; k <= 28; ++k) {
+    const int colour = k <= 6 ? 9 + k : 15;
+    graph::BeginCurve(state, colour);
+    for (int s = 1; s <= 127; ++s) graph::PlotCurvePoint(state, s, 1500.0 * s / 127.0 * (0.5 + 0.02 * k));
+    graph::LabelCurveEnd(state, 'C');
+    graph::BeginCurve(state, colour);
+    const double average = 1000.0 + 7.0 * k;
+    graph::DrawAverageMark(state, k, average);
+    graph::DrawLegendText(state, k, 'C', "(R) test number " + std::to_string(k));
+    rows.push_back({console::NumberText(std::llround(average)), "C: (R) test number " + std::to_string(k)});
+  }
+  for (int k = 1; k <= 28; ++k) {
+    SCOPED_TRACE(k);
+    const int colour = k <= 6 ? 9 + k : 15;
+    const int top = 395 - 13 * (k - 1) - 4;
+    EXPECT_TRUE(graphtest::ShowsLabel(135, top, rows[static_cast<size_t>(k - 1)].value, colour));
+    EXPECT_TRUE(graphtest::ShowsLabel(190, top, rows[static_cast<size_t>(k - 1)].text, colour));
+  }
+  // Between rows 1 and 2 (y = 388, clear of both rows' letters and outlines)
+  // the curves that cross there show in the legend's boxes.
+  EXPECT_FALSE(Ink(134, 388, 400, 388).Empty());
+}
+
 TEST_F(GraphScreen, TheFooterRedrawsTheMessageBarAndLeavesTheInsideAsWindow) {
   Open(1234.0);
   graph::ShowFooter("Saving the screen");

@@ -54,9 +54,9 @@ void CheckDosVersion() {
   }
 }
 
-void TakeBufferOrStop() {
+void TakeBufferOrStop(measure::ReadBuffer& buffer) {
   const uint32_t largest = host::dos::MaxAvail();
-  if (largest >= host::disk::kLargestReadBytes && measure::TakeReadBuffer()) return;
+  if (largest >= host::disk::kLargestReadBytes && buffer.Take()) return;
   con::SetTextMode();
   con::WriteLn("MaxAvail memory block = " + std::to_string(largest) + " bytes");
   con::WriteLn("       MemAvail total = " + std::to_string(host::dos::MemAvail()) + " bytes");
@@ -87,11 +87,12 @@ bool CalibrateDrives(const settings::TestSettings& settings, measure::MeasureCon
 // Esc stopped the test: the drives measured before stay logged, the graph
 // closes, and the menu comes back saying so; an unattended run ends with
 // exit code 1.
-void EndStoppedTest(settings::TestSettings& settings, char stopped_letter, const std::string& finished_letters) {
+void EndStoppedTest(settings::TestSettings& settings, measure::ReadBuffer& buffer, char stopped_letter,
+                    const std::string& finished_letters) {
   settings.menu_notice =
       StoppedTestNotice(stopped_letter, finished_letters, settings.log_on, settings.log_file_name);
   host::SetProgress("");
-  measure::ReleaseReadBuffer();
+  buffer.Release();
   con::SetTextMode();
   con::WriteLn(kTestStoppedLine);
   if (settings.unattended) StopUnattendedTest(kTestStoppedLine);
@@ -166,10 +167,10 @@ void TestRun(Program& program, const measure::RunClock& clock) {
   // --passes stands for every drive, whatever the menu or the command line said.
   if (settings.passes_of_run > 0)
     for (settings::TestDrive& drive : settings.drives) drive.passes = settings.passes_of_run;
-  TakeBufferOrStop();
+  measure::MeasureContext context(clock);
+  TakeBufferOrStop(context.buffer);
   con::WriteLn("Drives to test = " + settings.drive_list + "   (" + std::to_string(settings.drive_list.size()) +
                ")");
-  measure::MeasureContext context(clock);
   const measure::MeasurePlan plan = PlanOfRun(settings, program.configuration);
   AnimationRandom animation_random = FreshAnimationRandom();
   RunScreen screen(settings.log_on, settings.animation_history, animation_random, measure::WorkOfRun(plan));
@@ -177,7 +178,7 @@ void TestRun(Program& program, const measure::RunClock& clock) {
   if (!CalibrateDrives(settings, context, screen, calibrations)) {
     size_t stopped = 0;
     while (stopped + 1 < calibrations.size() && !calibrations[stopped].stopped) ++stopped;
-    EndStoppedTest(settings, settings.drives[stopped].letter, "");
+    EndStoppedTest(settings, context.buffer, settings.drives[stopped].letter, "");
     return;
   }
   // Each drive's record reaches the outputs as soon as the drive is done.
@@ -192,10 +193,10 @@ void TestRun(Program& program, const measure::RunClock& clock) {
     std::string finished_letters;
     for (const measure::DriveResult& result : results)
       if (result.completed) finished_letters += result.drive.letter;
-    EndStoppedTest(settings, results.back().drive.letter, finished_letters);
+    EndStoppedTest(settings, context.buffer, results.back().drive.letter, finished_letters);
     return;
   }
-  measure::ReleaseReadBuffer();
+  context.buffer.Release();
   if (!graph_open) return;
   if (settings.unattended) NoteDrivesWithoutResult(settings, results, program.outcome);
   if (settings.unattended) con::CosmeticDelay(5000);

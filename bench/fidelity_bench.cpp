@@ -91,10 +91,6 @@ void BM_RepeatModeTimes(benchmark::State& state) {
   table.push_back(std::move(entry));
   host::disk::SetDriveTable(std::move(table));
   measure::StartIntervalTimer();
-  if (!measure::TakeReadBuffer()) {
-    state.SkipWithError("no read buffer");
-    return;
-  }
   WithoutGraph nothing;
   std::vector<measure::DriveResult> results;
   const int32_t passes = PassesAsked();
@@ -109,6 +105,11 @@ void BM_RepeatModeTimes(benchmark::State& state) {
     drive.passes = passes;
     measure::DriveCalibration calibration;
     measure::MeasureContext context(measure::ProgramClock());
+    if (!context.buffer.Take()) {
+      state.SkipWithError("no read buffer");
+      calibrated = false;
+      break;
+    }
     if (!measure::CalibrateDrive(drive, 1, context, nothing, calibration)) {
       state.SkipWithError("a read of the calibration failed");
       calibrated = false;
@@ -126,7 +127,6 @@ void BM_RepeatModeTimes(benchmark::State& state) {
   state.counters["passes"] = results.empty() ? 0 : results.back().drive.passes;
   state.counters["direct"] = direct ? 1 : 0;
   state.counters["cached"] = cached ? 1 : 0;
-  measure::ReleaseReadBuffer();
 }
 BENCHMARK(BM_RepeatModeTimes)->Iterations(1)->Unit(benchmark::kMillisecond);
 

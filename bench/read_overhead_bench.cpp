@@ -72,7 +72,7 @@ class BenchImage {
     if (!entries[0].drive->Direct())
       std::fprintf(stderr, "note: %s is read through the cache; run from a disk-backed folder\n", path_.c_str());
     disk::SetDriveTable(std::move(entries));
-    if (!measure::TakeReadBuffer()) return;
+    if (!read_buffer_.Take()) return;
     measure::StartIntervalTimer();
 
     fd_ = ::open(path_.c_str(), O_RDONLY | O_DIRECT | O_CLOEXEC);
@@ -82,7 +82,6 @@ class BenchImage {
   }
   ~BenchImage() {
     disk::SetDriveTable({});
-    measure::ReleaseReadBuffer();
     disk::Release(buffer_);
     if (fd_ >= 0) ::close(fd_);
     std::error_code ignored;
@@ -94,12 +93,14 @@ class BenchImage {
   bool ready() const { return ready_; }
   int fd() const { return fd_; }
   uint8_t* buffer() const { return buffer_.data; }
+  const measure::ReadBuffer& read_buffer() const { return read_buffer_; }
 
  private:
   std::string folder_;
   std::string path_;
   int fd_ = -1;
   disk::AlignedBuffer buffer_;
+  measure::ReadBuffer read_buffer_;  // the program's reads land here
   bool ready_ = false;
 };
 
@@ -118,9 +119,9 @@ constexpr double kNsPerCount = 1e9 / host::clock::kCountsPerSecond;
 
 // The program's timed read: nothing but the request between the readings.
 // A failure's code goes into failed.
-double ProgramReadNs(const Request& request, uint16_t& failed) {
+double ProgramReadNs(const measure::ReadBuffer& buffer, const Request& request, uint16_t& failed) {
   const uint32_t t0 = measure::ReadTimer();
-  const uint16_t code = measure::ReadSectors(kDriveNumber, static_cast<int64_t>(request.start), request.count);
+  const uint16_t code = measure::ReadSectors(buffer, kDriveNumber, static_cast<int64_t>(request.start), request.count);
   const uint32_t t1 = measure::ReadTimer();
   failed |= code;
   return static_cast<uint32_t>(t1 - t0) * kNsPerCount;
@@ -150,7 +151,7 @@ void ReadOverheadCompare(benchmark::State& state) {
   uint16_t failed = 0;
   for (auto _ : state) {
     const Request& request = requests[at++ % requests.size()];
-    program_ns += ProgramReadNs(request, failed);
+    program_ns += ProgramReadNs(Image().read_buffer(), request, failed);
     bare_ns += BareReadNs(request);
   }
   if (failed != 0) state.SkipWithError("a read failed");
@@ -166,7 +167,8 @@ void ReadOverheadProgram(benchmark::State& state) {
   const std::vector<Request> requests = MakeRequests();
   size_t at = 0;
   uint16_t failed = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(ProgramReadNs(requests[at++ % requests.size()], failed));
+  const measure::ReadBuffer& buffer = Image().read_buffer();
+  for (auto _ : state) benchmark::DoNotOptimize(ProgramReadNs(buffer, requests[at++ % requests.size()], failed));
   if (failed != 0) state.SkipWithError("a read failed");
 }
 BENCHMARK(ReadOverheadProgram)->Name("ReadOverhead/ProgramTimedRead");

@@ -49,7 +49,7 @@ bool DynaSynch(uint8_t drive, uint16_t passes_asked, int row, MeasureContext& co
   const int passes = CalibrationPasses(drive, passes_asked);
   // A failed probe stands until a read pair fails in its place: the first
   // pair's check reports it even when the pair itself reads well.
-  uint16_t disk_error = ProbeDrive(drive, 0, 1, row, observer, size_sectors);
+  uint16_t disk_error = ProbeDrive(context.buffer, drive, 0, 1, row, observer, size_sectors);
   const char letter = static_cast<char>('A' + drive);
   observer.CalibrationRowBegun(letter, passes);
   // Every block size up to MaxSec is read from sector 0.
@@ -68,8 +68,8 @@ bool DynaSynch(uint8_t drive, uint16_t passes_asked, int row, MeasureContext& co
   for (int pass = 1; pass <= passes; ++pass) {
     for (int sector = span - 1; sector >= 0; --sector) {
       const uint32_t t0 = context.ReadTimer();
-      const uint16_t synch_error = ReadSectors(drive, sector, 1);
-      const uint16_t zero_error = ReadSectors(drive, 0, 1);
+      const uint16_t synch_error = ReadSectors(context.buffer, drive, sector, 1);
+      const uint16_t zero_error = ReadSectors(context.buffer, drive, 0, 1);
       const uint32_t t1 = context.ReadTimer();
       // The pair's later failure speaks for it.
       if (zero_error != 0) disk_error = zero_error;
@@ -107,9 +107,9 @@ namespace {
 bool Probe(uint8_t drive, int32_t calibration_sector, int32_t sectors, const char* synch_step,
            const char* timed_step, const MeasureContext& context, RunObserver& observer, WorkStep& step,
            double& peak_kb_s) {
-  if (!ReadWentWell(drive, ReadSectors(drive, calibration_sector, 1), synch_step, observer)) return false;
+  if (!ReadWentWell(drive, ReadSectors(context.buffer, drive, calibration_sector, 1), synch_step, observer)) return false;
   const uint32_t t0 = context.ReadTimer();
-  const uint16_t timed_error = ReadSectors(drive, 0, static_cast<uint16_t>(sectors));
+  const uint16_t timed_error = ReadSectors(context.buffer, drive, 0, static_cast<uint16_t>(sectors));
   const uint32_t t1 = context.ReadTimer();
   if (!ReadWentWell(drive, timed_error, timed_step, observer)) return false;
   step.read_ms = TimedReadMs(t0, t1);

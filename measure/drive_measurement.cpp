@@ -39,9 +39,9 @@ struct DriveRun {
 void NoteReach(DriveRun& run, int64_t start, uint16_t count) { run.read_end = std::max(run.read_end, start + count); }
 
 // An untimed read of the measurement; gives its error code.
-uint16_t ReadAt(DriveRun& run, int64_t start, uint16_t count) {
+uint16_t ReadAt(DriveRun& run, const ReadBuffer& buffer, int64_t start, uint16_t count) {
   NoteReach(run, start, count);
-  return ReadSectors(run.drive, start, count);
+  return ReadSectors(buffer, run.drive, start, count);
 }
 
 // After a read that failed with disk_error: keeps the code and moves both
@@ -63,13 +63,13 @@ bool SkipAhead(DriveRun& run, uint16_t disk_error, int count, RunObserver& obser
 // drive is given up.
 bool TimedPass(DriveRun& run, int spb, const MeasureContext& context, RunObserver& observer, double& elapsed_ms) {
   const auto count = static_cast<uint16_t>(spb);
-  for (uint16_t synch_error = ReadAt(run, run.synch_sector, 1); synch_error != 0;
-       synch_error = ReadAt(run, run.synch_sector, 1))
+  for (uint16_t synch_error = ReadAt(run, context.buffer, run.synch_sector, 1); synch_error != 0;
+       synch_error = ReadAt(run, context.buffer, run.synch_sector, 1))
     if (!SkipAhead(run, synch_error, spb, observer)) return false;
   run.failures_in_row = 0;
 
   uint32_t t0 = context.ReadTimer();
-  uint16_t timed_error = ReadSectors(run.drive, run.read_position, count);
+  uint16_t timed_error = ReadSectors(context.buffer, run.drive, run.read_position, count);
   uint32_t t1 = context.ReadTimer();
   NoteReach(run, run.read_position, count);
   if (run.sequential) {
@@ -79,7 +79,7 @@ bool TimedPass(DriveRun& run, int spb, const MeasureContext& context, RunObserve
   while (timed_error != 0) {
     if (!SkipAhead(run, timed_error, spb, observer)) return false;
     t0 = context.ReadTimer();
-    timed_error = ReadSectors(run.drive, run.read_position, count);
+    timed_error = ReadSectors(context.buffer, run.drive, run.read_position, count);
     t1 = context.ReadTimer();
     NoteReach(run, run.read_position, count);
   }

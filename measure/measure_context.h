@@ -2,11 +2,12 @@
 // What a run is timed with. The clock and the pause are given to the run:
 // the clock its timed reads are read on and the pause that follows every
 // timed read or read pair of the calibration and the measurement. The stop
-// key, looked for in that pause, is the run's own. The program's runs take
+// key, looked for in that pause, and the read buffer are the run's own. The program's runs take
 // the interval timer and the console's delay (which waits on the pause
 // clock main chose); a test gives a clock it advances and a pause it sees.
 #include <cstdint>
 
+#include "measure/read_buffer.h"
 #include "measure/stop_key.h"
 
 namespace measure {
@@ -29,6 +30,7 @@ struct MeasureContext {
 
   RunClock clock;
   StopKey stop;
+  ReadBuffer buffer;  // what the run's reads land in, taken as it starts
 };
 
 }  // namespace measure

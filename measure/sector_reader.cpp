@@ -16,11 +16,6 @@ namespace {
 
 namespace disk = host::disk;
 
-disk::AlignedBuffer read_buffer;
-// The probe reads the boot sector into a sector of its own, aligned as
-// direct reads need.
-alignas(4096) uint8_t probe_buffer[disk::kSectorBytes];
-
 // Boot sector fields (little-endian), of its BIOS parameter block:
 //   0Bh  16 bits  bytes per sector
 //   13h  16 bits  total sectors, 0 when the volume needs the 32-bit field
@@ -38,13 +33,6 @@ constexpr size_t kSizeFieldCells = 6;   // the title panel's size field
 
 }  // namespace
 
-bool TakeReadBuffer() {
-  if (read_buffer.data == nullptr) read_buffer = disk::AllocateAligned(disk::kLargestReadBytes);
-  return read_buffer.data != nullptr;
-}
-
-void ReleaseReadBuffer() { disk::Release(read_buffer); }
-
 void TellOpenNotice(uint8_t drive, RunObserver& observer) {
   const std::string notice = disk::TakeOpenNotice(drive);
   if (!notice.empty()) observer.ShowNotice(notice);
@@ -52,10 +40,11 @@ void TellOpenNotice(uint8_t drive, RunObserver& observer) {
 
 // The caller's two timer readings stand right around this call, so it does
 // no more than hand the request on and give its code back.
-uint16_t ReadSectors(uint8_t drive, int64_t start, uint16_t count) {
-  if (start < 0 || count > MaxSec || read_buffer.data == nullptr) [[unlikely]]
+uint16_t ReadSectors(const ReadBuffer& buffer, uint8_t drive, int64_t start, uint16_t count) {
+  uint8_t* const data = buffer.Data();
+  if (start < 0 || count > MaxSec || data == nullptr) [[unlikely]]
     return start < 0 ? disk::kSectorNotFound : disk::kBadRequest;
-  return disk::AbsoluteRead(drive, static_cast<uint64_t>(start), count, read_buffer.data);
+  return disk::AbsoluteRead(drive, static_cast<uint64_t>(start), count, data);
 }
 
 int64_t SizeFromBootSector(const uint8_t* boot_sector, uint64_t device_sectors) {
@@ -113,17 +102,22 @@ std::string CachedNoticeText(char letter) {
   return std::string("Drive ") + letter + ": is read through the system's cache: its figures are not the drive's.";
 }
 
-uint16_t ProbeDrive(uint8_t drive, int64_t start, uint16_t count, int row, RunObserver& observer,
-                    int64_t& size_sectors) {
+uint16_t ProbeDrive(const ReadBuffer& buffer, uint8_t drive, int64_t start, uint16_t count, int row,
+                    RunObserver& observer, int64_t& size_sectors) {
   // A drive that cannot be opened says why on its own progress row, not
   // wherever the cursor happens to stand now.
   const std::string open_notice = disk::TakeOpenNotice(drive);
 
-  std::memset(probe_buffer, 0, sizeof probe_buffer);
-  const uint16_t code = start < 0 || count > 1 ? disk::kBadRequest   // the probe buffer holds one sector
-                                               : disk::AbsoluteRead(drive, static_cast<uint64_t>(start), count,
-                                                                    probe_buffer);
-  size_sectors = SizeFromBootSector(probe_buffer, disk::DriveSizeSectors(drive));
+  // The boot sector lands in the buffer's first sector; without a buffer
+  // the drive's size is the device's.
+  uint8_t boot_sector[disk::kSectorBytes] = {};
+  uint16_t code = disk::kBadRequest;   // the probe reads one sector
+  if (start >= 0 && count <= 1 && buffer.Data() != nullptr) {
+    std::memset(buffer.Data(), 0, disk::kSectorBytes);
+    code = disk::AbsoluteRead(drive, static_cast<uint64_t>(start), count, buffer.Data());
+    std::memcpy(boot_sector, buffer.Data(), sizeof boot_sector);
+  }
+  size_sectors = SizeFromBootSector(boot_sector, disk::DriveSizeSectors(drive));
   observer.DriveProbed({static_cast<char>('A' + drive), row, size_sectors, open_notice});
   return code;
 }

@@ -4,24 +4,22 @@
 #include <cstdint>
 #include <string>
 
+#include "measure/read_buffer.h"
 #include "measure/run_observer.h"
 
 namespace measure {
 
-// The read buffer of one test run: MaxSec sectors, aligned for direct I/O.
-bool TakeReadBuffer();
-void ReleaseReadBuffer();
+// Reads count sectors from start of drive (0 = A:) into the run's read
+// buffer. Gives 0, or the read's DOS-form error code (high byte BIOS
+// status, low byte DOS error); a buffer not taken is a bad request.
+[[nodiscard]] uint16_t ReadSectors(const ReadBuffer& buffer, uint8_t drive, int64_t start, uint16_t count);
 
-// Reads count sectors from start of drive (0 = A:) into the read buffer.
-// Gives 0, or the read's DOS-form error code (high byte BIOS status, low
-// byte DOS error).
-[[nodiscard]] uint16_t ReadSectors(uint8_t drive, int64_t start, uint16_t count);
-
-// Reads the boot sector (callers pass start 0, count 1), sets size_sectors
-// and tells the observer of the drive (row 1 for the first drive of the
-// list), with the notice of a drive that cannot be opened. Gives the read's
-// error code, as ReadSectors does.
-[[nodiscard]] uint16_t ProbeDrive(uint8_t drive, int64_t start, uint16_t count, int row, RunObserver& observer, int64_t& size_sectors);
+// Reads the boot sector (callers pass start 0, count 1) into the read
+// buffer's first sector, sets size_sectors and tells the observer of the
+// drive (row 1 for the first drive of the list), with the notice of a drive
+// that cannot be opened. Gives the read's error code, as ReadSectors does.
+[[nodiscard]] uint16_t ProbeDrive(const ReadBuffer& buffer, uint8_t drive, int64_t start, uint16_t count, int row,
+                                  RunObserver& observer, int64_t& size_sectors);
 
 // After a failed read: a drive that cannot be opened gets one clear line
 // (path, reason, what to do) through the observer, once.

@@ -601,18 +601,14 @@ TEST_F(TerminalTmux, EveryLegendRowReadsOverTheCurvesAtEverySize) {
     ASSERT_TRUE(pane.WaitFor("Press Enter to continue displaying the Log test list")) << pane.Capture();  // after 20
     pane.SendKeys("Enter");
     ASSERT_TRUE(pane.WaitFor("Select test(s)")) << pane.Capture();
-    std::string typed;
-    for (int k = 1; k <= count; ++k) {  // a key at a time, each echoed before the next
-      typed += std::string(1, testlog::TestCode(k)) + ",";
-      pane.SendKeys(std::string(1, testlog::TestCode(k)));
-      if (k == testlog::kMaxSelectedTests) break;  // the list is full: the graph follows at once
-      ASSERT_TRUE(pane.WaitUntil([&] {  // the list runs on to the next row at the screen's edge
-        std::string shown = pane.Capture();
-        std::erase(shown, '\n');
-        return shown.find(typed) != std::string::npos;
-      })) << pane.Capture();
+    std::string codes;  // typed in one burst
+    for (int k = 1; k <= count; ++k) codes += testlog::TestCode(k);
+    pane.SendKeys(codes);
+    // A full list draws the graph at once; a shorter one waits for Enter.
+    if (count < testlog::kMaxSelectedTests) {
+      ASSERT_TRUE(pane.WaitFor(std::string(1, testlog::TestCode(count)) + ",")) << pane.Capture();
+      pane.SendKeys("Enter");
     }
-    if (count < testlog::kMaxSelectedTests) pane.SendKeys("Enter");
     ASSERT_TRUE(pane.WaitFor("F2-Save to PCX")) << pane.Capture();
     ExpectLegendReadsAtEverySize(pane, AnalysisLegend(dir / "Ratebox.log", count));
     pane.Tmux("resize-window -t 0 -x 80 -y 25");

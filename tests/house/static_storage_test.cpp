@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr size_t kLimit = 20;
+constexpr size_t kLimit = 11;
 
 struct StaticObject {
   int line = 0;

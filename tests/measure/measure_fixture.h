@@ -171,10 +171,10 @@ class MeasureTest : public ::testing::Test {
     pc::ResetVideoToTextMode();
     pc::con::Window(1, 1, 80, 25);
     pc::con::ClrScr();
-    ASSERT_TRUE(measure::TakeReadBuffer());
+    ASSERT_TRUE(context.buffer.Take());
   }
   void TearDown() override {
-    measure::ReleaseReadBuffer();
+    context.buffer.Release();
     pausing = nullptr;
     host::disk::SetDriveTable({});
   }

@@ -23,6 +23,9 @@ namespace measure {
 namespace {
 
 namespace disk = host::disk;
+
+// The reads' buffer, as a run owns it; the fixture takes it.
+ReadBuffer buffer;
 namespace con = pc::con;
 using testsupport::CellsAt;
 using testsupport::RowText;
@@ -34,7 +37,7 @@ uint16_t ProbeOnScreen(uint8_t drive, int row, int64_t& size_sectors, bool log_o
   std::array<uint8_t, 5> animation_history{};
   app::AnimationRandom random;
   app::RunScreen screen(log_on, animation_history, random, {});
-  return ProbeDrive(drive, 0, 1, row, screen, size_sectors);
+  return ProbeDrive(buffer, drive, 0, 1, row, screen, size_sectors);
 }
 
 std::vector<uint8_t> BootSector(uint32_t total16, uint32_t total32, uint32_t bytes_per_sector = 512,
@@ -107,18 +110,18 @@ class SectorReader : public ::testing::Test {
  protected:
   void SetUp() override {
     testsupport::ClearTextScreen();
-    ASSERT_TRUE(TakeReadBuffer());
+    ASSERT_TRUE(buffer.Take());
   }
   void TearDown() override {
-    ReleaseReadBuffer();
+    buffer.Release();
     disk::SetDriveTable({});
   }
 };
 
 TEST_F(SectorReader, ReadsHandTheRequestToTheDriveOfTheNumber) {
   testsupport::TestDrive* drive = InstallOne('C', 1000);
-  EXPECT_EQ(ReadSectors(2, 381, 127), 0);
-  EXPECT_EQ(ReadSectors(2, 0, 1), 0);
+  EXPECT_EQ(ReadSectors(buffer, 2, 381, 127), 0);
+  EXPECT_EQ(ReadSectors(buffer, 2, 0, 1), 0);
   ASSERT_EQ(drive->requests.size(), 2u);
   EXPECT_EQ(drive->requests[0], (testsupport::ReadRequest{381, 127}));
   EXPECT_EQ(drive->requests[1], (testsupport::ReadRequest{0, 1}));
@@ -136,22 +139,22 @@ TEST_F(SectorReader, EachReadGivesItsOwnCodeWhateverCameBefore) {
   // of another kind gives its own code.
   for (const Case c : {Case{450, 60, disk::kDataError}, Case{0, 10, 0}, Case{999, 2, disk::kSectorNotFound},
                        Case{999, 1, 0}, Case{500, 1, disk::kDataError}}) {
-    EXPECT_EQ(ReadSectors(2, c.start, c.count), c.code) << c.start << " " << c.count;
+    EXPECT_EQ(ReadSectors(buffer, 2, c.start, c.count), c.code) << c.start << " " << c.count;
   }
 }
 
 TEST_F(SectorReader, RequestsTheBufferCannotHoldAreRefusedWithoutReading) {
   testsupport::TestDrive* drive = InstallOne('C', 1000);
-  EXPECT_EQ(ReadSectors(2, 0, 128), disk::kBadRequest);
-  EXPECT_EQ(ReadSectors(2, -1, 1), disk::kSectorNotFound);
-  ReleaseReadBuffer();
-  EXPECT_EQ(ReadSectors(2, 0, 1), disk::kBadRequest);
+  EXPECT_EQ(ReadSectors(buffer, 2, 0, 128), disk::kBadRequest);
+  EXPECT_EQ(ReadSectors(buffer, 2, -1, 1), disk::kSectorNotFound);
+  buffer.Release();
+  EXPECT_EQ(ReadSectors(buffer, 2, 0, 1), disk::kBadRequest);
   EXPECT_TRUE(drive->requests.empty());
 }
 
 TEST_F(SectorReader, ADriveOutsideTheTableIsNotReady) {
   InstallOne('C', 1000);
-  EXPECT_EQ(ReadSectors(3, 0, 1), disk::kNotReady);
+  EXPECT_EQ(ReadSectors(buffer, 3, 0, 1), disk::kNotReady);
 }
 
 TEST_F(SectorReader, ProbeShowsSizeLightAndLetterAndLeavesTheWindowOnTheProgressRow) {
@@ -246,7 +249,7 @@ TEST_F(SectorReader, AReadOfADriveThatCannotBeOpenedSaysWhyOnce) {
   app::AnimationRandom random;
   app::RunScreen screen_observer(false, animation_history, random, {});
   for (int attempt = 0; attempt < 3; ++attempt) {
-    EXPECT_EQ(ReadSectors(2, 0, 1), disk::kNotReady);
+    EXPECT_EQ(ReadSectors(buffer, 2, 0, 1), disk::kNotReady);
     TellOpenNotice(2, screen_observer);
   }
   std::string screen;
@@ -307,10 +310,10 @@ TEST_F(SectorReader, ImagesAreReadAndLeftAsTheyWere) {
     ProbeOnScreen(2, 1, size);
     EXPECT_EQ(size, c.size) << c.path;
     EXPECT_EQ(CellsAt(54, 4, 6), c.field) << c.path;
-    for (uint16_t spb = 1; spb <= 127; spb += 21) EXPECT_EQ(ReadSectors(2, 0, spb), 0) << c.path << " " << spb;
-    EXPECT_EQ(ReadSectors(2, c.size - 1, 1), 0) << c.path;
-    EXPECT_EQ(ReadSectors(2, c.size, 1), disk::kSectorNotFound) << c.path;
-    EXPECT_EQ(ReadSectors(2, 1, 1), 0) << c.path;
+    for (uint16_t spb = 1; spb <= 127; spb += 21) EXPECT_EQ(ReadSectors(buffer, 2, 0, spb), 0) << c.path << " " << spb;
+    EXPECT_EQ(ReadSectors(buffer, 2, c.size - 1, 1), 0) << c.path;
+    EXPECT_EQ(ReadSectors(buffer, 2, c.size, 1), disk::kSectorNotFound) << c.path;
+    EXPECT_EQ(ReadSectors(buffer, 2, 1, 1), 0) << c.path;
   }
   disk::SetDriveTable({});
   for (size_t i = 0; i < cases.size(); ++i) {
@@ -345,7 +348,7 @@ TEST_F(SectorReader, ImagesMadeByMkfsFatHaveTheSizeItWrote) {
     ProbeOnScreen(2, 1, size);
     EXPECT_EQ(size, c.sectors) << image;
     EXPECT_EQ(CellsAt(54, 4, 6), c.field);
-    EXPECT_EQ(ReadSectors(2, 0, 127), 0);
+    EXPECT_EQ(ReadSectors(buffer, 2, 0, 127), 0);
     disk::SetDriveTable({});
     EXPECT_EQ(testsupport::FileDigest(image), before);
   }

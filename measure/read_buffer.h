@@ -1,0 +1,30 @@
+#pragma once
+// The buffer a run's reads land in, the run's own (in its MeasureContext):
+// MaxSec sectors, aligned as direct reads need. Taken when the run starts
+// (false: too little memory), given back when it is released or the run's
+// context ends.
+#include <cstdint>
+
+#include "host/disk.h"
+
+namespace measure {
+
+class ReadBuffer {
+ public:
+  ReadBuffer() = default;
+  ~ReadBuffer() { Release(); }
+  ReadBuffer(ReadBuffer&& other) noexcept : buffer_(other.buffer_) { other.buffer_ = {}; }
+  ReadBuffer& operator=(ReadBuffer&& other) noexcept;
+  ReadBuffer(const ReadBuffer&) = delete;
+  ReadBuffer& operator=(const ReadBuffer&) = delete;
+
+  bool Take();
+  void Release();
+  // nullptr until taken.
+  uint8_t* Data() const { return buffer_.data; }
+
+ private:
+  host::disk::AlignedBuffer buffer_;
+};
+
+}  // namespace measure

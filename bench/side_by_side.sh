@@ -11,7 +11,7 @@
 #   the frame paths: the cost of one frame as a window texture, a terminal
 #     picture (sixel, kitty) or the character picture, in ms.
 # For each figure it prints both commits' three rounds, their medians and
-# ranges, and whether each median lies within the other's range.
+# ranges, and whether either median lies within the other's range.
 #
 #   bench/side_by_side.sh BEFORE [AFTER] [WORK_DIR]
 #     BEFORE, AFTER  commits (AFTER defaults to HEAD; the working tree's
@@ -42,8 +42,13 @@ for name in before after; do
     git -C "$top" archive "$id" | tar -x -C "$source"
   fi
   echo "== $name: $id $(git -C "$top" log -1 --format=%s "$id" | cut -c1-70)"
-  cmake -S "$source" -B "$source/build" -DCMAKE_BUILD_TYPE=Release -DRATEBOX_TESTS=OFF -DRATEBOX_BENCH=ON >/dev/null
-  cmake --build "$source/build" -j"${JOBS:-6}" --target ratebox_bench >/dev/null
+  # The build's output goes to its log, and the log's end to the screen
+  # when the build fails.
+  if ! { cmake -S "$source" -B "$source/build" -DCMAKE_BUILD_TYPE=Release -DRATEBOX_TESTS=OFF -DRATEBOX_BENCH=ON &&
+         cmake --build "$source/build" -j"${JOBS:-6}" --target ratebox_bench; } >"$work/$name-build.log" 2>&1; then
+    tail -n 30 "$work/$name-build.log" >&2
+    exit 1
+  fi
   bench[$name]="$source/build/ratebox_bench"
 done
 
@@ -56,7 +61,7 @@ for round in $(seq 1 "$rounds"); do
     echo "== round $round: $name"
     # The read overhead's image is made in the current folder.
     (cd "$work" && "${bench[$name]}" --benchmark_filter="$filter" --benchmark_format=console \
-      --benchmark_out="$results/$name-$round.json" --benchmark_out_format=json >/dev/null)
+      --benchmark_out="$results/$name-$round.json" --benchmark_out_format=json >/dev/null 2>"$results/$name-$round.err")
   done
 done
 

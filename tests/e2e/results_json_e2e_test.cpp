@@ -206,6 +206,7 @@ TEST(ResultsJsonEndToEnd, AnUnwritableTargetIsRefusedAtStartUp) {
            ".json: the name is longer than its folder's file system takes (255 bytes at most)\n"},
       {dir / "c.img/out.json", "ratebox: --json: cannot create " + (dir / "c.img/out.json") + ": " +
                                    (dir / "c.img") + " is a file, not a folder\n"},
+      {dir / "..", "ratebox: --json: " + (dir / "..") + " names a folder, not a file: name a file\n"},
   };
   std::filesystem::create_directory(dir / "folder");
   for (const auto& c : cases) {

@@ -6,7 +6,7 @@
 
 #include "host/clock.h"
 #include "pc/key_codes.h"
-#include "pc/key_read_clock.h"
+#include "pc/display.h"
 #include "pc/text_console.h"
 #include "pc/virtual_pc.h"
 #include "tests/support/headless_front_end.h"
@@ -37,36 +37,53 @@ TEST(Keyboard, TimedKeysArriveOnTheirOwnAndAFlushAfterWorkDiscardsThem) {
   EXPECT_EQ(kb::TakeKey(), 'b');
 }
 
+// A display shown in real time over a slow link: drawing takes its time,
+// and so do the waits (on the virtual clock the test sets).
+class SlowDisplay final : public pc::Display {
+ public:
+  void Present(bool) override { host::clock::SleepMs(drawing_ms); }
+  void Poll(int timeout_ms) override { host::clock::SleepMs(timeout_ms); }
+  void WaitRetrace() override { host::clock::SleepMs(14); }
+  void Tone(int, int) override {}
+  void Close() override {}
+  bool RealTime() const override { return true; }
+  bool Headless() const override { return false; }
+  int drawing_ms = 0;
+};
+
 // A flush keeps what was typed ahead unless the program did more than half
-// a second of work of its own since it last read a key; the waits that only
-// show or sound something are no work, and a key read starts the count
-// afresh. A paste stays whatever came before.
+// a second of work of its own since it last read a key; beeps and drawing
+// are no work, and a key read starts the count afresh. A paste stays
+// whatever came before.
 TEST(Keyboard, AFlushDiscardsOnlyKeysTypedAheadOverHalfASecondOfWork) {
   const testsupport::VirtualPauseClock virtual_clock;
-  testsupport::StartHeadless();
+  SlowDisplay display;
+  pc::display::Attach(&display);
   const struct {
     const char* what;
-    int work_ms_before_read, showing_ms, work_ms;
+    int work_ms_before_read, beep_ms, drawing_ms, work_ms;
     bool paste, kept;
   } cases[] = {
-      {"nothing done", 0, 0, 0, false, true},
-      {"400 ms of work", 0, 0, 400, false, true},
-      {"600 ms of work", 0, 0, 600, false, false},
-      {"two seconds of drawing and fading, 400 ms of work", 0, 2000, 400, false, true},
-      {"two seconds of drawing and fading, 600 ms of work", 0, 2000, 600, false, false},
-      {"two seconds of work before the last key read", 2000, 0, 100, false, true},
-      {"a paste after 600 ms of work", 0, 0, 600, true, true},
+      {"nothing done", 0, 0, 0, 0, false, true},
+      {"400 ms of work", 0, 0, 0, 400, false, true},
+      {"600 ms of work", 0, 0, 0, 600, false, false},
+      {"a two-second beep, 400 ms of work", 0, 2000, 0, 400, false, true},
+      {"a two-second beep, 600 ms of work", 0, 2000, 0, 600, false, false},
+      {"a prompt drawn in two seconds, 400 ms of work", 0, 0, 2000, 400, false, true},
+      {"two seconds of work before the last key read", 2000, 0, 0, 100, false, true},
+      {"a paste after 600 ms of work", 0, 0, 0, 600, true, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     pc::machine.keys.clear();
+    display.drawing_ms = 0;
     kb::SetScript(pc::keys::ParseKeyScript("r").keys);
     pc::con::Delay(c.work_ms_before_read);
     ASSERT_EQ(kb::TakeKey(), 'r');
-    {
-      const pc::key_read_clock::ShowingWait showing;
-      host::clock::SleepMs(c.showing_ms);
-    }
+    if (c.beep_ms > 0) pc::con::Tone(1760, c.beep_ms);
+    display.drawing_ms = c.drawing_ms;
+    pc::display::Present(true);
+    display.drawing_ms = 0;
     pc::con::Delay(c.work_ms);
     kb::Push({'1', '2', '3', '4'}, c.paste);
     if (c.paste) kb::FlushKeepingPaste();
@@ -74,6 +91,7 @@ TEST(Keyboard, AFlushDiscardsOnlyKeysTypedAheadOverHalfASecondOfWork) {
     EXPECT_EQ(pc::machine.keys.size(), c.kept ? 4u : 0u);
   }
   pc::machine.keys.clear();
+  testsupport::StartHeadless();
 }
 
 // A key press is read whole: a plain key its ASCII code, an extended key

@@ -69,8 +69,10 @@ TEST(FolderSync, EveryCommittedNameHasItsFolderFlushed) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string trace = dir / "trace.txt";
+    // The leak checker of a sanitizer build cannot run under ptrace; the
+    // other checks still do.
     std::vector<std::string> arguments = {"-f", "-o", trace, "-e", "trace=openat,link,linkat,rename,renameat,renameat2,fsync",
-                                          RATEBOX_BINARY, "--pause-clock=virtual", "--display=headless",
+                                          "-E", "ASAN_OPTIONS=detect_leaks=0", RATEBOX_BINARY, "--pause-clock=virtual", "--display=headless",
                                           "--drive=C:" + image};
     arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
     const auto run = testsupport::RunProgram(strace, arguments, dir.path());

@@ -262,6 +262,9 @@ TEST_F(TerminalEnds, AnAbsurdCellSizeAnswerLeavesTheRunAndItsRecordWhole) {
 // characters instead, one line on standard error says so, and the run
 // completes and logs its test.
 TEST_F(TerminalEnds, APictureThatCannotBeMadeIsDrawnInCharactersInstead) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer reserves more address space than the limit this test sets leaves it";
+#endif
   const std::string line =
       "ratebox: there was not enough memory for the graph's picture in the terminal; it was drawn in characters";
   ProgramOnPty program({"--display=terminal", "--pause-clock=virtual", "--drive=C:" + image_, "/c1", "y", "+"}, dir_.path(), 100, 30, false,

@@ -5,6 +5,7 @@
 #include "app/help_pages.h"
 #include "cp437/cp437.h"
 #include "settings/run_settings.h"
+#include "settings/settings_changes.h"
 #include "pc/text_console.h"
 
 namespace app {
@@ -249,28 +250,25 @@ bool ApplyCommandLine(settings::TestSettings& settings, const CommandLine& line,
     switch (line.PlainWord(i)[0]) {
       case 'Y':
       case 'y':
-        settings.log_on = true;
-        settings.log_file_name = "ratebox.log";
+        settings::ChooseLog(settings, true, "ratebox.log");
         break;
       case 'N':
       case 'n':
-        settings.log_on = false;
+        settings::StopLogging(settings);
         break;
       case 'M':
       case 'm':
-        settings.read_mode = settings::ReadMode::Sequential;
+        settings::SetReadMode(settings, settings::ReadMode::Sequential);
         break;
       case '+':
-        settings.unattended = true;
+        settings::SetUnattended(settings);
         if (switches.empty()) {
-          settings.drive_list = "C";
-          settings.drives[0].letter = 'C';
-          settings.drives[0].drive_number = 2;
+          settings::ChooseDrives(settings, "C");
           return true;
         }
         break;
       case '*':
-        settings.live_pass_points = true;
+        settings::SetLivePassPoints(settings);
         break;
       default:
         break;
@@ -285,17 +283,14 @@ bool ApplyCommandLine(settings::TestSettings& settings, const CommandLine& line,
       drive_not_found = true;
       return false;
     }
-    settings.drive_list += letter;
-    settings::TestDrive& drive = settings.drives[i];
-    drive.letter = letter;
-    drive.drive_number = static_cast<uint8_t>(letter - 'A');
-    drive.passes = line.SwitchNumber(letter, false);
-    if (drive.passes >= 0 && drive.passes <= 9) {
+    settings::AddDrive(settings, letter);
+    const int32_t passes = line.SwitchNumber(letter, false);
+    if (passes >= 0 && passes <= 9) {
+      settings::SetDrivePasses(settings, i, passes);
       // Comments are kept in the PC's code page, as typed at the menu.
-      const std::string comment = cp437::CodesOfUtf8Text(line.SwitchText(letter, false), '?');
-      drive.comment = settings::Cut(comment, settings::kMaxComment);
+      settings::SetDriveComment(settings, i, cp437::CodesOfUtf8Text(line.SwitchText(letter, false), '?'));
     } else {
-      drive.passes = 5;
+      settings::SetDrivePasses(settings, i, 5);
     }
   }
   return !switches.empty();

@@ -21,6 +21,7 @@
 #include "pc/display.h"
 #include "pc/text_console.h"
 #include "pc/virtual_pc.h"
+#include "settings/settings_changes.h"
 
 namespace app {
 
@@ -52,21 +53,14 @@ void StartUp(Program& program) {
   measure::StartIntervalTimer();
   con::SetTextMode();
   con::ClrScr();
-  settings::TestSettings& settings = program.settings;
-  settings.first_menu_entry = true;
-  settings.quit = false;
+  settings::StartProgram(program.settings);
   program.palettes = graph::ShownPalettes();
-  // --passes is the run's passes, and the menu shows it as their default.
-  const int32_t passes = settings.passes_of_run > 0 ? settings.passes_of_run : 1;
-  for (settings::TestDrive& drive : settings.drives) drive.passes = passes;
-  settings.passes_text = std::to_string(settings.drives[0].passes);
-  settings.read_mode = settings::ReadMode::Repeat;
   // The print-screen key has nothing to print on this platform.
 }
 
 void MainLoop(Program& program) {
   do {
-    program.settings.animation_history.fill(0);
+    settings::ClearAnimationHistory(program.settings);
     TestRun(program, measure::ProgramClock());
   } while (!program.settings.quit && !program.settings.unattended);
 }
@@ -85,8 +79,8 @@ int NormalEnd(const Program& program) {
 int RunProgram(Program& program, std::unique_ptr<frontend::FrontEnd>& front_end) {
   const RunConfiguration& configuration = program.configuration;
   const PlatformOptions& options = configuration.platform;
-  program.settings.statistic = options.statistic;
-  program.settings.passes_of_run = options.passes;
+  settings::SetStatistic(program.settings, options.statistic);
+  settings::SetPassesOfRun(program.settings, options.passes);
   std::string why_not;
   // A person at the keys needs a screen; a script can run unseen.
   const frontend::Audience audience = UnattendedAsked(configuration.command_line) || options.keys_given

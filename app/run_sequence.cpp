@@ -20,6 +20,7 @@
 #include "measure/figure_marks.h"
 #include "measure/sector_reader.h"
 #include "measure/measure_context.h"
+#include "settings/settings_changes.h"
 #include "host/progress.h"
 #include "host/disk.h"
 #include "host/dos.h"
@@ -31,22 +32,6 @@ namespace app {
 namespace con = pc::con;
 
 namespace {
-void ResetRun(settings::TestSettings& settings) {
-  settings.drive_list.clear();
-  settings.live_pass_points = false;
-  settings.log_on = false;
-  settings.unattended = false;
-}
-
-void ClearDrives(settings::TestSettings& settings) {
-  for (settings::TestDrive& drive : settings.drives) {
-    drive.letter = 0;
-    drive.drive_number = 0;
-    drive.calibration_sector = 0;
-    drive.comment.clear();
-  }
-}
-
 void CheckDosVersion() {
   if (host::dos::DosVersion().major < kMinimumDosMajor) {
     con::WriteLn("Unsupported DOS version");
@@ -89,8 +74,8 @@ bool CalibrateDrives(const settings::TestSettings& settings, measure::MeasureCon
 // exit code 1.
 void EndStoppedTest(settings::TestSettings& settings, measure::ReadBuffer& buffer, char stopped_letter,
                     const std::string& finished_letters) {
-  settings.menu_notice =
-      StoppedTestNotice(stopped_letter, finished_letters, settings.log_on, settings.log_file_name);
+  settings::SetMenuNotice(settings,
+                          StoppedTestNotice(stopped_letter, finished_letters, settings.log_on, settings.log_file_name));
   host::SetProgress("");
   buffer.Release();
   con::SetTextMode();
@@ -98,7 +83,7 @@ void EndStoppedTest(settings::TestSettings& settings, measure::ReadBuffer& buffe
   if (settings.unattended) StopUnattendedTest(kTestStoppedLine);
   // Long enough to be read before the menu's screen covers it.
   con::CosmeticDelay(2000);
-  settings.log_on = false;
+  settings::StopLogging(settings);
 }
 // An unattended run is judged by its exit code: a drive given up makes the
 // normal end say so and end with 1.
@@ -148,16 +133,13 @@ measure::MeasurePlan PlanOfRun(const settings::TestSettings& settings, const Run
 // lowered passes for the runs after, the tagged comment for the saved
 // picture.
 void KeepMeasuredEntries(settings::TestSettings& settings, const std::vector<measure::DriveResult>& results) {
-  for (size_t j = 0; j < results.size() && j < settings.drive_list.size(); ++j) {
-    settings.drives[j].passes = results[j].drive.passes;
-    settings.drives[j].comment = results[j].drive.comment;
-  }
+  for (size_t j = 0; j < results.size() && j < settings.drive_list.size(); ++j)
+    settings::KeepMeasuredDrive(settings, j, results[j].drive);
 }
 void TestRun(Program& program, const measure::RunClock& clock) {
   settings::TestSettings& settings = program.settings;
-  ResetRun(settings);
+  settings::ResetForRun(settings);
   con::SetTextMode();
-  ClearDrives(settings);
   CheckDosVersion();
   con::ClrScr();
   TestSetup(program);
@@ -165,8 +147,7 @@ void TestRun(Program& program, const measure::RunClock& clock) {
 
   CheckRunOutputs(settings, program.log);
   // --passes stands for every drive, whatever the menu or the command line said.
-  if (settings.passes_of_run > 0)
-    for (settings::TestDrive& drive : settings.drives) drive.passes = settings.passes_of_run;
+  settings::ApplyPassesOfRun(settings);
   measure::MeasureContext context(clock);
   TakeBufferOrStop(context.buffer);
   con::WriteLn("Drives to test = " + settings.drive_list + "   (" + std::to_string(settings.drive_list.size()) +

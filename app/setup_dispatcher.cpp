@@ -1,7 +1,6 @@
 #include "app/setup_dispatcher.h"
 
 #include <string>
-#include <utility>
 
 #include "app/command_line.h"
 #include "app/run_configuration.h"
@@ -10,6 +9,7 @@
 #include "app/program_stops.h"
 #include "app/unopened_drives.h"
 #include "settings/run_settings.h"
+#include "settings/settings_changes.h"
 #include "console/text_utils.h"
 #include "graph/graph_actions.h"
 #include "graph/graph_screen.h"
@@ -48,8 +48,8 @@ void DrawSetupScreen(const graph::Palettes& palettes) {
   console::DrawTitlePanel();
 }
 
-void DriveItem(settings::TestSettings& settings, const std::string& valid_drives, std::string& drive_list) {
-  drive_list.clear();
+void DriveItem(settings::TestSettings& settings, const std::string& valid_drives) {
+  settings::ClearDriveList(settings);
   con::SetTextAttr((con::Magenta << 4) | con::White);
   con::Write("Valid drives: ");
   con::SetTextAttr((con::Magenta << 4) | con::Yellow);
@@ -60,7 +60,6 @@ void DriveItem(settings::TestSettings& settings, const std::string& valid_drives
   con::SetTextAttr(con::LightGrey);
   con::WriteLn();
   con::Write("Enter drive letter(s) to read:  \b");
-  size_t k = 1;
   while (true) {
     console::FlushKeyboard();
     // An extended key names no drive and is passed over: its scan code may
@@ -70,17 +69,12 @@ void DriveItem(settings::TestSettings& settings, const std::string& valid_drives
     const uint8_t key = console::UpperKey(press.ascii);
     if (key == keys::kEnterKey) break;
     const bool valid = key >= 'A' && key <= 'Z' && valid_drives.find(static_cast<char>(key)) != std::string::npos;
-    if (valid && drive_list.size() < settings::kMaxDriveList) {
-      drive_list += static_cast<char>(key);
-      settings.drives[k - 1].letter = static_cast<char>(key);
-      settings.drives[k - 1].drive_number = static_cast<uint8_t>(key - 'A');
-      ++k;
+    if (valid && settings::AddDrive(settings, static_cast<char>(key))) {
       con::WriteChar(key);
       con::Write(" ");
-    } else if (key == keys::kBackspaceKey && drive_list.size() >= 2) {
-      drive_list.pop_back();
+    } else if (key == keys::kBackspaceKey && settings.drive_list.size() >= 2) {
+      settings::DropLastDrive(settings);
       con::Write("\b\b  \b\b");
-      --k;
     } else {
       console::Beep();
     }
@@ -96,13 +90,11 @@ void PassesItem(settings::TestSettings& settings) {
     const char first = line.empty() ? '\r' : line[0];
     passes = (first >= '0' && first <= '9') ? first - '0' : 0;
   } while (passes < 1 || passes > 9);
-  for (settings::TestDrive& drive : settings.drives) drive.passes = passes;
-  settings.passes_text = std::string(1, static_cast<char>('0' + passes));
-  // Chosen here, after --passes: the later choice is the one that holds.
-  settings.passes_of_run = 0;
+  settings::ChooseMenuPasses(settings, passes);
 }
 
-void CommentItem(settings::TestSettings& settings, const std::string& drive_list) {
+void CommentItem(settings::TestSettings& settings) {
+  const std::string drive_list = settings.drive_list;
   for (size_t k = 0; k < drive_list.size(); ++k) {
     con::SetTextAttr((con::Magenta << 4) | con::White);
     con::Write("Comment for drive ");
@@ -117,7 +109,7 @@ void CommentItem(settings::TestSettings& settings, const std::string& drive_list
         console::LineInput(static_cast<uint16_t>(settings::kMaxComment), console::LineKind::CountedText, comment);
     con::SetTextAttr(con::LightGrey);
     con::WriteLn();
-    if (entered) settings.drives[k].comment = comment;  // Esc keeps the comment as it was
+    if (entered) settings::SetDriveComment(settings, k, comment);  // Esc keeps the comment as it was
   }
 }
 
@@ -165,26 +157,25 @@ std::string PickedLogName(const std::string& path) {
   return path;
 }
 
-void LogItem(settings::TestSettings& settings, std::string& log_file_name) {
+void LogItem(settings::TestSettings& settings) {
   con::Write("Save data to a NEW file? Y/N - ");
   const uint8_t answer = console::AskYesNo();
   if (answer == 'Y') {
     con::ClrScr();
-    settings.log_on = true;
-    log_file_name = "ratebox.log";
+    std::string log_file_name = "ratebox.log";
     con::Write("Enter a NEW name for the log file: ");
     AskLogName(log_file_name);
+    settings::ChooseLog(settings, true, log_file_name);
   } else if (answer == 'N') {
     con::ClrScr();
     con::WriteLn("Save and append data to an existing log file....");
     con::WriteLn("                    (maximum = 35 saved tests allowed)");
-    settings.log_on = true;
     console::HideCursor();
     con::WriteLn();
     const console::PickResult picked =
         console::PickFile("*.log", console::PickerComments::Hidden);
-    log_file_name = PickedLogName(picked.path);
-    if (NamePart(log_file_name).empty()) settings.log_on = false;
+    const std::string log_file_name = PickedLogName(picked.path);
+    settings::ChooseLog(settings, !NamePart(log_file_name).empty(), log_file_name);
   }
 }
 
@@ -222,17 +213,14 @@ void AnalyzeItem(Program& program) {
 }
 
 // Carries out one menu item.
-void CarryOut(Program& program, char item, const std::string& valid_drives, std::string& drive_list) {
+void CarryOut(Program& program, char item, const std::string& valid_drives) {
   settings::TestSettings& settings = program.settings;
   switch (item) {
-    case 'D': DriveItem(settings, valid_drives, drive_list); break;
+    case 'D': DriveItem(settings, valid_drives); break;
     case 'P': PassesItem(settings); break;
-    case 'C': CommentItem(settings, drive_list); break;
-    case 'M':
-      settings.read_mode =
-          settings.read_mode == settings::ReadMode::Sequential ? settings::ReadMode::Repeat : settings::ReadMode::Sequential;
-      break;
-    case 'L': LogItem(settings, settings.log_file_name); break;
+    case 'C': CommentItem(settings); break;
+    case 'M': settings::ToggleReadMode(settings); break;
+    case 'L': LogItem(settings); break;
     case 'A':
       AnalyzeItem(program);
       RedrawSetupScreen(program.palettes);
@@ -244,7 +232,7 @@ void CarryOut(Program& program, char item, const std::string& valid_drives, std:
       RedrawSetupScreen(program.palettes);
       break;
     case 'Q':
-      settings.quit = true;
+      settings::Quit(settings);
       graph::ShowMakerPanel(program.palettes);
       break;
     default:  // Go!: the run goes on with the drive list
@@ -262,14 +250,14 @@ std::string ModeTag(const settings::TestSettings& settings) {
 void TestSetup(Program& program) {
   settings::TestSettings& settings = program.settings;
   const CommandLine& command_line = program.configuration.command_line;
-  std::string& drive_list = settings.drive_list;
+  const std::string& drive_list = settings.drive_list;
   DrawSetupScreen(program.palettes);
   WriteModeTag(settings);
   SetupWindow();
-  drive_list.clear();
+  settings::ClearDriveList(settings);
   const std::string valid_drives = console::DriveLetters();
 
-  std::string notice = std::exchange(settings.menu_notice, {});
+  std::string notice = settings::TakeMenuNotice(settings);
   bool ends_setup = false;
   if (settings.first_menu_entry && !TrimBlanks(command_line.Tail()).empty()) {
     bool drive_not_found = false;
@@ -288,9 +276,7 @@ void TestSetup(Program& program) {
   }
 
   if (!ends_setup) {
-    drive_list = "C";
-    settings.drives[0].letter = 'C';
-    settings.drives[0].drive_number = 2;
+    settings::ChooseDrives(settings, "C");
     char item = 0;
     do {
       SetupWindow();
@@ -301,13 +287,13 @@ void TestSetup(Program& program) {
       console::ShowCursor();
       con::WriteLn();
       graph::FadePalette(program.palettes.startup, 25);
-      CarryOut(program, item, valid_drives, drive_list);
+      CarryOut(program, item, valid_drives);
       if (item == 'D' || item == 'G') notice = UnopenedDrivesNotice(UnopenedDriveLines(drive_list));
       if (item == 'G' && !notice.empty()) item = 0;
     } while (item != 'G' && !settings.quit && !settings.unattended);
   }
   console::HideCursor();
-  settings.first_menu_entry = false;
+  settings::LeaveFirstMenuEntry(settings);
 }
 
 }  // namespace app

@@ -181,7 +181,7 @@ void TestRun(Program& program, const measure::RunClock& clock) {
   if (!graph_open) return;
   if (settings.unattended) NoteDrivesWithoutResult(settings, results, program.outcome);
   if (settings.unattended) con::CosmeticDelay(5000);
-  settings.log_on = false;
+  settings::StopLogging(settings);
   const settings::TestDrive& first = settings.drives[0];
   // The saved picture's comment carries the first drive's marks, as its legend row does.
   const std::string first_comment =

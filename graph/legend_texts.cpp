@@ -19,7 +19,7 @@ std::string LegendMarks(const measure::DriveResult& result) {
   std::string marks = measure::CacheAndHoleMarks(result);
   if (result.logical_sector_bytes > host::disk::kSectorBytes)
     marks += " [" + ShortSectorSize(result.logical_sector_bytes) + "]";
-  return marks;
+  return marks + measure::UnsteadyMark(result);
 }
 
 std::string LegendComment(const measure::DriveResult& result) {

@@ -8,8 +8,9 @@
 
 namespace graph {
 
-// The marks in the legend's little room: " [cached]", " [holes]" and the
-// sector size as " [4K]", those that apply; empty when none does.
+// The marks in the legend's little room: " [cached]", " [holes]", the
+// sector size as " [4K]" and " [unsteady]", those that apply; empty when
+// none does.
 std::string LegendMarks(const measure::DriveResult& result);
 
 // The legend row's comment: the comment as logged, cut where it must be to

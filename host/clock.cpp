@@ -20,21 +20,32 @@ struct ClockState {
 };
 ClockState clock_state;
 
-uint32_t MonotonicCounts() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC_RAW, &ts);
-  // Whole counts since an arbitrary origin, wrapping modulo 2^32 as the
-  // PC's tick word and chip count do together; integer arithmetic in
-  // thousandths of a count keeps a reading cheap and steady.
+// Whole counts since an arbitrary origin, wrapping modulo 2^32 as the PC's
+// tick word and chip count do together; integer arithmetic in thousandths
+// of a count keeps a reading cheap and steady.
+uint32_t CountsOf(const timespec& ts) {
   constexpr uint64_t kMilliCountsPerSecond = 1193181667;
   const uint64_t milli_counts = static_cast<uint64_t>(ts.tv_sec) * kMilliCountsPerSecond +
                                 static_cast<uint64_t>(ts.tv_nsec) * kMilliCountsPerSecond / 1000000000ULL;
   return static_cast<uint32_t>(milli_counts / 1000);
 }
+
+uint32_t MonotonicCounts() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC_RAW, &ts);
+  return CountsOf(ts);
+}
 }  // namespace
 
 uint32_t ReadCounts() { return clock_state.count_source != nullptr ? clock_state.count_source() : MonotonicCounts(); }
 void SetCountSource(CountSource source) { clock_state.count_source = source; }
+
+CountStamp ReadCountStamp() {
+  if (clock_state.count_source != nullptr) return {clock_state.count_source(), 0, false};
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC_RAW, &ts);
+  return {CountsOf(ts), static_cast<uint64_t>(ts.tv_sec) * 1000000000ULL + static_cast<uint64_t>(ts.tv_nsec), true};
+}
 
 DateTime Now() {
   if (clock_state.fixed_now != nullptr) return *clock_state.fixed_now;

@@ -13,6 +13,16 @@ uint32_t ReadCounts();
 using CountSource = uint32_t (*)();
 void SetCountSource(CountSource source);  // nullptr: the real clock
 
+// One reading of the same clock: its counts and the nanoseconds they were
+// made from, so that an interval can be had at either grain from the same
+// two readings. A count source a test set gives its counts alone (no ns).
+struct CountStamp {
+  uint32_t counts = 0;
+  uint64_t ns = 0;
+  bool has_ns = false;
+};
+CountStamp ReadCountStamp();
+
 struct DateTime {
   int year = 1980, month = 1, day = 1;
   int day_of_week = 2;   // 0 = Sunday

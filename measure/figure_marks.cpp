@@ -1,6 +1,7 @@
 #include "measure/figure_marks.h"
 
 #include "host/disk.h"
+#include "measure/pass_spread.h"
 
 namespace measure {
 namespace {
@@ -14,6 +15,10 @@ std::string CacheAndHoleMarks(const DriveResult& result) {
   if (result.cached) marks += " [cached]";
   if (result.holes) marks += " [holes]";
   return marks;
+}
+
+std::string UnsteadyMark(const DriveResult& result) {
+  return SpreadOfPasses(result.pass_times_ms).verdict == SpreadVerdict::Unsteady ? " " + std::string(kUnsteadyMarkText) : "";
 }
 
 // The names are the option's own, each a literal, so a name's data ends in

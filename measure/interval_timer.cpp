@@ -3,6 +3,8 @@
 // interval is the difference of two readings modulo 2^32.
 #include "measure/interval_timer.h"
 
+#include <cmath>
+
 #include "host/clock.h"
 #include "host/shutdown.h"
 
@@ -27,6 +29,7 @@ void RestoreIntervalTimer() {}
 }  // namespace
 
 uint32_t ReadTimer() { return host::clock::ReadCounts(); }
+host::clock::CountStamp ReadTimerStamp() { return host::clock::ReadCountStamp(); }
 
 void StartIntervalTimer() {
   host::RegisterShutdownStep(RestoreIntervalTimer);
@@ -43,6 +46,14 @@ double ElapsedMs(uint32_t start, uint32_t stop) {
   const uint32_t counts = stop - (start + static_cast<uint32_t>(TimerOverhead));
   if (counts >= kHalfRange) return 0.0;
   return counts * kMsPerSecond / host::clock::kCountsPerSecond;
+}
+
+uint64_t ElapsedNs(const host::clock::CountStamp& start, const host::clock::CountStamp& stop) {
+  constexpr double kNsPerSecond = 1e9;
+  if (!start.has_ns || !stop.has_ns) return std::llround(ElapsedMs(start.counts, stop.counts) * kNsPerSecond / kMsPerSecond);
+  const auto overhead_ns = static_cast<uint64_t>(std::llround(TimerOverhead * kNsPerSecond / host::clock::kCountsPerSecond));
+  const uint64_t ns = stop.ns - start.ns;
+  return stop.ns < start.ns || ns < overhead_ns ? 0 : ns - overhead_ns;
 }
 
 }  // namespace measure

@@ -5,6 +5,6 @@
 
 namespace measure {
 
-RunClock ProgramClock() { return {ReadTimer, pc::con::Delay}; }
+RunClock ProgramClock() { return {ReadTimer, pc::con::Delay, ReadTimerStamp}; }
 
 }  // namespace measure

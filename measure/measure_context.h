@@ -7,6 +7,8 @@
 // clock main chose); a test gives a clock it advances and a pause it sees.
 #include <cstdint>
 
+#include "host/clock.h"
+
 #include "measure/read_buffer.h"
 #include "measure/stop_key.h"
 
@@ -14,10 +16,14 @@ namespace measure {
 
 using TimerReading = uint32_t (*)();
 using PauseFunction = void (*)(int ms);
+using StampReading = host::clock::CountStamp (*)();
 
+// A test's clock gives counts alone; the program's reads its stamps, the
+// counts with the nanoseconds they were made from.
 struct RunClock {
   TimerReading read_timer = nullptr;
   PauseFunction pause_ms = nullptr;
+  StampReading read_stamp = nullptr;
 };
 
 // The interval timer and the console's delay.
@@ -26,6 +32,9 @@ RunClock ProgramClock();
 struct MeasureContext {
   explicit MeasureContext(const RunClock& given) : clock(given) {}
   uint32_t ReadTimer() const { return clock.read_timer(); }
+  host::clock::CountStamp ReadStamp() const {
+    return clock.read_stamp != nullptr ? clock.read_stamp() : host::clock::CountStamp{clock.read_timer(), 0, false};
+  }
   void Pause(int ms) const { clock.pause_ms(ms); }
 
   RunClock clock;

@@ -66,6 +66,9 @@ constexpr std::string_view kDrivePrefix = "Testing drive volume";
 constexpr std::string_view kDriveLineStart = "Testing drive volume ";
 constexpr size_t kDriveTextColumn = 22;     // the letter and ":" in columns 22 and 23
 constexpr size_t kDriveTextLength = 2;
+// The drive line's longest: every word and mark it can carry fits, and a
+// reader keeps the whole line.
+constexpr size_t kMaxDriveLineLength = 255;
 constexpr std::string_view kCommentPrefix = "Comment:";
 constexpr size_t kMaxCommentLength = 50;
 constexpr std::string_view kPassesLabel = "Passes made for each increment = ";
@@ -113,6 +116,11 @@ std::vector<std::string> HeaderLines();
 // "Test Date: Wednesday  2/3/93" and "Time:   09:05:03".
 std::string DateLine(const host::clock::DateTime& run_begun);
 std::string TimeLine(const host::clock::DateTime& run_begun);
+// "Testing drive volume C: " and the words of the figures' kind, then
+// " [unsteady]" where the passes disagree. Readers take the letter and
+// colon by their columns, and the words and marks after them from the whole
+// line.
+std::string DriveLineText(const measure::DriveResult& result);
 // The record of one measured drive, dated by the moment its run began.
 std::vector<std::string> RecordLines(const measure::DriveResult& result);
 // Lines joined, each followed by CR LF.

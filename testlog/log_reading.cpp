@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "console/text_utils.h"
+#include "measure/figure_marks.h"
 #include "pc/key_codes.h"
 #include "pc/text_console.h"
 #include "testlog/copy_file.h"
@@ -88,6 +89,14 @@ void PauseTheList() {
   con::WriteLn();
 }
 
+// The words after the letter, its colon and a blank; the unsteady mark
+// where the line carries it, last or not (a hand-edited line may add more).
+void ReadDriveWords(const std::string& line, LoggedTest& test) {
+  const size_t words_at = kDriveTextColumn - 1 + kDriveTextLength + 1;
+  test.drive_words = line.size() > words_at ? line.substr(words_at) : "";
+  test.unsteady = test.drive_words.find(measure::kUnsteadyMarkText) != std::string::npos;
+}
+
 }  // namespace
 
 void FlushAndWaitForEnter() {
@@ -115,14 +124,15 @@ LogReading ReadLog(LogFiles& log_files, const std::string& log_name, LogReadPurp
   const bool listing = purpose == LogReadPurpose::Listing;
 
   LoggedTest test;   // the test being read
-  std::string line;
+  std::string whole_line, line;
   auto next_line = [&](std::string& text, size_t keep_length) {
     ReadTextLine(reader, text, keep_length);   // at the end of the text: empty
     ++reading.lines_read;
   };
   while (!(listing && int(reading.tests.size()) == kMaxLoggedTests) &&
-         ReadTextLine(reader, line, kJudgedLineLength)) {
+         ReadTextLine(reader, whole_line, kMaxDriveLineLength)) {
     ++reading.lines_read;
+    line = whole_line.substr(0, kJudgedLineLength);
     const int n = reading.tests_in_log + 1;
     if (StartsWith(line, kDatePrefix)) {
       test.begin_line = reading.lines_read;
@@ -134,6 +144,7 @@ LogReading ReadLog(LogFiles& log_files, const std::string& log_name, LogReadPurp
     }
     if (StartsWith(line, kDrivePrefix)) {
       test.drive = line.size() >= kDriveTextColumn ? line.substr(kDriveTextColumn - 1, kDriveTextLength) : "";
+      ReadDriveWords(whole_line, test);
       if (listing) WriteShown("  " + test.drive + "  ");
     }
     if (StartsWith(line, kCommentPrefix)) {

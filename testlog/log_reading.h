@@ -24,6 +24,10 @@ struct LoggedTest {
   uint32_t begin_line = 0;   // 1-based line of its "Test Date:" line in the log
   std::string drive;         // "C:"
   std::string comment;       // at most 50 characters
+  // What the drive line says after "C: ", read from the whole line: the
+  // words of the figures' kind and the marks (" [unsteady]").
+  std::string drive_words;
+  bool unsteady = false;
   std::array<LoggedPoint, measure::MaxSec> points{};
 };
 

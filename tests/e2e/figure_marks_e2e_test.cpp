@@ -61,12 +61,12 @@ TEST_P(FigureMarksEndToEnd, TheDriveLineTheSavedPictureTheSummaryAndTheResultsFi
   EXPECT_EQ(testsupport::ResultsSchemaProblems(ReadFile(dir / "results.json")), "");
   EXPECT_EQ(results["cached"], c.cached);
   EXPECT_EQ(results["holes"], c.holes);
-  // One line, as the log has the averages, then the marks.
+  // One line, as the log has the averages, then the marks and the spread.
   char averages[160];
   std::snprintf(averages, sizeof averages, "C: life %.3f area %.3f line %.3f KB/s passes 1 mean",
                 log.drives[0].numbers.averages.life_kb_s, log.drives[0].numbers.averages.area_kb_s,
                 log.drives[0].numbers.averages.linear_kb_s);
-  EXPECT_EQ(run.out, averages + c.marks + "\n");
+  EXPECT_EQ(run.out, averages + c.marks + " spread unknown: fewer than 6 passes\n");
 
   // A run that saves its graph (F2, then named): the picture's comment is
   // the legend row's text.
@@ -122,7 +122,9 @@ TEST(StatisticEndToEnd, AMedianRunLogsTheMedianOfEveryBlockSizesPasses) {
   }
   // The life average stays every byte over the time of every pass.
   EXPECT_NEAR(log.drives[0].numbers.total_time_ms, total_ms, 1e-5);
-  EXPECT_NE(run.out.find(" passes 4 median\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(" passes 4 median spread unknown: fewer than 6 passes; the life average counts every pass\n"),
+            std::string::npos)
+      << run.out;
 }
 
 // --passes stands for every drive in place of the switches; a drive too

@@ -133,7 +133,7 @@ TEST_P(LoopMarksEndToEnd, TheDriveTableTheLogTheSummaryTheResultsAndThePictureSa
   std::snprintf(averages, sizeof averages, "C: life %.3f area %.3f line %.3f KB/s passes 1 mean",
                 log.drives[0].numbers.averages.life_kb_s, log.drives[0].numbers.averages.area_kb_s,
                 log.drives[0].numbers.averages.linear_kb_s);
-  EXPECT_EQ(run.out, averages + c.marks + "\n");
+  EXPECT_EQ(run.out, averages + c.marks + " spread unknown: fewer than 6 passes\n");
 
   // The saved picture's comment is the legend row's text.
   testsupport::TempDir saved;

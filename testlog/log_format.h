@@ -66,9 +66,6 @@ constexpr std::string_view kDrivePrefix = "Testing drive volume";
 constexpr std::string_view kDriveLineStart = "Testing drive volume ";
 constexpr size_t kDriveTextColumn = 22;     // the letter and ":" in columns 22 and 23
 constexpr size_t kDriveTextLength = 2;
-// The drive line's longest: every word and mark it can carry fits, and a
-// reader keeps the whole line.
-constexpr size_t kMaxDriveLineLength = 255;
 constexpr std::string_view kCommentPrefix = "Comment:";
 constexpr size_t kMaxCommentLength = 50;
 constexpr std::string_view kPassesLabel = "Passes made for each increment = ";

@@ -21,6 +21,7 @@ namespace files = host::files;
 namespace {
 
 constexpr size_t kJudgedLineLength = 80;   // a log line is judged by its first 80 characters
+constexpr size_t kWholeLineLength = 256;   // the drive line's words are read whole
 constexpr size_t kDateLength = 8;
 constexpr size_t kLongDateLength = 9;   // a year from 2000 on: 12/21/126
 constexpr size_t kTimeLength = 8;
@@ -89,14 +90,6 @@ void PauseTheList() {
   con::WriteLn();
 }
 
-// The words after the letter, its colon and a blank; the unsteady mark
-// where the line carries it, last or not (a hand-edited line may add more).
-void ReadDriveWords(const std::string& line, LoggedTest& test) {
-  const size_t words_at = kDriveTextColumn - 1 + kDriveTextLength + 1;
-  test.drive_words = line.size() > words_at ? line.substr(words_at) : "";
-  test.unsteady = test.drive_words.find(measure::kUnsteadyMarkText) != std::string::npos;
-}
-
 }  // namespace
 
 void FlushAndWaitForEnter() {
@@ -124,13 +117,14 @@ LogReading ReadLog(LogFiles& log_files, const std::string& log_name, LogReadPurp
   const bool listing = purpose == LogReadPurpose::Listing;
 
   LoggedTest test;   // the test being read
-  std::string whole_line, line;
+  std::string line;
   auto next_line = [&](std::string& text, size_t keep_length) {
     ReadTextLine(reader, text, keep_length);   // at the end of the text: empty
     ++reading.lines_read;
   };
+  std::string whole_line;
   while (!(listing && int(reading.tests.size()) == kMaxLoggedTests) &&
-         ReadTextLine(reader, whole_line, kMaxDriveLineLength)) {
+         ReadTextLine(reader, whole_line, kWholeLineLength)) {
     ++reading.lines_read;
     line = whole_line.substr(0, kJudgedLineLength);
     const int n = reading.tests_in_log + 1;
@@ -144,7 +138,10 @@ LogReading ReadLog(LogFiles& log_files, const std::string& log_name, LogReadPurp
     }
     if (StartsWith(line, kDrivePrefix)) {
       test.drive = line.size() >= kDriveTextColumn ? line.substr(kDriveTextColumn - 1, kDriveTextLength) : "";
-      ReadDriveWords(whole_line, test);
+      const size_t words_at = kDriveTextColumn + kDriveTextLength;   // past the letter, its colon and a blank
+      test.drive_words = whole_line.size() > words_at ? whole_line.substr(words_at) : "";
+      // The mark is last where the program wrote it; a hand-edited line may add more.
+      test.unsteady = test.drive_words.find(measure::kUnsteadyMarkText) != std::string::npos;
       if (listing) WriteShown("  " + test.drive + "  ");
     }
     if (StartsWith(line, kCommentPrefix)) {

@@ -23,11 +23,9 @@ struct LoggedPoint {
 struct LoggedTest {
   uint32_t begin_line = 0;   // 1-based line of its "Test Date:" line in the log
   std::string drive;         // "C:"
+  std::string drive_words;   // what the drive line says after the letter: "median of passes; ..."
   std::string comment;       // at most 50 characters
-  // What the drive line says after "C: ", read from the whole line: the
-  // words of the figures' kind and the marks (" [unsteady]").
-  std::string drive_words;
-  bool unsteady = false;
+  bool unsteady = false;      // the drive line carries " [unsteady]"
   std::array<LoggedPoint, measure::MaxSec> points{};
 };
 

@@ -164,7 +164,6 @@ TEST(LogFormat, TheDriveLineMarksPassesThatDisagree) {
 
   const std::string every_mark = DriveLineText(testlog_test::EveryMarkResult());
   EXPECT_LT(every_mark.size(), 256u);
-  EXPECT_LE(every_mark.size(), kMaxDriveLineLength);
   EXPECT_EQ(every_mark.substr(every_mark.size() - 11), " [unsteady]");
 }
 

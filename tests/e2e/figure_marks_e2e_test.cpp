@@ -177,7 +177,7 @@ TEST(SummaryEndToEnd, ResultsOnStandardOutputSendTheSummaryToStandardError) {
   EXPECT_EQ(json::parse(run.out)["drive"], "C");   // one JSON line, nothing else
   EXPECT_EQ(testsupport::ResultsSchemaProblems(run.out), "");
   EXPECT_EQ(run.err.rfind("C: life ", 0), 0u) << run.err;
-  EXPECT_NE(run.err.find(" passes 1 mean [holes]\n"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(" passes 1 mean [holes] spread unknown: fewer than 6 passes\n"), std::string::npos) << run.err;
 }
 
 }  // namespace

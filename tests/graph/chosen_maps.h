@@ -44,6 +44,18 @@ inline measure::MapResult SlowRegionMap() {
   return map;
 }
 
+// The slow region map stopped after its first 30 zones, before its slow
+// region and its unreadable sectors, for the reason why.
+inline measure::MapResult StoppedMap(const std::string& why) {
+  measure::MapResult map = SlowRegionMap();
+  map.zones.resize(30);
+  map.slow_regions.clear();
+  map.unreadable_sectors.clear();
+  map.complete = false;
+  map.why_incomplete = why;
+  return map;
+}
+
 // The events of the map, in the order a map run tells them; as far as
 // zones_told zones when it is stopped early (-1: all).
 inline bool Tell(measure::MapEvents& events, const measure::MapResult& map, int zones_told = -1) {

@@ -270,12 +270,7 @@ TEST_F(MapGraphTest, TheLegendSaysWhatTheMapFoundInTheColoursItIsDrawnIn) {
 // Whatever the map, every text stands whole on the screen, apart from every
 // other, and the legend's rows where the map does not run.
 TEST_F(MapGraphTest, EveryTextReadsWholeApartAndOffTheMap) {
-  measure::MapResult stopped = maptest::SlowRegionMap();
-  stopped.zones.resize(30);
-  stopped.slow_regions.clear();
-  stopped.unreadable_sectors.clear();
-  stopped.complete = false;
-  stopped.why_incomplete = "more than 1,000 unreadable sectors";
+  measure::MapResult stopped = maptest::StoppedMap("more than 1,000 unreadable sectors");
   stopped.plan.model = "A Very Long Model Name Of Some Forty Characters";
   const struct {
     const char* what;
@@ -318,12 +313,7 @@ TEST_F(MapGraphTest, EveryTextReadsWholeApartAndOffTheMap) {
 }
 
 TEST_F(MapGraphTest, AnIncompleteMapEndsWhereItsReadsStoppedAndSaysWhy) {
-  measure::MapResult stopped = maptest::SlowRegionMap();
-  stopped.zones.resize(30);
-  stopped.slow_regions.clear();
-  stopped.unreadable_sectors.clear();
-  stopped.complete = false;
-  stopped.why_incomplete = "stopped by Esc";
+  const measure::MapResult stopped = maptest::StoppedMap("stopped by Esc");
   graph::MapGraph map(palettes);
   ASSERT_TRUE(maptest::Tell(map, stopped));
   EXPECT_EQ(At(95 + 100, kFastY), 10);

@@ -27,6 +27,7 @@ std::string FigureMarks(const DriveResult& result);
 // " [cached]" and " [holes]", those that apply: the marks every short form
 // (the summary line's, the graph's) begins with.
 std::string CacheAndHoleMarks(const DriveResult& result);
+std::string CacheAndHoleMarks(bool cached, bool holes);
 
 // " [unsteady]" when the passes disagree at too many block sizes, else
 // empty: the one verdict marked on the log's drive line, the legend and the

@@ -88,16 +88,21 @@ struct FakeDisk {
 
 struct Expected {
   std::string transport, link, vendor, model, serial, firmware, wwn;
+  bool operator==(const Expected&) const = default;
 };
 
+void PrintTo(const Expected& e, std::ostream* out) {
+  *out << "{" << e.transport << " | " << e.link << " | " << e.vendor << " | " << e.model << " | " << e.serial << " | "
+       << e.firmware << " | " << e.wwn << "}";
+}
+
+// A fact as the test says it: its value, or "null: " and its reason.
+std::string Said(const TextFact& fact) { return fact.value.value_or("null: " + fact.reason); }
+
 void ExpectFacts(const DeviceProvenance& device, const Expected& e) {
-  EXPECT_EQ(device.transport.value.value_or("null: " + device.transport.reason), e.transport);
-  EXPECT_EQ(device.link.value.value_or("null: " + device.link.reason), e.link);
-  EXPECT_EQ(device.vendor.value.value_or("null: " + device.vendor.reason), e.vendor);
-  EXPECT_EQ(device.model.value.value_or("null: " + device.model.reason), e.model);
-  EXPECT_EQ(device.serial.value.value_or("null: " + device.serial.reason), e.serial);
-  EXPECT_EQ(device.firmware.value.value_or("null: " + device.firmware.reason), e.firmware);
-  EXPECT_EQ(device.wwn.value.value_or("null: " + device.wwn.reason), e.wwn);
+  EXPECT_EQ((Expected{Said(device.transport), Said(device.link), Said(device.vendor), Said(device.model),
+                      Said(device.serial), Said(device.firmware), Said(device.wwn)}),
+            e);
   // Every disk of the tree has the same queue; a device is no image file.
   EXPECT_EQ(device.rotational.value, false);
   EXPECT_EQ(device.physical_sector_bytes.value, 4096);

@@ -2,11 +2,20 @@
 
 #include <cstdio>
 
+#include "measure/curve_knee.h"
 #include "measure/figure_marks.h"
 #include "measure/pass_spread.h"
 #include "measure/reported_figures.h"
 
 namespace exporter {
+
+std::string KneeWords(const measure::DriveResult& result) {
+  const auto knee = measure::KneeOfCurve(result.curve, result.logical_sector_bytes);
+  if (!knee) return {};
+  char words[80];
+  std::snprintf(words, sizeof words, " knee %d top %.*f KB/s", knee->spb, measure::kReportedKbSDecimals, knee->top_kb_s);
+  return words;
+}
 
 std::string SummaryLine(const measure::DriveResult& result) {
   char figures[160];
@@ -16,7 +25,7 @@ std::string SummaryLine(const measure::DriveResult& result) {
                 static_cast<int>(result.drive.passes), measure::StatisticName(result.statistic));
   const measure::PassSpread spread = measure::SpreadOfPasses(result.pass_times_ms);
   const bool median = result.statistic == settings::PassStatistic::Median;
-  std::string line = figures + measure::FigureMarks(result) + " " + measure::SpreadVerdictText(spread);
+  std::string line = figures + KneeWords(result) + measure::FigureMarks(result) + " " + measure::SpreadVerdictText(spread);
   // A mean is pulled by the few slow passes a busy machine adds; the median is not.
   if (!median && spread.verdict == measure::SpreadVerdict::Unsteady) line += "; the median is the robust choice";
   // The curve takes the middle pass, but the life average is the time the test took.

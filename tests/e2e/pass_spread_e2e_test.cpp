@@ -127,9 +127,11 @@ TEST_P(PassSpreadEndToEnd, EveryOutputSaysWhetherThePassesAgree) {
 
   const std::string statistic = c.statistic == settings::PassStatistic::Median ? "median" : "mean";
   const std::string passes_said = "passes " + std::to_string(c.pass_count) + " " + statistic + " ";
-  const size_t at = seen.summary.find(passes_said);
+  ASSERT_NE(seen.summary.find(passes_said), std::string::npos) << seen.summary;
+  // The spread comes last, after the knee's "KB/s".
+  const size_t at = seen.summary.rfind("KB/s ");
   ASSERT_NE(at, std::string::npos) << seen.summary;
-  EXPECT_EQ(seen.summary.substr(at + passes_said.size()), std::string(c.summary_ends) + "\n");
+  EXPECT_EQ(seen.summary.substr(at + 5), std::string(c.summary_ends) + "\n");
 
   const json line = json::parse(seen.results, nullptr, false);
   ASSERT_FALSE(line.is_discarded()) << seen.results;

@@ -6,7 +6,6 @@
 #include "console/text_utils.h"
 #include "host/clock.h"
 #include "host/disk.h"
-#include "host/progress.h"
 #include "measure/calibration.h"
 #include "measure/drive_measurement.h"
 #include "measure/run_progress.h"
@@ -137,7 +136,7 @@ void RunScreen::StepDone(const measure::WorkStep& step) {
 }
 
 void RunScreen::ShowProgress(const measure::WorkStep& step) {
-  host::SetProgress(
+  pc::SetProgress(
       ProgressText(step, static_cast<int>(estimate_.drives.size()), measure::TimeLeftMs(estimate_)));
 }
 

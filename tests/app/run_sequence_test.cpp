@@ -12,7 +12,7 @@
 #include "pc/graphics.h"
 #include "host/clock.h"
 #include "host/disk.h"
-#include "host/dos.h"
+#include "pc/dos.h"
 #include "frontend/frontend.h"
 #include "app/platform_options.h"
 #include "host/shutdown.h"
@@ -45,7 +45,7 @@ void RunOnOldDos() {
   app::Program program;
   PrepareUnattendedRun(program);
   static const host::dos::Version old{3, 30};
-  host::dos::SetDosVersion(&old);
+  pc::dos::SetDosVersion(&old);
   app::TestRun(program, measure::ProgramClock());
 }
 
@@ -63,7 +63,7 @@ TEST(TestRunDeathTest, TooLittleMemoryShowsTheThreeLinesAndStops) {
         PrepareUnattendedRun(program);
         host::RegisterShutdownStep(DumpScreenToStderr);
         const uint32_t free_bytes = 65023;
-        host::dos::SetFreeMemory(&free_bytes);
+        pc::dos::SetFreeMemory(&free_bytes);
         app::TestRun(program, measure::ProgramClock());
       }),
       ::testing::ExitedWithCode(255),
@@ -76,15 +76,15 @@ TEST(TestRun, VersionFourAndExactlyEnoughMemoryRun) {
   app::Program program;
   PrepareUnattendedRun(program);
   const host::dos::Version four{4, 0};
-  host::dos::SetDosVersion(&four);
+  pc::dos::SetDosVersion(&four);
   const uint32_t free_bytes = host::disk::kLargestReadBytes;
-  host::dos::SetFreeMemory(&free_bytes);
+  pc::dos::SetFreeMemory(&free_bytes);
   app::TestRun(program, measure::ProgramClock());  // returns: no stop
   // The run went on to the graph, which its graph actions have closed again.
   EXPECT_FALSE(program.graph.test_date_text.empty());
   EXPECT_FALSE(pc::gfx::Active());
-  host::dos::SetDosVersion(nullptr);
-  host::dos::SetFreeMemory(nullptr);
+  pc::dos::SetDosVersion(nullptr);
+  pc::dos::SetFreeMemory(nullptr);
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ bool AnimateAt(int kind, int sector) {
 }
 }  // namespace
 
-RunScreen::RunScreen(bool log_on, std::array<uint8_t, 5>& animation_history, AnimationRandom& animation_random,
+RunScreen::RunScreen(bool log_on, const std::array<uint8_t, 5>& animation_history, AnimationRandom& animation_random,
                      std::vector<measure::DriveWork> work)
     : log_on_(log_on),
       animation_history_(animation_history),

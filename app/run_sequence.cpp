@@ -156,7 +156,10 @@ void TestRun(Program& program, const measure::RunClock& clock) {
   AnimationRandom animation_random = FreshAnimationRandom();
   RunScreen screen(settings.log_on, settings.animation_history, animation_random, measure::WorkOfRun(plan));
   std::vector<measure::DriveCalibration> calibrations;
-  if (!CalibrateDrives(settings, context, screen, calibrations)) {
+  const bool calibrated = CalibrateDrives(settings, context, screen, calibrations);
+  // The calibration chose the animation kinds; the next run chooses others.
+  settings::KeepAnimationHistory(settings, screen.AnimationHistory());
+  if (!calibrated) {
     size_t stopped = 0;
     while (stopped + 1 < calibrations.size() && !calibrations[stopped].stopped) ++stopped;
     EndStoppedTest(settings, context.buffer, settings.drives[stopped].letter, "");

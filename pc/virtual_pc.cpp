@@ -82,6 +82,8 @@ void SetProgress(std::string_view text) {
   ++line.generation;
 }
 
+void ConnectPrinter(const std::string& destination) { machine.printer_port = destination; }
+
 Rgb8 DisplayedColour(int colour_number) {
   const DacEntry& e = machine.dac[machine.palette_registers[colour_number & 15]];
   return Rgb8{SixBitTo8(e.red), SixBitTo8(e.green), SixBitTo8(e.blue)};

@@ -129,6 +129,9 @@ struct VirtualPc {
   KeyScriptState key_script{};
   ProgressLine progress{};
   DosAnswers dos{};
+  // What the first parallel port's printer is: --printer's destination (a
+  // device, a file or "|COMMAND"); empty: the default device.
+  std::string printer_port;
   // The display in front of the PC, which its owner attaches while it
   // lives (pc/display.h); nullptr: none.
   Display* display = nullptr;
@@ -160,5 +163,7 @@ uint8_t* FrameToDraw();
 // The progress line's new text (empty: no run is going); a change bumps its
 // generation.
 void SetProgress(std::string_view text);
+// The printer on the first parallel port, chosen once at start.
+void ConnectPrinter(const std::string& destination);
 
 }  // namespace pc

@@ -8,6 +8,7 @@
 
 #include "app/command_line.h"
 #include "settings/run_settings.h"
+#include "settings/settings_changes.h"
 #include "graph/graph_screen.h"
 #include "pc/graphics.h"
 #include "host/clock.h"
@@ -85,6 +86,23 @@ TEST(TestRun, VersionFourAndExactlyEnoughMemoryRun) {
   EXPECT_FALSE(pc::gfx::Active());
   pc::dos::SetDosVersion(nullptr);
   pc::dos::SetFreeMemory(nullptr);
+}
+
+// The kinds the run's screen chose come back into the settings through
+// settings/'s own function, after the run's kinds of before.
+TEST(TestRun, TheRunKeepsTheAnimationKindsItsScreenChose) {
+  const testsupport::VirtualPauseClock no_waits;  // back to the real clock at the end
+  app::Program program;
+  PrepareUnattendedRun(program);
+  settings::KeepAnimationHistory(program.settings, {0, 0, 0, 2, 5});
+  app::TestRun(program, measure::ProgramClock());
+  const std::array<uint8_t, 5>& kinds = program.settings.animation_history;
+  EXPECT_EQ(kinds[2], 2);
+  EXPECT_EQ(kinds[3], 5) << "the older kinds move up by one";
+  EXPECT_GE(kinds[4], 1) << "one drive, one kind chosen";
+  EXPECT_LE(kinds[4], 6);
+  EXPECT_NE(kinds[4], 2) << "not one of the last kinds";
+  EXPECT_NE(kinds[4], 5);
 }
 
 }  // namespace

@@ -58,6 +58,7 @@ std::string ResultsJsonLine(const measure::DriveResult& result) {
   const bool sequential = result.read_mode == settings::ReadMode::Sequential;
   Json line = {
       {"format_version", kResultsFormatVersion},
+      {"kind", kDriveLineKind},
       {"ratebox_version", host::VersionLine()},
       {"drive", std::string(1, drive.letter)},
       {"path", result.path},

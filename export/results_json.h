@@ -13,7 +13,12 @@ namespace exporter {
 
 // The version of the lines' format, raised with every change of what a
 // field means (a field added is a change too): 1 had no version field.
-constexpr int kResultsFormatVersion = 3;
+// From 4 on a results file holds lines of several kinds, each saying which
+// it is ("kind"); lines of 1 to 3 are all drive lines.
+constexpr int kResultsFormatVersion = 4;
+constexpr const char* kDriveLineKind = "drive";
+constexpr const char* kComparisonLineKind = "comparison";
+constexpr const char* kMapLineKind = "map";
 
 // The object of one completed drive: no line break inside, "\n" at the end.
 std::string ResultsJsonLine(const measure::DriveResult& result);

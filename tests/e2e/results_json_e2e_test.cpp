@@ -73,7 +73,7 @@ TEST(ResultsJsonEndToEnd, TwoDrivesAppendOneLineEachThatAgreesWithTheLog) {
 
   // The fields of each drive's line.
   const auto drives = JqRows(results,
-                             "select(.drive) | [.drive, .path, .size_sectors, .logical_sector_bytes, .cached, "
+                             "select(.kind == \"drive\") | [.drive, .path, .size_sectors, .logical_sector_bytes, .cached, "
                              ".holes, .mode, .passes, .statistic, .calibration_sector, .started, .comment, "
                              ".total_bytes, .total_ms, .averages.life_kb_s, .averages.area_kb_s, "
                              ".averages.line_kb_s, (.blocks | length)] | @tsv");
@@ -119,7 +119,7 @@ TEST(ResultsJsonEndToEnd, TwoDrivesAppendOneLineEachThatAgreesWithTheLog) {
 
     // Each block: the log row's figures, and every pass, whose mean the row
     // holds to its decimals.
-    const auto blocks = JqRows(results, "select(.drive == \"" + std::string(expected[k].drive) +
+    const auto blocks = JqRows(results, "select(.kind == \"drive\" and .drive == \"" + std::string(expected[k].drive) +
                                             "\") | .blocks[] | [.spb, .ms, .kb_s, (.pass_ms | length), "
                                             "(.pass_ms | add / length)] | @tsv");
     ASSERT_EQ(blocks.size(), size_t(measure::MaxSec));

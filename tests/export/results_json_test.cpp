@@ -62,7 +62,8 @@ TEST(ResultsJson, OneLineThatEndsInALineEnd) {
 
 TEST(ResultsJson, EveryFieldOfTheRecord) {
   const json object = json::parse(exporter::ResultsJsonLine(KnownRecord()));
-  EXPECT_EQ(object["format_version"], 3);
+  EXPECT_EQ(object["format_version"], 4);
+  EXPECT_EQ(object["kind"], "drive");
   EXPECT_EQ(object["ratebox_version"], std::string(host::VersionLine())) << "as --version says";
   EXPECT_EQ(object["drive"], "D");
   EXPECT_EQ(object["path"], "/images/d.img");
@@ -89,7 +90,7 @@ TEST(ResultsJson, TheDocumentedFieldsInTheirOrderAndNoOthers) {
   std::vector<std::string> keys;
   for (const auto& [key, value] : object.items()) keys.push_back(key);
   const std::vector<std::string> documented = {
-      "format_version", "ratebox_version", "drive", "path", "model", "size_sectors", "logical_sector_bytes",
+      "format_version", "kind", "ratebox_version", "drive", "path", "model", "size_sectors", "logical_sector_bytes",
       "cached", "holes", "mode", "passes", "statistic", "order", "calibration_sector", "started", "comment",
       "averages", "total_bytes",
       "total_ms", "blocks"};
@@ -153,7 +154,7 @@ TEST(ResultsJson, LinesValidateAgainstTheSchema) {
   } refused[] = {
       {"format_version", 1},        {"format_version", "3"}, {"drive", "CD"},        {"mode", "random"},
       {"model", nullptr},           {"passes", 0},           {"started", "yesterday"}, {"ratebox_version", "2.0"},
-      {"order", "random"},          {"unknown_field", true},
+      {"order", "random"},          {"unknown_field", true}, {"kind", "disk"},
   };
   // One line each, read by one run of the validator, which names the line
   // of every problem it finds.

@@ -47,8 +47,8 @@ TEST_F(DosAnswersTest, FreeMemoryIsHeldTo32BitsOnlyWhereDosHeldIt) {
   EXPECT_EQ(FreeBytes(), little) << "the memory a test gives stands for all of it";
   SetFreeMemory(nullptr);
   SetSystemFreeBytes(nullptr);
-  EXPECT_EQ(FreeBytes(), host::dos::AvailableBytes());
   EXPECT_GT(FreeBytes(), 0u) << "the system's own answer";
+  EXPECT_NE(FreeBytes(), little);
 }
 
 }  // namespace

@@ -89,7 +89,7 @@ bool TimedPass(DriveRun& run, int spb, const MeasureContext& context, RunObserve
     NoteReach(run, run.read_position, count);
   }
   run.failures_in_row = 0;
-  elapsed = {TimedReadMs(t0.counts, t1.counts), ElapsedNs(t0, t1)};
+  elapsed = {TimedReadMs(context, t0.counts, t1.counts), context.ElapsedNs(t0, t1)};
   return true;
 }
 

@@ -10,8 +10,6 @@
 
 namespace measure {
 
-int32_t TimerOverhead = 0;
-
 namespace {
 
 constexpr int32_t kOverheadSearchStart = 32767;
@@ -31,27 +29,29 @@ void RestoreIntervalTimer() {}
 uint32_t ReadTimer() { return host::clock::ReadCounts(); }
 host::clock::CountStamp ReadTimerStamp() { return host::clock::ReadCountStamp(); }
 
-void StartIntervalTimer() {
+int32_t StartIntervalTimer() {
   host::RegisterShutdownStep(RestoreIntervalTimer);
-  TimerOverhead = kOverheadSearchStart;
+  int32_t overhead_counts = kOverheadSearchStart;
   for (int pair = 0; pair < kOverheadPairs; ++pair) {
     const uint32_t a = ReadTimer();
     const uint32_t b = ReadTimer();
     const auto d = static_cast<int32_t>(b - a);
-    if (d < TimerOverhead) TimerOverhead = d;
+    if (d < overhead_counts) overhead_counts = d;
   }
+  return overhead_counts;
 }
 
-double ElapsedMs(uint32_t start, uint32_t stop) {
-  const uint32_t counts = stop - (start + static_cast<uint32_t>(TimerOverhead));
+double ElapsedMs(uint32_t start, uint32_t stop, int32_t overhead_counts) {
+  const uint32_t counts = stop - (start + static_cast<uint32_t>(overhead_counts));
   if (counts >= kHalfRange) return 0.0;
   return counts * kMsPerSecond / host::clock::kCountsPerSecond;
 }
 
-uint64_t ElapsedNs(const host::clock::CountStamp& start, const host::clock::CountStamp& stop) {
+uint64_t ElapsedNs(const host::clock::CountStamp& start, const host::clock::CountStamp& stop,
+                   int32_t overhead_counts) {
   constexpr double kNsPerSecond = 1e9;
-  if (!start.has_ns || !stop.has_ns) return std::llround(ElapsedMs(start.counts, stop.counts) * kNsPerSecond / kMsPerSecond);
-  const auto overhead_ns = static_cast<uint64_t>(std::llround(TimerOverhead * kNsPerSecond / host::clock::kCountsPerSecond));
+  if (!start.has_ns || !stop.has_ns) return std::llround(ElapsedMs(start.counts, stop.counts, overhead_counts) * kNsPerSecond / kMsPerSecond);
+  const auto overhead_ns = static_cast<uint64_t>(std::llround(overhead_counts * kNsPerSecond / host::clock::kCountsPerSecond));
   const uint64_t ns = stop.ns - start.ns;
   return stop.ns < start.ns || ns < overhead_ns ? 0 : ns - overhead_ns;
 }

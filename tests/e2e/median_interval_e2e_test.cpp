@@ -20,7 +20,6 @@
 #include "app/program_records.h"
 #include "app/run_sequence.h"
 #include "host/disk.h"
-#include "measure/interval_timer.h"
 #include "measure/rate_statistics.h"
 #include "pc/text_console.h"
 #include "settings/run_settings.h"
@@ -76,7 +75,6 @@ json RunModelDrive(int passes, uint32_t seed, const testsupport::TempDir& dir) {
   auto drives = testsupport::InstallTestDrives({{'C', 2'000'000}});
   testsupport::FollowModel(*drives[0], UsbStick());
   SlowSomeReadsFromOutside(*drives[0], seed);
-  measure::TimerOverhead = 0;
   app::TestRun(program, {testsupport::ReadTestCounts, pc::con::Delay});
   host::disk::SetDriveTable({});
   EXPECT_EQ(no_waits.RealWaits(), 0u);

@@ -20,7 +20,6 @@
 #include "app/program_records.h"
 #include "app/run_sequence.h"
 #include "host/disk.h"
-#include "measure/interval_timer.h"
 #include "pc/text_console.h"
 #include "settings/run_settings.h"
 #include "tests/support/headless_front_end.h"
@@ -89,7 +88,6 @@ RunSeen RunOnChosenDrive(const SpreadCase& c, const testsupport::TempDir& dir) {
   program.settings.statistic = c.statistic;
   auto drives = testsupport::InstallTestDrives({{'C', 200000}});
   ChooseReadTimes(*drives[0], c.passes);
-  measure::TimerOverhead = 0;
   app::TestRun(program, {testsupport::ReadTestCounts, pc::con::Delay});
   host::disk::SetDriveTable({});
 

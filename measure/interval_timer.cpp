@@ -7,6 +7,7 @@
 
 #include "host/clock.h"
 #include "host/shutdown.h"
+#include "pc/machine_clock.h"
 
 namespace measure {
 
@@ -26,8 +27,8 @@ void RestoreIntervalTimer() {}
 
 }  // namespace
 
-uint32_t ReadTimer() { return host::clock::ReadCounts(); }
-host::clock::CountStamp ReadTimerStamp() { return host::clock::ReadCountStamp(); }
+uint32_t ReadTimer() { return pc::clock::ReadCounts(); }
+host::clock::CountStamp ReadTimerStamp() { return pc::clock::ReadCountStamp(); }
 
 int32_t StartIntervalTimer() {
   host::RegisterShutdownStep(RestoreIntervalTimer);

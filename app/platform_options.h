@@ -47,6 +47,8 @@ struct PlatformOptions {
   measure::PassOrder order = measure::PassOrder::Block;
   int passes = 0;            // --passes for every drive of the run; 0: each drive's own
   std::vector<std::string> pictures;  // --picture files of the finished graph
+  std::vector<std::string> compare_files;   // --compare: records to compare, the first with the others
+  double tolerance_percent = 5.0;           // --tolerance: the band of "same" around the first's rate
   std::optional<measure::MapKind> map;   // --map: the run maps the drives
   int map_zones = 0;                     // --zones; 0: the default
   uint32_t map_block_bytes = 0;          // --map-block; 0: the default

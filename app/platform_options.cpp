@@ -127,6 +127,9 @@ std::string TakeCompare(std::string_view name, const OptionValue& value, Platfor
 }
 std::string TakeTolerance(std::string_view, const OptionValue& value, PlatformOptions& options) {
   options.tolerance_percent = value.decimal;
+  return "";
+}
+
 // The map's kinds, in the order of their type.
 constexpr std::array<std::string_view, 2> kMapKindNames = {"sample", "full"};
 

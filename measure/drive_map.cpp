@@ -73,6 +73,28 @@ class Mapping {
     return !EscAsked();
   }
 
+ // A zone found slow is read once more, and keeps the better of its two
+  // rates: a real slow region is slow again, while a zone that another
+  // program's work on the machine held up once is not. A zone whose reads
+  // fail keeps its first rate. False when Esc stopped it.
+  bool ReadSlowZoneAgain(int index) {
+    MapZone& zone = result_.zones[static_cast<size_t>(index)];
+    uint64_t bytes = 0;
+    double total_ms = 0;
+    for (const SpanRead& read : ZoneReads(plan_, zone.bytes)) {
+      double ms = 0;
+      if (!TimedRead(read, ms)) return !EscAsked();
+      bytes += read.bytes;
+      total_ms += ms;
+    }
+    const double again = total_ms > 0 ? static_cast<double>(bytes) / total_ms : 0.0;
+    if (again > zone.kb_s) {
+      zone.kb_s = again;
+      events_.ZoneRead(index, zone);
+    }
+    return !EscAsked();
+  }
+
  private:
   bool TimedRead(const SpanRead& read, double& ms) {
     const uint32_t start = context_.ReadTimer();
@@ -193,12 +215,19 @@ std::vector<double> MapTrend(const std::vector<MapZone>& zones) {
   return trend;
 }
 
-std::vector<ByteRange> SlowRegions(const std::vector<MapZone>& zones) {
+std::vector<bool> SlowZones(const std::vector<MapZone>& zones) {
   const std::vector<double> trend = MapTrend(zones);
+  std::vector<bool> slow(zones.size());
+  for (size_t i = 0; i < zones.size(); ++i) slow[i] = zones[i].kb_s < kSlowShareOfTrend * trend[i];
+  return slow;
+}
+
+std::vector<ByteRange> SlowRegions(const std::vector<MapZone>& zones) {
+  const std::vector<bool> slow_zones = SlowZones(zones);
   std::vector<ByteRange> regions;
   bool in_region = false;
   for (size_t i = 0; i < zones.size(); ++i) {
-    const bool slow = zones[i].kb_s < kSlowShareOfTrend * trend[i];
+    const bool slow = slow_zones[i];
     if (slow && in_region) regions.back().last_byte = zones[i].bytes.last_byte;
     else if (slow) regions.push_back(zones[i].bytes);
     in_region = slow;
@@ -224,6 +253,9 @@ MapResult MapDrive(const MapPlan& plan, host::disk::Drive& drive, MeasureContext
     Mapping mapping(plan, reader, context, events, result);
     for (int i = 0; i < plan.zones && mapping.ReadZone(i); ++i) {
     }
+    const std::vector<bool> slow = SlowZones(result.zones);
+    for (size_t i = 0; i < slow.size() && result.why_incomplete.empty(); ++i)
+      if (slow[i] && !mapping.ReadSlowZoneAgain(static_cast<int>(i))) break;
   }
   result.complete = result.why_incomplete.empty() && static_cast<int>(result.zones.size()) == plan.zones;
   result.slow_regions = SlowRegions(result.zones);

@@ -51,12 +51,16 @@ ByteRange ZoneBytes(const MapPlan& plan, int index);
 // fifth of the drive stays below the trend it sits in, while the drive's
 // own gradual fall moves the trend with it.
 std::vector<double> MapTrend(const std::vector<MapZone>& zones);
+// Whether each zone is below half of its trend.
+std::vector<bool> SlowZones(const std::vector<MapZone>& zones);
 // Neighbouring zones below half of their trend, as one region each.
 std::vector<ByteRange> SlowRegions(const std::vector<MapZone>& zones);
 
 // Maps the drive: reads through its own read of the drive, times each read
 // on the context's clock, looks for Esc between reads (a map stopped so
-// keeps what it read, incomplete). The result holds the plan, the zones
+// keeps what it read, incomplete). Each zone found slow is read once more
+// and keeps the better of its two rates (told again when it changed), so
+// that a zone the machine's other work held up once is not called slow. The result holds the plan, the zones
 // read, the slow regions and the unreadable sectors.
 MapResult MapDrive(const MapPlan& plan, host::disk::Drive& drive, MeasureContext& context, MapEvents& events,
                    const host::clock::DateTime& begun);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -148,6 +149,22 @@ TEST_F(DriveMap, ARegionFiveTimesSlowerIsFoundWithinAZoneOfItsEnds) {
   ASSERT_EQ(result.slow_regions.size(), 1u);
   EXPECT_NEAR(static_cast<double>(result.slow_regions[0].first_byte), kBytes * 0.4, kBytes / 100.0);
   EXPECT_NEAR(static_cast<double>(result.slow_regions[0].last_byte), kBytes * 0.5, kBytes / 100.0);
+}
+
+TEST_F(DriveMap, AZoneHeldUpOnceIsReadAgainAndIsNotSlow) {
+  TestDrive& drive = Drive(64 * kMiB);
+  const uint64_t held_up = 10 * kMiB / 512;
+  bool first = true;
+  drive.cost_ms = [&first, held_up](uint64_t start, uint32_t count) {
+    const bool now = start == held_up && first;
+    if (now) first = false;
+    return count * 0.004 * (now ? 10 : 1);
+  };
+  const measure::MapResult result = Map(drive, {measure::MapKind::Full, 0, 0});
+  EXPECT_TRUE(result.slow_regions.empty());
+  EXPECT_EQ(drive.requests.size(), 65u);   // zone 10 twice
+  EXPECT_NEAR(result.zones[10].kb_s, result.zones[9].kb_s, 1);
+  EXPECT_EQ(std::count(told.zones.begin(), told.zones.end(), 10), 2);
 }
 
 TEST_F(DriveMap, AnEvenFallToTwiceTheTimeIsNoSlowRegion) {

@@ -8,12 +8,12 @@
 #include "export/results_json_writer.h"
 #include "host/clock.h"
 #include "host/disk.h"
-#include "host/progress.h"
 #include "host/shutdown.h"
 #include "host/utc_offset.h"
 #include "measure/drive_map.h"
 #include "measure/map_events.h"
 #include "pc/text_console.h"
+#include "pc/virtual_pc.h"
 #include "settings/settings_changes.h"
 
 namespace app {
@@ -72,7 +72,7 @@ void MapRun(Program& program, const measure::RunClock& clock) {
     const measure::MapPlan plan = measure::PlanMap(entry, ChoicesOf(program.configuration.platform));
     measure::MapResult result = measure::MapDrive(plan, *entry.drive, context, events, begun);
     result.started_utc_offset_minutes = host::clock::UtcOffsetMinutes(begun);
-    host::SetProgress("");
+    pc::SetProgress("");
     GiveOut(result, program);
     if (result.why_incomplete == measure::kMapStoppedByEsc) {
       con::WriteLn(kMapStoppedLine);

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "host/map_reader.h"
-#include "measure/interval_timer.h"
 #include "measure/running_median.h"
 
 namespace measure {
@@ -100,7 +99,7 @@ class Mapping {
     const uint32_t start = context_.ReadTimer();
     const uint16_t code = reader_.Read(read.first_byte, static_cast<size_t>(read.bytes));
     const uint32_t stop = context_.ReadTimer();
-    ms = ElapsedMs(start, stop);
+    ms = context_.ElapsedMs(start, stop);
     return code == 0;
   }
 

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "host/clock.h"
-#include "measure/interval_timer.h"
 #include "pc/key_codes.h"
 #include "pc/keyboard.h"
 #include "pc/text_console.h"
@@ -44,7 +43,6 @@ class Told final : public measure::MapEvents {
 class DriveMap : public ::testing::Test {
  protected:
   void SetUp() override {
-    measure::TimerOverhead = 0;
     pc::con::SetTextMode();
   }
 

@@ -118,6 +118,10 @@ std::string TakePasses(std::string_view, const OptionValue& value, PlatformOptio
   return "";
 }
 
+std::string TakeIntervals(std::string_view, const OptionValue&, PlatformOptions& options) {
+  options.intervals = true;
+  return "";
+}
 std::string TakeHideSerial(std::string_view, const OptionValue&, PlatformOptions& options) {
   options.hide_serial = true;
   return "";
@@ -259,6 +263,11 @@ const OptionRow kOptionTable[] = {
      .help = "N passes (1-99) at each block size for every drive,\n"
              "in place of the menu's and the command line's",
 .take = TakePasses,
+     .refused_with_map = true},
+    {.name = "--intervals",
+     .help = "draw each block size's 95% interval of the median (from\n"
+             "6 passes) as a short vertical line at its point",
+     .take = TakeIntervals,
      .refused_with_map = true},
     {.name = "--compare",
      .kind = ValueKind::Path,

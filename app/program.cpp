@@ -81,6 +81,7 @@ int RunProgram(Program& program, std::unique_ptr<frontend::FrontEnd>& front_end)
   const RunConfiguration& configuration = program.configuration;
   const PlatformOptions& options = configuration.platform;
   settings::SetStatistic(program.settings, options.statistic);
+  settings::SetDrawIntervals(program.settings, options.intervals);
   settings::SetPassesOfRun(program.settings, options.passes);
   std::string why_not;
   // A person at the keys needs a screen; a script can run unseen.

@@ -175,7 +175,7 @@ void TestRun(Program& program, const measure::RunClock& clock) {
   // Each drive's record reaches the outputs as soon as the drive is done.
   std::vector<measure::DriveResult> results;
   graph::ScreenCurves curves(program.graph, program.palettes);
-  graph::RunGraph run_graph(curves, settings.live_pass_points);
+  graph::RunGraph run_graph(curves, settings.live_pass_points, settings.draw_intervals);
   RunOutputs outputs(program.configuration, settings, program.outcome, program.log);
   const bool graph_open = measure::MeasureDrives(plan, calibrations, {run_graph, outputs, screen, context}, results);
   KeepMeasuredEntries(settings, results);

@@ -84,6 +84,23 @@ void DrawCurvePoint(int spb, double rate_kb_s, int32_t scale_max) {
   gfx::LineTo(kPixelsPerSpb * spb, RateY(rate_kb_s, scale_max));
 }
 
+// The pen, colour, window and line settings stay as the curve left them.
+void DrawInterval(int spb, double low_kb_s, double high_kb_s, int32_t scale_max, int colour) {
+  const gfx::Window window = gfx::CurrentWindow();
+  const int kept_colour = gfx::Colour(), pen_x = gfx::PenX(), pen_y = gfx::PenY();
+  const gfx::LineSettings line = gfx::CurrentLineSettings();
+  gfx::SetWindow(kPlotLeft, kPlotTop, kPlotRight, kPlotBottom);
+  gfx::SetLineSettings(gfx::LineSettings{gfx::LineStyle::Solid, 0xFFFF, 1});
+  gfx::SetColour(colour);
+  const double top_kb_s = std::min(high_kb_s, static_cast<double>(scale_max));
+  const double bottom_kb_s = std::min(low_kb_s, top_kb_s);
+  gfx::Line(kPixelsPerSpb * spb, RateY(top_kb_s, scale_max), kPixelsPerSpb * spb, RateY(bottom_kb_s, scale_max));
+  gfx::SetWindow(window.left, window.top, window.right, window.bottom);
+  gfx::SetLineSettings(line);
+  gfx::SetColour(kept_colour);
+  gfx::MoveTo(pen_x, pen_y);
+}
+
 void DrawCurveEndLabel(char drive_letter) {
   gfx::MoveRel(5, 0);
   const int x = gfx::PenX(), y = gfx::PenY();
@@ -155,7 +172,8 @@ void DrawCurvesOver(GraphState& state, int left, int top, int right, int bottom,
   const std::vector<uint8_t> before(pc::machine.frame.begin(), pc::machine.frame.end());
   for (size_t i = 0; i < steps_before && i < state.drawn.size(); ++i) {
     const DrawnStep& step = state.drawn[i];
-    if (step.kind == Drawn::CurveBegin || step.kind == Drawn::PassPoint || step.kind == Drawn::CurvePoint)
+    if (step.kind == Drawn::CurveBegin || step.kind == Drawn::PassPoint || step.kind == Drawn::CurvePoint ||
+        step.kind == Drawn::IntervalLine)
       DrawAgain(state, step, scale_max, i);
   }
 
@@ -180,6 +198,9 @@ void DrawAgain(GraphState& state, const DrawnStep& step, int32_t scale_max, size
     case Drawn::CurveBegin: DrawCurveBegin(step.colour); return;
     case Drawn::PassPoint: DrawPassPoint(step.spb_or_row, step.rate_kb_s, scale_max, step.colour); return;
     case Drawn::CurvePoint: DrawCurvePoint(step.spb_or_row, step.rate_kb_s, scale_max); return;
+    case Drawn::IntervalLine:
+      DrawInterval(step.spb_or_row, step.rate_kb_s, step.high_kb_s, scale_max, step.colour);
+      return;
     case Drawn::CurveEndLabel: DrawCurveEndLabel(step.drive_letter); return;
     case Drawn::AverageMark: DrawAverage(state, step.spb_or_row, step.rate_kb_s, scale_max, index); return;
     case Drawn::LegendText: DrawLegend(state, step.spb_or_row, step.drive_letter, step.comment, index, scale_max); return;
@@ -247,29 +268,34 @@ bool OpenGraph(GraphState& state, const Palettes& palettes, double peak_kb_s, co
 
 void BeginCurve(GraphState& state, int colour) {
   state.replaced_curve_at = kNoCurve;
-  state.drawn.push_back({Drawn::CurveBegin, 0, 0, colour, 0, {}});
+  state.drawn.push_back({Drawn::CurveBegin, 0, 0, colour, 0, {}, 0});
   DrawCurveBegin(colour);
 }
 
 void PlotPassPoint(GraphState& state, int spb, double rate_kb_s, int colour) {
   RaiseAxisFor(state, rate_kb_s);
-  state.drawn.push_back({Drawn::PassPoint, spb, rate_kb_s, colour, 0, {}});
+  state.drawn.push_back({Drawn::PassPoint, spb, rate_kb_s, colour, 0, {}, 0});
   DrawPassPoint(spb, rate_kb_s, state.axis.scale_max, colour);
 }
 
 void PlotCurvePoint(GraphState& state, int spb, double rate_kb_s) {
   RaiseAxisFor(state, rate_kb_s);
-  state.drawn.push_back({Drawn::CurvePoint, spb, rate_kb_s, 0, 0, {}});
+  state.drawn.push_back({Drawn::CurvePoint, spb, rate_kb_s, 0, 0, {}, 0});
   DrawCurvePoint(spb, rate_kb_s, state.axis.scale_max);
 }
 
+void DrawIntervalLine(GraphState& state, int spb, double low_kb_s, double high_kb_s, int colour) {
+  state.drawn.push_back({Drawn::IntervalLine, spb, low_kb_s, colour, 0, {}, high_kb_s});
+  DrawInterval(spb, low_kb_s, high_kb_s, state.axis.scale_max, colour);
+}
+
 void LabelCurveEnd(GraphState& state, char drive_letter) {
-  state.drawn.push_back({Drawn::CurveEndLabel, 0, 0, 0, drive_letter, {}});
+  state.drawn.push_back({Drawn::CurveEndLabel, 0, 0, 0, drive_letter, {}, 0});
   DrawCurveEndLabel(drive_letter);
 }
 
 void DrawAverageMark(GraphState& state, int row, double average_kb_s) {
-  state.drawn.push_back({Drawn::AverageMark, row, average_kb_s, 0, 0, {}});
+  state.drawn.push_back({Drawn::AverageMark, row, average_kb_s, 0, 0, {}, 0});
   DrawAverage(state, row, average_kb_s, state.axis.scale_max, state.drawn.size() - 1);
 }
 
@@ -287,10 +313,10 @@ void ReplaceCurve(GraphState& state, int colour, const std::vector<double>& rate
     state.drawn.erase(first, last);
   }
   state.replaced_curve_at = state.drawn.size();
-  state.drawn.push_back({Drawn::CurveBegin, 0, 0, colour, 0, {}});
+  state.drawn.push_back({Drawn::CurveBegin, 0, 0, colour, 0, {}, 0});
   double highest_kb_s = 0;
   for (size_t k = 0; k < rates_kb_s.size(); ++k) {
-    state.drawn.push_back({Drawn::CurvePoint, static_cast<int>(k + 1), rates_kb_s[k], 0, 0, {}});
+    state.drawn.push_back({Drawn::CurvePoint, static_cast<int>(k + 1), rates_kb_s[k], 0, 0, {}, 0});
     highest_kb_s = std::max(highest_kb_s, rates_kb_s[k]);
   }
   const RateAxis raised = ChooseRateAxis(highest_kb_s);

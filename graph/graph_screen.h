@@ -27,6 +27,10 @@ void PlotCurvePoint(GraphState& state, int spb, double rate_kb_s);
 void LabelCurveEnd(GraphState& state, char drive_letter);
 void DrawAverageMark(GraphState& state, int row, double average_kb_s);
 void DrawLegendText(GraphState& state, int row, char drive_letter, const std::string& comment);
+// A short vertical line at spb from low_kb_s up to high_kb_s in colour, cut
+// at the axis's top (it never raises the axis); the pen and the drawing
+// settings stay as they were.
+void DrawIntervalLine(GraphState& state, int spb, double low_kb_s, double high_kb_s, int colour);
 // A whole curve (rates_kb_s[spb - 1]) in place of the one the last call drew
 // since the last BeginCurve; the screen is drawn anew without that one, on
 // the axis the highest rate asks for.

@@ -15,7 +15,7 @@
 namespace graph {
 
 // One call of the graph since it opened, kept to be drawn again.
-enum class Drawn { CurveBegin, PassPoint, CurvePoint, CurveEndLabel, AverageMark, LegendText };
+enum class Drawn { CurveBegin, PassPoint, CurvePoint, IntervalLine, CurveEndLabel, AverageMark, LegendText };
 struct DrawnStep {
   Drawn kind = Drawn::CurveBegin;
   int spb_or_row = 0;
@@ -23,6 +23,7 @@ struct DrawnStep {
   int colour = 0;
   char drive_letter = 0;
   std::string comment;
+  double high_kb_s = 0;   // an interval line's top
 };
 
 constexpr int kLegendRowsKept = 64;

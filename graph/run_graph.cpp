@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "graph/legend_texts.h"
+#include "measure/median_interval.h"
 
 namespace graph {
 namespace {
@@ -18,6 +19,14 @@ void FinishCurve(CurveSink& curves, int row, int colour, char letter, double ave
   curves.BeginCurve(colour);
   curves.DrawAverageMark(row, average_kb_s);
   curves.DrawLegendText(row, letter, comment);
+}
+
+void DrawIntervals(CurveSink& curves, int colour, const std::array<std::vector<double>, measure::MaxSec>& pass_times_ms) {
+  for (int spb = 1; spb <= measure::MaxSec; ++spb) {
+    const auto interval = measure::MedianInterval95(pass_times_ms[static_cast<size_t>(spb - 1)]);
+    if (!interval || !(interval->low_ms > 0)) continue;
+    curves.DrawIntervalLine(spb, measure::RateKbS(spb, interval->high_ms), measure::RateKbS(spb, interval->low_ms), colour);
+  }
 }
 
 bool RunGraph::RunBegun(double peak_kb_s, const host::clock::DateTime& begun) {
@@ -39,6 +48,7 @@ void RunGraph::BlockDone(int spb, double rate_kb_s) { curves_.PlotCurvePoint(spb
 void RunGraph::CurveChanged(const std::vector<double>& rates_kb_s) { curves_.RedrawCurve(colour_, rates_kb_s); }
 
 void RunGraph::DriveDone(const measure::DriveResult& result) {
+  if (draw_intervals_) DrawIntervals(curves_, colour_, result.pass_times_ms);
   FinishCurve(curves_, row_, colour_, result.drive.letter, result.averages.linear_kb_s, LegendComment(result));
 }
 

@@ -3,6 +3,7 @@
 // sink. Here the graph chooses each drive's colour (by its row in the drive
 // list), the texts of its legend row, and the order of the curve's end
 // label, its average mark and its legend.
+#include <array>
 #include <string>
 #include <vector>
 
@@ -21,10 +22,18 @@ int CurveColour(int row);
 void FinishCurve(CurveSink& curves, int row, int colour, char letter, double average_kb_s,
                  const std::string& comment);
 
+// Each block size's 95% interval of the median of its passes, as rates
+// (the interval's low time is the top end), drawn in colour; nothing for a
+// block size of fewer than 6 passes.
+void DrawIntervals(CurveSink& curves, int colour, const std::array<std::vector<double>, measure::MaxSec>& pass_times_ms);
+
 class RunGraph final : public measure::MeasureEvents {
  public:
   // live_pass_points: every pass is plotted as a dot, not only the curve.
-  RunGraph(CurveSink& curves, bool live_pass_points) : curves_(curves), live_pass_points_(live_pass_points) {}
+  // draw_intervals: each block size's 95% interval of the median, from its
+  // passes, is drawn at its point once the drive is done.
+  RunGraph(CurveSink& curves, bool live_pass_points, bool draw_intervals = false)
+      : curves_(curves), live_pass_points_(live_pass_points), draw_intervals_(draw_intervals) {}
 
   bool RunBegun(double peak_kb_s, const host::clock::DateTime& begun) override;
   void DriveBegun(int row, char letter) override;
@@ -37,6 +46,7 @@ class RunGraph final : public measure::MeasureEvents {
  private:
   CurveSink& curves_;
   bool live_pass_points_;
+  bool draw_intervals_;
   int row_ = 0;        // the drive being measured
   int colour_ = 0;     // its curve's
 };

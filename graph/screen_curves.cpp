@@ -26,6 +26,10 @@ void ScreenCurves::DrawLegendText(int row, char drive_letter, const std::string&
   graph::DrawLegendText(state_, row, drive_letter, comment);
 }
 
+void ScreenCurves::DrawIntervalLine(int spb, double low_kb_s, double high_kb_s, int colour) {
+  graph::DrawIntervalLine(state_, spb, low_kb_s, high_kb_s, colour);
+}
+
 void ScreenCurves::RedrawCurve(int colour, const std::vector<double>& rates_kb_s) {
   graph::ReplaceCurve(state_, colour, rates_kb_s);
 }

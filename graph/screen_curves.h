@@ -19,6 +19,7 @@ class ScreenCurves final : public CurveSink {
   void LabelCurveEnd(char drive_letter) override;
   void DrawAverageMark(int row, double average_kb_s) override;
   void DrawLegendText(int row, char drive_letter, const std::string& comment) override;
+  void DrawIntervalLine(int spb, double low_kb_s, double high_kb_s, int colour) override;
   void RedrawCurve(int colour, const std::vector<double>& rates_kb_s) override;
 
  private:

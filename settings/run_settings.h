@@ -31,6 +31,7 @@ struct TestSettings {
   ReadMode read_mode = ReadMode::Repeat;
   std::string passes_text = "1";   // entry 1's passes (one digit, two with --passes)
   bool live_pass_points = false;   // every pass plotted as a dot
+  bool draw_intervals = false;     // each block size's 95% interval of the median drawn at its point
   settings::PassStatistic statistic = settings::PassStatistic::Mean;  // how a block size's passes make its time
   int32_t passes_of_run = 0;       // the passes of every drive of the run; 0: each drive's own
   bool log_on = false;

@@ -49,6 +49,7 @@ void ApplyPassesOfRun(TestSettings& settings) {
 }
 
 void SetStatistic(TestSettings& settings, PassStatistic statistic) { settings.statistic = statistic; }
+void SetDrawIntervals(TestSettings& settings, bool draw) { settings.draw_intervals = draw; }
 
 void SetReadMode(TestSettings& settings, ReadMode mode) { settings.read_mode = mode; }
 

@@ -34,6 +34,7 @@ void SetPassesOfRun(TestSettings& settings, int32_t passes);
 void ApplyPassesOfRun(TestSettings& settings);
 
 void SetStatistic(TestSettings& settings, PassStatistic statistic);
+void SetDrawIntervals(TestSettings& settings, bool draw);
 void SetReadMode(TestSettings& settings, ReadMode mode);
 void ToggleReadMode(TestSettings& settings);
 void SetLivePassPoints(TestSettings& settings);

@@ -47,6 +47,7 @@ TEST(MapOptions, PassesTheirStatisticTheirOrderAndEveryPassPlottedAreRefused) {
       {{"--map=sample", "--passes=3"}, "--map cannot be used with --passes: a map reads each place of the drive once"},
       {{"--statistic", "median", "--map=full"}, "--map cannot be used with --statistic: a map reads each place of the drive once"},
       {{"--map=full", "--order=sweep"}, "--map cannot be used with --order: a map reads each place of the drive once"},
+      {{"--intervals", "--map=sample"}, "--map cannot be used with --intervals: a map reads each place of the drive once"},
       {{"--map=full", "--compare", "run.json"}, "--map cannot be used with --compare: a map reads each place of the drive once"},
       {{"--map=full", "/c", "*", "+"}, "--map cannot be used with * (every pass plotted): a map reads each place of the drive once"},
       // A value that looks like an option is no option.

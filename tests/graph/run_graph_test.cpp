@@ -40,6 +40,10 @@ class DrawingLog final : public graph::CurveSink {
   void DrawLegendText(int row, char drive_letter, const std::string& comment) override {
     drawn.push_back("legend " + std::to_string(row) + " " + drive_letter + " " + comment);
   }
+  void DrawIntervalLine(int spb, double low_kb_s, double high_kb_s, int colour) override {
+    drawn.push_back("interval " + std::to_string(spb) + " " + Number(low_kb_s) + " " + Number(high_kb_s) + " " +
+                    std::to_string(colour));
+  }
   void RedrawCurve(int colour, const std::vector<double>& rates_kb_s) override {
     drawn.push_back("redraw " + std::to_string(colour) + " " + std::to_string(rates_kb_s.size()) + " " +
                     Number(rates_kb_s.empty() ? 0 : rates_kb_s.back()));

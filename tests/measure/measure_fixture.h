@@ -113,6 +113,11 @@ class Recorder final : public graph::CurveSink, public measure::MeasureOutputs {
     e.text = comment;
     Note(e);
   }
+  void DrawIntervalLine(int spb, double low_kb_s, double, int colour) override {
+    Event e = Named("interval", spb, low_kb_s);
+    e.colour = colour;
+    Note(e);
+  }
   void RedrawCurve(int colour, const std::vector<double>& rates_kb_s) override {
     Event e = Named("redraw");
     e.colour = colour;

@@ -156,6 +156,8 @@ class RecordingGraph final : public graph::CurveSink {
 
   // The analysis draws each curve once.
   void RedrawCurve(int, const std::vector<double>&) override { ADD_FAILURE() << "a curve drawn again"; }
+  // A logged test keeps no passes, so no interval.
+  void DrawIntervalLine(int, double, double, int) override { ADD_FAILURE() << "an interval drawn"; }
 
   // The graph actions, noted, then the program's own.
   exporter::ExportFailure Actions(bool immediate, char letter, const std::string& comment) {

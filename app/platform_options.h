@@ -10,6 +10,7 @@
 #include "frontend/display_kind.h"
 #include "host/clock.h"
 #include "measure/pass_order.h"
+#include "measure/precision_target.h"
 #include "settings/pass_statistic.h"
 
 namespace app {
@@ -35,6 +36,10 @@ struct PlatformOptions {
   std::string json_file;     // results as JSON Lines; empty: none, "-": standard output
   settings::PassStatistic statistic = settings::PassStatistic::Mean;
   measure::PassOrder order = measure::PassOrder::Block;
+  bool statistic_given = false;  // named on the command line, so a precision target can refuse it
+  bool order_given = false;
+  double precision_percent = 0;  // --precision; 0: none
+  int budget_s = measure::kDefaultBudgetS;   // --budget, which only --precision takes
   int passes = 0;            // --passes for every drive of the run; 0: each drive's own
   std::vector<std::string> pictures;  // --picture files of the finished graph
   bool help = false;

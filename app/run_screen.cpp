@@ -141,22 +141,42 @@ void RunScreen::ShowProgress(const measure::WorkStep& step) {
       ProgressText(step, static_cast<int>(estimate_.drives.size()), measure::TimeLeftMs(estimate_)));
 }
 
-std::string ProgressText(const measure::WorkStep& step, int drives, int64_t left_ms) {
-  const int64_t left_s = (std::max<int64_t>(left_ms, 0) + 999) / 1000;
-  std::string minutes = std::to_string(left_s / 60), seconds = std::to_string(left_s % 60);
+namespace {
+// M:SS, the seconds rounded up.
+std::string MinutesText(int64_t ms) {
+  const int64_t s = (std::max<int64_t>(ms, 0) + 999) / 1000;
+  std::string seconds = std::to_string(s % 60);
   if (seconds.size() < 2) seconds.insert(0, 1, '0');
+  return std::to_string(s / 60) + ":" + seconds;
+}
+
+// "98 of 127 block sizes within 2%", or before the target is first tested
+// "at least 6 before the target is tested".
+std::string TargetProgress(const measure::WorkStep& step) {
+  if (step.blocks_met < 0)
+    return "at least " + std::to_string(measure::kSweepsBeforeTarget) + " before the target is tested";
+  return std::to_string(step.blocks_met) + " of " + std::to_string(measure::MaxSec) + " block sizes within " +
+         measure::TargetPercentText(step.target_percent);
+}
+}  // namespace
+
+std::string ProgressText(const measure::WorkStep& step, int drives, int64_t left_ms) {
   std::string text = "Ratebox ";
   text += step.drive_letter;
   if (measure::PhaseOf(step.kind) == measure::RunPhase::Calibrating)
     text += std::string(": calibrating, ") + (step.kind == measure::StepKind::Probe ? "peak rate pass " : "pass ") +
             std::to_string(step.pass) + " of " + std::to_string(step.passes);
+  else if (step.toward_target)
+    text += ": sweep " + std::to_string(step.pass) + ", " + TargetProgress(step);
   else if (step.in_sweeps)
     text += ": sweep " + std::to_string(step.pass) + " of " + std::to_string(step.passes);
   else
     text += ": block size " + std::to_string(step.spb) + " of " + std::to_string(measure::MaxSec);
   if (drives > 1) text += ", drive " + std::to_string(step.drive_number) + " of " + std::to_string(drives);
-  text += ", " + minutes + ":" + seconds + " left";
-  return text;
+  // Toward a target the time left is the budget's: the sweeps end sooner
+  // when the figures are precise enough.
+  if (step.toward_target) return text + ", " + MinutesText(step.budget_left_ms) + " of the budget left";
+  return text + ", " + MinutesText(left_ms) + " left";
 }
 
 std::vector<std::string> GivenUpLines(const measure::DriveResult& result) {

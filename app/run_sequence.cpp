@@ -51,12 +51,13 @@ void TakeBufferOrStop(measure::ReadBuffer& buffer) {
 // Calibrates every drive of the list in order: its calibration sector, its
 // size and its peak rate. A failed read (its message written) stops the
 // program; Esc stops the run (false).
-bool CalibrateDrives(const settings::TestSettings& settings, measure::MeasureContext& context, RunScreen& screen,
+bool CalibrateDrives(const settings::TestSettings& settings, measure::CalibrationEnd end,
+                     measure::MeasureContext& context, RunScreen& screen,
                      std::vector<measure::DriveCalibration>& calibrations) {
   calibrations.assign(settings.drive_list.size(), measure::DriveCalibration{});
   for (size_t j = 0; j < calibrations.size(); ++j) {
     const settings::TestDrive& drive = settings.drives[j];
-    if (measure::CalibrateDrive(drive, static_cast<int>(j + 1), context, screen, calibrations[j])) continue;
+    if (measure::CalibrateDrive(drive, static_cast<int>(j + 1), context, screen, calibrations[j], end)) continue;
     if (calibrations[j].stopped) return false;
     const host::disk::DriveEntry* entry = host::disk::FindDrive(drive.letter);
     if (entry != nullptr && !entry->drive)
@@ -126,6 +127,12 @@ measure::MeasurePlan PlanOfRun(const settings::TestSettings& settings, const Run
   plan.read_mode = settings.read_mode;
   plan.statistic = settings.statistic;
   plan.order = configuration.platform.order;
+  const PlatformOptions& options = configuration.platform;
+  if (options.precision_percent > 0) {
+    plan.statistic = settings::PassStatistic::Median;
+    plan.order = measure::PassOrder::Sweep;
+    plan.precision = measure::PrecisionTarget{options.precision_percent, options.budget_s};
+  }
   return plan;
 }
 
@@ -156,7 +163,10 @@ void TestRun(Program& program, const measure::RunClock& clock) {
   AnimationRandom animation_random = FreshAnimationRandom();
   RunScreen screen(settings.log_on, settings.animation_history, animation_random, measure::WorkOfRun(plan));
   std::vector<measure::DriveCalibration> calibrations;
-  if (!CalibrateDrives(settings, context, screen, calibrations)) {
+  // A run toward a precision target ends each calibration once it has settled.
+  const measure::CalibrationEnd calibration_end =
+      plan.precision ? measure::CalibrationEnd::WhenSettled : measure::CalibrationEnd::AllPasses;
+  if (!CalibrateDrives(settings, calibration_end, context, screen, calibrations)) {
     size_t stopped = 0;
     while (stopped + 1 < calibrations.size() && !calibrations[stopped].stopped) ++stopped;
     EndStoppedTest(settings, context.buffer, settings.drives[stopped].letter, "");

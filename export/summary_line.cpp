@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "measure/figure_marks.h"
+#include "measure/precision_words.h"
 #include "measure/reported_figures.h"
 
 namespace exporter {
@@ -13,7 +14,7 @@ std::string SummaryLine(const measure::DriveResult& result) {
                 measure::kReportedKbSDecimals, result.averages.life_kb_s, measure::kReportedKbSDecimals,
                 result.averages.area_kb_s, measure::kReportedKbSDecimals, result.averages.linear_kb_s,
                 static_cast<int>(result.drive.passes), measure::StatisticName(result.statistic));
-  return figures + measure::FigureMarks(result) + "\n";
+  return figures + measure::PrecisionMarks(result) + measure::FigureMarks(result) + "\n";
 }
 
 }  // namespace exporter

@@ -4,11 +4,13 @@
 // settings or the graph, and nothing the graph made.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "host/clock.h"
 #include "measure/pass_order.h"
+#include "measure/precision_target.h"
 #include "settings/pass_statistic.h"
 #include "measure/rate_curve.h"
 #include "settings/run_settings.h"
@@ -28,7 +30,9 @@ struct DriveResult {
   // its comment with the mode tag in front.
   settings::TestDrive drive{};
   RateCurve curve{};
-  // Entry i-1: the time in ms of every pass at SPB i, in the order made.
+  // Entry i-1: the time in ms of every pass at SPB i, in the order made. A
+  // run with a precision target reads some block sizes more often than
+  // others; drive.passes is then the fewest of any.
   std::array<std::vector<double>, MaxSec> pass_times_ms{};
   double total_time_ms = 0;   // every timed read of every pass
   uint64_t total_bytes = 0;
@@ -39,6 +43,8 @@ struct DriveResult {
   settings::ReadMode read_mode = settings::ReadMode::Repeat;
   settings::PassStatistic statistic = settings::PassStatistic::Mean;
   measure::PassOrder order = measure::PassOrder::Block;   // passes made block by block, or as sweeps
+  // What came of the precision target; none without one.
+  std::optional<PrecisionOutcome> precision;
   bool cached = false;        // the reads came through the system's cache
   // The device or image file behind the letter, its size as the calibration
   // found it, and its own logical sector (an image file's is 512); the

@@ -93,7 +93,7 @@ TEST(ResultsJson, TheDocumentedFieldsInTheirOrderAndNoOthers) {
       "format_version", "kind", "ratebox_version", "drive", "path", "model", "size_sectors", "logical_sector_bytes",
       "cached", "holes", "mode", "passes", "statistic", "order", "calibration_sector", "started", "comment",
       "averages", "total_bytes",
-      "total_ms", "blocks"};
+      "total_ms", "precision", "blocks"};
   EXPECT_EQ(keys, documented);
 }
 
@@ -113,7 +113,9 @@ TEST(ResultsJson, BlocksHoldTheLogRowsFiguresAndEveryPass) {
     EXPECT_EQ(block["ms"].get<double>(), row.time_ms);
     EXPECT_EQ(block["kb_s"].get<double>(), row.rate_kb_s);
     EXPECT_EQ(block["pass_ms"].get<std::vector<double>>(), record.pass_times_ms[i]);
+    EXPECT_EQ(block["passes"], record.pass_times_ms[i].size());
   }
+  EXPECT_TRUE(object["precision"].is_null());
 }
 
 TEST(ResultsJson, ARepeatTestOfADeviceWithAPlainComment) {

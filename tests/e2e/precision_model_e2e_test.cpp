@@ -45,44 +45,30 @@ constexpr uint64_t kReadsPerSweep = 2 * 127;
 constexpr int kReferencePasses = 99;
 constexpr double kTargetPercent = 2;
 
-testsupport::LatencyModel Clean() {
+// The model drive, slow by stall_us for reads reads of every every_reads
+// from read from on.
+testsupport::LatencyModel Stalled(uint64_t from, uint64_t reads, uint64_t stall_us, uint64_t every_reads) {
   testsupport::LatencyModel model;
   model.base_us = kBaseUs;
   model.per_sector_us = kPerSectorUs;
+  model.stall_from_read = from;
+  model.stall_reads = reads;
+  model.stall_us = stall_us;
+  model.stall_every_reads = every_reads;
   return model;
 }
 
 // 0.2 s every sweep, in step with the sweeps: four reads 50 ms slower, so
 // the same two block sizes are slow in every sweep.
-testsupport::LatencyModel StallOnceASweep() {
-  testsupport::LatencyModel model = Clean();
-  model.stall_from_read = 1;
-  model.stall_reads = 4;
-  model.stall_us = 50000;
-  model.stall_every_reads = kReadsPerSweep;
-  return model;
-}
+testsupport::LatencyModel StallOnceASweep() { return Stalled(1, 4, 50000, kReadsPerSweep); }
 
 // 1 s every 7 s: 100 reads 10 ms slower every 5,100 reads (about 6 s of
 // reads of 1.2 ms on the mean between them).
-testsupport::LatencyModel SecondStallEverySevenSeconds() {
-  testsupport::LatencyModel model = Clean();
-  model.stall_from_read = 2500;
-  model.stall_reads = 100;
-  model.stall_us = 10000;
-  model.stall_every_reads = 5100;
-  return model;
-}
+testsupport::LatencyModel SecondStallEverySevenSeconds() { return Stalled(2500, 100, 10000, 5100); }
 
 // Slow half of the time, out of step with the sweeps: 125 of every 250
 // reads 1 ms slower.
-testsupport::LatencyModel SlowHalfOfTheTime() {
-  testsupport::LatencyModel model = Clean();
-  model.stall_reads = 125;
-  model.stall_us = 1000;
-  model.stall_every_reads = 250;
-  return model;
-}
+testsupport::LatencyModel SlowHalfOfTheTime() { return Stalled(0, 125, 1000, 250); }
 
 struct RunOutputs {
   json results;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/comparison_run.h"
 #include "app/program.h"
 #include "app/program_end.h"
 #include "app/run_configuration.h"
@@ -39,6 +40,8 @@ int main(int argc, char** argv) {
   const app::PlatformOptions& options = parsed.options;
   if (options.help) return PrintAndEnd(app::UsageText());
   if (options.version) return PrintAndEnd(std::string(host::VersionLine()) + "\n");
+  // A comparison reads files alone: no drive is opened, nothing is shown.
+  if (!options.compare_files.empty()) return app::RunToTheEnd([&options] { return app::RunComparison(options); });
   const pc::keys::ScriptParse script = pc::keys::ParseKeyScript(options.keys);
   if (!script.error.empty()) {
     std::fprintf(stderr, "ratebox: %s\n", script.error.c_str());

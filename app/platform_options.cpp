@@ -146,6 +146,18 @@ std::string TakePasses(std::string_view, const OptionValue& value, PlatformOptio
   return "";
 }
 
+// Whether the file can be read is the comparison's to say, in order, with
+// the other records' faults.
+std::string TakeCompare(std::string_view name, const OptionValue& value, PlatformOptions& options) {
+  if (value.text.empty()) return std::string(name) + " wants a results file or a log, as in " + std::string(name) + "=run.json";
+  options.compare_files.push_back(value.text);
+  return "";
+}
+std::string TakeTolerance(std::string_view, const OptionValue& value, PlatformOptions& options) {
+  options.tolerance_percent = value.decimal;
+  return "";
+}
+
 std::string TakeListDrives(std::string_view, const OptionValue&, PlatformOptions& options) {
   options.list_drives = true;
   return "";
@@ -267,6 +279,25 @@ const OptionRow kOptionTable[] = {
      .help = "N passes (1-99) at each block size for every drive,\n"
              "in place of the menu's and the command line's",
      .take = TakePasses},
+    {.name = "--compare",
+     .kind = ValueKind::Path,
+     .value_name = "FILE",
+     .repeatable = true,
+     .help = "compare recorded drives, each with the first, band by\n"
+             "band, and exit (no drive is opened): every drive line\n"
+             "of a results file (FILE:N its Nth) or every test of a\n"
+             "log (LOG:C the test of code C); repeatable",
+     .take = TakeCompare},
+    {.name = "--tolerance",
+     .kind = ValueKind::Decimal,
+     .value_name = "PERCENT",
+     .minimum = 0.1,
+     .maximum = 50,
+     .default_value = "5",
+     .help = "0.1 to 50, 5 (default): with --compare, a band is the\n"
+             "same when its rate's 95% interval lies within PERCENT\n"
+             "of the first's",
+     .take = TakeTolerance},
     {.name = "--help", .help = "this text", .take = TakeHelp},
     {.name = "--version", .help = "the version", .take = TakeVersion},
 };
@@ -311,6 +342,11 @@ The DOS-style command line, the words that are not options:
   Y  log to ratebox.log   N  no log   M  sequential reads
   +  one unattended test (drive C: when no drive is named)
   *  plot every single pass
+
+Exit status: 0 when the run or the comparison ends well (with --compare:
+every band of every record the same or faster); 1 on an error (a file that
+cannot be read or compared among them); 3 when --compare finds a band
+slower; 4 when it finds none slower and a band undecided.
 
 Rates are in KB/s of 1000 bytes a second (a byte per millisecond): the
 graph, the log, the summary line of an unattended run and the JSON alike.

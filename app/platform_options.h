@@ -42,6 +42,8 @@ struct PlatformOptions {
   int budget_s = measure::kDefaultBudgetS;   // --budget, which only --precision takes
   int passes = 0;            // --passes for every drive of the run; 0: each drive's own
   std::vector<std::string> pictures;  // --picture files of the finished graph
+  std::vector<std::string> compare_files;   // --compare: records to compare, the first with the others
+  double tolerance_percent = 5.0;           // --tolerance: the band of "same" around the first's rate
   bool help = false;
   bool version = false;
   std::string command_tail;  // at most 127 characters

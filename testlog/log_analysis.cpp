@@ -183,6 +183,25 @@ double LineOfBestFitAverage(const std::array<LoggedPoint, measure::MaxSec>& poin
   return measure::ComputeAverages(sums, 1.0, 1).linear_kb_s;
 }
 
+bool DrawTestsTogether(graph::CurveSink& curves, const std::vector<const LoggedTest*>& tests,
+                       const host::clock::DateTime& opened) {
+  double peak_kb_s = 0;
+  for (const LoggedTest* test : tests)
+    for (const LoggedPoint& point : test->points)
+      if (point.rate_kb_s > peak_kb_s) peak_kb_s = point.rate_kb_s;
+  if (!curves.OpenGraph(peak_kb_s, opened)) return false;
+  int colour = kFirstCurveColour;
+  for (size_t i = 0; i < tests.size(); ++i) DrawTest(*tests[i], int(i + 1), colour, curves);
+  return true;
+}
+
+int CurveColourOf(int n) {
+  // DrawTest's round: 10 to 15, then 9, then 10 again.
+  const int cycle = kLastCurveColour - kFirstCurveColour + 2;
+  const int at = (n - 1) % cycle;
+  return at == cycle - 1 ? kWrappedCurveColour : kFirstCurveColour + at;
+}
+
 AnalysisStop AnalyzeLog(const AnalysisGraph& graph, LogFiles& log_files) {
   AnalysisState state;
   AnalysisStop stop;
@@ -196,13 +215,7 @@ AnalysisStop AnalyzeLog(const AnalysisGraph& graph, LogFiles& log_files) {
     if (!PassDialogue(log_files, state, reading, selection, stop) || selection.front() == kSelectionEnd) return stop;
 
     const std::vector<const LoggedTest*> selected = SelectedTests(reading, selection);
-    double peak_kb_s = 0;
-    for (const LoggedTest* test : selected)
-      for (const LoggedPoint& point : test->points)
-        if (point.rate_kb_s > peak_kb_s) peak_kb_s = point.rate_kb_s;
-    if (!graph.curves.OpenGraph(peak_kb_s, host::clock::Now())) return stop;
-    int colour = kFirstCurveColour;
-    for (size_t i = 0; i < selected.size(); ++i) DrawTest(*selected[i], int(i + 1), colour, graph.curves);
+    if (!DrawTestsTogether(graph.curves, selected, host::clock::Now())) return stop;
     const LoggedTest& first = reading.tests.front();
     stop.graph_failure = graph.graph_actions(false, DriveLetter(first), first.comment);
     if (exporter::Failed(stop.graph_failure)) return stop;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "export/export_failure.h"
 #include "graph/curve_sink.h"
@@ -37,6 +38,15 @@ struct AnalysisGraph {
 AnalysisStop AnalyzeLog(const AnalysisGraph& graph, LogFiles& log_files);
 
 constexpr int kMaxSelectedTests = 28;
+
+// The tests' curves drawn together, in the order given, as the analysis
+// draws its selection: the graph opened for the highest rate among them,
+// each curve in its colour with its end label, average mark and legend row.
+// False when the graph could not open.
+bool DrawTestsTogether(graph::CurveSink& curves, const std::vector<const LoggedTest*>& tests,
+                       const host::clock::DateTime& opened);
+// The colour the analysis draws its nth curve in (from 1).
+int CurveColourOf(int n);
 constexpr char kSelectionEnd = '~';
 
 // The line-of-best-fit average of the 127 rates: the mean of the fitted

@@ -20,6 +20,7 @@ namespace files = host::files;
 namespace {
 
 constexpr size_t kJudgedLineLength = 80;   // a log line is judged by its first 80 characters
+constexpr size_t kWholeLineLength = 256;   // the drive line's words are read whole
 constexpr size_t kDateLength = 8;
 constexpr size_t kLongDateLength = 9;   // a year from 2000 on: 12/21/126
 constexpr size_t kTimeLength = 8;
@@ -120,9 +121,11 @@ LogReading ReadLog(LogFiles& log_files, const std::string& log_name, LogReadPurp
     ReadTextLine(reader, text, keep_length);   // at the end of the text: empty
     ++reading.lines_read;
   };
+  std::string whole_line;
   while (!(listing && int(reading.tests.size()) == kMaxLoggedTests) &&
-         ReadTextLine(reader, line, kJudgedLineLength)) {
+         ReadTextLine(reader, whole_line, kWholeLineLength)) {
     ++reading.lines_read;
+    line = whole_line.substr(0, kJudgedLineLength);
     const int n = reading.tests_in_log + 1;
     if (StartsWith(line, kDatePrefix)) {
       test.begin_line = reading.lines_read;
@@ -134,6 +137,8 @@ LogReading ReadLog(LogFiles& log_files, const std::string& log_name, LogReadPurp
     }
     if (StartsWith(line, kDrivePrefix)) {
       test.drive = line.size() >= kDriveTextColumn ? line.substr(kDriveTextColumn - 1, kDriveTextLength) : "";
+      const size_t words_at = kDriveTextColumn + kDriveTextLength;   // past the letter, its colon and a blank
+      test.drive_words = whole_line.size() > words_at ? whole_line.substr(words_at) : "";
       if (listing) WriteShown("  " + test.drive + "  ");
     }
     if (StartsWith(line, kCommentPrefix)) {

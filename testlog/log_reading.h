@@ -23,6 +23,7 @@ struct LoggedPoint {
 struct LoggedTest {
   uint32_t begin_line = 0;   // 1-based line of its "Test Date:" line in the log
   std::string drive;         // "C:"
+  std::string drive_words;   // what the drive line says after the letter: "median of passes; ..."
   std::string comment;       // at most 50 characters
   std::array<LoggedPoint, measure::MaxSec> points{};
 };

@@ -20,6 +20,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -192,29 +193,42 @@ bool SleepsThroughout(pid_t pid, int settle_ms, int timeout_s) {
 // A terminal that stops reading (a stalled link: nothing is read, the
 // connection stays) while the program still has a graph to draw, then an
 // ending signal: the program ends within 5 s, as the signal, with the
-// terminal's modes given back.
+// terminal's modes given back. One program for each signal, all at once:
+// each waits out its own terminal.
 TEST_F(TerminalEnds, ATerminalThatStopsReadingDoesNotHoldAnEndingSignal) {
   constexpr double kBoundSeconds = 5;
-  for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+  const int signals[] = {SIGTERM, SIGINT, SIGHUP};
+  std::vector<std::unique_ptr<ProgramOnPty>> programs;
+  for (int signal_number : signals) {
     SCOPED_TRACE(strsignal(signal_number));
     // A wide terminal, so that the character picture of the graph is more
     // than the terminal's buffers hold; on the virtual pause clock the run
     // has no wait of its own, so once it sleeps it waits for the terminal.
-    ProgramOnPty program({"--display=terminal", "--pause-clock=virtual", "--drive=C:" + image_, "/c1", "n", "+"},
-                         dir_.path(), 600, 200);
-    ASSERT_TRUE(program.Started());
+    programs.push_back(std::make_unique<ProgramOnPty>(
+        std::vector<std::string>{"--display=terminal", "--pause-clock=virtual", "--drive=C:" + image_, "/c1", "n", "+"},
+        dir_.path(), 600, 200));
+    ASSERT_TRUE(programs.back()->Started());
+  }
+  for (size_t k = 0; k < programs.size(); ++k) {
+    SCOPED_TRACE(strsignal(signals[k]));
     // The screen taken (after the terminal was asked about pictures), the
     // reading stops.
-    ASSERT_TRUE(program.ReadUntil("\x1b[2J", 60)) << program.output().substr(0, 2000);
-    ASSERT_TRUE(SleepsThroughout(program.pid(), 300, 60)) << "the program never waited for the terminal";
-    const auto signalled = Clock::now();
-    kill(program.pid(), signal_number);
-    const bool ended = program.WaitForEnd(static_cast<int>(3 * kBoundSeconds), false);
+    ASSERT_TRUE(programs[k]->ReadUntil("\x1b[2J", 60)) << programs[k]->output().substr(0, 2000);
+  }
+  for (size_t k = 0; k < programs.size(); ++k) {
+    SCOPED_TRACE(strsignal(signals[k]));
+    ASSERT_TRUE(SleepsThroughout(programs[k]->pid(), 300, 60)) << "the program never waited for the terminal";
+  }
+  const auto signalled = Clock::now();
+  for (size_t k = 0; k < programs.size(); ++k) kill(programs[k]->pid(), signals[k]);
+  for (size_t k = 0; k < programs.size(); ++k) {
+    SCOPED_TRACE(strsignal(signals[k]));
+    const bool ended = programs[k]->WaitForEnd(static_cast<int>(3 * kBoundSeconds), false);
     const double seconds = SecondsSince(signalled);
-    std::printf("ended %.2f s after %s (bound %.0f s)\n", seconds, strsignal(signal_number), kBoundSeconds);
+    std::printf("ended %.2f s after %s (bound %.0f s)\n", seconds, strsignal(signals[k]), kBoundSeconds);
     ASSERT_TRUE(ended) << "still running " << seconds << " s after the signal";
-    EXPECT_TRUE(KilledBy(program.status(), signal_number)) << program.status();
-    EXPECT_TRUE(program.LineMode());
+    EXPECT_TRUE(KilledBy(programs[k]->status(), signals[k])) << programs[k]->status();
+    EXPECT_TRUE(programs[k]->LineMode());
   }
 }
 

@@ -156,7 +156,7 @@ TEST_F(TerminalKitty, TheGraphIsSentAtItsPixelSizeAndShownPixelForPixel) {
     // the window never opens and its shell never runs.
     const auto window_by = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!std::filesystem::exists(dir / "size.txt") && std::chrono::steady_clock::now() < window_by)
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
     if (!std::filesystem::exists(dir / "size.txt")) GTEST_SKIP() << "kitty did not open a window (no OpenGL 3.3?)";
     // The graph's texts are in the picture, not in the bytes: the run is
     // over when pictures came and then nothing more for a second (on the
@@ -164,13 +164,15 @@ TEST_F(TerminalKitty, TheGraphIsSentAtItsPixelSizeAndShownPixelForPixel) {
     // follows a change within a quarter of a second).
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     std::string sent;
-    for (size_t size = 0;;) {
-      std::this_thread::sleep_for(std::chrono::seconds(1));
-      sent = ReadAll(dir / "sent.bin");
-      if ((sent.size() == size && sent.find("\x1b_Ga=T") != std::string::npos) ||
-          std::chrono::steady_clock::now() > give_up)
+    for (auto still_since = std::chrono::steady_clock::now();;) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      std::string now_sent = ReadAll(dir / "sent.bin");
+      const auto now = std::chrono::steady_clock::now();
+      if (now_sent.size() != sent.size()) still_since = now;
+      sent = std::move(now_sent);
+      if ((now - still_since >= std::chrono::seconds(1) && sent.find("\x1b_Ga=T") != std::string::npos) ||
+          now > give_up)
         break;
-      size = sent.size();
     }
     SentPicture picture;
     ASSERT_TRUE(LastPicture(sent, picture)) << "no whole kitty picture was sent";

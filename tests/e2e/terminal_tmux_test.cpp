@@ -25,6 +25,7 @@
 #include "testlog/log_analysis.h"
 #include "testlog/log_files.h"
 #include "testlog/log_reading.h"
+#include "tests/support/host_devices.h"
 #include "tests/support/logged_drives.h"
 #include "tests/support/run_program.h"
 #include "tests/testlog/analysis_test_support.h"
@@ -95,20 +96,38 @@ class TmuxPane {
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!holds()) {
       if (std::chrono::steady_clock::now() > give_up) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return true;
   }
   bool WaitFor(const std::string& text) const {
     return WaitUntil([&] { return Capture().find(text) != std::string::npos; });
   }
-  // Types the key now and then until the text shows (screens that flush
-  // type-ahead, or a key each for a row of pages).
+  // Types the key until the text shows (a key each for a row of pages, or
+  // a screen that flushed the key typed ahead): again once the pane has
+  // changed and then held still, the next screen drawn and waiting, or
+  // after a while with no change at all, the key taken by nothing.
   bool PressUntil(const std::string& key, const std::string& text) const {
+    std::string shown = Capture();
     return WaitUntil([&] {
-      if (Capture().find(text) != std::string::npos) return true;
+      if (shown.find(text) != std::string::npos) return true;
       SendKeys(key);
-      std::this_thread::sleep_for(std::chrono::milliseconds(700));
+      const auto now = [] { return std::chrono::steady_clock::now(); };
+      const auto type_again = now() + std::chrono::milliseconds(700);
+      bool changed = false;
+      auto still_since = now();
+      while (now() < type_again) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::string next = Capture();
+        if (next.find(text) != std::string::npos) return true;
+        if (next != shown) {
+          shown = std::move(next);
+          changed = true;
+          still_since = now();
+        } else if (changed && now() - still_since >= std::chrono::milliseconds(250)) {
+          break;
+        }
+      }
       return false;
     });
   }
@@ -143,10 +162,6 @@ class TmuxPane {
 // measurement take no time, the keys from the pane come when they come.
 std::string RateboxLine(const std::string& arguments = "") {
   return std::string(RATEBOX_BINARY) + " --display=terminal --pause-clock=virtual " + arguments;
-}
-// On the real clock, for a key that must come while a measurement goes on.
-std::string RateboxLineOnRealClock(const std::string& arguments) {
-  return std::string(RATEBOX_BINARY) + " --display=terminal " + arguments;
 }
 
 // The test binary itself, as a small program over the terminal front-end
@@ -792,11 +807,16 @@ TEST_F(TerminalTmux, TooSmallMidRunSaysSoUntilLargeEnough) {
 TEST_F(TerminalTmux, EscMidMeasurementKeepsTheFirstRecordAndBringsBackTheMenu) {
   testsupport::MakeImage(dir / "c.img", 20000);
   testsupport::MakeImage(dir / "d.img", 20000);
-  // On the real clock: Esc is typed by a person while a drive is being
-  // measured, which takes seconds only when the pauses take their time.
+  // The pauses take no time, so D: is served by a file system whose every
+  // read sleeps 2 ms: its three passes last seconds, long enough for the
+  // Esc typed as soon as C:'s legend shows to come while D: is measured.
+  testsupport::FaultOptions slow_reads;
+  slow_reads.delay_us = 2000;
+  const testsupport::FaultyMount slow_drive(dir / "d.img", dir / "mnt", dir / "failed_reads", slow_reads);
+  if (!slow_drive.mounted()) GTEST_SKIP() << slow_drive.why();
   TmuxPane pane(dir,
-                RateboxLineOnRealClock("--drive=C:" + (dir / "c.img") + " --drive=D:" + (dir / "d.img") +
-                                       " /c1:first /d3:second y"),
+                RateboxLine("--drive=C:" + (dir / "c.img") + " --drive=D:" + slow_drive.served_file() +
+                            " /c1:first /d3:second y"),
                 80, 25, "cd " + Quote(dir.path()));
   // The first drive's legend row is drawn once it is done; the second is
   // then being measured, for seconds (three passes).

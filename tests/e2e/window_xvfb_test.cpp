@@ -290,16 +290,30 @@ TEST_F(WindowOnXvfb, TheWindowCarriesTheProgramsIcon) {
 }
 
 #ifdef RATEBOX_TEST_HAS_XLIB
-// Asks the window to close as a window manager's close button does.
+// Whether the server refused a request since it was last cleared; Xlib's
+// own handler would end the test's process instead.
+bool x_request_refused = false;
+int NoteRefusedRequest(Display*, XErrorEvent*) {
+  x_request_refused = true;
+  return 0;
+}
+
+// Asks the window to close as a window manager's close button does; false
+// when the window is no longer there (a window the program replaced by
+// another of the same name since it was found).
 bool SendClose(const std::string& display, unsigned long window) {
   void* xlib = dlopen("libX11.so.6", RTLD_NOW);
   if (xlib == nullptr) return false;
   auto open = reinterpret_cast<Display* (*)(const char*)>(dlsym(xlib, "XOpenDisplay"));
   auto atom = reinterpret_cast<Atom (*)(Display*, const char*, Bool)>(dlsym(xlib, "XInternAtom"));
   auto send = reinterpret_cast<Status (*)(Display*, Window, Bool, long, XEvent*)>(dlsym(xlib, "XSendEvent"));
+  auto sync = reinterpret_cast<int (*)(Display*, Bool)>(dlsym(xlib, "XSync"));
+  auto on_error = reinterpret_cast<XErrorHandler (*)(XErrorHandler)>(dlsym(xlib, "XSetErrorHandler"));
   auto shut = reinterpret_cast<int (*)(Display*)>(dlsym(xlib, "XCloseDisplay"));
   Display* x = open(display.c_str());
   if (x == nullptr) return false;
+  x_request_refused = false;
+  const XErrorHandler before = on_error(NoteRefusedRequest);
   XEvent event{};
   event.xclient.type = ClientMessage;
   event.xclient.window = window;
@@ -308,19 +322,28 @@ bool SendClose(const std::string& display, unsigned long window) {
   event.xclient.data.l[0] = static_cast<long>(atom(x, "WM_DELETE_WINDOW", False));
   event.xclient.data.l[1] = CurrentTime;
   const bool sent = send(x, window, False, NoEventMask, &event) != 0;
-  shut(x);  // flushes
+  sync(x, False);  // the server's answer, a refusal included, is in
+  on_error(before);
+  shut(x);
   dlclose(xlib);
-  return sent;
+  return sent && !x_request_refused;
+}
+
+// The X id of the program's window on the screen now, or empty.
+std::string VisibleWindowId(const std::string& display) {
+  const std::string ids =
+      ShellOutput("DISPLAY=" + display + " xdotool search --onlyvisible --name '^Ratebox$' 2>/dev/null");
+  return ids.substr(0, ids.find('\n'));
 }
 
 // The X id of a window another process opens, once it is open.
 std::string OtherProcessWindowId(const std::string& display) {
   std::string id;
   PollUntil([&] {
-    id = ShellOutput("DISPLAY=" + display + " xdotool search --onlyvisible --name '^Ratebox$' 2>/dev/null");
+    id = VisibleWindowId(display);
     return !id.empty();
   }, Nap);
-  return id.substr(0, id.find('\n'));
+  return id;
 }
 
 // The program itself on the display: it opens its window (auto picks the
@@ -365,9 +388,22 @@ TEST_F(WindowOnXvfb, TheProgramShowsItsWindowAndEndsWhenItIsClosed) {
     PollUntil([&] { return snaps() > 0; }, Nap);
     const int snaps_before = snaps();
     EXPECT_GT(snaps_before, 0);
-    ASSERT_TRUE(SendClose(display, std::stoul(id)));
+    // Closed as it is now: the window found first may have been replaced.
     int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    pid_t ended = 0;
+    bool close_asked = false;
+    const bool closed = PollUntil([&] {
+      ended = waitpid(child, &status, WNOHANG);
+      return ended != 0 || close_asked;
+    }, [&] {
+      const std::string now_id = VisibleWindowId(display);
+      close_asked = !now_id.empty() && SendClose(display, std::stoul(now_id));
+      if (!close_asked) Nap();
+    });
+    if (!closed) kill(child, SIGKILL);
+    if (ended == 0) ended = waitpid(child, &status, 0);
+    ASSERT_EQ(ended, child);
+    ASSERT_TRUE(closed) << "the window could not be closed";
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << "status " << status;
     EXPECT_EQ(snaps(), snaps_before + 1);  // the shutdown chain's final snap
   }
@@ -391,8 +427,10 @@ TEST_F(WindowOnXvfb, KeysTypedInOneBurstAreAllTaken) {
         freopen((dir / "stderr.txt").c_str(), "w", stderr) == nullptr)
       _exit(127);
     const std::string c = "--drive=C:" + (dir / "c.img"), d = "--drive=D:" + (dir / "d.img"), snap = "--snap=" + snaps;
-    execl(RATEBOX_BINARY, RATEBOX_BINARY, "--display=window", c.c_str(), d.c_str(), snap.c_str(),
-          static_cast<char*>(nullptr));
+    // On the virtual pause clock: the measurement's pauses take no time;
+    // the fades are still drawn step by step as the keys come in.
+    execl(RATEBOX_BINARY, RATEBOX_BINARY, "--display=window", "--pause-clock=virtual", c.c_str(), d.c_str(),
+          snap.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   const std::string id = OtherProcessWindowId(display);

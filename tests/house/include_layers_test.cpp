@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 // Top first. A folder may include its own files and those of folders
 // further down; never one further up.
 const std::vector<std::string> kLayers = {
-    "app", "testlog", "graph", "export", "measure", "settings", "console", "data", "frontend", "pc", "host", "cp437",
+    "app", "compare", "testlog", "graph", "export", "measure", "settings", "console", "data", "frontend", "pc", "host", "cp437",
 };
 
 // The programs and tools beside Ratebox, with the only folders they may use.

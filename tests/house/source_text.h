@@ -14,7 +14,7 @@ namespace house {
 
 // The program's folders, top layer first.
 inline const std::vector<std::string> kProgramFolders = {
-    "app", "testlog", "graph", "export", "measure", "settings", "console", "data", "frontend", "pc", "host", "cp437",
+    "app", "compare", "testlog", "graph", "export", "measure", "settings", "console", "data", "frontend", "pc", "host", "cp437",
 };
 
 struct SourceFile {

@@ -142,14 +142,6 @@ void RunScreen::ShowProgress(const measure::WorkStep& step) {
 }
 
 namespace {
-// M:SS, the seconds rounded up.
-std::string MinutesText(int64_t ms) {
-  const int64_t s = (std::max<int64_t>(ms, 0) + 999) / 1000;
-  std::string seconds = std::to_string(s % 60);
-  if (seconds.size() < 2) seconds.insert(0, 1, '0');
-  return std::to_string(s / 60) + ":" + seconds;
-}
-
 // "98 of 127 block sizes within 2%", or before the target is first tested
 // "at least 6 before the target is tested".
 std::string TargetProgress(const measure::WorkStep& step) {
@@ -175,8 +167,8 @@ std::string ProgressText(const measure::WorkStep& step, int drives, int64_t left
   if (drives > 1) text += ", drive " + std::to_string(step.drive_number) + " of " + std::to_string(drives);
   // Toward a target the time left is the budget's: the sweeps end sooner
   // when the figures are precise enough.
-  if (step.toward_target) return text + ", " + MinutesText(step.budget_left_ms) + " of the budget left";
-  return text + ", " + MinutesText(left_ms) + " left";
+  if (step.toward_target) return text + ", " + console::MinutesSecondsText(step.budget_left_ms) + " of the budget left";
+  return text + ", " + console::MinutesSecondsText(left_ms) + " left";
 }
 
 std::vector<std::string> GivenUpLines(const measure::DriveResult& result) {

@@ -127,6 +127,7 @@ measure::MeasurePlan PlanOfRun(const settings::TestSettings& settings, const Run
   plan.read_mode = settings.read_mode;
   plan.statistic = settings.statistic;
   plan.order = configuration.platform.order;
+  plan.hide_serial = configuration.platform.hide_serial;
   const PlatformOptions& options = configuration.platform;
   if (options.precision_percent > 0) {
     plan.statistic = settings::PassStatistic::Median;

@@ -260,6 +260,15 @@ bool MeasureTowardTarget(DriveMeasure& m, DriveResult& result) {
   return true;
 }
 
+// Which device stands behind the letter and how busy the machine is, as
+// the drive's measurement begins.
+void NoteProvenanceBefore(const MeasurePlan& plan, DriveResult& result) {
+  const host::disk::DriveEntry* entry = host::disk::FindDrive(result.drive.letter);
+  result.device = host::provenance::DeviceProvenanceOf(entry != nullptr ? entry->path : std::string());
+  if (plan.hide_serial) result.device.serial = host::provenance::HiddenSerial(result.device.serial);
+  result.host = host::provenance::HostProvenanceNow();
+}
+
 // Measures entry row (1-based) of the plan into result, which already
 // carries the moment the run began.
 void MeasureDrive(const MeasurePlan& plan, int row, const DriveCalibration& calibration, const MeasureSeams& seams,
@@ -282,6 +291,7 @@ void MeasureDrive(const MeasurePlan& plan, int row, const DriveCalibration& cali
   result.statistic = plan.precision ? settings::PassStatistic::Median : plan.statistic;
   result.order = plan.precision ? measure::PassOrder::Sweep : plan.order;
   result.size_sectors = size_sectors;
+  NoteProvenanceBefore(plan, result);
   seams.events.DriveBegun(row, letter);
   result.drive.passes = PassesThatFit(result.drive.passes, size_sectors);
   m.passes = result.drive.passes;
@@ -291,6 +301,7 @@ void MeasureDrive(const MeasurePlan& plan, int row, const DriveCalibration& cali
   const bool measured = plan.precision                          ? MeasureTowardTarget(m, result)
                         : plan.order == measure::PassOrder::Sweep ? MeasureBySweep(m, result)
                                                                   : MeasureByBlock(m, result);
+  result.host.after = host::provenance::LoadFiguresNow();
   if (!measured) return;
 
   // The sums in block order, pass by pass, whichever order made them.

@@ -31,6 +31,7 @@ struct MeasurePlan {
   settings::ReadMode read_mode = settings::ReadMode::Repeat;
   settings::PassStatistic statistic = settings::PassStatistic::Mean;
   measure::PassOrder order = measure::PassOrder::Block;
+  bool hide_serial = false;   // each record shows a stable hash in place of the drive's serial
   // Measure until the figures are this precise (median sweeps, whatever
   // statistic and order say), or without a target as many passes as asked.
   std::optional<PrecisionTarget> precision;

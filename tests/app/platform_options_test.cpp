@@ -1,5 +1,6 @@
 #include "app/picture_outputs.h"
 #include "app/platform_options.h"
+#include "app/run_sequence.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -203,6 +204,30 @@ TEST(PlatformOptions, APrecisionTargetAndItsBudgetAreTakenOrRefused) {
     EXPECT_EQ(parse.options.precision_percent, c.percent);
     EXPECT_EQ(parse.options.budget_s, c.budget_s);
   }
+  // The plan measures median sweeps toward the target, whatever the menu's statistic.
+  const app::OptionsParse target = ParseOptions({"--precision=2", "--budget=30", "/c"});
+  settings::TestSettings settings;
+  const measure::MeasurePlan plan = app::PlanOfRun(settings, app::RunConfiguration{target.options, {}});
+  ASSERT_TRUE(plan.precision.has_value());
+  EXPECT_EQ(plan.precision->target_percent, 2);
+  EXPECT_EQ(plan.precision->budget_s, 30);
+  EXPECT_EQ(plan.statistic, settings::PassStatistic::Median);
+  EXPECT_EQ(plan.order, measure::PassOrder::Sweep);
+  EXPECT_FALSE(app::PlanOfRun(settings, app::RunConfiguration{ParseOptions({"/c"}).options, {}}).precision);
+}
+
+// --hide-serial is a flag that the run's plan carries to every drive's
+// record.
+TEST(PlatformOptions, HideSerialReachesTheMeasurementsPlan) {
+  const app::OptionsParse shown = ParseOptions({"/c"});
+  const app::OptionsParse hidden = ParseOptions({"--hide-serial", "/c"});
+  ASSERT_EQ(hidden.error, "");
+  EXPECT_FALSE(shown.options.hide_serial);
+  EXPECT_TRUE(hidden.options.hide_serial);
+  EXPECT_EQ(ParseOptions({"--hide-serial=yes"}).error.empty(), false) << "a flag takes no value";
+  settings::TestSettings settings;
+  EXPECT_FALSE(app::PlanOfRun(settings, app::RunConfiguration{shown.options, {}}).hide_serial);
+  EXPECT_TRUE(app::PlanOfRun(settings, app::RunConfiguration{hidden.options, {}}).hide_serial);
 }
 
 // The results file is checked as the options are read: a file that could

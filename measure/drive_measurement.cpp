@@ -161,7 +161,7 @@ PassEnd MeasurePass(DriveMeasure& m, int spb, int pass, DriveResult& result) {
   WorkStep step{StepKind::Pass, result.drive.letter, m.row, pass, m.passes, spb, elapsed_ms, 1, spb, sweeps};
   if (m.toward_target) {
     const uint32_t now = m.seams.context.ReadTimer();
-    m.elapsed_ms += ElapsedMs(m.last_reading, now);
+    m.elapsed_ms += m.seams.context.ElapsedMs(m.last_reading, now);
     m.last_reading = now;
     step.toward_target = true;
     step.blocks_met = m.blocks_met;

@@ -104,7 +104,6 @@ RunOutputs RunOnModel(const testsupport::LatencyModel& model, bool toward_target
   if (!toward_target) program.settings.passes_of_run = kReferencePasses;
   auto drives = testsupport::InstallTestDrives({{'C', kDriveSectors}});
   testsupport::FollowModel(*drives[0], model);
-  measure::TimerOverhead = 0;
   app::TestRun(program, {testsupport::ReadTestCounts, pc::con::Delay});
   host::disk::SetDriveTable({});
   std::filesystem::current_path(was);

@@ -35,6 +35,9 @@ struct DriveResult {
   // run with a precision target reads some block sizes more often than
   // others; drive.passes is then the fewest of any.
   std::array<std::vector<double>, MaxSec> pass_times_ms{};
+  // The same passes in ns, from the same two clock readings less the same
+  // overhead, where the clock gives ns (else from its counts).
+  std::array<std::vector<uint64_t>, MaxSec> pass_times_ns{};
   double total_time_ms = 0;   // every timed read of every pass
   uint64_t total_bytes = 0;
   RateAverages averages{};

@@ -55,7 +55,8 @@ std::string RecordMarks(const ComparedRecord& record) {
 std::string ComparisonTable(const std::vector<ComparedRecord>& records, const Comparison& comparison) {
   std::string table = "Each record against " + records.front().source + " (" + LegendComment(records.front()) +
                       RecordMarks(records.front()) + "), tolerance " + Printed("%g", comparison.tolerance_percent) +
-                      "%; the change is of the band's rate (bytes over the time of one read of each block size):\n";
+                      "%.\nThe change is of the band's rate: the bytes of one read of each of its block sizes\n"
+                      "over the sum of their times.\n";
   size_t name_width = std::string("record").size();
   for (const ComparedRecord& record : records) name_width = std::max(name_width, record.source.size());
   const size_t band_width = 8, change_width = 8, interval_width = 26;

@@ -142,9 +142,6 @@ void RunScreen::ShowProgress(const measure::WorkStep& step) {
 }
 
 std::string ProgressText(const measure::WorkStep& step, int drives, int64_t left_ms) {
-  const int64_t left_s = (std::max<int64_t>(left_ms, 0) + 999) / 1000;
-  std::string minutes = std::to_string(left_s / 60), seconds = std::to_string(left_s % 60);
-  if (seconds.size() < 2) seconds.insert(0, 1, '0');
   std::string text = "Ratebox ";
   text += step.drive_letter;
   if (measure::PhaseOf(step.kind) == measure::RunPhase::Calibrating)
@@ -155,7 +152,7 @@ std::string ProgressText(const measure::WorkStep& step, int drives, int64_t left
   else
     text += ": block size " + std::to_string(step.spb) + " of " + std::to_string(measure::MaxSec);
   if (drives > 1) text += ", drive " + std::to_string(step.drive_number) + " of " + std::to_string(drives);
-  text += ", " + minutes + ":" + seconds + " left";
+  text += ", " + console::MinutesSecondsText(left_ms) + " left";
   return text;
 }
 

@@ -1,5 +1,7 @@
 #include "console/text_utils.h"
 
+#include <algorithm>
+
 #include "host/disk.h"
 #include "pc/text_console.h"
 #include "pc/virtual_pc.h"
@@ -18,6 +20,12 @@ std::string NumberText(int64_t value) {
     if (i >= first_digit && from_right > 0 && from_right % 3 == 0) text += ',';
   }
   return text;
+}
+
+std::string MinutesSecondsText(int64_t ms) {
+  const int64_t seconds = (std::max<int64_t>(ms, 0) + 999) / 1000;
+  const std::string within_minute = std::to_string(seconds % 60);
+  return std::to_string(seconds / 60) + ":" + (within_minute.size() < 2 ? "0" : "") + within_minute;
 }
 
 void Beep(int frequency_hz, int duration_ms) { pc::con::Tone(frequency_hz, duration_ms); }

@@ -14,6 +14,9 @@ uint8_t UpperKey(uint8_t key);
 void WaitForEnter();
 // 1234567 -> "1,234,567".
 std::string NumberText(int64_t value);
+// A time still to go as minutes and seconds, the seconds rounded up:
+// 83,200 ms -> "1:24"; none below 0.
+std::string MinutesSecondsText(int64_t ms);
 // The longest file name typed at a prompt: as long as fits after the
 // longest prompt on its row (eight characters were DOS's limit, not the
 // user's).

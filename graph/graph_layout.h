@@ -51,6 +51,28 @@ constexpr int kMarkLength = 10;
 constexpr int kFooterTop = 466;
 constexpr int kFooterTextY = 469;
 
+// The map: 0 to 100% of the drive across 500 pixels of the plot area, so
+// that a curve's end label still fits right of its last zone; a dashed
+// line every 5%, a label every 10% with the byte position under it.
+constexpr int kMapWidth = 500;
+constexpr int kMapGridSpacing = 25;
+constexpr int kMapGridLines = 20;
+constexpr int kMapLabelSpacing = 50;
+constexpr int kMapLabels = 11;
+constexpr int kMapPercentY = 418;
+constexpr int kMapBytesY = 429;
+constexpr int kMapCaptionX = kPlotLeft + kMapWidth / 2;
+constexpr int kMapCaptionY = 441;
+// Unreadable sectors stand as marks across the axis, down into the ticks.
+constexpr int kMapMarkTop = 402;
+constexpr int kMapMarkBottom = 415;
+// Slow regions as a bar just above the axis, in the plot area's window.
+constexpr int kMapSlowBarY = kPlotHeight - 3;
+// The legend's rows drawn from the top of the plot area down, when the map
+// crosses the usual rows at its bottom more.
+constexpr int kMapLegendTopY = 38;
+constexpr int kLegendRight = kPlotRight - 2;   // the last column a legend may use
+
 constexpr int kMakerPanelX = 90;
 constexpr int kMakerPanelY = 55;
 constexpr int kFormulaSecondY = 149;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/text_utils.h"
+#include "graph/graph_frame.h"
 #include "graph/graph_layout.h"
 #include "graph/palette.h"
 #include "graph/rate_axis.h"
@@ -27,65 +28,22 @@ using namespace layout;
 constexpr const char* kTitle =
     "Ratebox v2.0 - Data Transfer Rate Test        Copyright (c) 1994 Ratebox Team";
 constexpr const char* kSpbCaption = "Block Size in Sectors ( 2 Sectors = 1 KByte )";
-constexpr const char* kRateCaption = "Data Transfer Rate (KBytes/second)";
-constexpr const char* kDayNames[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
-                                     "Thursday", "Friday", "Saturday"};
-constexpr size_t kMaxTextLength = 80;
 constexpr size_t kMaxCommentLength = 50;
 
 void ResetLegendColumns(GraphState& state) { state.legend_text_x.fill(kLegendTextX); }
 
 int LegendY(int row) { return kLegendFirstY - kLegendRowSpacing * (row - 1); }
 
-// Rounds to the nearest whole number, halves away from zero, held to a range
-// that any pixel arithmetic survives.
-int64_t RoundHalfAway(double value) {
-  if (std::isnan(value)) return 0;
-  value = std::clamp(value, -1e15, 1e15);
-  return static_cast<int64_t>(std::round(value));
-}
+ScreenExtent ExtentOf(const GraphState& state) { return ScreenExtent{state.max_x, state.max_y, state.max_colour}; }
 
-// The height of a rate above the plot area's bottom edge, in pixels.
-int RateY(double rate_kb_s, int32_t scale_max) {
-  const double pixels_per_kb_s = static_cast<double>(kPlotHeight) / (scale_max > 0 ? scale_max : 1);
-  const int64_t up = RoundHalfAway(rate_kb_s * pixels_per_kb_s);
-  return kPlotHeight - static_cast<int>(std::clamp<int64_t>(up, -100000, 100000));
-}
-
-void WholeScreen(const GraphState& state) { gfx::SetWindow(0, 0, state.max_x, state.max_y); }
+void WholeScreen(const GraphState& state) { graph::WholeScreen(ExtentOf(state)); }
 
 std::string Limit(std::string text, size_t length) {
   if (text.size() > length) text.resize(length);
   return text;
 }
 
-std::string TwoDigits(int value) {
-  return std::string(1, static_cast<char>('0' + value / 10 % 10)) + static_cast<char>('0' + value % 10);
-}
-
-void MakeDateTexts(GraphState& state, const host::clock::DateTime& now) {
-  const int day = std::clamp(now.day_of_week, 0, 6);
-  state.test_date_text = Limit("Test Date: " + std::string(kDayNames[day]) + "  " + std::to_string(now.month) +
-                           "/" + std::to_string(now.day) + "/" + std::to_string(now.year - 1900),
-                       kMaxTextLength);
-  state.test_time_text = Limit("  " + TwoDigits(now.hour) + ":" + TwoDigits(now.minute) + ":" + TwoDigits(now.second),
-                       kMaxTextLength);
-}
-
-void DrawTitleAndBorder(const GraphState& state) {
-  gfx::SetColour(14);
-  gfx::SetTextDirection(gfx::TextDirection::Horizontal);
-  gfx::SetJustify(gfx::HorizontalJustify::Centre, gfx::VerticalJustify::Top);
-  WholeScreen(state);
-  gfx::WriteTextAt(state.max_x / 2, kTitleY, kTitle);
-  gfx::SetWindow(0, kBorderTop, state.max_x, state.max_y - kBorderMargin);
-  gfx::SetColour(state.max_colour);
-  gfx::SetLineSettings(gfx::LineSettings{});
-  const gfx::Window w = gfx::CurrentWindow();
-  gfx::Rectangle(0, 0, w.right - w.left, w.bottom - w.top);
-}
-
-void DrawPlotArea(const GraphState& state, bool narrow_caption) {
+void DrawPlotArea(const GraphState& state, const RateAxis& axis) {
   gfx::SetWindow(kPlotLeft, kPlotTop, kPlotRight, kPlotBottom);
   gfx::Rectangle(0, 0, kPlotRight - kPlotLeft, kPlotHeight);
 
@@ -101,42 +59,15 @@ void DrawPlotArea(const GraphState& state, bool narrow_caption) {
   }
   gfx::WriteTextAt(kSpbCaptionX, kSpbCaptionY, kSpbCaption);
 
-  gfx::MoveTo(narrow_caption ? kRateCaptionNarrowX : kRateCaptionX, kRateCaptionY);
-  gfx::SetTextDirection(gfx::TextDirection::Upward);
-  gfx::WriteText(kRateCaption);
-  gfx::SetTextDirection(gfx::TextDirection::Horizontal);
-
-  gfx::SetJustify(gfx::HorizontalJustify::Left, gfx::VerticalJustify::Bottom);
-  gfx::WriteTextAt(kDateX, kDateY, state.test_date_text + state.test_time_text);
-}
-
-void DrawRateAxis(const GraphState& state, const RateAxis& axis) {
-  WholeScreen(state);
-  gfx::SetColour(state.max_colour);
-  const int n = axis.steps, h = axis.step_height_px;
-  gfx::SetJustify(gfx::HorizontalJustify::Right, gfx::VerticalJustify::Centre);
-  gfx::MoveTo(kRateLabelX, kPlotTop);
-  gfx::WriteText(console::NumberText(axis.scale_max));
-  gfx::SetLineSettings(gfx::LineSettings{gfx::LineStyle::UserPattern, 0x8080, 1});
-  for (int k = n - 1; k >= 1; --k) {
-    gfx::Line(kRateLabelX, gfx::PenY() + h / 2, kRateGridRight, gfx::PenY() + h / 2);
-    gfx::MoveRel(0, h);
-    gfx::Line(gfx::PenX(), gfx::PenY(), kRateGridRight, gfx::PenY());
-    gfx::WriteText(console::NumberText(static_cast<int64_t>(axis.scale_max / n) * k));
-  }
-  gfx::Line(kRateLabelX, gfx::PenY() + h / 2, kRateGridRight, gfx::PenY() + h / 2);
-  gfx::SetLineSettings(gfx::LineSettings{});
+  DrawRateCaption(axis);
+  DrawDateLine(state.test_date_text + state.test_time_text);
 }
 
 // Everything of the graph but its curves and legend, on the axis.
 void DrawFrame(const GraphState& state, const RateAxis& axis) {
-  // Labels of nine characters or more ("1,000,000") would reach into the
-  // caption's usual column; the caption then moves to the screen's edge.
-  const int widest_label = gfx::TextWidth(console::NumberText(axis.scale_max));
-  const bool narrow_caption = kRateLabelX - widest_label <= kRateCaptionRight;
-  DrawTitleAndBorder(state);
-  DrawPlotArea(state, narrow_caption);
-  DrawRateAxis(state, axis);
+  DrawTitleAndBorder(ExtentOf(state), kTitle);
+  DrawPlotArea(state, axis);
+  DrawRateAxis(ExtentOf(state), axis);
 }
 
 void DrawCurveBegin(int colour) {
@@ -305,7 +236,7 @@ bool OpenGraph(GraphState& state, const Palettes& palettes, double peak_kb_s, co
   state.replaced_curve_at = kNoCurve;
 
   const RateAxis axis = ChooseRateAxis(peak_kb_s);
-  MakeDateTexts(state, opened);
+  MakeDateTexts(opened, state.test_date_text, state.test_time_text);
   DrawFrame(state, axis);
   state.axis = axis;
 

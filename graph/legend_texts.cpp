@@ -15,11 +15,14 @@ std::string ShortSectorSize(uint32_t bytes) {
 
 }  // namespace
 
-std::string LegendMarks(const measure::DriveResult& result) {
-  std::string marks = measure::CacheAndHoleMarks(result);
-  if (result.logical_sector_bytes > host::disk::kSectorBytes)
-    marks += " [" + ShortSectorSize(result.logical_sector_bytes) + "]";
+std::string LegendMarks(bool cached, bool holes, uint32_t logical_sector_bytes) {
+  std::string marks = measure::CacheAndHoleMarks(cached, holes);
+  if (logical_sector_bytes > host::disk::kSectorBytes) marks += " [" + ShortSectorSize(logical_sector_bytes) + "]";
   return marks;
+}
+
+std::string LegendMarks(const measure::DriveResult& result) {
+  return LegendMarks(result.cached, result.holes, result.logical_sector_bytes);
 }
 
 std::string LegendComment(const measure::DriveResult& result) {

@@ -2,6 +2,7 @@
 // The texts of a measured drive's legend row (and the saved picture's
 // comment): the comment as logged with the short marks of figures that are
 // not the drive's own, or why the drive has no result.
+#include <cstdint>
 #include <string>
 
 #include "measure/drive_result.h"
@@ -11,6 +12,7 @@ namespace graph {
 // The marks in the legend's little room: " [cached]", " [holes]" and the
 // sector size as " [4K]", those that apply; empty when none does.
 std::string LegendMarks(const measure::DriveResult& result);
+std::string LegendMarks(bool cached, bool holes, uint32_t logical_sector_bytes);
 
 // The legend row's comment: the comment as logged, cut where it must be to
 // leave room for the marks within the comment's 50 characters.

@@ -9,12 +9,14 @@ bool LargeSectors(const DriveResult& result) { return result.logical_sector_byte
 
 }  // namespace
 
-std::string CacheAndHoleMarks(const DriveResult& result) {
+std::string CacheAndHoleMarks(bool cached, bool holes) {
   std::string marks;
-  if (result.cached) marks += " [cached]";
-  if (result.holes) marks += " [holes]";
+  if (cached) marks += " [cached]";
+  if (holes) marks += " [holes]";
   return marks;
 }
+
+std::string CacheAndHoleMarks(const DriveResult& result) { return CacheAndHoleMarks(result.cached, result.holes); }
 
 // The names are the option's own, each a literal, so a name's data ends in
 // its NUL.

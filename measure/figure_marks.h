@@ -26,5 +26,6 @@ std::string FigureMarks(const DriveResult& result);
 // " [cached]" and " [holes]", those that apply: the marks every short form
 // (the summary line's, the graph's) begins with.
 std::string CacheAndHoleMarks(const DriveResult& result);
+std::string CacheAndHoleMarks(bool cached, bool holes);
 
 }  // namespace measure

@@ -118,6 +118,10 @@ std::string TakePasses(std::string_view, const OptionValue& value, PlatformOptio
   return "";
 }
 
+std::string TakeHideSerial(std::string_view, const OptionValue&, PlatformOptions& options) {
+  options.hide_serial = true;
+  return "";
+}
 // Whether the file can be read is the comparison's to say, in order, with
 // the other records' faults.
 std::string TakeCompare(std::string_view name, const OptionValue& value, PlatformOptions& options) {
@@ -197,6 +201,10 @@ const OptionRow kOptionTable[] = {
      .help = "append each tested drive's results to FILE as one line\n"
              "of JSON (- for standard output)",
      .take = TakeJson},
+    {.name = "--hide-serial",
+     .help = "the results file shows \"sha256:\" and the first 16 hex\n"
+             "digits of the SHA-256 of each drive's serial in its place",
+     .take = TakeHideSerial},
     {.name = "--picture",
      .kind = ValueKind::Path,
      .value_name = "FILE",

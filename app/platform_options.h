@@ -36,6 +36,7 @@ struct PlatformOptions {
   settings::PassStatistic statistic = settings::PassStatistic::Mean;
   measure::PassOrder order = measure::PassOrder::Block;
   int passes = 0;            // --passes for every drive of the run; 0: each drive's own
+  bool hide_serial = false;  // records show a stable hash in place of a drive's serial
   std::vector<std::string> pictures;  // --picture files of the finished graph
   std::vector<std::string> compare_files;   // --compare: records to compare, the first with the others
   double tolerance_percent = 5.0;           // --tolerance: the band of "same" around the first's rate

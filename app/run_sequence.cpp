@@ -126,6 +126,7 @@ measure::MeasurePlan PlanOfRun(const settings::TestSettings& settings, const Run
   plan.read_mode = settings.read_mode;
   plan.statistic = settings.statistic;
   plan.order = configuration.platform.order;
+  plan.hide_serial = configuration.platform.hide_serial;
   return plan;
 }
 

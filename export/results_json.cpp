@@ -7,6 +7,7 @@
 
 #include "cp437/cp437.h"
 #include "host/version.h"
+#include "measure/curve_knee.h"
 #include "measure/figure_marks.h"
 #include "measure/reported_figures.h"
 
@@ -42,6 +43,83 @@ Json Blocks(const measure::DriveResult& result) {
   return blocks;
 }
 
+// A fact as its value, or null with its reason in reasons.
+template <typename T, typename ToJson>
+void PutFact(Json& object, Json& reasons, const char* name, const host::provenance::Fact<T>& fact, ToJson to_json) {
+  if (fact.value) {
+    object[name] = to_json(*fact.value);
+  } else {
+    object[name] = nullptr;
+    reasons[name] = fact.reason.empty() ? std::string("not known") : fact.reason;
+  }
+}
+template <typename T>
+void PutFact(Json& object, Json& reasons, const char* name, const host::provenance::Fact<T>& fact) {
+  PutFact(object, reasons, name, fact, [](const T& value) { return Json(value); });
+}
+
+Json DeviceObject(const host::provenance::DeviceProvenance& device) {
+  Json object = Json::object();
+  Json reasons = Json::object();
+  PutFact(object, reasons, "vendor", device.vendor);
+  PutFact(object, reasons, "model", device.model);
+  PutFact(object, reasons, "serial", device.serial);
+  PutFact(object, reasons, "firmware", device.firmware);
+  PutFact(object, reasons, "wwn", device.wwn);
+  PutFact(object, reasons, "transport", device.transport);
+  PutFact(object, reasons, "link", device.link);
+  PutFact(object, reasons, "rotational", device.rotational);
+  PutFact(object, reasons, "physical_sector_bytes", device.physical_sector_bytes);
+  PutFact(object, reasons, "scheduler", device.scheduler);
+  PutFact(object, reasons, "read_ahead_kb", device.read_ahead_kb);
+  PutFact(object, reasons, "max_sectors_kb", device.max_sectors_kb);
+  PutFact(object, reasons, "filesystem", device.filesystem);
+  PutFact(object, reasons, "backing_device", device.backing_device);
+  object["reasons"] = reasons;
+  return object;
+}
+
+Json PressureLineObject(const host::provenance::PressureLine& line) {
+  return {{"avg10", line.avg10}, {"avg60", line.avg60}, {"avg300", line.avg300}, {"total_us", line.total_us}};
+}
+
+Json PressureObject(const host::provenance::Pressure& pressure) {
+  return {{"some", PressureLineObject(pressure.some)},
+          {"full", pressure.full ? PressureLineObject(*pressure.full) : Json(nullptr)}};
+}
+
+Json LoadArray(const host::provenance::LoadAverage& load) {
+  return Json::array({load.one_minute, load.five_minutes, load.fifteen_minutes});
+}
+
+void PutLoadFigures(Json& object, Json& reasons, const char* when, const host::provenance::LoadFigures& figures) {
+  const std::string suffix = std::string("_") + when;
+  PutFact(object, reasons, ("load" + suffix).c_str(), figures.load, LoadArray);
+  PutFact(object, reasons, ("pressure_io" + suffix).c_str(), figures.pressure_io, PressureObject);
+  PutFact(object, reasons, ("pressure_cpu" + suffix).c_str(), figures.pressure_cpu, PressureObject);
+}
+
+Json HostObject(const host::provenance::HostProvenance& host) {
+  Json object = Json::object();
+  Json reasons = Json::object();
+  PutFact(object, reasons, "hostname", host.hostname);
+  PutFact(object, reasons, "kernel", host.kernel);
+  PutFact(object, reasons, "cpu_model", host.cpu_model);
+  PutFact(object, reasons, "cpus", host.cpus);
+  PutFact(object, reasons, "governor", host.governor);
+  PutLoadFigures(object, reasons, "before", host.before);
+  PutLoadFigures(object, reasons, "after", host.after);
+  object["reasons"] = reasons;
+  return object;
+}
+
+// The knee of the curve, null for a curve without a rate.
+Json Knee(const measure::DriveResult& result) {
+  const auto knee = measure::KneeOfCurve(result.curve, result.logical_sector_bytes);
+  if (!knee) return nullptr;
+  return {{"spb", knee->spb}, {"top_kb_s", ReportedKbS(knee->top_kb_s)}};
+}
+
 }  // namespace
 
 std::string IsoDateTimeText(const host::clock::DateTime& local, int utc_offset_minutes) {
@@ -67,6 +145,8 @@ std::string ResultsJsonLine(const measure::DriveResult& result) {
       {"logical_sector_bytes", result.logical_sector_bytes},
       {"cached", result.cached},
       {"holes", result.holes},
+      {"device", DeviceObject(result.device)},
+      {"host", HostObject(result.host)},
       {"mode", sequential ? "sequential" : "repeat"},
       {"passes", drive.passes},
       {"statistic", measure::StatisticName(result.statistic)},
@@ -78,6 +158,7 @@ std::string ResultsJsonLine(const measure::DriveResult& result) {
        {{"life_kb_s", ReportedKbS(result.averages.life_kb_s)},
         {"area_kb_s", ReportedKbS(result.averages.area_kb_s)},
         {"line_kb_s", ReportedKbS(result.averages.linear_kb_s)}}},
+      {"knee", Knee(result)},
       {"total_bytes", result.total_bytes},
       {"total_ms", ReportedMs(result.total_time_ms)},
       {"blocks", Blocks(result)},

@@ -2,10 +2,19 @@
 
 #include <cstdio>
 
+#include "measure/curve_knee.h"
 #include "measure/figure_marks.h"
 #include "measure/reported_figures.h"
 
 namespace exporter {
+
+std::string KneeWords(const measure::DriveResult& result) {
+  const auto knee = measure::KneeOfCurve(result.curve, result.logical_sector_bytes);
+  if (!knee) return {};
+  char words[80];
+  std::snprintf(words, sizeof words, " knee %d top %.*f KB/s", knee->spb, measure::kReportedKbSDecimals, knee->top_kb_s);
+  return words;
+}
 
 std::string SummaryLine(const measure::DriveResult& result) {
   char figures[160];
@@ -13,7 +22,7 @@ std::string SummaryLine(const measure::DriveResult& result) {
                 measure::kReportedKbSDecimals, result.averages.life_kb_s, measure::kReportedKbSDecimals,
                 result.averages.area_kb_s, measure::kReportedKbSDecimals, result.averages.linear_kb_s,
                 static_cast<int>(result.drive.passes), measure::StatisticName(result.statistic));
-  return figures + measure::FigureMarks(result) + "\n";
+  return figures + KneeWords(result) + measure::FigureMarks(result) + "\n";
 }
 
 }  // namespace exporter

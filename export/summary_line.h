@@ -1,13 +1,19 @@
 #pragma once
 // A measured drive's one line for scripts on standard output, after an
 // unattended run: "C: life 267183.323 area 248394.323 line 248356.177 KB/s
-// passes 2 mean", then " [cached]" and " [holes]" where they apply. The
-// averages are the log's, to its decimals; the fields are apart by blanks.
+// passes 2 mean knee 24 top 354271.437 KB/s", then " [cached]" and
+// " [holes]" where they apply. The averages are the log's, to its decimals;
+// the knee is the smallest block size whose smoothed rate reaches 90% of the
+// smoothed curve's top (measure/curve_knee.h), left out for a curve without
+// a rate; the fields are apart by blanks.
 #include <string>
 
 #include "measure/drive_result.h"
 
 namespace exporter {
+
+// " knee 24 top 354271.437 KB/s", or nothing for a curve without a rate.
+std::string KneeWords(const measure::DriveResult& result);
 
 // The line of one completed drive, "\n" at its end.
 std::string SummaryLine(const measure::DriveResult& result);

@@ -8,6 +8,7 @@
 
 #include "host/disk.h"
 #include "host/disk_linux.h"
+#include "host/provenance.h"
 #include "host/stop_signals.h"
 
 namespace host::disk {
@@ -161,6 +162,9 @@ std::string DescribeDriveTable() {
     else
       text += "size unknown";
     if (!entry.model.empty()) text += ", " + entry.model;
+    if (const std::string transport = provenance::TransportAndLink(provenance::DeviceProvenanceOf(entry.path));
+        !transport.empty())
+      text += ", " + transport;
     // Reads from the cache, and holes anywhere in the image or in a loop
     // device's backing file (read as zeros), come at memory speed.
     const bool holes = entry.drive && entry.drive->Holes(0, entry.drive->SizeSectors());

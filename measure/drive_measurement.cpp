@@ -186,6 +186,15 @@ bool MeasureBySweep(DriveMeasure& m, DriveResult& result) {
   return true;
 }
 
+// Which device stands behind the letter and how busy the machine is, as
+// the drive's measurement begins.
+void NoteProvenanceBefore(const MeasurePlan& plan, DriveResult& result) {
+  const host::disk::DriveEntry* entry = host::disk::FindDrive(result.drive.letter);
+  result.device = host::provenance::DeviceProvenanceOf(entry != nullptr ? entry->path : std::string());
+  if (plan.hide_serial) result.device.serial = host::provenance::HiddenSerial(result.device.serial);
+  result.host = host::provenance::HostProvenanceNow();
+}
+
 // Measures entry row (1-based) of the plan into result, which already
 // carries the moment the run began.
 void MeasureDrive(const MeasurePlan& plan, int row, const DriveCalibration& calibration, const MeasureSeams& seams,
@@ -208,11 +217,13 @@ void MeasureDrive(const MeasurePlan& plan, int row, const DriveCalibration& cali
   result.statistic = plan.statistic;
   result.order = plan.order;
   result.size_sectors = size_sectors;
+  NoteProvenanceBefore(plan, result);
   seams.events.DriveBegun(row, letter);
   result.drive.passes = PassesThatFit(result.drive.passes, size_sectors);
   m.passes = result.drive.passes;
   seams.observer.MeasuringBegun(row, m.passes);
   const bool measured = plan.order == measure::PassOrder::Sweep ? MeasureBySweep(m, result) : MeasureByBlock(m, result);
+  result.host.after = host::provenance::LoadFiguresNow();
   if (!measured) return;
 
   // The sums in block order, pass by pass, whichever order made them.

@@ -29,6 +29,7 @@ struct MeasurePlan {
   settings::ReadMode read_mode = settings::ReadMode::Repeat;
   settings::PassStatistic statistic = settings::PassStatistic::Mean;
   measure::PassOrder order = measure::PassOrder::Block;
+  bool hide_serial = false;   // each record shows a stable hash in place of the drive's serial
 };
 
 // The mode tag the record's comment gets in front: "(S) " for Sequential,

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/clock.h"
+#include "host/provenance.h"
 #include "measure/pass_order.h"
 #include "settings/pass_statistic.h"
 #include "measure/rate_curve.h"
@@ -50,6 +51,11 @@ struct DriveResult {
   // The image has holes where the measurement read: they read as zeros at
   // memory speed, so the figures are not the drive's.
   bool holes = false;
+  // Which device and machine the figures belong to, as the system told it
+  // as the drive's measurement began (the serial hidden when the run asked
+  // for it), and the machine's load figures then and as it ended.
+  host::provenance::DeviceProvenance device{};
+  host::provenance::HostProvenance host{};
   // The local date and time the drive's measurement began, and its offset
   // from UTC in minutes.
   host::clock::DateTime started{};

@@ -1,5 +1,6 @@
 #include "app/picture_outputs.h"
 #include "app/platform_options.h"
+#include "app/run_sequence.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -168,6 +169,20 @@ TEST(PlatformOptions, TheOrderOfThePassesIsBlockUnlessSweepIsAsked) {
   EXPECT_EQ(ParseOptions({"--order=block"}).options.order, measure::PassOrder::Block);
   EXPECT_EQ(ParseOptions({"--order=sweep", "/c"}).options.order, measure::PassOrder::Sweep);
   EXPECT_EQ(ParseOptions({"--order=random"}).error, "--order is block or sweep (not \"random\")");
+}
+
+// --hide-serial is a flag that the run's plan carries to every drive's
+// record.
+TEST(PlatformOptions, HideSerialReachesTheMeasurementsPlan) {
+  const app::OptionsParse shown = ParseOptions({"/c"});
+  const app::OptionsParse hidden = ParseOptions({"--hide-serial", "/c"});
+  ASSERT_EQ(hidden.error, "");
+  EXPECT_FALSE(shown.options.hide_serial);
+  EXPECT_TRUE(hidden.options.hide_serial);
+  EXPECT_EQ(ParseOptions({"--hide-serial=yes"}).error.empty(), false) << "a flag takes no value";
+  settings::TestSettings settings;
+  EXPECT_FALSE(app::PlanOfRun(settings, app::RunConfiguration{shown.options, {}}).hide_serial);
+  EXPECT_TRUE(app::PlanOfRun(settings, app::RunConfiguration{hidden.options, {}}).hide_serial);
 }
 
 // The results file is checked as the options are read: a file that could

@@ -114,7 +114,7 @@ TEST_P(LoopMarksEndToEnd, TheDriveTableTheLogTheSummaryTheResultsAndThePictureSa
   testsupport::TempDir dir;
   const auto listing = testsupport::RunRatebox({"--drive=C:" + loop.path(), "--list-drives"}, dir.path());
   ASSERT_EQ(listing.exit_code, 0) << listing.err;
-  EXPECT_EQ(listing.out, "C: " + loop.path() + ", 20,000 sectors (10.2 MB), loop device of " + image + ": opens, " +
+  EXPECT_EQ(listing.out, "C: " + loop.path() + ", 20,000 sectors (10.2 MB), loop device of " + image + ", transport: loop: opens, " +
                              c.listed + "\n");
 
   const auto run = testsupport::RunRatebox(
@@ -130,9 +130,11 @@ TEST_P(LoopMarksEndToEnd, TheDriveTableTheLogTheSummaryTheResultsAndThePictureSa
   EXPECT_EQ(results["holes"], c.holes);
   EXPECT_EQ(results["logical_sector_bytes"], c.sector_bytes);
   char averages[160];
-  std::snprintf(averages, sizeof averages, "C: life %.3f area %.3f line %.3f KB/s passes 1 mean",
+  // The knee between the statistic and the marks, as the JSON has it.
+  std::snprintf(averages, sizeof averages, "C: life %.3f area %.3f line %.3f KB/s passes 1 mean knee %d top %.3f KB/s",
                 log.drives[0].numbers.averages.life_kb_s, log.drives[0].numbers.averages.area_kb_s,
-                log.drives[0].numbers.averages.linear_kb_s);
+                log.drives[0].numbers.averages.linear_kb_s, results["knee"]["spb"].get<int>(),
+                results["knee"]["top_kb_s"].get<double>());
   EXPECT_EQ(run.out, averages + c.marks + "\n");
 
   // The saved picture's comment is the legend row's text.

@@ -77,7 +77,7 @@ TEST_F(UnreadableDrive, AnUnattendedRunEndsWithTheReasonAndNoRecord) {
 TEST_F(UnreadableDrive, TheDriveTableSaysWhy) {
   const auto run = AsNobody(binary_, {"--list-drives", "--drive=C:" + image_});
   EXPECT_EQ(run.exit_code, 0) << run.err;
-  EXPECT_NE(run.out.find(image_ + ", 10,000 sectors (5.1 MB): cannot be opened, " + Reason()), std::string::npos)
+  EXPECT_NE(run.out.find(image_ + ", 10,000 sectors (5.1 MB), transport: file: cannot be opened, " + Reason()), std::string::npos)
       << run.out;
 }
 

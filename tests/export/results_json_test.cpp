@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "measure/reported_figures.h"
 #include "testlog/log_format.h"
 #include "tests/support/results_schema.h"
 
@@ -83,6 +84,17 @@ TEST(ResultsJson, EveryFieldOfTheRecord) {
   EXPECT_EQ(object["averages"]["line_kb_s"], 987.655);
   EXPECT_EQ(object["total_bytes"], 12484608);
   EXPECT_EQ(object["total_ms"], 6543.210988);
+  // The rate climbs to SPB 127: the smoothed top is SPB 126's rate (the
+  // median of 125 to 127), and SPB 91 is the first at 90% of it.
+  const measure::DriveResult record = KnownRecord();
+  EXPECT_EQ(object["knee"]["spb"], 91);
+  EXPECT_EQ(object["knee"]["top_kb_s"], measure::Reported(record.curve.Rate(126), measure::kReportedKbSDecimals));
+}
+
+TEST(ResultsJson, ACurveWithoutARateHasANullKnee) {
+  measure::DriveResult record = KnownRecord();
+  record.curve = {};
+  EXPECT_TRUE(json::parse(exporter::ResultsJsonLine(record))["knee"].is_null());
 }
 
 TEST(ResultsJson, TheDocumentedFieldsInTheirOrderAndNoOthers) {
@@ -91,8 +103,8 @@ TEST(ResultsJson, TheDocumentedFieldsInTheirOrderAndNoOthers) {
   for (const auto& [key, value] : object.items()) keys.push_back(key);
   const std::vector<std::string> documented = {
       "format_version", "kind", "ratebox_version", "drive", "path", "model", "size_sectors", "logical_sector_bytes",
-      "cached", "holes", "mode", "passes", "statistic", "order", "calibration_sector", "started", "comment",
-      "averages", "total_bytes",
+      "cached", "holes", "device", "host", "mode", "passes", "statistic", "order", "calibration_sector", "started", "comment",
+      "averages", "knee", "total_bytes",
       "total_ms", "blocks"};
   EXPECT_EQ(keys, documented);
 }

@@ -33,4 +33,18 @@ TEST(SummaryLine, LetterAveragesPassesStatisticAndMarks) {
   }
 }
 
+TEST(SummaryLine, TheKneeStandsBeforeTheMarks) {
+  // Every read takes 0.05 ms: rates of 10240 KB/s a sector, the smoothed
+  // top SPB 127's median of 125 to 127.
+  measure::DriveResult result;
+  result.drive.letter = 'D';
+  result.drive.passes = 3;
+  result.averages = {1, 2, 3};
+  result.statistic = settings::PassStatistic::Median;
+  result.cached = true;
+  for (double& time : result.curve.time_ms) time = 0.05;
+  EXPECT_EQ(exporter::SummaryLine(result),
+            "D: life 1.000 area 2.000 line 3.000 KB/s passes 3 median knee 114 top 1290240.000 KB/s [cached]\n");
+}
+
 }  // namespace

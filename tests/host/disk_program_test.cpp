@@ -22,8 +22,8 @@ TEST(DiskProgram, ListDrivesShowsEachNamedDriveAndWhyOneCannotBeOpened) {
   const testsupport::ProgramRun run = testsupport::RunRatebox(
       {"--list-drives", "--drive=C:" + floppy, "--drive=d:" + big, "--drive=E:" + dir.File("typo.img")});
   EXPECT_EQ(run.exit_code, 0) << run.err;
-  EXPECT_EQ(run.out, "C: " + floppy + ", 2,880 sectors (1.5 MB): opens, direct reads\n" +
-                         "D: " + big + ", 5,859,375,000 sectors (3.0 TB): opens, direct reads; an image with holes, read as " +
+  EXPECT_EQ(run.out, "C: " + floppy + ", 2,880 sectors (1.5 MB), transport: file: opens, direct reads\n" +
+                         "D: " + big + ", 5,859,375,000 sectors (3.0 TB), transport: file: opens, direct reads; an image with holes, read as " +
                          "zeros: its figures are not the drive's\n" +
                          "E: " + dir.File("typo.img") + ", size unknown: cannot be opened, gone: there is no " +
                          dir.File("typo.img") + " (unplugged, or a wrong path); name it again with --drive=E:PATH\n");
@@ -49,7 +49,7 @@ TEST(DiskProgram, ListDrivesCountsOneSectorAsOne) {
   testsupport::WritePatternImage(one, 1);
   const testsupport::ProgramRun run = testsupport::RunRatebox({"--list-drives", "--drive=C:" + one});
   EXPECT_EQ(run.exit_code, 0) << run.err;
-  EXPECT_EQ(run.out, "C: " + one + ", 1 sector (512 bytes): opens, direct reads\n");
+  EXPECT_EQ(run.out, "C: " + one + ", 1 sector (512 bytes), transport: file: opens, direct reads\n");
 }
 
 }  // namespace

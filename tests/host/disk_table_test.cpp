@@ -202,8 +202,8 @@ TEST_F(DiskTable, ListingShowsSizeModelAndWhetherEachDriveOpens) {
   for (size_t at = 0, end; (end = listing.find('\n', at)) != std::string::npos; at = end + 1)
     lines.push_back(listing.substr(at, end - at));
   ASSERT_EQ(lines.size(), 4u) << listing;
-  EXPECT_EQ(lines[0], "C: " + image + ", 2,880 sectors (1.5 MB): opens, direct reads");
-  EXPECT_EQ(lines[1], "D: " + memory_image + ", 8 sectors (4.1 KB): opens, read through the system cache: its "
+  EXPECT_EQ(lines[0], "C: " + image + ", 2,880 sectors (1.5 MB), transport: file: opens, direct reads");
+  EXPECT_EQ(lines[1], "D: " + memory_image + ", 8 sectors (4.1 KB), transport: file: opens, read through the system cache: its "
                       "figures are not the drive's");
   EXPECT_EQ(lines[2], "E: " + disk_dir.File("absent.img") + ", size unknown: cannot be opened, gone: there is no " +
                           disk_dir.File("absent.img") + " (unplugged, or a wrong path); name it again with --drive=E:PATH");

@@ -19,9 +19,6 @@ using TextFact = Fact<std::string>;
 using NumberFact = Fact<int64_t>;
 using FlagFact = Fact<bool>;
 
-// The transports a drive line names.
-constexpr const char* kTransportNames[] = {"usb", "sata", "nvme", "scsi", "virtio", "mmc", "loop", "file"};
-
 // The device behind a drive letter. For an image file the figures of the
 // queue (rotational to max_sectors_kb) are those of the device its file
 // system stands on; for a loop device they are the loop's own, and its
@@ -32,7 +29,7 @@ struct DeviceProvenance {
   TextFact serial;
   TextFact firmware;
   TextFact wwn;
-  TextFact transport;            // one of kTransportNames
+  TextFact transport;            // usb, sata, nvme, scsi, virtio, mmc, loop, or file (an image)
   TextFact link;                 // "USB 480 Mbit/s (high speed)", "SATA 6.0 Gbps", "PCIe x4 8.0 GT/s"
   FlagFact rotational;
   NumberFact physical_sector_bytes;

@@ -15,7 +15,7 @@
 #include "host/disk.h"
 #include "pc/keyboard.h"
 #include "app/platform_options.h"
-#include "host/printer.h"
+#include "pc/virtual_pc.h"
 #include "host/shutdown.h"
 #include "host/version.h"
 
@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   host::clock::SetPauseClock(options.pause_clock);
-  host::printer::ChooseDevice(options.printer);
+  pc::ConnectPrinter(options.printer);
   pc::keyboard::SetScript(script.keys);
   // Every end decided inside the run comes back here. The front-end lives
   // past it: the end's shutdown chain snaps its last screen and closes it.

@@ -49,19 +49,20 @@ bool UnattendedAsked(const CommandLine& command_line) {
 
 void ShowStopLinesOnScreen() { host::SetStopLineWriter(ShowStopLine); }
 
-void StartUp(Program& program) {
-  measure::StartIntervalTimer();
+measure::RunClock StartUp(Program& program) {
+  const int32_t overhead_counts = measure::StartIntervalTimer();
   con::SetTextMode();
   con::ClrScr();
   settings::StartProgram(program.settings);
   program.palettes = graph::ShownPalettes();
   // The print-screen key has nothing to print on this platform.
+  return measure::ProgramClock(overhead_counts);
 }
 
-void MainLoop(Program& program) {
+void MainLoop(Program& program, const measure::RunClock& clock) {
   do {
     settings::ClearAnimationHistory(program.settings);
-    TestRun(program, measure::ProgramClock());
+    TestRun(program, clock);
   } while (!program.settings.quit && !program.settings.unattended);
 }
 
@@ -99,8 +100,8 @@ int RunProgram(Program& program, std::unique_ptr<frontend::FrontEnd>& front_end)
   host::RegisterShutdownStep([&program] { PrintSummaryLines(program.outcome, program.configuration.platform.json_file); });
   host::RegisterShutdownStep(StopFrontEnd);
   host::RegisterShutdownStep(FinalSnap);
-  StartUp(program);
-  MainLoop(program);
+  const measure::RunClock clock = StartUp(program);
+  MainLoop(program, clock);
   return NormalEnd(program);
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/program_records.h"
 #include "frontend/frontend.h"
+#include "measure/measure_context.h"
 
 namespace app {
 
@@ -18,10 +19,12 @@ int RunProgram(Program& program, std::unique_ptr<frontend::FrontEnd>& front_end)
 void ShowStopLinesOnScreen();
 
 // The start-up steps after the command line: timer, text mode, flags, the
-// VGA check, the palettes, the passes and read mode.
-void StartUp(Program& program);
-// Runs test runs until the user quits or an unattended run is done.
-void MainLoop(Program& program);
+// VGA check, the palettes, the passes and read mode. Returns the clock every
+// run is timed on: the interval timer with the cost of a reading it measured.
+measure::RunClock StartUp(Program& program);
+// Runs test runs on the clock until the user quits or an unattended run is
+// done.
+void MainLoop(Program& program, const measure::RunClock& clock);
 // The normal end: farewell screen, palette back; returns the exit code (0,
 // or 1 for an unattended run that left a drive without a result).
 int NormalEnd(const Program& program);

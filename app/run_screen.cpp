@@ -6,7 +6,6 @@
 #include "console/text_utils.h"
 #include "host/clock.h"
 #include "host/disk.h"
-#include "host/progress.h"
 #include "measure/calibration.h"
 #include "measure/drive_measurement.h"
 #include "measure/run_progress.h"
@@ -44,7 +43,7 @@ bool AnimateAt(int kind, int sector) {
 }
 }  // namespace
 
-RunScreen::RunScreen(bool log_on, std::array<uint8_t, 5>& animation_history, AnimationRandom& animation_random,
+RunScreen::RunScreen(bool log_on, const std::array<uint8_t, 5>& animation_history, AnimationRandom& animation_random,
                      std::vector<measure::DriveWork> work)
     : log_on_(log_on),
       animation_history_(animation_history),
@@ -137,7 +136,7 @@ void RunScreen::StepDone(const measure::WorkStep& step) {
 }
 
 void RunScreen::ShowProgress(const measure::WorkStep& step) {
-  host::SetProgress(
+  pc::SetProgress(
       ProgressText(step, static_cast<int>(estimate_.drives.size()), measure::TimeLeftMs(estimate_)));
 }
 

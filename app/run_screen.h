@@ -18,11 +18,15 @@ namespace app {
 class RunScreen : public measure::RunObserver {
  public:
   // log_on: the screen has a row more above the progress rows. The
-  // animation kinds chosen go into history, so that the next drives and
-  // runs choose others; they are drawn from the run's animation_random.
-  // work: what the run will do for each drive, for the time left.
-  RunScreen(bool log_on, std::array<uint8_t, 5>& animation_history, AnimationRandom& animation_random,
+  // animation kinds are drawn from the run's animation_random, none of the
+  // animation_history's (the last kinds chosen, newest last); each kind
+  // chosen joins the screen's own history, which the run keeps in its
+  // settings (AnimationHistory), so that the next drives and runs choose
+  // others. work: what the run will do for each drive, for the time left.
+  RunScreen(bool log_on, const std::array<uint8_t, 5>& animation_history, AnimationRandom& animation_random,
             std::vector<measure::DriveWork> work);
+  // The last animation kinds, newest last: those given and those chosen since.
+  const std::array<uint8_t, 5>& AnimationHistory() const { return animation_history_; }
 
   void DriveProbed(const measure::ProbedDrive& drive) override;
   void CalibrationRowBegun(char letter, int passes) override;
@@ -43,7 +47,7 @@ class RunScreen : public measure::RunObserver {
   void ShowProgress(const measure::WorkStep& step);
 
   bool log_on_;
-  std::array<uint8_t, 5>& animation_history_;
+  std::array<uint8_t, 5> animation_history_;
   AnimationRandom& animation_random_;
   int animation_kind_ = 0;
   std::string last_shown_line_;

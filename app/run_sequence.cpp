@@ -21,9 +21,9 @@
 #include "measure/sector_reader.h"
 #include "measure/measure_context.h"
 #include "settings/settings_changes.h"
-#include "host/progress.h"
+#include "pc/virtual_pc.h"
 #include "host/disk.h"
-#include "host/dos.h"
+#include "pc/dos.h"
 #include "host/shutdown.h"
 #include "pc/text_console.h"
 
@@ -33,18 +33,18 @@ namespace con = pc::con;
 
 namespace {
 void CheckDosVersion() {
-  if (host::dos::DosVersion().major < kMinimumDosMajor) {
+  if (pc::dos::DosVersion().major < kMinimumDosMajor) {
     con::WriteLn("Unsupported DOS version");
     host::RuntimeError(host::kProgramFatalCode);
   }
 }
 
 void TakeBufferOrStop(measure::ReadBuffer& buffer) {
-  const uint32_t largest = host::dos::MaxAvail();
+  const uint32_t largest = pc::dos::MaxAvail();
   if (largest >= host::disk::kLargestReadBytes && buffer.Take()) return;
   con::SetTextMode();
   con::WriteLn("MaxAvail memory block = " + std::to_string(largest) + " bytes");
-  con::WriteLn("       MemAvail total = " + std::to_string(host::dos::MemAvail()) + " bytes");
+  con::WriteLn("       MemAvail total = " + std::to_string(pc::dos::MemAvail()) + " bytes");
   con::WriteLn("Not enough memory to test 127 sector blocks.");
   host::RuntimeError(host::kProgramFatalCode);
 }
@@ -76,7 +76,7 @@ void EndStoppedTest(settings::TestSettings& settings, measure::ReadBuffer& buffe
                     const std::string& finished_letters) {
   settings::SetMenuNotice(settings,
                           StoppedTestNotice(stopped_letter, finished_letters, settings.log_on, settings.log_file_name));
-  host::SetProgress("");
+  pc::SetProgress("");
   buffer.Release();
   con::SetTextMode();
   con::WriteLn(kTestStoppedLine);
@@ -157,7 +157,10 @@ void TestRun(Program& program, const measure::RunClock& clock) {
   AnimationRandom animation_random = FreshAnimationRandom();
   RunScreen screen(settings.log_on, settings.animation_history, animation_random, measure::WorkOfRun(plan));
   std::vector<measure::DriveCalibration> calibrations;
-  if (!CalibrateDrives(settings, context, screen, calibrations)) {
+  const bool calibrated = CalibrateDrives(settings, context, screen, calibrations);
+  // The calibration chose the animation kinds; the next run chooses others.
+  settings::KeepAnimationHistory(settings, screen.AnimationHistory());
+  if (!calibrated) {
     size_t stopped = 0;
     while (stopped + 1 < calibrations.size() && !calibrations[stopped].stopped) ++stopped;
     EndStoppedTest(settings, context.buffer, settings.drives[stopped].letter, "");
@@ -170,7 +173,7 @@ void TestRun(Program& program, const measure::RunClock& clock) {
   RunOutputs outputs(program.configuration, settings, program.outcome, program.log);
   const bool graph_open = measure::MeasureDrives(plan, calibrations, {run_graph, outputs, screen, context}, results);
   KeepMeasuredEntries(settings, results);
-  host::SetProgress("");
+  pc::SetProgress("");
   if (!results.empty() && results.back().stopped) {
     std::string finished_letters;
     for (const measure::DriveResult& result : results)

@@ -90,7 +90,7 @@ void BM_RepeatModeTimes(benchmark::State& state) {
   std::vector<host::disk::DriveEntry> table;
   table.push_back(std::move(entry));
   host::disk::SetDriveTable(std::move(table));
-  measure::StartIntervalTimer();
+  const int32_t overhead_counts = measure::StartIntervalTimer();
   WithoutGraph nothing;
   std::vector<measure::DriveResult> results;
   const int32_t passes = PassesAsked();
@@ -104,7 +104,7 @@ void BM_RepeatModeTimes(benchmark::State& state) {
     drive.drive_number = 2;
     drive.passes = passes;
     measure::DriveCalibration calibration;
-    measure::MeasureContext context(measure::ProgramClock());
+    measure::MeasureContext context(measure::ProgramClock(overhead_counts));
     if (!context.buffer.Take()) {
       state.SkipWithError("no read buffer");
       calibrated = false;

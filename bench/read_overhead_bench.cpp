@@ -182,9 +182,9 @@ void ReadOverheadBare(benchmark::State& state) {
 BENCHMARK(ReadOverheadBare)->Name("ReadOverhead/BarePread");
 
 void ReadOverheadReadTimer(benchmark::State& state) {
-  measure::StartIntervalTimer();
+  const int32_t overhead_counts = measure::StartIntervalTimer();
   for (auto _ : state) benchmark::DoNotOptimize(measure::ReadTimer());
-  state.counters["TimerOverhead"] = measure::TimerOverhead;
+  state.counters["TimerOverhead"] = overhead_counts;
 }
 BENCHMARK(ReadOverheadReadTimer)->Name("ReadOverhead/ReadTimer");
 

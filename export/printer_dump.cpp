@@ -187,7 +187,7 @@ ExportFailure PrintScreen(PrintJob* job) {
   printer::Printer device;
   std::string reason;
   const auto timed_out = [&reason] { return ExportFailure{ExportFailureKind::Printer, reason}; };
-  if (!printer::Open(printer::Destination(), device, reason)) return timed_out();
+  if (!printer::Open(printer::Destination(pc::machine.printer_port), device, reason)) return timed_out();
   // A printer that stops taking bytes is left as it is: the program stops
   // on it, as the BIOS time-out did, without waiting for it to finish.
   const bool sent = WritePrintout(*job, pc::machine.frame.data(), [&](const std::string& bytes) {

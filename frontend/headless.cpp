@@ -26,7 +26,7 @@ class HeadlessFrontEnd final : public FrontEnd {
 
   bool Open(std::string&) override {
     host::stop_signals::Install();
-    status = ProgressShown{host::Progress().generation};
+    status = ProgressShown{pc::machine.progress.generation};
     open = true;
     return true;
   }
@@ -34,8 +34,8 @@ class HeadlessFrontEnd final : public FrontEnd {
   // error is a terminal, so a log of standard error keeps its lines clean.
   void Present(bool) override {
     host::stop_signals::StopIfDue();
-    if (TakeProgressChange(status, host::Progress(), host::clock::MonotonicMs()) && isatty(STDERR_FILENO))
-      WriteStatus(ProgressStatusLine(status, host::Progress().text));
+    if (TakeProgressChange(status, pc::machine.progress, host::clock::MonotonicMs()) && isatty(STDERR_FILENO))
+      WriteStatus(ProgressStatusLine(status, pc::machine.progress.text));
   }
   void Poll(int timeout_ms) override { host::stop_signals::WaitMs(timeout_ms); }
   void WaitRetrace() override { host::stop_signals::StopIfDue(); }

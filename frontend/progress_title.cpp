@@ -15,7 +15,7 @@ std::string Printable(const std::string& text) {
 }
 }  // namespace
 
-bool TakeProgressChange(ProgressShown& shown, const host::ProgressLine& line, int64_t now_ms) {
+bool TakeProgressChange(ProgressShown& shown, const pc::ProgressLine& line, int64_t now_ms) {
   if (line.generation == shown.generation) return false;
   // The first line and the end of a run show at once.
   if (!PaceAllows(shown.pacing, now_ms, line.text.empty() || !shown.showing)) return false;

@@ -1,12 +1,12 @@
 #pragma once
-// The program's progress line (host/progress) as each front-end shows it:
-// the terminal's title, the window's title, or a line on a headless run's
-// standard error that is a terminal.
+// The program's progress line (the virtual PC's, pc/virtual_pc) as each
+// front-end shows it: the terminal's title, the window's title, or a line on
+// a headless run's standard error that is a terminal.
 #include <cstdint>
 #include <string>
 
 #include "frontend/pacing.h"
-#include "host/progress.h"
+#include "pc/virtual_pc.h"
 
 namespace frontend {
 
@@ -21,7 +21,7 @@ struct ProgressShown {
 
 // True when line has changed since it was last shown and may be shown now;
 // then notes it as shown.
-bool TakeProgressChange(ProgressShown& shown, const host::ProgressLine& line, int64_t now_ms);
+bool TakeProgressChange(ProgressShown& shown, const pc::ProgressLine& line, int64_t now_ms);
 
 // The terminal's title: the old one saved on xterm's title stack before the
 // first line, the line as OSC 2, the old title restored when the line ends.

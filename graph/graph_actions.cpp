@@ -155,7 +155,7 @@ exporter::ExportFailure OfferGraphActions(const Palettes& palettes, bool immedia
           footer_kept = true;
           break;
         case keys::kF3Scan:
-          if (!host::printer::Found()) {
+          if (!host::printer::Found(pc::machine.printer_port)) {
             ShowFooter(kNoPrinter);
             footer_kept = true;
             break;

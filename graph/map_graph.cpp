@@ -7,7 +7,7 @@
 #include "graph/map_screen.h"
 #include "graph/rate_axis.h"
 #include "host/disk.h"
-#include "host/progress.h"
+#include "pc/virtual_pc.h"
 
 namespace graph {
 
@@ -60,7 +60,7 @@ void MapGraph::ZoneRead(int index, const measure::MapZone& zone) {
   MappedDrive* drive = Current();
   if (drive == nullptr || !shown_) return;
   drive->zones.push_back(zone);
-  host::SetProgress(MapProgressText(drive->plan.letter, index + 1, drive->plan.zones, zone.kb_s,
+  pc::SetProgress(MapProgressText(drive->plan.letter, index + 1, drive->plan.zones, zone.kb_s,
                                     MapTimeLeftMs(now_ms_() - begun_ms_, index + 1,
                                                   drive->plan.zones)));
   if (RaiseAxisFor(state_.axis, zone.kb_s)) {
@@ -83,7 +83,7 @@ void MapGraph::SectorsUnreadable(uint64_t first_sector, uint64_t count) {
 // unreadable sectors are drawn from it, the legend with them.
 void MapGraph::MapDone(const measure::MapResult& result) {
   MappedDrive* drive = Current();
-  host::SetProgress("");
+  pc::SetProgress("");
   if (drive == nullptr || !shown_) return;
   drive->done = true;
   drive->zones = result.zones;

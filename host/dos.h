@@ -1,7 +1,7 @@
 #pragma once
-// What DOS answered about itself: its version and its free memory. The
-// platform answers 7.10 and what the system can really give; tests can
-// set other answers.
+// What the system answers in DOS's stead: the version it stands in for and
+// the memory it can really give. The machine's answers, which a test can
+// replace, are the virtual PC's (pc/dos).
 #include <cstdint>
 
 namespace host::dos {
@@ -10,16 +10,9 @@ struct Version {
   int major = 7;
   int minor = 10;
 };
-Version DosVersion();
-void SetDosVersion(const Version* version);  // nullptr: the platform's own
 
-// The largest free block and all free memory, in bytes, held to 32 bits.
-uint32_t MaxAvail();
-uint32_t MemAvail();
-void SetFreeMemory(const uint32_t* bytes);   // nullptr: the system's own
-// All free memory as the system counts it, not held to 32 bits (the figure
-// set with SetFreeMemory when one is).
-uint64_t FreeBytes();
-void SetSystemFreeBytes(const uint64_t* bytes);   // nullptr: the system's own
+// All free memory as the system counts it: the kernel's estimate of the
+// memory available, not held to 32 bits.
+uint64_t AvailableBytes();
 
 }  // namespace host::dos

@@ -18,6 +18,7 @@
 #include <cstring>
 
 #include "host/shutdown.h"
+#include "host/signal_state.h"
 #include "host/whole_file.h"
 #include "host/stop_signals.h"
 
@@ -29,16 +30,9 @@ namespace {
 
 constexpr const char* kDefaultDevices[] = {"/dev/usb/lp0", "/dev/lp0"};
 
-// The printer chosen, and the printer command that runs, for the shutdown
-// chain to end it on any end of the program (an ending signal among them).
-struct PrinterState {
-  std::string chosen_device;  // --printer's; empty: the default device
-  struct sigaction saved_sigpipe {};
-  bool sigpipe_saved = false;
-  pid_t live_command = 0;       // 0 when none
-  bool end_registered = false;  // the chain's step that ends it
-};
-PrinterState printer_state;
+// The printer command that runs, for the shutdown chain to end it on any
+// end of the program (an ending signal among them): the signal state's part.
+PrinterCommandState& CommandRecord() { return stop_signals::signal_state.printer_command; }
 
 std::string SystemReason(const char* what, const std::string& destination, int error) {
   return std::string(what) + " " + destination + ": " + std::strerror(error);
@@ -75,14 +69,14 @@ void EndCommandGroup(pid_t pid) {
 }
 
 void EndLiveCommand() {
-  if (printer_state.live_command > 0) EndCommandGroup(printer_state.live_command);
-  printer_state.live_command = 0;
+  if (CommandRecord().live_command > 0) EndCommandGroup(CommandRecord().live_command);
+  CommandRecord().live_command = 0;
 }
 
 void RememberCommand(pid_t pid) {
-  if (!printer_state.end_registered) host::RegisterShutdownStep(EndLiveCommand);
-  printer_state.end_registered = true;
-  printer_state.live_command = pid;
+  if (!CommandRecord().end_registered) host::RegisterShutdownStep(EndLiveCommand);
+  CommandRecord().end_registered = true;
+  CommandRecord().live_command = pid;
 }
 
 bool IsCommand(const std::string& destination) {
@@ -111,12 +105,12 @@ void IgnoreSigpipe() {
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
-  if (sigaction(SIGPIPE, &ignore, &printer_state.saved_sigpipe) == 0) printer_state.sigpipe_saved = true;
+  if (sigaction(SIGPIPE, &ignore, &CommandRecord().saved_sigpipe) == 0) CommandRecord().sigpipe_saved = true;
 }
 
 void RestoreSigpipe() {
-  if (printer_state.sigpipe_saved) sigaction(SIGPIPE, &printer_state.saved_sigpipe, nullptr);
-  printer_state.sigpipe_saved = false;
+  if (CommandRecord().sigpipe_saved) sigaction(SIGPIPE, &CommandRecord().saved_sigpipe, nullptr);
+  CommandRecord().sigpipe_saved = false;
 }
 
 bool StartCommand(const std::string& destination, Printer& printer, std::string& reason) {
@@ -177,16 +171,13 @@ const char* FoundDevice() {
 }
 }  // namespace
 
-void ChooseDevice(const std::string& destination) { printer_state.chosen_device = destination; }
-
-std::string Destination() {
-  const std::string& chosen = printer_state.chosen_device;
+std::string Destination(const std::string& chosen) {
   if (!chosen.empty()) return chosen;
   const char* device = FoundDevice();
   return device != nullptr ? device : kDefaultDevices[1];
 }
 
-bool Found() { return !printer_state.chosen_device.empty() || FoundDevice() != nullptr; }
+bool Found(const std::string& chosen) { return !chosen.empty() || FoundDevice() != nullptr; }
 
 bool Open(const std::string& destination, Printer& printer, std::string& reason) {
   printer = Printer{};
@@ -278,7 +269,7 @@ bool Close(Printer& printer, std::string& reason) {
     RestoreSigpipe();
     if (!ended) {
       EndCommandGroup(printer.command_pid);
-      printer_state.live_command = 0;
+      CommandRecord().live_command = 0;
       if (ok)
         reason = stop_signals::EndDue() ? "the printout was cut short by a signal"
                                         : "the printer command " + CommandOf(printer.destination) +
@@ -286,7 +277,7 @@ bool Close(Printer& printer, std::string& reason) {
                                               " seconds of the printout's end";
       ok = false;
     }
-    printer_state.live_command = 0;
+    CommandRecord().live_command = 0;
     const bool succeeded = ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     if (ended && !succeeded && ok) {
       const std::string command = CommandOf(printer.destination);

@@ -15,13 +15,12 @@ namespace host::printer {
 // BIOS time-out.
 constexpr int kTimeOutMs = 30000;
 
-// The printer of --printer (a device, a file or "|COMMAND"), set once at
-// start; empty: the default device.
-void ChooseDevice(const std::string& destination);
-// The destination of this run's printouts.
-std::string Destination();
-// False when --printer names none and no default device exists.
-bool Found();
+// The destination of the printouts to the printer chosen with --printer (a
+// device, a file or "|COMMAND"; the virtual PC's printer port keeps it);
+// empty: the default device.
+std::string Destination(const std::string& chosen);
+// False when none is chosen and no default device exists.
+bool Found(const std::string& chosen);
 
 // One printout's connection to the printer.
 struct Printer {

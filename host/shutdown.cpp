@@ -9,26 +9,20 @@
 #include <utility>
 #include <vector>
 
+#include "host/signal_state.h"
+
 namespace host {
 
 namespace {
 volatile sig_atomic_t chain_ran = 0;  // read by the signal handlers
 
 void WriteToStandardError(const char* line) { std::fprintf(stderr, "%s\n", line); }
-// The shutdown chain's steps, what the end says and who has the last word.
-struct EndingState {
-  std::vector<ShutdownStep> steps;
-  StopLineWriter stop_line_writer = WriteToStandardError;
-  LastWord last_word = nullptr;
-  std::string stop_reason;
-  // The errno of the first write to standard output that failed (0: none);
-  // a later flush has none of its own to tell.
-  int standard_output_errno = 0;
-};
-EndingState ending;
+// The shutdown chain's steps, what the end says and who has the last word:
+// the signal state's part, as the ends reach it from anywhere.
+EndingState& EndingRecord() { return stop_signals::signal_state.ending; }
 
 void NoteStandardOutputFailure() {
-  if (ending.standard_output_errno == 0) ending.standard_output_errno = errno != 0 ? errno : EIO;
+  if (EndingRecord().standard_output_errno == 0) EndingRecord().standard_output_errno = errno != 0 ? errno : EIO;
 }
 
 // Flushes what standard output holds; empty, or why a write to it failed,
@@ -36,8 +30,8 @@ void NoteStandardOutputFailure() {
 std::string StandardOutputProblem() {
   errno = 0;
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) NoteStandardOutputFailure();
-  if (ending.standard_output_errno == 0) return "";
-  return std::string("cannot write to standard output: ") + std::strerror(ending.standard_output_errno);
+  if (EndingRecord().standard_output_errno == 0) return "";
+  return std::string("cannot write to standard output: ") + std::strerror(EndingRecord().standard_output_errno);
 }
 
 // A 16-bit mark of the source file that stopped: the "segment" of the
@@ -49,20 +43,18 @@ uint16_t FileMark(std::string_view file) {
 }
 }  // namespace
 
-void RegisterShutdownStep(ShutdownStep step) { ending.steps.push_back(std::move(step)); }
+void RegisterShutdownStep(ShutdownStep step) { EndingRecord().steps.push_back(std::move(step)); }
 
-void SetLastWord(LastWord word) { ending.last_word = word; }
+void SetLastWord(LastWord word) { EndingRecord().last_word = word; }
 
-void SetStopReason(const std::string& reason) { ending.stop_reason = reason; }
+void SetStopReason(const std::string& reason) { EndingRecord().stop_reason = reason; }
 
-void SetStopLineWriter(StopLineWriter writer) {
-  ending.stop_line_writer = writer != nullptr ? writer : WriteToStandardError;
-}
+void SetStopLineWriter(StopLineWriter writer) { EndingRecord().stop_line_writer = writer; }
 
 void RunShutdownChain() {
   if (chain_ran) return;
   chain_ran = 1;
-  auto& steps = ending.steps;
+  auto& steps = EndingRecord().steps;
   for (auto it = steps.rbegin(); it != steps.rend(); ++it) (*it)();
 }
 
@@ -92,11 +84,11 @@ int FinishProgram(const ProgramEnd& end) {
     if (exit_code == 0) exit_code = 1;
   }
   // A signal's end says nothing more: the signal tells it.
-  if (end.signal_number == 0 && !ending.stop_reason.empty()) {
-    std::fprintf(stderr, "ratebox: %s\n", ending.stop_reason.c_str());
+  if (end.signal_number == 0 && !EndingRecord().stop_reason.empty()) {
+    std::fprintf(stderr, "ratebox: %s\n", EndingRecord().stop_reason.c_str());
     std::fflush(stderr);
   }
-  if (ending.last_word != nullptr) ending.last_word();
+  if (EndingRecord().last_word != nullptr) EndingRecord().last_word();
   return exit_code;
 }
 
@@ -104,7 +96,7 @@ void RuntimeError(int code, std::source_location where) {
   char line[64];
   std::snprintf(line, sizeof line, "Runtime error %d at %04X:%04X.", code, FileMark(where.file_name()),
                 static_cast<unsigned>(where.line() & 0xFFFF));
-  ending.stop_line_writer(line);
+  (EndingRecord().stop_line_writer != nullptr ? EndingRecord().stop_line_writer : WriteToStandardError)(line);
   EndProgram(code);
 }
 

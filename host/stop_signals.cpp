@@ -14,6 +14,7 @@
 
 #include "host/clock.h"
 #include "host/shutdown.h"
+#include "host/signal_state.h"
 
 namespace host::stop_signals {
 
@@ -26,18 +27,14 @@ namespace {
 // log writer undoes its append.
 constexpr std::array<int, 13> kFixedEndSignals = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2,  SIGALRM,
                                                   SIGPIPE, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSTKFLT};
-constexpr size_t kMaxEndSignals = kFixedEndSignals.size() + 33;  // and the real-time ones
+static_assert(kMaxEndSignals >= kFixedEndSignals.size() + 33, "and the real-time ones");
 
 // How long an ending signal may wait for the program's own end before the
 // watchdog ends it (a read that hangs, a wait that does not look).
 constexpr int kEndWithinMs = 5000;
 
-constexpr std::array<int, 5> kCrashSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr std::array<int, kCrashSignalCount> kCrashSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
-struct EndSignals {
-  std::array<int, kMaxEndSignals> numbers{};
-  size_t count = 0;
-};
 // SIGRTMIN is known only at run time.
 EndSignals ListEndSignals() {
   EndSignals list;
@@ -47,27 +44,6 @@ EndSignals ListEndSignals() {
 }
 // The handlers' flag, set by the first ending signal.
 volatile sig_atomic_t pending_signal = 0;
-
-struct SavedAction {
-  bool saved = false;
-  struct sigaction action {};
-};
-
-// The signal handling's record. The handler touches only the wake pipe's
-// writing end and the fallback restore of it, reachable without a lock or
-// an allocation.
-struct SignalState {
-  int wake_write_fd = -1;
-  FallbackRestore fallback_restore = nullptr;
-  bool installed = false;
-  int wake_read_fd = -1;
-  pid_t watchdog_pid = 0;  // the process whose watchdog runs (a child has none)
-  EndSignals end_signals;
-  std::array<SavedAction, kMaxEndSignals> saved_actions;
-  SavedAction saved_file_size_action;
-  std::array<SavedAction, kCrashSignals.size()> saved_crash_actions;
-};
-SignalState signal_state;
 
 // Ends the process as the signal would have. Async-signal-safe.
 [[noreturn]] void EndBySignal(int signal_number) {

@@ -32,7 +32,9 @@ bool ReadWentWell(uint8_t drive, uint16_t disk_error, const char* step, RunObser
 }
 }  // namespace
 
-double TimedReadMs(uint32_t t0, uint32_t t1) { return std::max(ElapsedMs(t0, t1), kOneCountMs); }
+double TimedReadMs(const MeasureContext& context, uint32_t t0, uint32_t t1) {
+  return std::max(context.ElapsedMs(t0, t1), kOneCountMs);
+}
 
 // Passes 0 (possible from the command line; the measurement makes one of
 // it) would calibrate nothing, leave a failed probe unseen and scale the
@@ -80,7 +82,7 @@ bool DynaSynch(uint8_t drive, uint16_t passes_asked, int row, MeasureContext& co
         observer.ShowLine(DiskErrorLine("DynaSynch", disk_error));
         return false;
       }
-      const double pair_ms = ElapsedMs(t0, t1);
+      const double pair_ms = context.ElapsedMs(t0, t1);
       step.pass = pass;
       step.read_ms = pair_ms;
       if (pair_ms < best_ms) {
@@ -112,7 +114,7 @@ bool Probe(uint8_t drive, int32_t calibration_sector, int32_t sectors, const cha
   const uint16_t timed_error = ReadSectors(context.buffer, drive, 0, static_cast<uint16_t>(sectors));
   const uint32_t t1 = context.ReadTimer();
   if (!ReadWentWell(drive, timed_error, timed_step, observer)) return false;
-  step.read_ms = TimedReadMs(t0, t1);
+  step.read_ms = TimedReadMs(context, t0, t1);
   step.sectors = sectors;
   peak_kb_s = std::max(peak_kb_s, RateKbS(sectors, step.read_ms));
   return true;

@@ -20,7 +20,7 @@ constexpr double kOneCountMs = 1000.0 / host::clock::kCountsPerSecond;
 // The time of a timed read from its two timer readings. A read quicker than
 // taking a reading would come out as 0 ms; it is taken as one count, so that
 // every rate worked out from a time stays finite.
-double TimedReadMs(uint32_t t0, uint32_t t1);
+double TimedReadMs(const MeasureContext& context, uint32_t t0, uint32_t t1);
 
 // What the calibration of one drive found.
 struct DriveCalibration {

@@ -84,7 +84,7 @@ bool TimedPass(DriveRun& run, int spb, const MeasureContext& context, RunObserve
     NoteReach(run, run.read_position, count);
   }
   run.failures_in_row = 0;
-  elapsed_ms = TimedReadMs(t0, t1);
+  elapsed_ms = TimedReadMs(context, t0, t1);
   return true;
 }
 

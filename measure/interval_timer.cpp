@@ -8,8 +8,6 @@
 
 namespace measure {
 
-int32_t TimerOverhead = 0;
-
 namespace {
 
 constexpr int32_t kOverheadSearchStart = 32767;
@@ -28,19 +26,20 @@ void RestoreIntervalTimer() {}
 
 uint32_t ReadTimer() { return host::clock::ReadCounts(); }
 
-void StartIntervalTimer() {
+int32_t StartIntervalTimer() {
   host::RegisterShutdownStep(RestoreIntervalTimer);
-  TimerOverhead = kOverheadSearchStart;
+  int32_t overhead_counts = kOverheadSearchStart;
   for (int pair = 0; pair < kOverheadPairs; ++pair) {
     const uint32_t a = ReadTimer();
     const uint32_t b = ReadTimer();
     const auto d = static_cast<int32_t>(b - a);
-    if (d < TimerOverhead) TimerOverhead = d;
+    if (d < overhead_counts) overhead_counts = d;
   }
+  return overhead_counts;
 }
 
-double ElapsedMs(uint32_t start, uint32_t stop) {
-  const uint32_t counts = stop - (start + static_cast<uint32_t>(TimerOverhead));
+double ElapsedMs(uint32_t start, uint32_t stop, int32_t overhead_counts) {
+  const uint32_t counts = stop - (start + static_cast<uint32_t>(overhead_counts));
   if (counts >= kHalfRange) return 0.0;
   return counts * kMsPerSecond / host::clock::kCountsPerSecond;
 }

@@ -5,17 +5,15 @@
 
 namespace measure {
 
-// The cost of taking a reading, in counts: the smallest difference of
-// back-to-back readings, measured once at start-up.
-extern int32_t TimerOverhead;
-
 // Sets the timer up, registers its restore in the shutdown chain and
-// measures TimerOverhead.
-void StartIntervalTimer();
+// returns the cost of taking a reading, in counts: the smallest difference
+// of back-to-back readings (the run's clock carries it to every timed read).
+int32_t StartIntervalTimer();
 
 uint32_t ReadTimer();
 
-// Milliseconds from start to stop, less the overhead; never negative.
-double ElapsedMs(uint32_t start, uint32_t stop);
+// Milliseconds from start to stop, less the overhead of a reading; never
+// negative.
+double ElapsedMs(uint32_t start, uint32_t stop, int32_t overhead_counts);
 
 }  // namespace measure

@@ -5,6 +5,10 @@
 
 namespace measure {
 
-RunClock ProgramClock() { return {ReadTimer, pc::con::Delay}; }
+RunClock ProgramClock(int32_t overhead_counts) { return {ReadTimer, pc::con::Delay, overhead_counts}; }
+
+double MeasureContext::ElapsedMs(uint32_t start, uint32_t stop) const {
+  return measure::ElapsedMs(start, stop, clock.overhead_counts);
+}
 
 }  // namespace measure

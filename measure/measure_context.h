@@ -18,15 +18,20 @@ using PauseFunction = void (*)(int ms);
 struct RunClock {
   TimerReading read_timer = nullptr;
   PauseFunction pause_ms = nullptr;
+  // What taking a reading costs, in counts: taken off every interval.
+  int32_t overhead_counts = 0;
 };
 
-// The interval timer and the console's delay.
-RunClock ProgramClock();
+// The interval timer, the cost of its reading (as StartIntervalTimer
+// measured it) and the console's delay.
+RunClock ProgramClock(int32_t overhead_counts = 0);
 
 struct MeasureContext {
   explicit MeasureContext(const RunClock& given) : clock(given) {}
   uint32_t ReadTimer() const { return clock.read_timer(); }
   void Pause(int ms) const { clock.pause_ms(ms); }
+  // Milliseconds between two readings of the clock, less a reading's cost.
+  double ElapsedMs(uint32_t start, uint32_t stop) const;
 
   RunClock clock;
   StopKey stop;

@@ -75,6 +75,15 @@ uint8_t* FrameToDraw() {
   return machine.frame.data();
 }
 
+void SetProgress(std::string_view text) {
+  ProgressLine& line = machine.progress;
+  if (text == line.text) return;
+  line.text.assign(text);
+  ++line.generation;
+}
+
+void ConnectPrinter(const std::string& destination) { machine.printer_port = destination; }
+
 Rgb8 DisplayedColour(int colour_number) {
   const DacEntry& e = machine.dac[machine.palette_registers[colour_number & 15]];
   return Rgb8{SixBitTo8(e.red), SixBitTo8(e.green), SixBitTo8(e.blue)};

@@ -10,9 +10,11 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pc/console_state.h"
+#include "pc/dos_answers.h"
 #include "pc/graphics_state.h"
 #include "pc/key_script.h"
 
@@ -68,6 +70,15 @@ struct KeyReadClock {
   int64_t open_wait_start_ms = 0;  // when the outermost wait going on began
 };
 
+// The progress of a long run as one line of text, beside the screen: the
+// front-ends show it in the terminal's or the window's title, or on a
+// headless run's standard error. The program sets it (SetProgress); the
+// front-ends only read it, so the measurement never calls a front-end.
+struct ProgressLine {
+  std::string text;         // empty when no run is going
+  uint64_t generation = 0;  // one more at every change
+};
+
 struct VirtualPc {
   VideoMode mode = VideoMode::Text80x25;
   std::array<std::array<TextCell, kTextColumns>, kTextRows> text{};
@@ -116,6 +127,11 @@ struct VirtualPc {
   con::ConsoleState console{};
   gfx::GraphicsState graphics{};
   KeyScriptState key_script{};
+  ProgressLine progress{};
+  DosAnswers dos{};
+  // What the first parallel port's printer is: --printer's destination (a
+  // device, a file or "|COMMAND"); empty: the default device.
+  std::string printer_port;
   // The display in front of the PC, which its owner attaches while it
   // lives (pc/display.h); nullptr: none.
   Display* display = nullptr;
@@ -144,5 +160,10 @@ void LoadGlyphs(const std::array<uint8_t, kGlyphCount * kGlyphBytes>& shapes);
 void ClearFrame();
 // The frame, to be drawn into at once: it is marked as changed now.
 uint8_t* FrameToDraw();
+// The progress line's new text (empty: no run is going); a change bumps its
+// generation.
+void SetProgress(std::string_view text);
+// The printer on the first parallel port, chosen once at start.
+void ConnectPrinter(const std::string& destination);
 
 }  // namespace pc

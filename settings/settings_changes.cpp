@@ -104,4 +104,8 @@ void ResetForRun(TestSettings& settings) {
 
 void ClearAnimationHistory(TestSettings& settings) { settings.animation_history.fill(0); }
 
+void KeepAnimationHistory(TestSettings& settings, const std::array<uint8_t, 5>& kinds) {
+  settings.animation_history = kinds;
+}
+
 }  // namespace settings

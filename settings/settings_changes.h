@@ -4,6 +4,7 @@
 // write no member themselves, so that what a field may hold (a list of at
 // most 26 letters, a comment of at most 50 characters, the passes of every
 // drive kept with the menu's text of them) is kept in one place.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -55,5 +56,8 @@ void LeaveFirstMenuEntry(TestSettings& settings);
 // Each test run starts without drives, log, dots or unattended flag.
 void ResetForRun(TestSettings& settings);
 void ClearAnimationHistory(TestSettings& settings);
+// The busy animation's last kinds, newest last, as a run's screen chose them
+// (app::RunScreen::AnimationHistory), so that the next drives choose others.
+void KeepAnimationHistory(TestSettings& settings, const std::array<uint8_t, 5>& kinds);
 
 }  // namespace settings

@@ -3,7 +3,7 @@
 #include <memory>
 #include <new>
 
-#include "host/dos.h"
+#include "pc/dos.h"
 
 // The copy is written as a new file of the destination's folder and takes
 // the destination's name, in one rename, only once it is whole: an earlier
@@ -15,7 +15,7 @@ namespace testlog {
 namespace files = host::files;
 
 int CopyFile(LogFiles& log_files, const std::string& source, const std::string& destination) {
-  if (host::dos::MaxAvail() < kCopyBufferBytes) return kCopyNoMemory;
+  if (pc::dos::MaxAvail() < kCopyBufferBytes) return kCopyNoMemory;
   std::unique_ptr<char[]> buffer(new (std::nothrow) char[kCopyBufferBytes]);
   if (!buffer) return kCopyNoMemory;
 

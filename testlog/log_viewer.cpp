@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "settings/run_settings.h"
-#include "host/dos.h"
+#include "pc/dos.h"
 #include "pc/key_codes.h"
 #include "pc/text_console.h"
 #include "pc/virtual_pc.h"
@@ -86,7 +86,7 @@ void DrawFrame(const std::string& file_name, size_t line_count) {
   con::GotoXY(2, 1);
   con::Write(kTitle);
   const std::string status = "File: " + NameAndExtension(file_name) + ", " + std::to_string(line_count) +
-                             " Lines,  " + std::to_string(host::dos::FreeBytes()) + " Bytes free.";
+                             " Lines,  " + std::to_string(pc::dos::FreeBytes()) + " Bytes free.";
   con::GotoXY(2, kStatusRow);
   con::Write(settings::Cut(status, kStatusLength));
   con::GotoXY(kLinesLabelColumn, kStatusRow);

@@ -243,9 +243,9 @@ void TerminalFrontEnd::Present(bool force) {
     // An end that came while the terminal was slow to take the frame wins.
     if (!WriteAll(device_.Written(), out)) host::stop_signals::StopIfDue();
   }
-  if (TakeProgressChange(term.title, host::Progress(), now_ms)) {
+  if (TakeProgressChange(term.title, pc::machine.progress, now_ms)) {
     std::string title;
-    AppendTerminalTitle(term.title, host::Progress().text, title);
+    AppendTerminalTitle(term.title, pc::machine.progress.text, title);
     if (!WriteAll(device_.Written(), title)) host::stop_signals::StopIfDue();
   }
   term.shown = GenerationsOf(pc::machine);

@@ -89,8 +89,8 @@ class WindowFrontEnd final : public FrontEnd {
 };
 
 void WindowFrontEnd::ShowProgressTitle() {
-  if (!TakeProgressChange(state.title, host::Progress(), host::clock::MonotonicMs())) return;
-  const std::string& text = host::Progress().text;
+  if (!TakeProgressChange(state.title, pc::machine.progress, host::clock::MonotonicMs())) return;
+  const std::string& text = pc::machine.progress.text;
   SDL_SetWindowTitle(state.window, text.empty() ? kWindowTitle : text.c_str());
 }
 

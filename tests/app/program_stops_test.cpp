@@ -124,7 +124,7 @@ TEST(ProgramStopsDeathTest, AnEpsFileThatCannotBeCreatedIsARunTimeError) {
 
 void PrintTo(const std::string& destination) {
   testsupport::StartHeadless();
-  host::printer::ChooseDevice(destination);
+  pc::ConnectPrinter(destination);
   auto job = exporter::NewPrintJob();
   StopOnExportFailure(exporter::PrintScreen(job.get()));
   std::exit(3);

@@ -9,6 +9,7 @@
 #include "app/program_records.h"
 #include "host/clock.h"
 #include "host/printer.h"
+#include "pc/virtual_pc.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ TEST(RunConfiguration, TheProgramKeepsItsConfigurationButSetsNeitherTheClockNorT
   configuration.command_line = app::CommandLine("/c9:fast y");
   const app::Program program(configuration);
   EXPECT_EQ(host::clock::CurrentPauseClock(), host::clock::PauseClock::Real);
-  EXPECT_NE(host::printer::Destination(), "|lpr");
+  EXPECT_NE(host::printer::Destination(pc::machine.printer_port), "|lpr");
   const app::RunConfiguration& kept = program.configuration;
   EXPECT_EQ(kept.platform.printer, "|lpr");
   EXPECT_EQ(kept.platform.json_file, "-");

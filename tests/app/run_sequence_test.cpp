@@ -8,11 +8,12 @@
 
 #include "app/command_line.h"
 #include "settings/run_settings.h"
+#include "settings/settings_changes.h"
 #include "graph/graph_screen.h"
 #include "pc/graphics.h"
 #include "host/clock.h"
 #include "host/disk.h"
-#include "host/dos.h"
+#include "pc/dos.h"
 #include "frontend/frontend.h"
 #include "app/platform_options.h"
 #include "host/shutdown.h"
@@ -45,7 +46,7 @@ void RunOnOldDos() {
   app::Program program;
   PrepareUnattendedRun(program);
   static const host::dos::Version old{3, 30};
-  host::dos::SetDosVersion(&old);
+  pc::dos::SetDosVersion(&old);
   app::TestRun(program, measure::ProgramClock());
 }
 
@@ -63,7 +64,7 @@ TEST(TestRunDeathTest, TooLittleMemoryShowsTheThreeLinesAndStops) {
         PrepareUnattendedRun(program);
         host::RegisterShutdownStep(DumpScreenToStderr);
         const uint32_t free_bytes = 65023;
-        host::dos::SetFreeMemory(&free_bytes);
+        pc::dos::SetFreeMemory(&free_bytes);
         app::TestRun(program, measure::ProgramClock());
       }),
       ::testing::ExitedWithCode(255),
@@ -76,15 +77,32 @@ TEST(TestRun, VersionFourAndExactlyEnoughMemoryRun) {
   app::Program program;
   PrepareUnattendedRun(program);
   const host::dos::Version four{4, 0};
-  host::dos::SetDosVersion(&four);
+  pc::dos::SetDosVersion(&four);
   const uint32_t free_bytes = host::disk::kLargestReadBytes;
-  host::dos::SetFreeMemory(&free_bytes);
+  pc::dos::SetFreeMemory(&free_bytes);
   app::TestRun(program, measure::ProgramClock());  // returns: no stop
   // The run went on to the graph, which its graph actions have closed again.
   EXPECT_FALSE(program.graph.test_date_text.empty());
   EXPECT_FALSE(pc::gfx::Active());
-  host::dos::SetDosVersion(nullptr);
-  host::dos::SetFreeMemory(nullptr);
+  pc::dos::SetDosVersion(nullptr);
+  pc::dos::SetFreeMemory(nullptr);
+}
+
+// The kinds the run's screen chose come back into the settings through
+// settings/'s own function, after the run's kinds of before.
+TEST(TestRun, TheRunKeepsTheAnimationKindsItsScreenChose) {
+  const testsupport::VirtualPauseClock no_waits;  // back to the real clock at the end
+  app::Program program;
+  PrepareUnattendedRun(program);
+  settings::KeepAnimationHistory(program.settings, {0, 0, 0, 2, 5});
+  app::TestRun(program, measure::ProgramClock());
+  const std::array<uint8_t, 5>& kinds = program.settings.animation_history;
+  EXPECT_EQ(kinds[2], 2);
+  EXPECT_EQ(kinds[3], 5) << "the older kinds move up by one";
+  EXPECT_GE(kinds[4], 1) << "one drive, one kind chosen";
+  EXPECT_LE(kinds[4], 6);
+  EXPECT_NE(kinds[4], 2) << "not one of the last kinds";
+  EXPECT_NE(kinds[4], 5);
 }
 
 }  // namespace

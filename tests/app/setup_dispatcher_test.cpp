@@ -9,7 +9,7 @@
 
 #include "app/command_line.h"
 #include "app/run_sequence.h"
-#include "host/progress.h"
+#include "pc/virtual_pc.h"
 #include "settings/run_settings.h"
 #include "tests/console/screen_helpers.h"
 #include "tests/support/run_program.h"
@@ -296,7 +296,7 @@ TEST(TestRun, EscDuringTheCalibrationLeavesNoProgressInTheTitle) {
   program.settings.first_menu_entry = true;
   app::TestRun(program, measure::ProgramClock());
   EXPECT_TRUE(Shows("Test stopped by Esc.")) << ScreenText();
-  EXPECT_EQ(host::Progress().text, "");
+  EXPECT_EQ(pc::machine.progress.text, "");
   // The menu that comes back says which drive's test stopped.
   const testsupport::TempDir dir;
   testsupport::StartConsole("q");

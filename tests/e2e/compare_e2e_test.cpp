@@ -55,7 +55,6 @@ void MeasureModel(const testsupport::LatencyModel& model, const std::string& jso
   program.settings.passes_of_run = 9;
   auto drives = testsupport::InstallTestDrives({{'C', kDriveSectors}});
   testsupport::FollowModel(*drives[0], model);
-  measure::TimerOverhead = 0;
   app::TestRun(program, {testsupport::ReadTestCounts, pc::con::Delay});
   host::disk::SetDriveTable({});
 }

@@ -14,7 +14,6 @@
 #include "graph/map_graph.h"
 #include "graph/map_screen.h"
 #include "graph/palette.h"
-#include "host/printer.h"
 #include "pc/graphics.h"
 #include "pc/key_script.h"
 #include "pc/keyboard.h"
@@ -159,12 +158,12 @@ TEST_F(MapPictures, AnUnattendedMapWritesItsGraphInEveryFormatForOutsideReaders)
 // curve, and the name prompts follow.
 TEST_F(MapPictures, TheFinishedMapOffersF2F3AndF4AsAFinishedCurveDoes) {
   if (!export_test::HaveTool("pcxtoppm") || !export_test::HaveTool("gs")) GTEST_SKIP() << "netpbm or ghostscript is missing";
-  host::printer::ChooseDevice(dir / "printout");
+  pc::ConnectPrinter(dir / "printout");
   graph::MapGraph map(program.palettes);
   ASSERT_TRUE(maptest::Tell(map, maptest::SlowRegionMap()));
   Keys("<F2><F3>l2<F4><Esc>map1<Enter><Enter>");
   app::FinishMapGraph(program, map);
-  host::printer::ChooseDevice("");
+  pc::ConnectPrinter("");
   EXPECT_FALSE(pc::gfx::Active());
   EXPECT_TRUE(fs::exists(dir / "map1.pcx")) << "F2's picture under the name typed";
   EXPECT_TRUE(fs::exists(dir / "ratebox.eps")) << "F4's file, its name kept";

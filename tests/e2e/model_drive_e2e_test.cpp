@@ -160,7 +160,6 @@ ModelRun MeasureInProcess(const ModelCase& c, const testsupport::TempDir& dir) {
   program.settings.passes_of_run = kPasses;
   auto drives = testsupport::InstallTestDrives({{'C', kImageBytes / host::disk::kSectorBytes}});
   testsupport::FollowModel(*drives[0], c.model());
-  measure::TimerOverhead = 0;
   app::TestRun(program, {testsupport::ReadTestCounts, pc::con::Delay});
   host::disk::SetDriveTable({});
   ModelRun got = TimesOfResults(dir / "results.json");

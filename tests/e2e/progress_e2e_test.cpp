@@ -19,7 +19,7 @@
 #include "app/run_sequence.h"
 #include "host/clock.h"
 #include "host/disk.h"
-#include "host/progress.h"
+#include "pc/virtual_pc.h"
 #include "measure/interval_timer.h"
 #include "measure/measure_context.h"
 #include "pc/text_console.h"
@@ -50,7 +50,7 @@ struct Watch {
 
   double Now() const { return static_cast<double>(host::clock::MonotonicMs() - start_ms) / 1000.0; }
   void Look() {
-    const host::ProgressLine& progress = host::Progress();
+    const pc::ProgressLine& progress = pc::machine.progress;
     if (progress.generation == generation_seen) return;
     generation_seen = progress.generation;
     lines.push_back({Now(), progress.text});
@@ -97,12 +97,11 @@ TEST(ProgressEndToEnd, AFivePassRunNamesItsDriveWhileCalibratingAndEveryTimeLeft
     watching->Look();
     return ms;
   };
-  measure::TimerOverhead = 0;
   testsupport::test_counts = 0;
   watch.start_ms = host::clock::MonotonicMs();
   app::TestRun(program, {testsupport::ReadTestCounts, WatchedPause});
   watching = nullptr;
-  EXPECT_EQ(host::Progress().text, "") << "the status line is cleared at the measurement's end";
+  EXPECT_EQ(pc::machine.progress.text, "") << "the status line is cleared at the measurement's end";
   host::disk::SetDriveTable({});
   EXPECT_EQ(no_waits.RealWaits(), 0u);
 

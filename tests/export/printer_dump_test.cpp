@@ -241,7 +241,7 @@ TEST(PrintoutBytes, AWaitingKeyEndsThePrintoutAfterTheBand) {
 
 // The printer of --printer=PATH.
 void UsePrinter(const std::string& destination) {
-  host::printer::ChooseDevice(destination);
+  pc::ConnectPrinter(destination);
 }
 
 TEST(PrintoutBytes, ASendThatFailsEndsThePrintoutAtOnce) {

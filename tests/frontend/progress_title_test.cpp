@@ -28,7 +28,7 @@ TEST(ProgressTitle, TheOldTitleIsSavedOnceAndRestoredAtTheEnd) {
 }
 
 TEST(ProgressTitle, ChangesAreTakenAtMostEveryQuarterSecondButTheEndAtOnce) {
-  host::ProgressLine line;
+  pc::ProgressLine line;
   ProgressShown shown;
   EXPECT_FALSE(TakeProgressChange(shown, line, 0));  // nothing yet
   line = {"a", 1};

@@ -184,10 +184,10 @@ TEST_F(GraphActionsTest, PrintingAsksOrientationAndQuality) {
   // "l" counts; "0", "3" and a letter at the quality question are passed
   // over; "2" is draft.
   const std::string printout = (fs::current_path() / "printout.prn").string();
-  host::printer::ChooseDevice(printout);
+  pc::ConnectPrinter(printout);
   Keys("<F3>x<Down>l03q2<Esc>");
   OfferGraphActions(palettes, false, 'C', "");
-  host::printer::ChooseDevice("");
+  pc::ConnectPrinter("");
   const std::string bytes = export_test::ReadFile(printout);
   ASSERT_GT(bytes.size(), 8u);
   EXPECT_EQ(bytes.substr(0, 4), "\x0D\x1BJ\x18");
@@ -198,7 +198,7 @@ TEST_F(GraphActionsTest, PrintingAsksOrientationAndQuality) {
 // A printer that cannot be opened ends the actions at once: the graph stays
 // on the screen, nothing is asked, and the failure goes to the program.
 TEST_F(GraphActionsTest, AFailedPrintoutIsAnsweredAtOnce) {
-  host::printer::ChooseDevice("/nonexistent-folder/lp0");
+  pc::ConnectPrinter("/nonexistent-folder/lp0");
   Keys("<F2><F3>l1<Esc>");
   const exporter::ExportFailure failure = OfferGraphActions(palettes, false, 'C', "");
   EXPECT_EQ(failure.kind, exporter::ExportFailureKind::Printer);
@@ -206,14 +206,14 @@ TEST_F(GraphActionsTest, AFailedPrintoutIsAnsweredAtOnce) {
   EXPECT_TRUE(pc::gfx::Active());
   EXPECT_FALSE(Shown(kPcxPrompt));
   EXPECT_EQ(pc::con::ReadKey(), 27) << "the Esc is left unread";
-  host::printer::ChooseDevice("");
+  pc::ConnectPrinter("");
 }
 
 // With no printer to be found F3 says so on the footer until the next
 // key, and the graph stays for the other keys.
 TEST_F(GraphActionsTest, F3WithNoPrinterSaysHowToNameOne) {
   if (fs::exists("/dev/usb/lp0") || fs::exists("/dev/lp0")) GTEST_SKIP() << "this machine has a printer";
-  host::printer::ChooseDevice("");
+  pc::ConnectPrinter("");
   Keys("<F3><F2><Esc><Enter>");
   EnterGraphics(palettes);
   FadePalette(palettes.startup, 1);

@@ -14,7 +14,7 @@
 #include "graph/map_progress.h"
 #include "graph/map_screen.h"
 #include "graph/palette.h"
-#include "host/progress.h"
+#include "pc/virtual_pc.h"
 #include "pc/drawing_record.h"
 #include "pc/graphics.h"
 #include "pc/text_console.h"
@@ -86,7 +86,7 @@ class MapGraphTest : public ::testing::Test {
   }
   void TearDown() override {
     if (gfx::Active()) graph::LeaveGraphics();
-    host::SetProgress("");
+    pc::SetProgress("");
   }
   graph::Palettes palettes;
 };
@@ -361,9 +361,9 @@ TEST_F(MapGraphTest, TheTitleShowsEachZoneItsRateAndTheTimeLeftUntilTheMapIsDone
   test_now_ms += 2000;   // the first two zones' reads
   map.ZoneRead(0, whole.zones[0]);
   map.ZoneRead(1, whole.zones[1]);
-  EXPECT_EQ(host::Progress().text, "Ratebox C: map zone 2 of 100, 100,000 KB/s, 1:38 left");
+  EXPECT_EQ(pc::machine.progress.text, "Ratebox C: map zone 2 of 100, 100,000 KB/s, 1:38 left");
   map.MapDone(whole);
-  EXPECT_EQ(host::Progress().text, "");
+  EXPECT_EQ(pc::machine.progress.text, "");
 }
 
 }  // namespace

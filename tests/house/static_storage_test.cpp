@@ -4,12 +4,13 @@
 // sources, counted in the program's folders. Constants (const, constexpr)
 // are not state; the signal handlers' flags (volatile sig_atomic_t, or an
 // atomic) must stay static and are not counted. What is left is part of
-// one of the standing records that docs/architecture.md names. The count
-// may only fall: the limit is lowered as state moves into the records that
-// own it.
+// one of the standing records that docs/architecture.md names, and each
+// object is listed below by the record it belongs to. The count may only
+// fall: the limit is lowered as state moves into the records that own it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <string>
@@ -19,7 +20,23 @@
 
 namespace {
 
-constexpr size_t kLimit = 11;
+// Every mutable object of static storage the program keeps, by the
+// standing record it is part of (or, for the one not yet handed down, by
+// what stands in its place until it is).
+struct AllowedObject {
+  const char* file;
+  const char* name;
+  const char* record;
+};
+constexpr AllowedObject kAllowed[] = {
+    {"pc/virtual_pc.cpp", "machine", "the virtual PC"},
+    {"pc/display.cpp", "unseen", "the virtual PC (its display while none is attached)"},
+    {"host/disk_table.cpp", "drives", "the drive table"},
+    {"host/signal_state.cpp", "signal_state", "the signal state (with the shutdown chain and the printer command)"},
+    {"frontend/terminal/restore.cpp", "taken", "the terminal's restore state"},
+    {"host/clock.cpp", "clock_state", "not yet handed down: the clock's stand-ins and the pause clock"},
+};
+constexpr size_t kLimit = std::size(kAllowed);
 
 struct StaticObject {
   int line = 0;
@@ -302,6 +319,56 @@ TEST(StaticStorage, TheCountSeesEveryKindOfMutableObjectAndNoConstant) {
   ASSERT_EQ(found.size(), 2u);
   EXPECT_EQ(found[1].line, 4);
   EXPECT_EQ(found[1].declaration, "bool b");
+}
+
+// The object's name in its declaration as the test folds it: the last word
+// before its initializer or its end ("static Unseen unseen" is "unseen").
+std::string ObjectName(const std::string& declaration) {
+  const std::string top = TopLevel(declaration);
+  size_t end = top.size();
+  for (const char* stop : {"=", "{", "(", "["}) end = std::min(end, top.find(stop));
+  static const std::regex last_word(R"re((\w+)\s*$)re");
+  std::smatch name;
+  const std::string head = top.substr(0, end);
+  return std::regex_search(head, name, last_word) ? name[1].str() : "";
+}
+
+const AllowedObject* AllowedAs(const std::string& path, const StaticObject& object) {
+  for (const AllowedObject& allowed : kAllowed)
+    if (path == allowed.file && ObjectName(object.declaration) == allowed.name) return &allowed;
+  return nullptr;
+}
+
+TEST(StaticStorage, AnObjectIsNamedAsItsDeclarationNamesIt) {
+  const struct {
+    const char* declaration;
+    const char* name;
+  } cases[] = {
+      {"VirtualPc machine", "machine"},
+      {"static Unseen unseen", "unseen"},
+      {"int32_t TimerOverhead = 0", "TimerOverhead"},
+      {"Table table{1, 2}", "table"},
+      {"std::array<int, 3> values = {1, 2, 3}", "values"},
+      {"static char buffer[4096]", "buffer"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ObjectName(c.declaration), c.name) << c.declaration;
+}
+
+// Each object kept stands in the list above with its standing record; one
+// that is not is state that belongs to a record its owner hands down.
+TEST(StaticStorage, EveryObjectKeptIsPartOfAStandingRecord) {
+  std::string outside, by_record;
+  for (const house::SourceFile& source : house::ProgramSources(RATEBOX_SOURCE_DIR)) {
+    for (const StaticObject& object : StaticObjects(source.text)) {
+      const AllowedObject* allowed = AllowedAs(source.path, object);
+      const std::string where = source.path + ":" + std::to_string(object.line) + ": " + object.declaration;
+      if (allowed == nullptr) outside += "  " + where + "\n";
+      else by_record += "  " + std::string(allowed->record) + ": " + where + "\n";
+    }
+  }
+  EXPECT_EQ(outside, "") << "objects of static storage in no standing record:\n"
+                         << outside << "those in one:\n"
+                         << by_record;
 }
 
 TEST(StaticStorage, TheProgramKeepsFewMutableObjectsOfStaticStorage) {

@@ -134,7 +134,7 @@ TEST_F(CalibrationTest, SixDrivesGetAllSixAnimationKindsAndTheSeventhTheOneNotUs
     for (int row = 1; row <= 7; ++row) {
       int64_t size = 0;
       SynchSector(context, Screen(), static_cast<uint8_t>(1 + row), 1, row, size);
-      kinds.push_back(program.settings.animation_history.back());
+      kinds.push_back(Screen().AnimationHistory().back());
     }
     std::vector<int> first_six(kinds.begin(), kinds.begin() + 6);
     std::sort(first_six.begin(), first_six.end());

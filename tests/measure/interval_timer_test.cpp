@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "host/clock.h"
+#include "measure/calibration.h"
+#include "measure/measure_context.h"
 
 namespace measure {
 namespace {
@@ -26,10 +28,7 @@ uint32_t SteppingSource() {
 
 class IntervalTimer : public ::testing::Test {
  protected:
-  void TearDown() override {
-    host::clock::SetCountSource(nullptr);
-    TimerOverhead = 0;
-  }
+  void TearDown() override { host::clock::SetCountSource(nullptr); }
   static void UseSteps(const uint32_t* amounts, size_t count, uint32_t start) {
     steps = amounts;
     step_count = count;
@@ -42,15 +41,13 @@ class IntervalTimer : public ::testing::Test {
 TEST_F(IntervalTimer, OverheadIsTheSmallestBackToBackDifference) {
   static constexpr uint32_t kSteps[] = {9, 14, 11, 6, 12, 25, 7, 13, 8};  // odd: each falls between a pair
   UseSteps(kSteps, std::size(kSteps), 0xFFFFF000u);  // the search crosses the wrap as well
-  StartIntervalTimer();
-  EXPECT_EQ(TimerOverhead, 6);
+  EXPECT_EQ(StartIntervalTimer(), 6);
 }
 
 TEST_F(IntervalTimer, OverheadOfASlowSourceStopsAtTheSearchStart) {
   static constexpr uint32_t kSteps[] = {50000};
   UseSteps(kSteps, 1, 0);
-  StartIntervalTimer();
-  EXPECT_EQ(TimerOverhead, 32767);
+  EXPECT_EQ(StartIntervalTimer(), 32767);
 }
 
 TEST_F(IntervalTimer, ReadTimerGivesTheClocksCounts) {
@@ -61,7 +58,7 @@ TEST_F(IntervalTimer, ReadTimerGivesTheClocksCounts) {
 }
 
 TEST_F(IntervalTimer, MillisecondsLessTheOverheadAndNeverNegative) {
-  TimerOverhead = 10;
+  constexpr int32_t kOverhead = 10;
   struct Case {
     uint32_t start;
     uint32_t stop;
@@ -79,7 +76,7 @@ TEST_F(IntervalTimer, MillisecondsLessTheOverheadAndNeverNegative) {
       {1000, 1000 + 10 + 2147483647u, 2147483647.0 * 1000 / 1193181.667},  // the longest interval
   };
   for (const Case& c : cases) {
-    const double ms = ElapsedMs(c.start, c.stop);
+    const double ms = ElapsedMs(c.start, c.stop, kOverhead);
     EXPECT_GE(ms, 0.0) << c.start << " " << c.stop;
     EXPECT_NEAR(ms, c.ms, 1e-3) << c.start << " " << c.stop;
   }
@@ -87,26 +84,39 @@ TEST_F(IntervalTimer, MillisecondsLessTheOverheadAndNeverNegative) {
 
 TEST_F(IntervalTimer, BackToBackReadingsOfTheRealClockGiveAboutZero) {
   host::clock::SetCountSource(nullptr);
-  StartIntervalTimer();
-  EXPECT_GE(TimerOverhead, 0);
-  EXPECT_LT(TimerOverhead, 32767) << "the clock should be read far quicker than 27 ms";
+  const int32_t overhead = StartIntervalTimer();
+  EXPECT_GE(overhead, 0);
+  EXPECT_LT(overhead, 32767) << "the clock should be read far quicker than 27 ms";
   for (int pair = 0; pair < 1000; ++pair) {
     const uint32_t a = ReadTimer();
     const uint32_t b = ReadTimer();
-    const double ms = ElapsedMs(a, b);
+    const double ms = ElapsedMs(a, b, overhead);
     ASSERT_GE(ms, 0.0);
     ASSERT_LT(ms, 1000.0) << "not a wrapped negative difference";
   }
+}
+
+// The cost of a reading travels with the run's clock: the program's clock
+// carries what start-up measured, every timed read of a run takes it off,
+// and a read quicker than a reading still takes one count.
+TEST_F(IntervalTimer, TheRunsClockTakesTheCostOfAReadingOffEveryTimedRead) {
+  static constexpr uint32_t kSteps[] = {7};
+  UseSteps(kSteps, 1, 0);
+  const RunClock program_clock = ProgramClock(StartIntervalTimer());
+  EXPECT_EQ(program_clock.overhead_counts, 7);
+  const MeasureContext context(program_clock);
+  EXPECT_NEAR(context.ElapsedMs(1000, 1000 + 7 + 1193182), 1000.0, 1e-3);
+  EXPECT_EQ(TimedReadMs(context, 1000, 1003), kOneCountMs) << "quicker than a reading";
+  EXPECT_EQ(MeasureContext(ProgramClock()).ElapsedMs(1000, 1007), 7 * kOneCountMs) << "a clock that costs nothing";
 }
 
 // The counts run at the timer chip's rate: a real sleep of 100 ms is at
 // least 100 ms and not a thousand times that.
 TEST_F(IntervalTimer, RealClockCountsAtTheChipsRate) {
   host::clock::SetCountSource(nullptr);
-  TimerOverhead = 0;
   const uint32_t start = ReadTimer();
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  const double ms = ElapsedMs(start, ReadTimer());
+  const double ms = ElapsedMs(start, ReadTimer(), 0);
   EXPECT_GE(ms, 99.9);
   EXPECT_LT(ms, 10000.0);
 }

@@ -166,7 +166,6 @@ class MeasureTest : public ::testing::Test {
     screen_.reset();
     results.clear();
     context = measure::MeasureContext(TestClock());
-    measure::TimerOverhead = 0;
     testsupport::test_counts = 0;
     pc::ResetVideoToTextMode();
     pc::con::Window(1, 1, 80, 25);

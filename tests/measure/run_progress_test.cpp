@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "host/progress.h"
+#include "pc/virtual_pc.h"
 #include "measure/drive_measurement.h"
 #include "tests/measure/measure_fixture.h"
 
@@ -147,7 +147,7 @@ TEST_F(RunProgressMeasured, TheCalibrationReportsEveryPairAndProbeAndTheTitleNam
   drives[0]->cost_ms = [](uint64_t, uint32_t count) { return 0.1 + 0.01 * count; };
   const settings::TestDrive& entry = AddDrive('C', 3);
   measure::DriveCalibration calibration;
-  host::SetProgress("");
+  pc::SetProgress("");
   ASSERT_TRUE(measure::CalibrateDrive(entry, 1, context, Screen(), calibration));
   const std::vector<WorkStep>& steps = Screen().steps_seen;
   ASSERT_EQ(steps.size(), 3u * 100u + 3u * 8u);
@@ -158,8 +158,8 @@ TEST_F(RunProgressMeasured, TheCalibrationReportsEveryPairAndProbeAndTheTitleNam
     ASSERT_EQ(steps[i].passes, 3);
     ASSERT_EQ(steps[i].sectors, pair ? 2 : ((i - 300) % 8 == 7 ? 127 : 16 * static_cast<int>((i - 300) % 8 + 1)));
   }
-  EXPECT_EQ(host::Progress().text.rfind("Ratebox C: calibrating, peak rate pass 3 of 3, ", 0), 0u) << host::Progress().text;
-  host::SetProgress("");
+  EXPECT_EQ(pc::machine.progress.text.rfind("Ratebox C: calibrating, peak rate pass 3 of 3, ", 0), 0u) << pc::machine.progress.text;
+  pc::SetProgress("");
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 #include "graph/graph_actions.h"
 #include "graph/graph_screen.h"
 #include "graph/curve_sink.h"
-#include "host/dos.h"
+#include "pc/dos.h"
 #include "frontend/frontend.h"
 #include "pc/keyboard.h"
 #include "frontend/snap.h"
@@ -212,7 +212,7 @@ class AnalysisTest : public ::testing::Test {
     record = GraphRecord{};
   }
   void TearDown() override {
-    host::dos::SetFreeMemory(nullptr);
+    pc::dos::SetFreeMemory(nullptr);
     testsupport::SnapInto("");
     std::filesystem::current_path(previous_directory_);
   }

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "host/dos.h"
+#include "pc/dos.h"
 #include "tests/support/faulty_files.h"
 #include "tests/support/run_program.h"
 #include "tests/testlog/log_test_support.h"
@@ -27,7 +27,7 @@ using testsupport::FileOp;
 
 class CopyFileTest : public ::testing::Test {
  protected:
-  void TearDown() override { host::dos::SetFreeMemory(nullptr); }
+  void TearDown() override { pc::dos::SetFreeMemory(nullptr); }
   int Copy(const std::string& source, const std::string& destination) {
     return CopyFile(files_, source, destination);
   }
@@ -78,10 +78,10 @@ TEST_F(CopyFileTest, FailuresLeaveNoDestination) {
     EXPECT_EQ(Copy(c.source, c.destination), c.answer);
     EXPECT_FALSE(std::filesystem::exists(Backup()));
   }
-  host::dos::SetFreeMemory(&little_memory);
+  pc::dos::SetFreeMemory(&little_memory);
   EXPECT_EQ(Copy(Source(), Backup()), kCopyNoMemory);
   EXPECT_FALSE(std::filesystem::exists(Backup()));
-  host::dos::SetFreeMemory(nullptr);
+  pc::dos::SetFreeMemory(nullptr);
   // A source that cannot be read to its end gives no backup either.
   files_.faults = {{FileOp::Read, "", {}, 0, files::kReadFault}};
   EXPECT_EQ(Copy(Source(), Backup()), kCopySourceUnopened);

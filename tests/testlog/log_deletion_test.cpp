@@ -183,7 +183,7 @@ TEST_F(LogDeletion, NoMemoryForTheCopyStopsBeforeAnything) {
   WriteLog(Log(), 2);
   const std::string log = ReadFile(Log());
   const uint32_t little_memory = 2047;
-  host::dos::SetFreeMemory(&little_memory);
+  pc::dos::SetFreeMemory(&little_memory);
   Delete();
   EXPECT_TRUE(ScreenShows(" Out of memory."));
   EXPECT_EQ(ReadFile(Log()), log);

@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "host/dos.h"
+#include "pc/dos.h"
 #include "frontend/frontend.h"
 #include "pc/keyboard.h"
 #include "frontend/snap.h"
@@ -23,12 +23,12 @@ class LogViewer : public ::testing::Test {
   void SetUp() override {
     testsupport::StartHeadless();
     pc::con::SetTextMode();
-    host::dos::SetFreeMemory(&kFree);
+    pc::dos::SetFreeMemory(&kFree);
     testsupport::SnapInto(dir / "snaps");
   }
   void TearDown() override {
     testsupport::SnapInto("");
-    host::dos::SetFreeMemory(nullptr);
+    pc::dos::SetFreeMemory(nullptr);
   }
   static std::string Numbered(int count) {
     std::string text;
@@ -60,11 +60,11 @@ class LogViewer : public ::testing::Test {
 
 // More than 4 GiB free shows as it is, not held to 32 bits.
 TEST_F(LogViewer, TheStatusShowsTheRealFreeMemory) {
-  host::dos::SetFreeMemory(nullptr);
+  pc::dos::SetFreeMemory(nullptr);
   const uint64_t six_gb = 6'000'000'000ull;
-  host::dos::SetSystemFreeBytes(&six_gb);
+  pc::dos::SetSystemFreeBytes(&six_gb);
   View(Numbered(3), "<Esc>");
-  host::dos::SetSystemFreeBytes(nullptr);
+  pc::dos::SetSystemFreeBytes(nullptr);
   EXPECT_EQ(Wait(0)[24].rfind(" File: view.log, 3 Lines,  6000000000 Bytes free.", 0), 0u) << Wait(0)[24];
 }
 

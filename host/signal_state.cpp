@@ -1,0 +1,7 @@
+#include "host/signal_state.h"
+
+namespace host::stop_signals {
+
+SignalState signal_state;
+
+}  // namespace host::stop_signals

@@ -170,6 +170,7 @@ class WindowOnXvfb : public ::testing::Test {
   // when it never does), the window taking its events and drawing between.
   template <typename Condition>
   Screenshot ShotOnceShown(Condition shown) {
+    Settle();
     Screenshot shot = Shot();
     PollUntil([&] { return shown(shot); }, [&] {
       Settle();

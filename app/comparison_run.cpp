@@ -18,6 +18,7 @@
 #include "host/whole_file.h"
 #include "pc/text_console.h"
 #include "testlog/log_analysis.h"
+#include "pc/machine_clock.h"
 
 namespace app {
 
@@ -54,7 +55,7 @@ std::string WritePicture(const std::string& path, char drive_letter, const std::
 // waits take no time.
 std::string WritePictures(const std::vector<std::string>& pictures, const std::vector<compare::ComparedRecord>& records,
                           const compare::Comparison& comparison) {
-  host::clock::SetPauseClock(host::clock::PauseClock::Virtual);
+  pc::clock::SetPauseClock(host::clock::PauseClock::Virtual);
   pc::con::SetTextMode();
   Program program;
   program.palettes = graph::ShownPalettes();
@@ -62,7 +63,7 @@ std::string WritePictures(const std::vector<std::string>& pictures, const std::v
   const std::vector<testlog::LoggedTest> tests = AsLoggedTests(records);
   std::vector<const testlog::LoggedTest*> drawn;
   for (const testlog::LoggedTest& test : tests) drawn.push_back(&test);
-  if (!testlog::DrawTestsTogether(curves, drawn, host::clock::Now())) return "the graph of the records cannot be drawn";
+  if (!testlog::DrawTestsTogether(curves, drawn, pc::clock::Now())) return "the graph of the records cannot be drawn";
   const char letter = records.front().drive_letter;
   const std::string comment = compare::LegendComment(records.front());
   for (const std::string& path : pictures)

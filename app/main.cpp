@@ -18,6 +18,7 @@
 #include "pc/virtual_pc.h"
 #include "host/shutdown.h"
 #include "host/version.h"
+#include "pc/machine_clock.h"
 
 namespace {
 // What goes to standard output and ends the program there: exit code 0, or
@@ -68,7 +69,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", app::ParseErrorText(split).c_str());
     return 1;
   }
-  host::clock::SetPauseClock(options.pause_clock);
+  pc::clock::SetPauseClock(options.pause_clock);
   pc::ConnectPrinter(options.printer);
   pc::keyboard::SetScript(script.keys);
   // Every end decided inside the run comes back here. The front-end lives

@@ -54,6 +54,9 @@ struct OptionRow {
   // Checks that need every argument read, called once after them all for
   // an option that was given.
   std::string (*finish)(std::string_view name, PlatformOptions& options) = nullptr;
+  // A map reads each place of the drive once: --map given with this option
+  // is refused at start-up.
+  bool refused_with_map = false;
 };
 
 using OptionRows = std::span<const OptionRow>;

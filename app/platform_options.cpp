@@ -134,6 +134,25 @@ std::string TakeTolerance(std::string_view, const OptionValue& value, PlatformOp
   return "";
 }
 
+// The map's kinds, in the order of their type.
+constexpr std::array<std::string_view, 2> kMapKindNames = {"sample", "full"};
+
+std::string TakeMap(std::string_view, const OptionValue& value, PlatformOptions& options) {
+  options.map = static_cast<measure::MapKind>(value.choice);
+  return "";
+}
+std::string TakeZones(std::string_view, const OptionValue& value, PlatformOptions& options) {
+  options.map_zones = static_cast<int>(value.integer);
+  return "";
+}
+std::string TakeMapBlock(std::string_view name, const OptionValue& value, PlatformOptions& options) {
+  uint64_t bytes = 0;
+  if (!ReadByteSize(value.text, bytes) || bytes < kLeastMapBlockBytes || bytes > kMostMapBlockBytes)
+    return std::string(name) + " is a size from 512 to 64M, as 4096, 256K or 1M (not \"" + value.text + "\")";
+  options.map_block_bytes = static_cast<uint32_t>(bytes);
+  return "";
+}
+
 std::string TakeListDrives(std::string_view, const OptionValue&, PlatformOptions& options) {
   options.list_drives = true;
   return "";
@@ -220,7 +239,8 @@ const OptionRow kOptionTable[] = {
      .default_value = "mean",
      .help = "mean (default) or median: how the passes at one block\n"
              "size make its time",
-     .take = TakeStatistic},
+     .take = TakeStatistic,
+     .refused_with_map = true},
     {.name = "--order",
      .kind = ValueKind::Choice,
      .value_name = "ORDER",
@@ -229,7 +249,8 @@ const OptionRow kOptionTable[] = {
      .help = "block (default): all passes of a block size, then the\n"
              "next; sweep: each pass reads every block size once, so\n"
              "a stall falls on one pass of many block sizes",
-     .take = TakeOrder},
+     .take = TakeOrder,
+     .refused_with_map = true},
     {.name = "--passes",
      .kind = ValueKind::Integer,
      .value_name = "N",
@@ -237,7 +258,8 @@ const OptionRow kOptionTable[] = {
      .maximum = kMaxRunPasses,
      .help = "N passes (1-99) at each block size for every drive,\n"
              "in place of the menu's and the command line's",
-     .take = TakePasses},
+.take = TakePasses,
+     .refused_with_map = true},
     {.name = "--compare",
      .kind = ValueKind::Path,
      .value_name = "FILE",
@@ -246,7 +268,8 @@ const OptionRow kOptionTable[] = {
              "band, and exit (no drive is opened): every drive line\n"
              "of a results file (FILE:N its Nth) or every test of a\n"
              "log (LOG:C the test of code C); repeatable",
-     .take = TakeCompare},
+     .take = TakeCompare,
+     .refused_with_map = true},
     {.name = "--tolerance",
      .kind = ValueKind::Decimal,
      .value_name = "PERCENT",
@@ -257,11 +280,84 @@ const OptionRow kOptionTable[] = {
              "same when its rate's 95% interval lies within PERCENT\n"
              "of the first's",
      .take = TakeTolerance},
+    {.name = "--map",
+     .kind = ValueKind::Choice,
+     .value_name = "HOW",
+     .choices = kMapKindNames,
+     .help = "map the whole drive, zone by zone, in place of the test:\n"
+             "sample (4 reads of the map block a zone) or full (every\n"
+             "byte); finds slow regions and unreadable sectors",
+     .take = TakeMap},
+    {.name = "--zones",
+     .kind = ValueKind::Integer,
+     .value_name = "N",
+     .minimum = 1,
+     .maximum = kMaxMapZones,
+     .help = "N zones of the map (default: zones of at least 1 MiB,\n"
+             "at most 1000)",
+     .take = TakeZones},
+    {.name = "--map-block",
+     .kind = ValueKind::Text,
+     .value_name = "SIZE",
+     .help = "the size of every read of the map, 512 to 64M (K and M\n"
+             "are 1024 and 1024 * 1024; default 1M), rounded to the\n"
+             "drive's sector",
+     .take = TakeMapBlock},
     {.name = "--help", .help = "this text", .take = TakeHelp},
     {.name = "--version", .help = "the version", .take = TakeVersion},
 };
 
+// The --map row's place in the table.
+size_t MapRow() {
+  size_t i = 0;
+  while (kOptionTable[i].take != TakeMap) ++i;
+  return i;
+}
+
+// A map reads each place once: the options of passes and of what is made
+// of them (the rows that say so), and the DOS line's "*", have nothing to
+// act on.
+std::string MapRefusal(const std::vector<std::string>& arguments, const std::vector<std::string>& tail) {
+  for (size_t i = 0; i < arguments.size() && arguments[i] != "--"; ++i) {
+    const std::string& word = arguments[i];
+    if (!word.starts_with("--")) continue;
+    const size_t equals = word.find('=');
+    const OptionRow* row = FindOption(kOptionTable, word.substr(0, equals));
+    if (row == nullptr) continue;
+    if (row->refused_with_map)
+      return std::string(kOptionTable[MapRow()].name) + " cannot be used with " + std::string(row->name) +
+             ": a map reads each place of the drive once";
+    if (row->kind != ValueKind::None && equals == std::string::npos) ++i;   // its value
+  }
+  for (const std::string& word : tail)
+    if (!word.starts_with('/') && !word.starts_with('-') && word.find('*') != std::string::npos)
+      return std::string(kOptionTable[MapRow()].name) +
+             " cannot be used with * (every pass plotted): a map reads each place of the drive once";
+  return "";
+}
+
 }  // namespace
+
+bool ReadByteSize(std::string_view text, uint64_t& bytes) {
+  uint64_t unit = 1;
+  if (!text.empty()) {
+    switch (std::toupper(static_cast<unsigned char>(text.back()))) {
+      case 'K': unit = 1ull << 10; break;
+      case 'M': unit = 1ull << 20; break;
+      case 'G': unit = 1ull << 30; break;
+      default: break;
+    }
+    if (unit != 1) text.remove_suffix(1);
+  }
+  if (text.empty() || text.size() > 12) return false;
+  uint64_t number = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+    number = number * 10 + static_cast<uint64_t>(c - '0');
+  }
+  bytes = number * unit;
+  return true;
+}
 
 OptionRows OptionTable() { return kOptionTable; }
 
@@ -270,6 +366,9 @@ OptionsParse ParseOptions(const std::vector<std::string>& arguments) {
   PlatformOptions& o = result.options;
   std::vector<std::string> tail;
   if (result.error = ReadOptions(kOptionTable, arguments, o, tail); !result.error.empty()) return result;
+  if (o.map) {
+    if (result.error = MapRefusal(arguments, tail); !result.error.empty()) return result;
+  }
   for (const std::string& word : tail) {
     if (!o.command_tail.empty()) o.command_tail += ' ';
     o.command_tail += word;

@@ -3,18 +3,28 @@
 // the rest, joined by single blanks, is the DOS command tail. The options
 // are the rows of one table (app/option_table.h).
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/option_table.h"
 #include "frontend/display_kind.h"
 #include "host/clock.h"
+#include "measure/map_result.h"
 #include "measure/pass_order.h"
 #include "settings/pass_statistic.h"
 
 namespace app {
 
 constexpr int kMaxRunPasses = 99;
+constexpr int kMaxMapZones = 100000;
+constexpr uint32_t kLeastMapBlockBytes = 512;
+constexpr uint32_t kMostMapBlockBytes = 64u << 20;
+
+// A size in bytes as --map-block takes it: digits, then K, M or G (units of
+// 1024) or nothing; false when text is no such size.
+bool ReadByteSize(std::string_view text, uint64_t& bytes);
 
 struct DriveOption {
   char letter = 'C';
@@ -40,6 +50,9 @@ struct PlatformOptions {
   std::vector<std::string> pictures;  // --picture files of the finished graph
   std::vector<std::string> compare_files;   // --compare: records to compare, the first with the others
   double tolerance_percent = 5.0;           // --tolerance: the band of "same" around the first's rate
+  std::optional<measure::MapKind> map;   // --map: the run maps the drives
+  int map_zones = 0;                     // --zones; 0: the default
+  uint32_t map_block_bytes = 0;          // --map-block; 0: the default
   bool help = false;
   bool version = false;
   std::string command_tail;  // at most 127 characters

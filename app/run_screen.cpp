@@ -12,6 +12,7 @@
 #include "measure/sector_reader.h"
 #include "pc/text_console.h"
 #include "pc/virtual_pc.h"
+#include "pc/machine_clock.h"
 
 namespace app {
 
@@ -48,7 +49,7 @@ RunScreen::RunScreen(bool log_on, const std::array<uint8_t, 5>& animation_histor
     : log_on_(log_on),
       animation_history_(animation_history),
       animation_random_(animation_random),
-      estimate_(measure::StartEstimate(std::move(work), host::clock::MonotonicMs())) {}
+      estimate_(measure::StartEstimate(std::move(work), pc::clock::MonotonicMs())) {}
 
 void RunScreen::DriveProbed(const measure::ProbedDrive& drive) {
   con::Window(1, 1, pc::kTextColumns, pc::kTextRows);
@@ -91,7 +92,7 @@ void RunScreen::CalibrationRowBegun(char letter, int passes) {
 }
 
 void RunScreen::CalibrationPairsBegun(const measure::WorkStep& first) {
-  measure::RestartClock(estimate_, host::clock::MonotonicMs());
+  measure::RestartClock(estimate_, pc::clock::MonotonicMs());
   ShowProgress(first);
   const int x = con::WhereX();
   const int y = con::WhereY();
@@ -127,11 +128,11 @@ void RunScreen::DriveGivenUp(const measure::DriveResult& result) {
 
 void RunScreen::MeasuringBegun(int drive_number, int passes) {
   measure::MeasuringDrive(estimate_, drive_number, passes);
-  measure::RestartClock(estimate_, host::clock::MonotonicMs());
+  measure::RestartClock(estimate_, pc::clock::MonotonicMs());
 }
 
 void RunScreen::StepDone(const measure::WorkStep& step) {
-  measure::NoteStep(estimate_, step, host::clock::MonotonicMs());
+  measure::NoteStep(estimate_, step, pc::clock::MonotonicMs());
   ShowProgress(step);
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/map_sequence.h"
 #include "app/output_wiring.h"
 #include "app/picture_outputs.h"
 #include "app/program_stops.h"
@@ -145,6 +146,11 @@ void TestRun(Program& program, const measure::RunClock& clock) {
   con::ClrScr();
   TestSetup(program);
   if (settings.quit) return;
+  // --map maps the drives chosen in place of their test.
+  if (program.configuration.platform.map) {
+    MapRun(program, clock);
+    return;
+  }
 
   CheckRunOutputs(settings, program.log);
   // --passes stands for every drive, whatever the menu or the command line said.

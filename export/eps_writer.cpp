@@ -11,6 +11,7 @@
 #include "host/files.h"
 #include "host/whole_file.h"
 #include "pc/virtual_pc.h"
+#include "pc/machine_clock.h"
 
 namespace exporter {
 
@@ -138,9 +139,9 @@ std::string EpsTail(const host::clock::DateTime& finished) {
 std::string EpsOfScreen() {
   constexpr int width = pc::kGraphicsWidth;
   constexpr int height = pc::kGraphicsHeight;
-  std::string text = EpsHead(host::clock::Now(), width, height);
+  std::string text = EpsHead(pc::clock::Now(), width, height);
   text += EpsImageData(pc::machine.frame.data(), width, height);
-  return text + EpsTail(host::clock::Now());
+  return text + EpsTail(pc::clock::Now());
 }
 
 bool SaveEps(const std::string& name, ExportFailure& failure) {

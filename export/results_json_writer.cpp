@@ -6,7 +6,11 @@
 namespace exporter {
 
 std::string AppendResultsJson(const std::string& target, const measure::DriveResult& result) {
-  const std::string reason = host::output_file::Append(target, ResultsJsonLine(result));
+  return AppendResultsLine(target, ResultsJsonLine(result));
+}
+
+std::string AppendResultsLine(const std::string& target, const std::string& line) {
+  const std::string reason = host::output_file::Append(target, line);
   if (reason.empty()) return "";
   if (target == host::output_file::kStandardOutput) return "cannot write the results to standard output: " + reason;
   return "cannot write the results file " + target + ": " + reason;

@@ -11,5 +11,7 @@ namespace exporter {
 // or the message that names the file and why it could not be written; the
 // file then stands as it was. The caller decides whether the program goes on.
 std::string AppendResultsJson(const std::string& target, const measure::DriveResult& result);
+// The same for a line made already (a map's, a comparison's).
+std::string AppendResultsLine(const std::string& target, const std::string& line);
 
 }  // namespace exporter

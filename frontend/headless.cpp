@@ -8,6 +8,7 @@
 #include "frontend/progress_title.h"
 #include "host/clock.h"
 #include "host/stop_signals.h"
+#include "pc/machine_clock.h"
 
 namespace frontend {
 
@@ -34,10 +35,10 @@ class HeadlessFrontEnd final : public FrontEnd {
   // error is a terminal, so a log of standard error keeps its lines clean.
   void Present(bool) override {
     host::stop_signals::StopIfDue();
-    if (TakeProgressChange(status, pc::machine.progress, host::clock::MonotonicMs()) && isatty(STDERR_FILENO))
+    if (TakeProgressChange(status, pc::machine.progress, pc::clock::MonotonicMs()) && isatty(STDERR_FILENO))
       WriteStatus(ProgressStatusLine(status, pc::machine.progress.text));
   }
-  void Poll(int timeout_ms) override { host::stop_signals::WaitMs(timeout_ms); }
+  void Poll(int timeout_ms) override { pc::clock::WaitMs(timeout_ms); }
   void WaitRetrace() override { host::stop_signals::StopIfDue(); }
   void Tone(int, int) override {}
   bool RealTime() const override { return false; }

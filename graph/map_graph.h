@@ -10,6 +10,7 @@
 #include "graph/palette.h"
 #include "host/clock.h"
 #include "measure/map_events.h"
+#include "pc/machine_clock.h"
 
 namespace graph {
 
@@ -17,7 +18,7 @@ class MapGraph final : public measure::MapEvents {
  public:
   // now_ms: the monotonic clock the time left is worked out on.
   using NowMs = int64_t (*)();
-  explicit MapGraph(const Palettes& palettes, NowMs now_ms = host::clock::MonotonicMs)
+  explicit MapGraph(const Palettes& palettes, NowMs now_ms = pc::clock::MonotonicMs)
       : palettes_(palettes), now_ms_(now_ms) {}
 
   // The first drive opens the graph; every later one joins it with a

@@ -2,25 +2,9 @@
 
 #include <time.h>
 
-#include <atomic>
-
 namespace host::clock {
 
-namespace {
-// The clock's record: what stands in for the machine's counts and date,
-// and the pause clock.
-struct ClockState {
-  CountSource count_source = nullptr;
-  const DateTime* fixed_now = nullptr;
-  std::atomic<PauseClock> pause_clock{PauseClock::Real};
-  // The virtual clock runs with the real one plus every wait it skipped, so
-  // that a loop waiting on something other than SleepMs still ends.
-  std::atomic<int64_t> skipped_ms{0};
-  std::atomic<uint64_t> real_waits{0};
-};
-ClockState clock_state;
-
-uint32_t MonotonicCounts() {
+uint32_t RealCounts() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC_RAW, &ts);
   // Whole counts since an arbitrary origin, wrapping modulo 2^32 as the
@@ -31,13 +15,8 @@ uint32_t MonotonicCounts() {
                                 static_cast<uint64_t>(ts.tv_nsec) * kMilliCountsPerSecond / 1000000000ULL;
   return static_cast<uint32_t>(milli_counts / 1000);
 }
-}  // namespace
 
-uint32_t ReadCounts() { return clock_state.count_source != nullptr ? clock_state.count_source() : MonotonicCounts(); }
-void SetCountSource(CountSource source) { clock_state.count_source = source; }
-
-DateTime Now() {
-  if (clock_state.fixed_now != nullptr) return *clock_state.fixed_now;
+DateTime LocalNow() {
   timespec ts{};
   clock_gettime(CLOCK_REALTIME, &ts);
   tm local{};
@@ -54,30 +33,17 @@ DateTime Now() {
   return now;
 }
 
-void SetFixedNow(const DateTime* fixed) { clock_state.fixed_now = fixed; }
-
-int64_t MonotonicMs() {
+int64_t RealMonotonicMs() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000 + clock_state.skipped_ms.load();
+  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
-void SleepMs(int ms) {
+void RealSleepMs(int ms) {
   if (ms <= 0) return;
-  if (clock_state.pause_clock.load() == PauseClock::Virtual) {
-    clock_state.skipped_ms += ms;
-    return;
-  }
-  NoteRealWait();
   timespec ts{ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
   while (nanosleep(&ts, &ts) != 0) {
   }
 }
-
-void SetPauseClock(PauseClock clock) { clock_state.pause_clock = clock; }
-PauseClock CurrentPauseClock() { return clock_state.pause_clock.load(); }
-
-uint64_t RealWaitsMade() { return clock_state.real_waits.load(); }
-void NoteRealWait() { ++clock_state.real_waits; }
 
 }  // namespace host::clock

@@ -1,6 +1,8 @@
 #pragma once
-// Time sources: the interval timer's counts, the local date and time, and
-// the clock that waits pass on. Each can be replaced by a test.
+// What Linux gives for time: the monotonic clock read as the PC's timer
+// chip counts, the local date and time, milliseconds and sleeps. All of it
+// real and stateless; the machine's clock over it, which a test can replace
+// and which waits pass on, is the virtual PC's (pc/machine_clock).
 #include <cstdint>
 
 namespace host::clock {
@@ -9,9 +11,8 @@ namespace host::clock {
 constexpr double kCountsPerSecond = 1193181.667;
 
 // A monotonic clock read as 32-bit counts, wrapping modulo 2^32.
-uint32_t ReadCounts();
+uint32_t RealCounts();
 using CountSource = uint32_t (*)();
-void SetCountSource(CountSource source);  // nullptr: the real clock
 
 struct DateTime {
   int year = 1980, month = 1, day = 1;
@@ -19,26 +20,17 @@ struct DateTime {
   int hour = 0, minute = 0, second = 0, hundredths = 0;
   friend bool operator==(const DateTime&, const DateTime&) = default;
 };
-DateTime Now();
-void SetFixedNow(const DateTime* fixed);  // nullptr: the local clock
+DateTime LocalNow();
 
-// Milliseconds of a monotonic clock, for waits and pacing.
-int64_t MonotonicMs();
-void SleepMs(int ms);
+// Milliseconds of the monotonic clock, and a sleep on it.
+int64_t RealMonotonicMs();
+void RealSleepMs(int ms);
 
 // What the waits pass on. Real: a wait sleeps. Virtual: a wait takes no
-// time; it moves MonotonicMs on by its length at once, so that everything
-// timed against MonotonicMs (pauses, scripted keys) keeps its order. The
-// interval timer's counts stay real either way, so a timed read is still
-// a real measurement.
+// time; it moves the machine's milliseconds on by its length at once, so
+// that everything timed against them (pauses, scripted keys) keeps its
+// order. The interval timer's counts stay real either way, so a timed read
+// is still a real measurement.
 enum class PauseClock : uint8_t { Real, Virtual };
-void SetPauseClock(PauseClock clock);
-PauseClock CurrentPauseClock();
-
-// How many waits have passed on the real clock since the program started:
-// every SleepMs that slept and every other wait that let real time go by
-// (NoteRealWait), so that a test on the virtual clock can see none was made.
-uint64_t RealWaitsMade();
-void NoteRealWait();
 
 }  // namespace host::clock

@@ -35,6 +35,18 @@ class Drive {
   virtual uint16_t Read(uint64_t start, uint32_t count, uint8_t* buffer) = 0;
   // The size of the device or file in 512-byte sectors.
   virtual uint64_t SizeSectors() const = 0;
+  // Reads bytes from byte first_byte into buffer (aligned as AllocateAligned
+  // makes it, with room for bytes rounded up to 4096): the reads of a map,
+  // which may lie anywhere on a drive of any size and end at the device's
+  // or file's own last byte. Returns 0 when every byte came, else a
+  // DOS-form code (kSectorNotFound for a read past the end or cut short).
+  // A drive that says nothing else reads whole 512-byte sectors.
+  virtual uint16_t ReadBytes(uint64_t first_byte, size_t bytes, uint8_t* buffer) {
+    if (first_byte % kSectorBytes != 0 || bytes % kSectorBytes != 0) return kBadRequest;
+    return Read(first_byte / kSectorBytes, static_cast<uint32_t>(bytes / kSectorBytes), buffer);
+  }
+  // The size of the device or file in bytes, whole sectors or not.
+  virtual uint64_t SizeBytes() const { return SizeSectors() * kSectorBytes; }
   // Reads are served by the operating system's cache (the file system
   // refused direct reads), so the figures are not the drive's.
   virtual bool Cached() const { return false; }

@@ -61,10 +61,11 @@ bool HolesIn(int fd, uint64_t first, uint64_t end) {
 
 class LinuxDrive final : public Drive {
  public:
-  LinuxDrive(int fd, uint64_t size_sectors, uint32_t block_bytes, uint32_t memory_align_bytes, bool direct,
+  LinuxDrive(int fd, uint64_t size_bytes, uint32_t block_bytes, uint32_t memory_align_bytes, bool direct,
              bool cached, bool block_device, std::optional<LoopBacking> loop)
       : fd_(fd),
-        size_sectors_(size_sectors),
+        size_bytes_(size_bytes),
+        size_sectors_(size_bytes / kSectorBytes),
         block_bytes_(block_bytes),
         memory_align_bytes_(memory_align_bytes),
         logical_sector_bytes_(block_device ? block_bytes : kSectorBytes),
@@ -93,7 +94,19 @@ class LinuxDrive final : public Drive {
     }
     return ReadBounced(offset, bytes, buffer);
   }
+  uint16_t ReadBytes(uint64_t first_byte, size_t bytes, uint8_t* buffer) override {
+    if (first_byte >= size_bytes_ || bytes > size_bytes_ - first_byte) return kSectorNotFound;
+    if (!direct_ || Aligned(first_byte, bytes, buffer)) {
+      const int error = ReadAll(first_byte, bytes, buffer);
+      if (error != EINVAL || !direct_ || block_bytes_ >= kLargeBlockBytes) return Code(error);
+      block_bytes_ = kLargeBlockBytes;
+    }
+    // A read that ends at a file's last byte, off a block's end, or that
+    // the drive's blocks do not align.
+    return ReadBounced(first_byte, bytes, buffer);
+  }
   uint64_t SizeSectors() const override { return size_sectors_; }
+  uint64_t SizeBytes() const override { return size_bytes_; }
   bool Cached() const override { return cached_; }
   bool Direct() const override { return direct_; }
   uint32_t LogicalSectorBytes() const override { return logical_sector_bytes_; }
@@ -166,6 +179,7 @@ class LinuxDrive final : public Drive {
   }
 
   int fd_;
+  uint64_t size_bytes_;
   uint64_t size_sectors_;
   uint32_t block_bytes_;
   uint32_t memory_align_bytes_;
@@ -302,7 +316,7 @@ DriveEntry OpenDrive(char letter, const std::string& path) {
   std::optional<LoopBacking> loop;
   if (block_device) loop = LoopBackingOf("/sys", ::major(st.st_rdev), ::minor(st.st_rdev));
   const bool loop_cached = loop && (!loop->direct_io || InMemoryFileSystem(loop->backing_file));
-  entry.drive = std::make_unique<LinuxDrive>(fd, size_bytes / kSectorBytes, block_bytes, memory_align_bytes,
+  entry.drive = std::make_unique<LinuxDrive>(fd, size_bytes, block_bytes, memory_align_bytes,
                                              direct, !direct || loop_cached, block_device, std::move(loop));
   return entry;
 }

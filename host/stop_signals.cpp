@@ -223,16 +223,8 @@ void InstallCrashHandlers() {
 }
 
 void WaitMs(int timeout_ms) {
-  if (clock::CurrentPauseClock() == clock::PauseClock::Virtual) {
-    // A wait that takes no time still lets a signal that came end the run.
-    StopIfDue();
-    clock::SleepMs(timeout_ms);
-    StopIfDue();
-    return;
-  }
-  if (timeout_ms > 0) clock::NoteRealWait();
-  const int64_t deadline_ms = clock::MonotonicMs() + timeout_ms;
-  for (int64_t left_ms = timeout_ms; left_ms > 0; left_ms = deadline_ms - clock::MonotonicMs()) {
+  const int64_t deadline_ms = clock::RealMonotonicMs() + timeout_ms;
+  for (int64_t left_ms = timeout_ms; left_ms > 0; left_ms = deadline_ms - clock::RealMonotonicMs()) {
     StopIfDue();
     pollfd wake{WakeFd(), POLLIN, 0};
     poll(&wake, 1, static_cast<int>(left_ms));

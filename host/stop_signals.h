@@ -46,9 +46,9 @@ int WakeFd();
 // travels up to main, where the shutdown chain runs and the process then
 // ends as the signal would have. Otherwise returns at once.
 void StopIfDue();
-// Waits for timeout_ms, cut short by an ending signal (which stops the
-// program through StopIfDue).
-// On the virtual pause clock it takes no time.
+// Waits for timeout_ms of real time, cut short by an ending signal (which
+// stops the program through StopIfDue). The machine's wait
+// (pc::clock::WaitMs) comes here on the real pause clock.
 void WaitMs(int timeout_ms);
 
 // The user asked for the end an ending signal gives (a window closed, its

@@ -12,6 +12,7 @@
 #include "measure/rate_curve.h"
 #include "measure/rate_statistics.h"
 #include "measure/sector_reader.h"
+#include "pc/machine_clock.h"
 
 namespace measure {
 
@@ -210,7 +211,7 @@ void MeasureDrive(const MeasurePlan& plan, int row, const DriveCalibration& cali
   m.run.synch_sector = calibration.calibration_sector;
   m.run.read_position = sequential ? kSequentialStartSector : 0;
 
-  result.started = host::clock::Now();
+  result.started = pc::clock::Now();
   result.started_utc_offset_minutes = host::clock::UtcOffsetMinutes(result.started);
   result.read_mode = plan.read_mode;
   result.cached = ReadThroughCache(letter);
@@ -273,7 +274,7 @@ bool MeasureDrives(const MeasurePlan& plan, const std::vector<DriveCalibration>&
   results.clear();
   const bool sequential = plan.read_mode == settings::ReadMode::Sequential;
   const double scaled_peak_kb_s = HighestPeak(calibrations) * (sequential ? kSequentialHeadroom : kRepeatHeadroom);
-  const host::clock::DateTime run_begun = host::clock::Now();
+  const host::clock::DateTime run_begun = pc::clock::Now();
   if (!seams.events.RunBegun(scaled_peak_kb_s, run_begun)) return false;
   const size_t drives = std::min(plan.drives.size(), calibrations.size());
   for (size_t j = 0; j < drives; ++j) {

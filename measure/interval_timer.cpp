@@ -5,6 +5,7 @@
 
 #include "host/clock.h"
 #include "host/shutdown.h"
+#include "pc/machine_clock.h"
 
 namespace measure {
 
@@ -24,7 +25,7 @@ void RestoreIntervalTimer() {}
 
 }  // namespace
 
-uint32_t ReadTimer() { return host::clock::ReadCounts(); }
+uint32_t ReadTimer() { return pc::clock::ReadCounts(); }
 
 int32_t StartIntervalTimer() {
   host::RegisterShutdownStep(RestoreIntervalTimer);

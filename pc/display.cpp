@@ -3,6 +3,7 @@
 #include "host/clock.h"
 #include "pc/key_read_clock.h"
 #include "pc/virtual_pc.h"
+#include "pc/machine_clock.h"
 
 namespace pc::display {
 
@@ -12,7 +13,7 @@ class Unseen final : public Display {
  public:
   void Present(bool) override {}
   void Poll(int timeout_ms) override {
-    if (timeout_ms > 0) host::clock::SleepMs(timeout_ms);
+    if (timeout_ms > 0) pc::clock::SleepMs(timeout_ms);
   }
   void WaitRetrace() override {}
   void Tone(int, int) override {}

@@ -7,6 +7,7 @@
 #include "pc/display.h"
 #include "pc/key_read_clock.h"
 #include "pc/virtual_pc.h"
+#include "pc/machine_clock.h"
 
 namespace pc::keyboard {
 
@@ -30,7 +31,7 @@ void TypeNext() {
 bool TypeAheadIsStale() { return key_read_clock::WorkSinceKeyReadMs() > key_read_clock::kStaleKeysAfterWorkMs; }
 
 void TypeDueKeys() {
-  while (NextIsTimed() && host::clock::MonotonicMs() >= NextDueMs()) {
+  while (NextIsTimed() && pc::clock::MonotonicMs() >= NextDueMs()) {
     Script().last_typed_ms = NextDueMs();
     TypeNext();
   }
@@ -40,7 +41,7 @@ void TypeDueKeys() {
 void SetScript(std::vector<pc::keys::ScriptKey> keys) {
   Script().keys = std::move(keys);
   Script().next_key = 0;
-  Script().last_typed_ms = host::clock::MonotonicMs();
+  Script().last_typed_ms = pc::clock::MonotonicMs();
   key_read_clock::NoteKeyRead();  // the work before the first key is timed from here
 }
 
@@ -48,7 +49,7 @@ void Pump(int timeout_ms) {
   TypeDueKeys();
   int wait_ms = timeout_ms;
   if (NextIsTimed()) {
-    const int64_t until_due = NextDueMs() - host::clock::MonotonicMs();
+    const int64_t until_due = NextDueMs() - pc::clock::MonotonicMs();
     if (until_due < wait_ms) wait_ms = static_cast<int>(until_due < 0 ? 0 : until_due);
   }
   display::Poll(wait_ms);
@@ -62,7 +63,7 @@ uint8_t TakeKey() {
   }
   while (machine.keys.empty()) {
     if (NextKey() != nullptr && !NextKey()->timed) {
-      Script().last_typed_ms = host::clock::MonotonicMs();
+      Script().last_typed_ms = pc::clock::MonotonicMs();
       TypeNext();
       break;
     }

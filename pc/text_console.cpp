@@ -8,6 +8,7 @@
 #include "pc/key_read_clock.h"
 #include "pc/keyboard.h"
 #include "pc/virtual_pc.h"
+#include "pc/machine_clock.h"
 
 namespace pc::con {
 
@@ -180,15 +181,15 @@ std::string ReadLine(size_t max_length) {
 void Delay(int ms) {
   // A front-end that waits for its input in real time would make the wait
   // real; the unseen and headless ones wait on the pause clock already.
-  if (host::clock::CurrentPauseClock() == host::clock::PauseClock::Virtual && display::Attached().RealTime()) {
+  if (pc::clock::CurrentPauseClock() == host::clock::PauseClock::Virtual && display::Attached().RealTime()) {
     display::Present(false);
     keyboard::Pump(0);
-    host::clock::SleepMs(ms);
+    pc::clock::SleepMs(ms);
     return;
   }
-  const int64_t deadline = host::clock::MonotonicMs() + ms;
+  const int64_t deadline = pc::clock::MonotonicMs() + ms;
   display::Present(false);
-  for (int64_t now = host::clock::MonotonicMs(); now < deadline; now = host::clock::MonotonicMs())
+  for (int64_t now = pc::clock::MonotonicMs(); now < deadline; now = pc::clock::MonotonicMs())
     keyboard::Pump(static_cast<int>(deadline - now));
 }
 

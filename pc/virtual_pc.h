@@ -15,6 +15,7 @@
 
 #include "pc/console_state.h"
 #include "pc/dos_answers.h"
+#include "pc/machine_clock_state.h"
 #include "pc/graphics_state.h"
 #include "pc/key_script.h"
 
@@ -129,6 +130,9 @@ struct VirtualPc {
   KeyScriptState key_script{};
   ProgressLine progress{};
   DosAnswers dos{};
+  // The timer chip's counts, the date and the clock waits pass on, as a
+  // test may replace them (pc/machine_clock).
+  MachineClock clock{};
   // What the first parallel port's printer is: --printer's destination (a
   // device, a file or "|COMMAND"); empty: the default device.
   std::string printer_port;

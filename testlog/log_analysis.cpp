@@ -14,6 +14,7 @@
 #include "pc/virtual_pc.h"
 #include "testlog/log_deletion.h"
 #include "testlog/log_viewer.h"
+#include "pc/machine_clock.h"
 
 namespace testlog {
 
@@ -215,7 +216,7 @@ AnalysisStop AnalyzeLog(const AnalysisGraph& graph, LogFiles& log_files) {
     if (!PassDialogue(log_files, state, reading, selection, stop) || selection.front() == kSelectionEnd) return stop;
 
     const std::vector<const LoggedTest*> selected = SelectedTests(reading, selection);
-    if (!DrawTestsTogether(graph.curves, selected, host::clock::Now())) return stop;
+    if (!DrawTestsTogether(graph.curves, selected, pc::clock::Now())) return stop;
     const LoggedTest& first = reading.tests.front();
     stop.graph_failure = graph.graph_actions(false, DriveLetter(first), first.comment);
     if (exporter::Failed(stop.graph_failure)) return stop;

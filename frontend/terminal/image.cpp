@@ -19,6 +19,7 @@
 #include "frontend/picture/kitty_encoder.h"
 #include "frontend/picture/sixel_encoder.h"
 #include "frontend/picture/vga_render.h"
+#include "pc/machine_clock.h"
 
 namespace frontend::terminal {
 
@@ -153,9 +154,9 @@ bool WriteQueries(int fd, std::string_view queries) {
 // Reads answers until the terminal has answered the device attributes query
 // `rounds` times or the time is up.
 void ReadAnswers(int in_fd, int rounds, int timeout_ms, Answers& answers, std::string& pending) {
-  const int64_t deadline_ms = host::clock::MonotonicMs() + timeout_ms;
+  const int64_t deadline_ms = pc::clock::MonotonicMs() + timeout_ms;
   while (answers.device_attributes_seen < rounds) {
-    const int64_t left_ms = deadline_ms - host::clock::MonotonicMs();
+    const int64_t left_ms = deadline_ms - pc::clock::MonotonicMs();
     if (left_ms <= 0) return;
     pollfd waiting{in_fd, POLLIN, 0};
     if (poll(&waiting, 1, static_cast<int>(left_ms)) <= 0) return;

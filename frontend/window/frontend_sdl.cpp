@@ -31,6 +31,7 @@
 #include "frontend/picture/app_icon.h"
 #include "frontend/picture/vga_render.h"
 #include "pc/virtual_pc.h"
+#include "pc/machine_clock.h"
 
 namespace frontend::window {
 
@@ -89,7 +90,7 @@ class WindowFrontEnd final : public FrontEnd {
 };
 
 void WindowFrontEnd::ShowProgressTitle() {
-  if (!TakeProgressChange(state.title, pc::machine.progress, host::clock::MonotonicMs())) return;
+  if (!TakeProgressChange(state.title, pc::machine.progress, pc::clock::MonotonicMs())) return;
   const std::string& text = pc::machine.progress.text;
   SDL_SetWindowTitle(state.window, text.empty() ? kWindowTitle : text.c_str());
 }
@@ -139,11 +140,11 @@ void WindowFrontEnd::Draw(picture::BlinkPhase phase) {
   SDL_RenderPresent(state.renderer);
   Remember(state.shown, phase);
   state.layout_changed = false;
-  NoteShown(state.live, host::clock::MonotonicMs());
+  NoteShown(state.live, pc::clock::MonotonicMs());
 }
 
 bool WindowFrontEnd::DrawIfChanged() {
-  const picture::BlinkPhase phase = picture::PhaseAt(host::clock::MonotonicMs() - state.opened_ms);
+  const picture::BlinkPhase phase = picture::PhaseAt(pc::clock::MonotonicMs() - state.opened_ms);
   if (!state.layout_changed && SameScreen(state.shown, phase)) return false;
   Draw(phase);
   return true;
@@ -306,7 +307,7 @@ bool WindowFrontEnd::Open(std::string& why_not) {
   state.vsync = SDL_GetRendererInfo(state.renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
   SDL_SetWindowMinimumSize(state.window, pc::kGraphicsWidth / 4, pc::kGraphicsHeight / 4);
   SDL_StartTextInput();
-  state.opened_ms = host::clock::MonotonicMs();
+  state.opened_ms = pc::clock::MonotonicMs();
   NoteRetrace(state.retrace, std::chrono::steady_clock::now());
   host::stop_signals::Install();
   HandleEvents();
@@ -319,23 +320,23 @@ void WindowFrontEnd::Present(bool force) {
   if (state.window == nullptr) return;  // closed: the program is ending
   HandleEvents();
   ShowProgressTitle();
-  if (!PaceAllows(state.live, host::clock::MonotonicMs(), force)) return;
+  if (!PaceAllows(state.live, pc::clock::MonotonicMs(), force)) return;
   DrawIfChanged();
 }
 
 void WindowFrontEnd::Poll(int timeout_ms) {
   if (state.window == nullptr) {
-    host::stop_signals::WaitMs(timeout_ms);
+    pc::clock::WaitMs(timeout_ms);
     return;
   }
-  const int64_t deadline_ms = host::clock::MonotonicMs() + std::max(0, timeout_ms);
+  const int64_t deadline_ms = pc::clock::MonotonicMs() + std::max(0, timeout_ms);
   for (;;) {
     // The event wait is cut in slices short enough to look for an ending
     // signal between them.
     host::stop_signals::StopIfDue();
     const bool key_arrived = HandleEvents();
     DrawIfChanged();
-    const int64_t left_ms = deadline_ms - host::clock::MonotonicMs();
+    const int64_t left_ms = deadline_ms - pc::clock::MonotonicMs();
     if (key_arrived || left_ms <= 0) return;
     SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<int64_t>(left_ms, kEventSliceMs)));
   }
@@ -349,7 +350,7 @@ void WindowFrontEnd::WaitRetrace() {
   }
   HandleEvents();
   const auto before = std::chrono::steady_clock::now();
-  Draw(picture::PhaseAt(host::clock::MonotonicMs() - state.opened_ms));
+  Draw(picture::PhaseAt(pc::clock::MonotonicMs() - state.opened_ms));
   const auto after = std::chrono::steady_clock::now();
   // A present that came back at once did not wait for the display: pace the
   // frames by the clock instead.

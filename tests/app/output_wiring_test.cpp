@@ -24,6 +24,7 @@
 #include "tests/testlog/log_test_support.h"
 #include "tests/support/program_end.h"
 #include "tests/support/results_schema.h"
+#include "pc/machine_clock.h"
 
 namespace {
 
@@ -39,10 +40,10 @@ class OutputWiringTest : public measuretest::MeasureTest {
   void SetUp() override {
     MeasureTest::SetUp();
     program.settings.log_file_name = dir_ / "ratebox.log";
-    host::clock::SetFixedNow(&kRunBegun);
+    pc::clock::SetFixedNow(&kRunBegun);
   }
   void TearDown() override {
-    host::clock::SetFixedNow(nullptr);
+    pc::clock::SetFixedNow(nullptr);
     MeasureTest::TearDown();
   }
   // The outputs as the run builds them, over the program's records.
@@ -167,7 +168,7 @@ class LaterAfterEachDrive final : public measure::MeasureOutputs {
 // on the graph; the results file gives each drive's own start.
 TEST_F(OutputWiringTest, EveryRecordOfARunKeepsTheRunsDateLinesAndTheResultsFileEachDrivesStart) {
   host::clock::DateTime now = kRunBegun;
-  host::clock::SetFixedNow(&now);
+  pc::clock::SetFixedNow(&now);
   app::PlatformOptions& options = program.configuration.platform;
   options.json_file = dir_ / "results.json";
   measuretest::InstallTestDrives({{'C', 40000}, {'D', 40000}, {'E', 40000}});

@@ -10,6 +10,7 @@
 #include "host/clock.h"
 #include "host/printer.h"
 #include "pc/virtual_pc.h"
+#include "pc/machine_clock.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ TEST(RunConfiguration, TheProgramKeepsItsConfigurationButSetsNeitherTheClockNorT
   configuration.platform.json_file = "-";
   configuration.command_line = app::CommandLine("/c9:fast y");
   const app::Program program(configuration);
-  EXPECT_EQ(host::clock::CurrentPauseClock(), host::clock::PauseClock::Real);
+  EXPECT_EQ(pc::clock::CurrentPauseClock(), host::clock::PauseClock::Real);
   EXPECT_NE(host::printer::Destination(pc::machine.printer_port), "|lpr");
   const app::RunConfiguration& kept = program.configuration;
   EXPECT_EQ(kept.platform.printer, "|lpr");
@@ -29,10 +30,10 @@ TEST(RunConfiguration, TheProgramKeepsItsConfigurationButSetsNeitherTheClockNorT
   EXPECT_EQ(kept.command_line.SwitchText('C', false), "fast");
   EXPECT_EQ(kept.command_line.PlainWord(1), "y");
 
-  host::clock::SetPauseClock(host::clock::PauseClock::Virtual);
+  pc::clock::SetPauseClock(host::clock::PauseClock::Virtual);
   const app::Program unconfigured;
-  EXPECT_EQ(host::clock::CurrentPauseClock(), host::clock::PauseClock::Virtual);
-  host::clock::SetPauseClock(host::clock::PauseClock::Real);
+  EXPECT_EQ(pc::clock::CurrentPauseClock(), host::clock::PauseClock::Virtual);
+  pc::clock::SetPauseClock(host::clock::PauseClock::Real);
   EXPECT_FALSE(unconfigured.configuration.command_line.SwitchPresent('C', false));
   EXPECT_EQ(unconfigured.configuration.command_line.PlainWordCount(), 0u);
 }

@@ -25,6 +25,7 @@
 #include "tests/support/headless_front_end.h"
 #include "tests/support/program_end.h"
 #include "tests/support/use_command_tail.h"
+#include "pc/machine_clock.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ void PrepareUnattendedRun(app::Program& program) {
   app::PlatformOptions options;
   options.command_tail = "+";
   testsupport::UseCommandTail(program.configuration, options.command_tail, options);
-  host::clock::SetPauseClock(host::clock::PauseClock::Virtual);  // the pauses take no time
+  pc::clock::SetPauseClock(host::clock::PauseClock::Virtual);  // the pauses take no time
   program.settings.first_menu_entry = true;
   testsupport::InstallTestDrives({{'C', 20000}});
   pc::con::SetTextMode();

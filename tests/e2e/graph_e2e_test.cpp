@@ -24,6 +24,7 @@
 #include "tests/support/virtual_pause_clock.h"
 #include "tests/support/headless_front_end.h"
 #include "tests/support/use_command_tail.h"
+#include "pc/machine_clock.h"
 
 namespace {
 
@@ -118,9 +119,9 @@ TEST(GraphEndToEnd, ADriveFasterThanItsProbeEndsWithItsWholeCurveOnTheRaisedAxis
     return start < measure::kSequentialStartSector ? 0.3 + 0.2 * count : 0.05 + 0.01 * count;
   };
   testsupport::test_counts = 0;
-  host::clock::SetCountSource(testsupport::ReadTestCounts);
+  pc::clock::SetCountSource(testsupport::ReadTestCounts);
   app::TestRun(program, measure::ProgramClock());
-  host::clock::SetCountSource(nullptr);
+  pc::clock::SetCountSource(nullptr);
   testsupport::SnapInto("");
   host::disk::SetDriveTable({});
 
@@ -141,7 +142,7 @@ TEST(GraphEndToEnd, ADriveFasterThanItsProbeEndsWithItsWholeCurveOnTheRaisedAxis
 
   // Left of the plot area stand the labels of the axis of 50,000, as a graph
   // opened on that axis draws them.
-  ASSERT_TRUE(graph::OpenGraph(program.graph, program.palettes, 45000.0, host::clock::Now()));
+  ASSERT_TRUE(graph::OpenGraph(program.graph, program.palettes, 45000.0, pc::clock::Now()));
   ASSERT_EQ(program.graph.axis.scale_max, 50000);
   int differing = 0;
   for (int y = 14; y <= 414; ++y)

@@ -28,6 +28,7 @@
 #include "tests/support/model_drive.h"
 #include "tests/support/use_command_tail.h"
 #include "tests/support/virtual_pause_clock.h"
+#include "pc/machine_clock.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ struct Watch {
   double stopped_at_s = -1;   // when it was stopped; -1 while it was not
   double last_pause_end_s = 0;
 
-  double Now() const { return static_cast<double>(host::clock::MonotonicMs() - start_ms) / 1000.0; }
+  double Now() const { return static_cast<double>(pc::clock::MonotonicMs() - start_ms) / 1000.0; }
   void Look() {
     const pc::ProgressLine& progress = pc::machine.progress;
     if (progress.generation == generation_seen) return;
@@ -64,7 +65,7 @@ void WatchedPause(int ms) {
   pc::con::Delay(ms);
   if (watching->stopped_at_s < 0 && watching->Now() >= watching->stop_at_s) {
     watching->stopped_at_s = watching->Now();
-    host::clock::SleepMs(static_cast<int>(watching->stop_s * 1000));
+    pc::clock::SleepMs(static_cast<int>(watching->stop_s * 1000));
   }
   watching->Look();
   watching->last_pause_end_s = watching->Now();
@@ -98,7 +99,7 @@ TEST(ProgressEndToEnd, AFivePassRunNamesItsDriveWhileCalibratingAndEveryTimeLeft
     return ms;
   };
   testsupport::test_counts = 0;
-  watch.start_ms = host::clock::MonotonicMs();
+  watch.start_ms = pc::clock::MonotonicMs();
   app::TestRun(program, {testsupport::ReadTestCounts, WatchedPause});
   watching = nullptr;
   EXPECT_EQ(pc::machine.progress.text, "") << "the status line is cleared at the measurement's end";

@@ -22,6 +22,7 @@
 #include "tests/graph/frame_probe.h"
 #include "tests/support/run_program.h"
 #include "tests/support/headless_front_end.h"
+#include "pc/machine_clock.h"
 
 namespace {
 
@@ -45,11 +46,11 @@ class GraphScreen : public ::testing::Test {
     testsupport::StartHeadless();
     pc::con::SetTextMode();
     palettes = graph::ShownPalettes();
-    host::clock::SetFixedNow(&kFriday);
+    pc::clock::SetFixedNow(&kFriday);
   }
   void TearDown() override {
     if (gfx::Active()) graph::LeaveGraphics();
-    host::clock::SetFixedNow(nullptr);
+    pc::clock::SetFixedNow(nullptr);
     testsupport::SnapInto("");
   }
   int32_t Open(double peak) {

@@ -21,8 +21,7 @@
 namespace {
 
 // Every mutable object of static storage the program keeps, by the
-// standing record it is part of (or, for the one not yet handed down, by
-// what stands in its place until it is).
+// standing record it is part of.
 struct AllowedObject {
   const char* file;
   const char* name;
@@ -34,7 +33,6 @@ constexpr AllowedObject kAllowed[] = {
     {"host/disk_table.cpp", "drives", "the drive table"},
     {"host/signal_state.cpp", "signal_state", "the signal state (with the shutdown chain and the printer command)"},
     {"frontend/terminal/restore.cpp", "taken", "the terminal's restore state"},
-    {"host/clock.cpp", "clock_state", "not yet handed down: the clock's stand-ins and the pause clock"},
 };
 constexpr size_t kLimit = std::size(kAllowed);
 

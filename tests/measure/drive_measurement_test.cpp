@@ -8,6 +8,7 @@
 #include "host/utc_offset.h"
 #include "measure/rate_statistics.h"
 #include "tests/measure/measure_fixture.h"
+#include "pc/machine_clock.h"
 
 namespace measuretest {
 namespace {
@@ -445,7 +446,7 @@ TEST_F(DriveMeasurementTest, TwoDrivesGiveTwoRecordsEachWithItsOwnSizeAndCurve) 
 // holds holes, and when the measurement began.
 TEST_F(DriveMeasurementTest, TheRecordTellsOfTheDeviceAndWhenItsMeasurementBegan) {
   const host::clock::DateTime started = {2026, 12, 21, 1, 4, 5, 6, 0};
-  host::clock::SetFixedNow(&started);
+  pc::clock::SetFixedNow(&started);
   for (ReadMode mode : {ReadMode::Repeat, ReadMode::Sequential}) {
     SCOPED_TRACE(mode == ReadMode::Repeat ? "Repeat" : "Sequential");
     Reset();
@@ -485,7 +486,7 @@ TEST_F(DriveMeasurementTest, TheRecordTellsOfTheDeviceAndWhenItsMeasurementBegan
       EXPECT_EQ(drives[k]->holes_asked[0].count, read_end);
     }
   }
-  host::clock::SetFixedNow(nullptr);
+  pc::clock::SetFixedNow(nullptr);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "host/clock.h"
 #include "measure/calibration.h"
 #include "measure/measure_context.h"
+#include "pc/machine_clock.h"
 
 namespace measure {
 namespace {
@@ -28,13 +29,13 @@ uint32_t SteppingSource() {
 
 class IntervalTimer : public ::testing::Test {
  protected:
-  void TearDown() override { host::clock::SetCountSource(nullptr); }
+  void TearDown() override { pc::clock::SetCountSource(nullptr); }
   static void UseSteps(const uint32_t* amounts, size_t count, uint32_t start) {
     steps = amounts;
     step_count = count;
     step_at = 0;
     counts_now = start;
-    host::clock::SetCountSource(SteppingSource);
+    pc::clock::SetCountSource(SteppingSource);
   }
 };
 
@@ -83,7 +84,7 @@ TEST_F(IntervalTimer, MillisecondsLessTheOverheadAndNeverNegative) {
 }
 
 TEST_F(IntervalTimer, BackToBackReadingsOfTheRealClockGiveAboutZero) {
-  host::clock::SetCountSource(nullptr);
+  pc::clock::SetCountSource(nullptr);
   const int32_t overhead = StartIntervalTimer();
   EXPECT_GE(overhead, 0);
   EXPECT_LT(overhead, 32767) << "the clock should be read far quicker than 27 ms";
@@ -113,7 +114,7 @@ TEST_F(IntervalTimer, TheRunsClockTakesTheCostOfAReadingOffEveryTimedRead) {
 // The counts run at the timer chip's rate: a real sleep of 100 ms is at
 // least 100 ms and not a thousand times that.
 TEST_F(IntervalTimer, RealClockCountsAtTheChipsRate) {
-  host::clock::SetCountSource(nullptr);
+  pc::clock::SetCountSource(nullptr);
   const uint32_t start = ReadTimer();
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   const double ms = ElapsedMs(start, ReadTimer(), 0);

@@ -12,6 +12,7 @@
 #include "measure/measure_events.h"
 #include "measure/rate_curve.h"
 #include "tests/measure/measure_fixture.h"
+#include "pc/machine_clock.h"
 
 namespace measuretest {
 namespace {
@@ -85,7 +86,7 @@ class EventLog final : public measure::MeasureEvents {
 class MeasureEventsTest : public MeasureTest {
  protected:
   void TearDown() override {
-    host::clock::SetFixedNow(nullptr);
+    pc::clock::SetFixedNow(nullptr);
     MeasureTest::TearDown();
   }
   void UseOrder(measure::PassOrder order) { program.configuration.platform.order = order; }
@@ -203,7 +204,7 @@ class ClockMovingOutputs final : public measure::MeasureOutputs {
 TEST_F(MeasureEventsTest, EveryDriveOfARunKeepsTheMomentItBeganAndItsOwnStart) {
   host::clock::DateTime now{2026, 12, 21, 1, 13, 5, 9};
   const host::clock::DateTime run_began = now;
-  host::clock::SetFixedNow(&now);
+  pc::clock::SetFixedNow(&now);
   InstallTestDrives({{'C', 40000}, {'D', 40000}, {'E', 40000}});
   AddDrive('C', 1);
   AddDrive('D', 1);

@@ -11,6 +11,7 @@
 #include "pc/virtual_pc.h"
 #include "tests/support/headless_front_end.h"
 #include "tests/support/virtual_pause_clock.h"
+#include "pc/machine_clock.h"
 
 namespace {
 
@@ -41,9 +42,9 @@ TEST(Keyboard, TimedKeysArriveOnTheirOwnAndAFlushAfterWorkDiscardsThem) {
 // and so do the waits (on the virtual clock the test sets).
 class SlowDisplay final : public pc::Display {
  public:
-  void Present(bool) override { host::clock::SleepMs(drawing_ms); }
-  void Poll(int timeout_ms) override { host::clock::SleepMs(timeout_ms); }
-  void WaitRetrace() override { host::clock::SleepMs(14); }
+  void Present(bool) override { pc::clock::SleepMs(drawing_ms); }
+  void Poll(int timeout_ms) override { pc::clock::SleepMs(timeout_ms); }
+  void WaitRetrace() override { pc::clock::SleepMs(14); }
   void Tone(int, int) override {}
   void Close() override {}
   bool RealTime() const override { return true; }

@@ -7,6 +7,7 @@
 #include "host/clock.h"
 #include "pc/display.h"
 #include "pc/virtual_pc.h"
+#include "pc/machine_clock.h"
 
 namespace {
 
@@ -108,16 +109,16 @@ class RealTimeDisplay final : public pc::Display {
 TEST(Delay, OnTheVirtualClockAFrontEndOfRealTimeIsPolledWithoutWaiting) {
   RealTimeDisplay display;
   pc::display::Attach(&display);
-  host::clock::SetPauseClock(host::clock::PauseClock::Virtual);
-  const int64_t start_ms = host::clock::MonotonicMs();
-  const uint64_t real_waits_before = host::clock::RealWaitsMade();
+  pc::clock::SetPauseClock(host::clock::PauseClock::Virtual);
+  const int64_t start_ms = pc::clock::MonotonicMs();
+  const uint64_t real_waits_before = pc::clock::RealWaitsMade();
   con::Delay(20000);
-  const int64_t waited_ms = host::clock::MonotonicMs() - start_ms;
-  host::clock::SetPauseClock(host::clock::PauseClock::Real);
+  const int64_t waited_ms = pc::clock::MonotonicMs() - start_ms;
+  pc::clock::SetPauseClock(host::clock::PauseClock::Real);
   pc::display::Attach(nullptr);
   EXPECT_EQ(display.polls_ms, std::vector<int>{0});
   EXPECT_GE(waited_ms, 20000);
-  EXPECT_EQ(host::clock::RealWaitsMade(), real_waits_before);
+  EXPECT_EQ(pc::clock::RealWaitsMade(), real_waits_before);
 }
 
 }  // namespace

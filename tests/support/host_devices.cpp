@@ -99,4 +99,21 @@ FaultyMount::FaultyMount(const std::string& image, const std::string& mount_poin
 ModelDriveMount::ModelDriveMount(const std::string& image, const std::string& mount_point, const LatencyModel& model)
     : TestFsMount(MODEL_DRIVE_FS_BINARY, image, mount_point, ModelArguments(model)) {}
 
+namespace {
+std::vector<std::string> PlacedModelArguments(const LatencyModel& model, const PlaceModel& place,
+                                              const std::vector<uint64_t>& failing_sectors) {
+  std::vector<std::string> arguments = ModelArguments(model);
+  arguments.push_back("--slow-from-sector=" + std::to_string(place.slow_from_sector));
+  arguments.push_back("--slow-to-sector=" + std::to_string(place.slow_to_sector));
+  arguments.push_back("--slow-factor=" + std::to_string(static_cast<uint64_t>(place.slow_factor)));
+  arguments.push_back("--fall-factor=" + std::to_string(static_cast<uint64_t>(place.fall_factor)));
+  for (const uint64_t sector : failing_sectors) arguments.push_back("--failing-sector=" + std::to_string(sector));
+  return arguments;
+}
+}  // namespace
+
+ModelDriveMount::ModelDriveMount(const std::string& image, const std::string& mount_point, const LatencyModel& model,
+                                 const PlaceModel& place, const std::vector<uint64_t>& failing_sectors)
+    : TestFsMount(MODEL_DRIVE_FS_BINARY, image, mount_point, PlacedModelArguments(model, place, failing_sectors)) {}
+
 }  // namespace testsupport

@@ -75,6 +75,10 @@ class FaultyMount : public TestFsMount {
 class ModelDriveMount : public TestFsMount {
  public:
   ModelDriveMount(const std::string& image, const std::string& mount_point, const LatencyModel& model);
+  // The same, its reads' time also set by where they lie, and reads that
+  // touch one of failing_sectors (512-byte numbers) failing with EIO.
+  ModelDriveMount(const std::string& image, const std::string& mount_point, const LatencyModel& model,
+                  const PlaceModel& place, const std::vector<uint64_t>& failing_sectors);
 };
 
 }  // namespace testsupport

@@ -11,6 +11,7 @@
 #include "host/clock.h"
 #include "tests/support/latency_model.h"
 #include "tests/support/test_drive.h"
+#include "pc/machine_clock.h"
 
 namespace testsupport {
 
@@ -25,7 +26,7 @@ inline void FollowModel(TestDrive& drive, const LatencyModel& model) {
   drive.cost_ms = [model, made](uint64_t, uint32_t count) {
     const uint64_t us = ModelReadUs(model, made->reads++, count);
     made->us_not_waited += us;
-    host::clock::SleepMs(static_cast<int>(made->us_not_waited / 1000));
+    pc::clock::SleepMs(static_cast<int>(made->us_not_waited / 1000));
     made->us_not_waited %= 1000;
     return static_cast<double>(us) / 1000.0;
   };

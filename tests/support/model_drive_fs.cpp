@@ -2,13 +2,18 @@
 // read-only FUSE file system serving one file, an image held in memory,
 // where every read takes a set time, busy-waited so that it is as exact as
 // the clock: a base time and so much per sector, more for a stretch of
-// reads (a stall) and for the first reads (a slow start). What the program
+// reads (a stall) and for the first reads (a slow start), or by where a
+// read lies (a slow region, a fall from the first to the last sector:
+// tests/support/latency_model.h), and sectors that cannot be read (a read
+// that touches one fails with EIO). What the program
 // measures on it is the model plus FUSE's own time, so it shows how far the
 // program's figures follow a drive and what a stall does to a curve.
 //
 //   model_drive_fs IMAGE MOUNTPOINT [--name=disk.img] [--base-us=N]
 //                  [--per-sector-us=N] [--stall-from=READ --stall-reads=M
 //                  --stall-us=N] [--slow-start-reads=M --slow-start-us=N]
+//                  [--slow-from-sector=S --slow-to-sector=E --slow-factor=F]
+//                  [--fall-factor=F] [--failing-sector=S]...
 //                  [FUSE options...]
 //
 // Reads are counted from 0 in the order they come (the file system runs
@@ -39,6 +44,8 @@ constexpr uint64_t kSectorBytes = 512;
 constexpr uint64_t kLongestUs = 10'000'000;   // any one time of the model
 
 testsupport::LatencyModel model;
+testsupport::PlaceModel place;
+std::vector<uint64_t> failing_sectors;
 std::vector<char> image;
 uint64_t reads_made = 0;   // single-threaded: no other read runs beside this one
 
@@ -49,15 +56,27 @@ uint64_t NowNs() {
 }
 
 // The model's time of one read of size bytes, the read-th of the mount.
-uint64_t ReadTimeUs(uint64_t read, size_t size) {
-  return testsupport::ModelReadUs(model, read, (size + kSectorBytes - 1) / kSectorBytes);
+uint64_t ReadTimeNs(uint64_t read, off_t offset, size_t size) {
+  const uint64_t sectors = (size + kSectorBytes - 1) / kSectorBytes;
+  const double us = static_cast<double>(testsupport::ModelReadUs(model, read, sectors)) +
+                    testsupport::PlaceExtraUs(model, place, static_cast<uint64_t>(offset) / kSectorBytes, sectors);
+  return static_cast<uint64_t>(us * 1000);
+}
+
+bool TouchesFailing(off_t offset, size_t size) {
+  const uint64_t first = static_cast<uint64_t>(offset) / kSectorBytes;
+  const uint64_t end = (static_cast<uint64_t>(offset) + size + kSectorBytes - 1) / kSectorBytes;
+  for (const uint64_t sector : failing_sectors)
+    if (sector >= first && sector < end) return true;
+  return false;
 }
 
 int Read(const char* path, char* buffer, size_t size, off_t offset, fuse_file_info*) {
   const uint64_t begun_ns = NowNs();
   if (!testfs::IsTheFile(path)) return -ENOENT;
   if (offset < 0) return -EINVAL;
-  const uint64_t wait_ns = ReadTimeUs(reads_made++, size) * 1000;
+  const uint64_t wait_ns = ReadTimeNs(reads_made++, offset, size);
+  const bool fails = TouchesFailing(offset, size);
   size_t done = 0;
   if (static_cast<uint64_t>(offset) < image.size()) {
     done = std::min(size, image.size() - static_cast<size_t>(offset));
@@ -66,7 +85,7 @@ int Read(const char* path, char* buffer, size_t size, off_t offset, fuse_file_in
   // A busy wait: a sleep would end when the scheduler pleases.
   while (NowNs() - begun_ns < wait_ns) {
   }
-  return static_cast<int>(done);
+  return fails ? -EIO : static_cast<int>(done);
 }
 
 bool TakeNumber(const std::string& arg, const char* option, uint64_t& value, bool& bad) {
@@ -84,7 +103,8 @@ int Usage(const char* why) {
   std::fprintf(stderr,
                "usage: model_drive_fs IMAGE MOUNTPOINT [--name=FILE] [--base-us=N] [--per-sector-us=N] "
                "[--stall-from=READ --stall-reads=M --stall-us=N] [--slow-start-reads=M --slow-start-us=N] "
-               "[FUSE options]\n");
+               "[--slow-from-sector=S --slow-to-sector=E --slow-factor=F] [--fall-factor=F] "
+               "[--failing-sector=S]... [FUSE options]\n");
   return 2;
 }
 
@@ -108,9 +128,29 @@ int main(int argc, char** argv) {
       {"--slow-start-reads=", &model.slow_start_reads, UINT64_MAX},
       {"--slow-start-us=", &model.slow_start_us, kLongestUs},
   };
+  const Option place_options[] = {
+      {"--slow-from-sector=", &place.slow_from_sector, UINT64_MAX},
+      {"--slow-to-sector=", &place.slow_to_sector, UINT64_MAX},
+  };
+  uint64_t slow_factor = 1, fall_factor = 1, failing = 0;
+  const Option factor_options[] = {
+      {"--slow-factor=", &slow_factor, 1000},
+      {"--fall-factor=", &fall_factor, 1000},
+  };
   for (int i = 3; i < argc; ++i) {
     const std::string arg = argv[i];
     bool taken = false, bad = false;
+    if (TakeNumber(arg, "--failing-sector=", failing, bad)) {
+      if (bad) return Usage("bad --failing-sector=");
+      failing_sectors.push_back(failing);
+      continue;
+    }
+    for (const Option& option : place_options)
+      taken = taken || (TakeNumber(arg, option.name, *option.value, bad) && !bad);
+    for (const Option& option : factor_options)
+      taken = taken || (TakeNumber(arg, option.name, *option.value, bad) && !bad);
+    if (bad) return Usage(("bad " + arg).c_str());
+    if (taken) continue;
     if (testfs::TakeName(arg, bad)) {
       if (bad) return Usage("bad --name");
       continue;
@@ -140,6 +180,9 @@ int main(int argc, char** argv) {
   }
   ::close(fd);
   testfs::one_file.size_bytes = image.size();
+  place.size_sectors = image.size() / kSectorBytes;
+  place.slow_factor = static_cast<double>(slow_factor);
+  place.fall_factor = static_cast<double>(fall_factor);
 
   // One thread, so that the reads are counted in the order they come.
   static char read_only[] = "-oro";

@@ -5,20 +5,21 @@
 #include <cstdint>
 
 #include "host/clock.h"
+#include "pc/machine_clock.h"
 
 namespace testsupport {
 
 class VirtualPauseClock {
  public:
-  VirtualPauseClock() : real_waits_before_(host::clock::RealWaitsMade()) {
-    host::clock::SetPauseClock(host::clock::PauseClock::Virtual);
+  VirtualPauseClock() : real_waits_before_(pc::clock::RealWaitsMade()) {
+    pc::clock::SetPauseClock(host::clock::PauseClock::Virtual);
   }
-  ~VirtualPauseClock() { host::clock::SetPauseClock(host::clock::PauseClock::Real); }
+  ~VirtualPauseClock() { pc::clock::SetPauseClock(host::clock::PauseClock::Real); }
   VirtualPauseClock(const VirtualPauseClock&) = delete;
   VirtualPauseClock& operator=(const VirtualPauseClock&) = delete;
 
   // The waits made on the real clock since this clock was set.
-  uint64_t RealWaits() const { return host::clock::RealWaitsMade() - real_waits_before_; }
+  uint64_t RealWaits() const { return pc::clock::RealWaitsMade() - real_waits_before_; }
 
  private:
   uint64_t real_waits_before_;

@@ -1,0 +1,94 @@
+#include "app/map_sequence.h"
+
+#include <string>
+
+#include "app/program_stops.h"
+#include "export/map_json.h"
+#include "export/map_summary.h"
+#include "export/results_json_writer.h"
+#include "host/clock.h"
+#include "host/disk.h"
+#include "host/shutdown.h"
+#include "host/utc_offset.h"
+#include "measure/drive_map.h"
+#include "measure/map_events.h"
+#include "pc/text_console.h"
+#include "pc/virtual_pc.h"
+#include "settings/settings_changes.h"
+
+namespace app {
+
+namespace con = pc::con;
+
+namespace {
+
+// The map's events while no screen draws them: the map reads on.
+class UnseenMapEvents final : public measure::MapEvents {
+ public:
+  bool MapBegun(const measure::MapPlan&, const host::clock::DateTime&) override { return true; }
+  void ZoneRead(int, const measure::MapZone&) override {}
+  void SectorsUnreadable(uint64_t, uint64_t) override {}
+  void MapDone(const measure::MapResult&) override {}
+};
+
+measure::MapChoices ChoicesOf(const PlatformOptions& options) {
+  return {options.map.value_or(measure::MapKind::Sample), options.map_zones, options.map_block_bytes};
+}
+
+// A drive of the list that cannot be opened stops the run, as its test would.
+host::disk::DriveEntry& OpenedDriveOrStop(char letter) {
+  host::disk::DriveEntry* entry = host::disk::FindDrive(letter);
+  if (entry != nullptr && entry->drive) return *entry;
+  const std::string why = entry != nullptr ? host::disk::OpenProblemLine(*entry)
+                                           : std::string("Drive ") + letter + ": is not in the drive table";
+  con::WriteLn(why);
+  host::SetStopReason(why);
+  host::RuntimeError(host::kProgramFatalCode);
+}
+
+// The map's outputs: its results line, when asked for, and its summary line.
+void GiveOut(const measure::MapResult& result, Program& program) {
+  const PlatformOptions& options = program.configuration.platform;
+  if (!options.json_file.empty()) {
+    const std::string failure = exporter::AppendResultsLine(options.json_file, exporter::MapJsonLine(result));
+    if (!failure.empty()) StopOnResultsFileFailure(failure);
+  }
+  program.outcome.summary_lines += exporter::MapSummaryLine(result, program.settings.log_on);
+  std::string shown = exporter::MapSummaryLine(result, false);
+  shown.pop_back();
+  con::WriteLn(shown);
+}
+
+}  // namespace
+
+void MapRun(Program& program, const measure::RunClock& clock) {
+  settings::TestSettings& settings = program.settings;
+  measure::MeasureContext context(clock);
+  con::WriteLn("Drives to map = " + settings.drive_list + "   (" + std::to_string(settings.drive_list.size()) + ")");
+  const host::clock::DateTime begun = host::clock::Now();
+  UnseenMapEvents events;
+  for (size_t j = 0; j < settings.drive_list.size(); ++j) {
+    host::disk::DriveEntry& entry = OpenedDriveOrStop(settings.drives[j].letter);
+    const measure::MapPlan plan = measure::PlanMap(entry, ChoicesOf(program.configuration.platform));
+    measure::MapResult result = measure::MapDrive(plan, *entry.drive, context, events, begun);
+    result.started_utc_offset_minutes = host::clock::UtcOffsetMinutes(begun);
+    pc::SetProgress("");
+    GiveOut(result, program);
+    if (result.why_incomplete == measure::kMapStoppedByEsc) {
+      con::WriteLn(kMapStoppedLine);
+      if (settings.unattended) StopUnattendedTest(kMapStoppedLine);
+      settings::SetMenuNotice(settings, host::disk::WrappedNotice(kMapStoppedLine));
+      break;
+    }
+    // A map the drive ended early is a drive given up: the exit code says so.
+    if (!result.complete) {
+      host::SetStopReason(std::string("drive ") + plan.letter + ": the map ended early: " + result.why_incomplete);
+      program.outcome.exit_code = 1;
+    }
+  }
+  // Long enough to be read before the menu's screen covers it.
+  if (!settings.unattended) con::CosmeticDelay(2000);
+  settings::StopLogging(settings);
+}
+
+}  // namespace app

@@ -12,6 +12,7 @@
 #include "host/utc_offset.h"
 #include "measure/drive_map.h"
 #include "measure/map_events.h"
+#include "pc/machine_clock.h"
 #include "pc/text_console.h"
 #include "pc/virtual_pc.h"
 #include "settings/settings_changes.h"
@@ -65,7 +66,7 @@ void MapRun(Program& program, const measure::RunClock& clock) {
   settings::TestSettings& settings = program.settings;
   measure::MeasureContext context(clock);
   con::WriteLn("Drives to map = " + settings.drive_list + "   (" + std::to_string(settings.drive_list.size()) + ")");
-  const host::clock::DateTime begun = host::clock::Now();
+  const host::clock::DateTime begun = pc::clock::Now();
   UnseenMapEvents events;
   for (size_t j = 0; j < settings.drive_list.size(); ++j) {
     host::disk::DriveEntry& entry = OpenedDriveOrStop(settings.drives[j].letter);

@@ -1,9 +1,12 @@
 #include "app/map_sequence.h"
 
 #include <string>
+#include <vector>
 
+#include "app/map_pictures.h"
 #include "app/program_stops.h"
 #include "export/map_json.h"
+#include "graph/map_graph.h"
 #include "export/map_summary.h"
 #include "export/results_json_writer.h"
 #include "host/clock.h"
@@ -12,6 +15,7 @@
 #include "host/utc_offset.h"
 #include "measure/drive_map.h"
 #include "measure/map_events.h"
+#include "pc/graphics.h"
 #include "pc/machine_clock.h"
 #include "pc/text_console.h"
 #include "pc/virtual_pc.h"
@@ -22,15 +26,6 @@ namespace app {
 namespace con = pc::con;
 
 namespace {
-
-// The map's events while no screen draws them: the map reads on.
-class UnseenMapEvents final : public measure::MapEvents {
- public:
-  bool MapBegun(const measure::MapPlan&, const host::clock::DateTime&) override { return true; }
-  void ZoneRead(int, const measure::MapZone&) override {}
-  void SectorsUnreadable(uint64_t, uint64_t) override {}
-  void MapDone(const measure::MapResult&) override {}
-};
 
 measure::MapChoices ChoicesOf(const PlatformOptions& options) {
   return {options.map.value_or(measure::MapKind::Sample), options.map_zones, options.map_block_bytes};
@@ -47,8 +42,10 @@ host::disk::DriveEntry& OpenedDriveOrStop(char letter) {
   host::RuntimeError(host::kProgramFatalCode);
 }
 
-// The map's outputs: its results line, when asked for, and its summary line.
-void GiveOut(const measure::MapResult& result, Program& program) {
+// The map's outputs: its results line, when asked for, and its summary
+// line; answers the summary line as the text screen shows it once the
+// map's graph is closed.
+std::string GiveOut(const measure::MapResult& result, Program& program) {
   const PlatformOptions& options = program.configuration.platform;
   if (!options.json_file.empty()) {
     const std::string failure = exporter::AppendResultsLine(options.json_file, exporter::MapJsonLine(result));
@@ -57,7 +54,7 @@ void GiveOut(const measure::MapResult& result, Program& program) {
   program.outcome.summary_lines += exporter::MapSummaryLine(result, program.settings.log_on);
   std::string shown = exporter::MapSummaryLine(result, false);
   shown.pop_back();
-  con::WriteLn(shown);
+  return shown;
 }
 
 }  // namespace
@@ -67,15 +64,21 @@ void MapRun(Program& program, const measure::RunClock& clock) {
   measure::MeasureContext context(clock);
   con::WriteLn("Drives to map = " + settings.drive_list + "   (" + std::to_string(settings.drive_list.size()) + ")");
   const host::clock::DateTime begun = pc::clock::Now();
-  UnseenMapEvents events;
+  graph::MapGraph events(program.palettes);
+  std::vector<std::string> summaries;
+  bool stopped = false;
   for (size_t j = 0; j < settings.drive_list.size(); ++j) {
     host::disk::DriveEntry& entry = OpenedDriveOrStop(settings.drives[j].letter);
     const measure::MapPlan plan = measure::PlanMap(entry, ChoicesOf(program.configuration.platform));
     measure::MapResult result = measure::MapDrive(plan, *entry.drive, context, events, begun);
     result.started_utc_offset_minutes = host::clock::UtcOffsetMinutes(begun);
     pc::SetProgress("");
-    GiveOut(result, program);
+    summaries.push_back(GiveOut(result, program));
     if (result.why_incomplete == measure::kMapStoppedByEsc) {
+      // As after a test stopped by Esc: the graph closes without its keys.
+      stopped = true;
+      con::SetTextMode();
+      for (const std::string& line : summaries) con::WriteLn(line);
       con::WriteLn(kMapStoppedLine);
       if (settings.unattended) StopUnattendedTest(kMapStoppedLine);
       settings::SetMenuNotice(settings, host::disk::WrappedNotice(kMapStoppedLine));
@@ -86,6 +89,13 @@ void MapRun(Program& program, const measure::RunClock& clock) {
       host::SetStopReason(std::string("drive ") + plan.letter + ": the map ended early: " + result.why_incomplete);
       program.outcome.exit_code = 1;
     }
+  }
+  if (!stopped) {
+    // The finished map's pictures and keys, as after a curve; then its
+    // summary lines on the text screen.
+    FinishMapGraph(program, events);
+    if (!pc::gfx::Active()) con::SetTextMode();
+    for (const std::string& line : summaries) con::WriteLn(line);
   }
   // Long enough to be read before the menu's screen covers it.
   if (!settings.unattended) con::CosmeticDelay(2000);

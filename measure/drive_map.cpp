@@ -53,6 +53,7 @@ class Mapping {
   bool ReadZone(int index) {
     const ByteRange bytes = ZoneBytes(plan_, index);
     const std::vector<SpanRead> reads = ZoneReads(plan_, bytes);
+    const size_t unreadable_before = result_.unreadable_sectors.size();
     uint64_t good_bytes = 0;
     double good_ms = 0;
     for (size_t k = 0; k < reads.size(); ++k) {
@@ -68,6 +69,7 @@ class Mapping {
     }
     MapZone zone{bytes, good_ms > 0 ? static_cast<double>(good_bytes) / good_ms : 0.0};
     result_.zones.push_back(zone);
+    judged_.push_back(result_.unreadable_sectors.size() == unreadable_before);
     events_.ZoneRead(index, zone);
     return !EscAsked();
   }
@@ -93,6 +95,11 @@ class Mapping {
     }
     return !EscAsked();
   }
+
+  // Zones with unreadable sectors are not judged slow: their rate is made
+  // of the small reads that found those sectors, and the sectors are
+  // listed themselves.
+  const std::vector<bool>& Judged() const { return judged_; }
 
  private:
   bool TimedRead(const SpanRead& read, double& ms) {
@@ -155,6 +162,7 @@ class Mapping {
     if (result_.unreadable_sectors.size() > kMostUnreadableSectors) result_.why_incomplete = TooManyUnreadable();
   }
 
+  std::vector<bool> judged_;
   const MapPlan& plan_;
   host::disk::MapReader& reader_;
   MeasureContext& context_;
@@ -214,15 +222,16 @@ std::vector<double> MapTrend(const std::vector<MapZone>& zones) {
   return trend;
 }
 
-std::vector<bool> SlowZones(const std::vector<MapZone>& zones) {
+std::vector<bool> SlowZones(const std::vector<MapZone>& zones, const std::vector<bool>& judged) {
   const std::vector<double> trend = MapTrend(zones);
   std::vector<bool> slow(zones.size());
-  for (size_t i = 0; i < zones.size(); ++i) slow[i] = zones[i].kb_s < kSlowShareOfTrend * trend[i];
+  for (size_t i = 0; i < zones.size(); ++i)
+    slow[i] = (judged.size() != zones.size() || judged[i]) && zones[i].kb_s < kSlowShareOfTrend * trend[i];
   return slow;
 }
 
-std::vector<ByteRange> SlowRegions(const std::vector<MapZone>& zones) {
-  const std::vector<bool> slow_zones = SlowZones(zones);
+std::vector<ByteRange> SlowRegions(const std::vector<MapZone>& zones, const std::vector<bool>& judged) {
+  const std::vector<bool> slow_zones = SlowZones(zones, judged);
   std::vector<ByteRange> regions;
   bool in_region = false;
   for (size_t i = 0; i < zones.size(); ++i) {
@@ -246,18 +255,20 @@ MapResult MapDrive(const MapPlan& plan, host::disk::Drive& drive, MeasureContext
     return result;
   }
   host::disk::MapReader reader(drive, plan.block_bytes);
+  std::vector<bool> judged;
   if (!reader.Ready()) {
     result.why_incomplete = "no memory for the map's reads";
   } else {
     Mapping mapping(plan, reader, context, events, result);
     for (int i = 0; i < plan.zones && mapping.ReadZone(i); ++i) {
     }
-    const std::vector<bool> slow = SlowZones(result.zones);
+    judged = mapping.Judged();
+    const std::vector<bool> slow = SlowZones(result.zones, judged);
     for (size_t i = 0; i < slow.size() && result.why_incomplete.empty(); ++i)
       if (slow[i] && !mapping.ReadSlowZoneAgain(static_cast<int>(i))) break;
   }
   result.complete = result.why_incomplete.empty() && static_cast<int>(result.zones.size()) == plan.zones;
-  result.slow_regions = SlowRegions(result.zones);
+  result.slow_regions = SlowRegions(result.zones, judged);
   events.MapDone(result);
   return result;
 }

@@ -51,10 +51,11 @@ ByteRange ZoneBytes(const MapPlan& plan, int index);
 // fifth of the drive stays below the trend it sits in, while the drive's
 // own gradual fall moves the trend with it.
 std::vector<double> MapTrend(const std::vector<MapZone>& zones);
-// Whether each zone is below half of its trend.
-std::vector<bool> SlowZones(const std::vector<MapZone>& zones);
-// Neighbouring zones below half of their trend, as one region each.
-std::vector<ByteRange> SlowRegions(const std::vector<MapZone>& zones);
+// Whether each zone is below half of its trend; with judged given (one
+// entry a zone), a zone it marks false is never slow.
+std::vector<bool> SlowZones(const std::vector<MapZone>& zones, const std::vector<bool>& judged = {});
+// Neighbouring slow zones, as one region each.
+std::vector<ByteRange> SlowRegions(const std::vector<MapZone>& zones, const std::vector<bool>& judged = {});
 
 // Maps the drive: reads through its own read of the drive, times each read
 // on the context's clock, looks for Esc between reads (a map stopped so

@@ -1,5 +1,6 @@
 #include "export/results_json.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -9,6 +10,8 @@
 #include "host/version.h"
 #include "measure/curve_knee.h"
 #include "measure/figure_marks.h"
+#include "measure/median_interval.h"
+#include "measure/pass_spread.h"
 #include "measure/reported_figures.h"
 
 namespace exporter {
@@ -31,6 +34,29 @@ std::string Utf8OfPcText(const std::string& text) {
 double ReportedMs(double ms) { return measure::Reported(ms, measure::kReportedMsDecimals); }
 double ReportedKbS(double kb_s) { return measure::Reported(kb_s, measure::kReportedKbSDecimals); }
 
+// The passes in ns as the measurement kept them; a record kept without
+// them (made from the ms alone) gives the ms in ns, so that every block has
+// one of each for every pass.
+std::vector<uint64_t> PassNs(const measure::DriveResult& result, size_t i) {
+  if (result.pass_times_ns[i].size() == result.pass_times_ms[i].size()) return result.pass_times_ns[i];
+  std::vector<uint64_t> ns;
+  for (const double ms : result.pass_times_ms[i]) ns.push_back(static_cast<uint64_t>(std::llround(ms * 1e6)));
+  return ns;
+}
+
+// [low, high] as measured, or null where too few passes make no interval.
+Json MedianIntervalJson(const std::vector<double>& pass_times_ms) {
+  const auto interval = measure::MedianInterval95(pass_times_ms);
+  if (!interval) return nullptr;
+  return Json::array({interval->low_ms, interval->high_ms});
+}
+
+// Whether the passes agree: true, false, or null when too few make it unknown.
+Json SteadyJson(const measure::PassSpread& spread) {
+  if (spread.verdict == measure::SpreadVerdict::Unknown) return nullptr;
+  return spread.verdict == measure::SpreadVerdict::Steady;
+}
+
 Json Blocks(const measure::DriveResult& result) {
   Json blocks = Json::array();
   for (int spb = 1; spb <= measure::MaxSec; ++spb) {
@@ -38,7 +64,9 @@ Json Blocks(const measure::DriveResult& result) {
     blocks.push_back({{"spb", spb},
                       {"ms", ReportedMs(result.curve.time_ms[i])},
                       {"kb_s", ReportedKbS(result.curve.Rate(spb))},
-                      {"pass_ms", result.pass_times_ms[i]}});
+                      {"pass_ms", result.pass_times_ms[i]},
+                      {"pass_ns", PassNs(result, i)},
+                      {"median_ci_ms", MedianIntervalJson(result.pass_times_ms[i])}});
   }
   return blocks;
 }
@@ -134,6 +162,7 @@ std::string IsoDateTimeText(const host::clock::DateTime& local, int utc_offset_m
 std::string ResultsJsonLine(const measure::DriveResult& result) {
   const settings::TestDrive& drive = result.drive;
   const bool sequential = result.read_mode == settings::ReadMode::Sequential;
+  const measure::PassSpread spread = measure::SpreadOfPasses(result.pass_times_ms);
   Json line = {
       {"format_version", kResultsFormatVersion},
       {"kind", kDriveLineKind},
@@ -161,6 +190,8 @@ std::string ResultsJsonLine(const measure::DriveResult& result) {
       {"knee", Knee(result)},
       {"total_bytes", result.total_bytes},
       {"total_ms", ReportedMs(result.total_time_ms)},
+      {"steady", SteadyJson(spread)},
+      {"unsteady_blocks", spread.unsteady_blocks},
       {"blocks", Blocks(result)},
   };
   // A path need not be UTF-8: what is not is shown as U+FFFD, never thrown.

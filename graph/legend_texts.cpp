@@ -22,7 +22,7 @@ std::string LegendMarks(bool cached, bool holes, uint32_t logical_sector_bytes) 
 }
 
 std::string LegendMarks(const measure::DriveResult& result) {
-  return LegendMarks(result.cached, result.holes, result.logical_sector_bytes);
+  return LegendMarks(result.cached, result.holes, result.logical_sector_bytes) + measure::UnsteadyMark(result);
 }
 
 std::string LegendComment(const measure::DriveResult& result) {

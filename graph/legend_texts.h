@@ -9,9 +9,11 @@
 
 namespace graph {
 
-// The marks in the legend's little room: " [cached]", " [holes]" and the
-// sector size as " [4K]", those that apply; empty when none does.
+// The marks in the legend's little room: " [cached]", " [holes]", the
+// sector size as " [4K]" and " [unsteady]", those that apply; empty when
+// none does.
 std::string LegendMarks(const measure::DriveResult& result);
+// The marks of the figures' kind alone (a map has no passes to disagree).
 std::string LegendMarks(bool cached, bool holes, uint32_t logical_sector_bytes);
 
 // The legend row's comment: the comment as logged, cut where it must be to

@@ -4,16 +4,30 @@
 
 namespace host::clock {
 
-uint32_t RealCounts() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC_RAW, &ts);
-  // Whole counts since an arbitrary origin, wrapping modulo 2^32 as the
-  // PC's tick word and chip count do together; integer arithmetic in
-  // thousandths of a count keeps a reading cheap and steady.
+namespace {
+
+// Whole counts since an arbitrary origin, wrapping modulo 2^32 as the PC's
+// tick word and chip count do together; integer arithmetic in thousandths
+// of a count keeps a reading cheap and steady.
+uint32_t CountsOf(const timespec& ts) {
   constexpr uint64_t kMilliCountsPerSecond = 1193181667;
   const uint64_t milli_counts = static_cast<uint64_t>(ts.tv_sec) * kMilliCountsPerSecond +
                                 static_cast<uint64_t>(ts.tv_nsec) * kMilliCountsPerSecond / 1000000000ULL;
   return static_cast<uint32_t>(milli_counts / 1000);
+}
+
+}  // namespace
+
+uint32_t RealCounts() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC_RAW, &ts);
+  return CountsOf(ts);
+}
+
+CountStamp RealCountStamp() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC_RAW, &ts);
+  return {CountsOf(ts), static_cast<uint64_t>(ts.tv_sec) * 1000000000ULL + static_cast<uint64_t>(ts.tv_nsec), true};
 }
 
 DateTime LocalNow() {

@@ -14,6 +14,16 @@ constexpr double kCountsPerSecond = 1193181.667;
 uint32_t RealCounts();
 using CountSource = uint32_t (*)();
 
+// One reading of the same clock: its counts and the nanoseconds they were
+// made from, so that an interval can be had at either grain from the same
+// two readings. A count source a test set gives its counts alone (no ns).
+struct CountStamp {
+  uint32_t counts = 0;
+  uint64_t ns = 0;
+  bool has_ns = false;
+};
+CountStamp RealCountStamp();
+
 struct DateTime {
   int year = 1980, month = 1, day = 1;
   int day_of_week = 2;   // 0 = Sunday

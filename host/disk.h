@@ -4,6 +4,7 @@
 // always opened read-only and read below the cache where the file system
 // allows. Failures come back as 16-bit codes in the DOS form: high byte a
 // BIOS disk status, low byte a DOS error code.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,6 +19,9 @@ constexpr uint32_t kSectorBytes = 512;
 // less one byte, 127 whole sectors.
 constexpr uint32_t kLargestReadSectors = 127;
 constexpr uint32_t kLargestReadBytes = kLargestReadSectors * kSectorBytes;
+// Room for the largest read rounded out to whole logical sectors of up to
+// 64 KiB at either end: what a timed read lands in.
+constexpr size_t kLargestSpanBytes = kLargestReadBytes + 2 * 65536;
 
 // DOS-form error codes.
 constexpr uint16_t kSectorNotFound = 0x0408;  // past the end of the drive
@@ -33,6 +37,13 @@ class Drive {
   // Reads count sectors from start into buffer (count * 512 bytes).
   // Returns 0 or a DOS-form error code.
   virtual uint16_t Read(uint64_t start, uint32_t count, uint8_t* buffer) = 0;
+  // The same read made for its time alone: a drive that must read whole
+  // sectors larger than 512 bytes may land the rounded-up span itself in
+  // buffer (page-aligned, buffer_bytes long), the sectors asked somewhere
+  // inside it, so that nothing is copied once the read is done.
+  virtual uint16_t ReadSpan(uint64_t start, uint32_t count, uint8_t* buffer, size_t /*buffer_bytes*/) {
+    return Read(start, count, buffer);
+  }
   // The size of the device or file in 512-byte sectors.
   virtual uint64_t SizeSectors() const = 0;
   // Reads bytes from byte first_byte into buffer (aligned as AllocateAligned
@@ -87,6 +98,9 @@ std::string DriveLetters();
 // the table or could not be opened answers kNotReady; the reader shows the
 // drive's open notice before the program's own message.
 uint16_t AbsoluteRead(uint8_t drive_number, uint64_t start, uint32_t count, uint8_t* buffer);
+// As AbsoluteRead, for a read whose bytes nobody looks at (Drive::ReadSpan).
+uint16_t AbsoluteReadSpan(uint8_t drive_number, uint64_t start, uint32_t count, uint8_t* buffer,
+                          size_t buffer_bytes);
 uint64_t DriveSizeSectors(uint8_t drive_number);
 // That line, the first time it is asked for a drive number that cannot be
 // read; empty afterwards and for drives that opened. A caller that wants

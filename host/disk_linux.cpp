@@ -9,7 +9,9 @@
 // Direct reads need the file offset, the length and the memory address
 // aligned to the device's logical block (4096 bytes on many newer disks).
 // A request that is not aligned so is read in the smallest aligned span
-// that holds it, into a scratch buffer of the drive's own, and copied out.
+// that holds it, into a scratch buffer of the drive's own, and copied out;
+// a timed read (ReadSpan) reads that span into the caller's own buffer and
+// copies nothing.
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <linux/magic.h>
@@ -40,7 +42,7 @@ constexpr uint32_t kDefaultBlockBytes = 512;
 constexpr uint32_t kLargeBlockBytes = 4096;
 // The scratch span made at open: the largest request the program makes
 // with a block of slack on either side.
-constexpr size_t kScratchStartBytes = kLargestReadBytes + 2 * 65536;
+constexpr size_t kScratchStartBytes = kLargestSpanBytes;
 
 uint64_t RoundDown(uint64_t value, uint64_t unit) { return value / unit * unit; }
 uint64_t RoundUp(uint64_t value, uint64_t unit) { return (value + unit - 1) / unit * unit; }
@@ -93,6 +95,22 @@ class LinuxDrive final : public Drive {
       block_bytes_ = kLargeBlockBytes;
     }
     return ReadBounced(offset, bytes, buffer);
+  }
+  // A request that is not aligned to the drive's blocks reads its aligned
+  // span straight into the caller's buffer where it fits there: the copy
+  // out of the scratch span that Read makes would fall inside a timed read.
+  uint16_t ReadSpan(uint64_t start, uint32_t count, uint8_t* buffer, size_t buffer_bytes) override {
+    if (start >= size_sectors_ || count > size_sectors_ - start) return kSectorNotFound;
+    const uint64_t offset = start * kSectorBytes;
+    const size_t bytes = size_t{count} * kSectorBytes;
+    const uint64_t first = RoundDown(offset, block_bytes_);
+    const auto span = static_cast<size_t>(RoundUp(offset + bytes, block_bytes_) - first);
+    const bool fits = span <= buffer_bytes && reinterpret_cast<uintptr_t>(buffer) % memory_align_bytes_ == 0;
+    if (!direct_ || Aligned(offset, bytes, buffer) || !fits) return Read(start, count, buffer);
+    size_t got = 0;
+    const int error = ReadAll(first, span, buffer, &got);
+    if (error != 0) return CodeOfErrno(error);
+    return got < static_cast<size_t>(offset - first) + bytes ? kSectorNotFound : 0;
   }
   uint16_t ReadBytes(uint64_t first_byte, size_t bytes, uint8_t* buffer) override {
     if (first_byte >= size_bytes_ || bytes > size_bytes_ - first_byte) return kSectorNotFound;

@@ -128,6 +128,15 @@ uint16_t AbsoluteRead(uint8_t drive_number, uint64_t start, uint32_t count, uint
   return code;
 }
 
+uint16_t AbsoluteReadSpan(uint8_t drive_number, uint64_t start, uint32_t count, uint8_t* buffer,
+                          size_t buffer_bytes) {
+  DriveEntry* entry = drive_number < kLetters ? FindDrive(static_cast<char>('A' + drive_number)) : nullptr;
+  if (entry == nullptr || !entry->drive) return kNotReady;
+  const uint16_t code = entry->drive->ReadSpan(start, count, buffer, buffer_bytes);
+  if (code != 0) stop_signals::StopIfDue();
+  return code;
+}
+
 uint64_t DriveSizeSectors(uint8_t drive_number) {
   const DriveEntry* entry = drive_number < kLetters ? FindDrive(static_cast<char>('A' + drive_number)) : nullptr;
   return entry != nullptr && entry->drive ? entry->drive->SizeSectors() : 0;

@@ -60,18 +60,23 @@ bool SkipAhead(DriveRun& run, uint16_t disk_error, int count, RunObserver& obser
 }
 
 // One pass at SPB spb: the synch read, the timed read, the repeats after
-// failures. Gives the time of the last, successful attempt; false when the
+// failures. Gives the time of the last, successful attempt, in ms from the
+// two readings' counts and in ns from the same two readings; false when the
 // drive is given up.
-bool TimedPass(DriveRun& run, int spb, const MeasureContext& context, RunObserver& observer, double& elapsed_ms) {
+struct PassTime {
+  double ms = 0;
+  uint64_t ns = 0;
+};
+bool TimedPass(DriveRun& run, int spb, const MeasureContext& context, RunObserver& observer, PassTime& elapsed) {
   const auto count = static_cast<uint16_t>(spb);
   for (uint16_t synch_error = ReadAt(run, context.buffer, run.synch_sector, 1); synch_error != 0;
        synch_error = ReadAt(run, context.buffer, run.synch_sector, 1))
     if (!SkipAhead(run, synch_error, spb, observer)) return false;
   run.failures_in_row = 0;
 
-  uint32_t t0 = context.ReadTimer();
+  host::clock::CountStamp t0 = context.ReadStamp();
   uint16_t timed_error = ReadSectors(context.buffer, run.drive, run.read_position, count);
-  uint32_t t1 = context.ReadTimer();
+  host::clock::CountStamp t1 = context.ReadStamp();
   NoteReach(run, run.read_position, count);
   if (run.sequential) {
     run.synch_sector += spb;
@@ -79,13 +84,13 @@ bool TimedPass(DriveRun& run, int spb, const MeasureContext& context, RunObserve
   }
   while (timed_error != 0) {
     if (!SkipAhead(run, timed_error, spb, observer)) return false;
-    t0 = context.ReadTimer();
+    t0 = context.ReadStamp();
     timed_error = ReadSectors(context.buffer, run.drive, run.read_position, count);
-    t1 = context.ReadTimer();
+    t1 = context.ReadStamp();
     NoteReach(run, run.read_position, count);
   }
   run.failures_in_row = 0;
-  elapsed_ms = TimedReadMs(context, t0, t1);
+  elapsed = {TimedReadMs(context, t0.counts, t1.counts), context.ElapsedNs(t0, t1)};
   return true;
 }
 
@@ -134,14 +139,16 @@ PassEnd MeasurePass(DriveMeasure& m, int spb, int pass, DriveResult& result) {
     m.run.read_position = kSequentialStartSector;
     m.run.synch_sector = m.calibration.calibration_sector;
   }
-  double elapsed_ms = 0;
-  if (!TimedPass(m.run, spb, m.seams.context, m.seams.observer, elapsed_ms)) {
+  PassTime elapsed;
+  if (!TimedPass(m.run, spb, m.seams.context, m.seams.observer, elapsed)) {
     KeepTaggedEntry(m.tag, m.calibration, m.run, result);
     ReportGivenUp(m.run, spb, m.seams, result);
     return PassEnd::GivenUp;
   }
+  const double elapsed_ms = elapsed.ms;
   m.seams.events.PassTimed(spb, RateKbS(spb, elapsed_ms));
   result.pass_times_ms[static_cast<size_t>(spb - 1)].push_back(elapsed_ms);
+  result.pass_times_ns[static_cast<size_t>(spb - 1)].push_back(elapsed.ns);
   m.seams.context.Pause(kPassPauseMs);
   const bool sweeps = m.plan.order == measure::PassOrder::Sweep;
   m.seams.observer.StepDone({StepKind::Pass, result.drive.letter, m.row, pass, m.passes, spb, elapsed_ms, 1, spb, sweeps});

@@ -31,6 +31,9 @@ struct DriveResult {
   RateCurve curve{};
   // Entry i-1: the time in ms of every pass at SPB i, in the order made.
   std::array<std::vector<double>, MaxSec> pass_times_ms{};
+  // The same passes in ns, from the same two clock readings less the same
+  // overhead, where the clock gives ns (else from its counts).
+  std::array<std::vector<uint64_t>, MaxSec> pass_times_ns{};
   double total_time_ms = 0;   // every timed read of every pass
   uint64_t total_bytes = 0;
   RateAverages averages{};

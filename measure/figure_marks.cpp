@@ -1,6 +1,7 @@
 #include "measure/figure_marks.h"
 
 #include "host/disk.h"
+#include "measure/pass_spread.h"
 
 namespace measure {
 namespace {
@@ -17,6 +18,10 @@ std::string CacheAndHoleMarks(bool cached, bool holes) {
 }
 
 std::string CacheAndHoleMarks(const DriveResult& result) { return CacheAndHoleMarks(result.cached, result.holes); }
+
+std::string UnsteadyMark(const DriveResult& result) {
+  return SpreadOfPasses(result.pass_times_ms).verdict == SpreadVerdict::Unsteady ? " " + std::string(kUnsteadyMarkText) : "";
+}
 
 // The names are the option's own, each a literal, so a name's data ends in
 // its NUL.

@@ -4,6 +4,7 @@
 // than the 512 bytes a block counts), and of a curve made of medians: in
 // words on the log's drive line, as short marks on the summary line.
 #include <string>
+#include <string_view>
 
 #include "measure/drive_result.h"
 
@@ -27,5 +28,12 @@ std::string FigureMarks(const DriveResult& result);
 // (the summary line's, the graph's) begins with.
 std::string CacheAndHoleMarks(const DriveResult& result);
 std::string CacheAndHoleMarks(bool cached, bool holes);
+
+// " [unsteady]" when the passes disagree at too many block sizes, else
+// empty: the one verdict marked on the log's drive line, the legend and the
+// picture's comment (a steady or unknown spread is said on the summary line
+// and in the results file only).
+std::string UnsteadyMark(const DriveResult& result);
+constexpr std::string_view kUnsteadyMarkText = "[unsteady]";
 
 }  // namespace measure

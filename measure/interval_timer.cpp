@@ -3,6 +3,8 @@
 // interval is the difference of two readings modulo 2^32.
 #include "measure/interval_timer.h"
 
+#include <cmath>
+
 #include "host/clock.h"
 #include "host/shutdown.h"
 #include "pc/machine_clock.h"
@@ -26,6 +28,7 @@ void RestoreIntervalTimer() {}
 }  // namespace
 
 uint32_t ReadTimer() { return pc::clock::ReadCounts(); }
+host::clock::CountStamp ReadTimerStamp() { return pc::clock::ReadCountStamp(); }
 
 int32_t StartIntervalTimer() {
   host::RegisterShutdownStep(RestoreIntervalTimer);
@@ -43,6 +46,15 @@ double ElapsedMs(uint32_t start, uint32_t stop, int32_t overhead_counts) {
   const uint32_t counts = stop - (start + static_cast<uint32_t>(overhead_counts));
   if (counts >= kHalfRange) return 0.0;
   return counts * kMsPerSecond / host::clock::kCountsPerSecond;
+}
+
+uint64_t ElapsedNs(const host::clock::CountStamp& start, const host::clock::CountStamp& stop,
+                   int32_t overhead_counts) {
+  constexpr double kNsPerSecond = 1e9;
+  if (!start.has_ns || !stop.has_ns) return std::llround(ElapsedMs(start.counts, stop.counts, overhead_counts) * kNsPerSecond / kMsPerSecond);
+  const auto overhead_ns = static_cast<uint64_t>(std::llround(overhead_counts * kNsPerSecond / host::clock::kCountsPerSecond));
+  const uint64_t ns = stop.ns - start.ns;
+  return stop.ns < start.ns || ns < overhead_ns ? 0 : ns - overhead_ns;
 }
 
 }  // namespace measure

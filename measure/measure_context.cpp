@@ -5,10 +5,14 @@
 
 namespace measure {
 
-RunClock ProgramClock(int32_t overhead_counts) { return {ReadTimer, pc::con::Delay, overhead_counts}; }
+RunClock ProgramClock(int32_t overhead_counts) { return {ReadTimer, pc::con::Delay, overhead_counts, ReadTimerStamp}; }
 
 double MeasureContext::ElapsedMs(uint32_t start, uint32_t stop) const {
   return measure::ElapsedMs(start, stop, clock.overhead_counts);
+}
+
+uint64_t MeasureContext::ElapsedNs(const host::clock::CountStamp& start, const host::clock::CountStamp& stop) const {
+  return measure::ElapsedNs(start, stop, clock.overhead_counts);
 }
 
 }  // namespace measure

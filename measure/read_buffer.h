@@ -1,6 +1,7 @@
 #pragma once
 // The buffer a run's reads land in, the run's own (in its MeasureContext):
-// MaxSec sectors, aligned as direct reads need. Taken when the run starts
+// MaxSec sectors and room for their span rounded out to the drive's own
+// larger sectors, aligned as direct reads need. Taken when the run starts
 // (false: too little memory), given back when it is released or the run's
 // context ends.
 #include <cstdint>
@@ -22,6 +23,7 @@ class ReadBuffer {
   void Release();
   // nullptr until taken.
   uint8_t* Data() const { return buffer_.data; }
+  size_t Bytes() const { return buffer_.bytes; }
 
  private:
   host::disk::AlignedBuffer buffer_;

@@ -39,12 +39,14 @@ void TellOpenNotice(uint8_t drive, RunObserver& observer) {
 }
 
 // The caller's two timer readings stand right around this call, so it does
-// no more than hand the request on and give its code back.
+// no more than hand the request on and give its code back; nobody looks at
+// the bytes, so a drive of larger sectors reads its rounded-up span into
+// the buffer and copies nothing.
 uint16_t ReadSectors(const ReadBuffer& buffer, uint8_t drive, int64_t start, uint16_t count) {
   uint8_t* const data = buffer.Data();
   if (start < 0 || count > MaxSec || data == nullptr) [[unlikely]]
     return start < 0 ? disk::kSectorNotFound : disk::kBadRequest;
-  return disk::AbsoluteRead(drive, static_cast<uint64_t>(start), count, data);
+  return disk::AbsoluteReadSpan(drive, static_cast<uint64_t>(start), count, data, buffer.Bytes());
 }
 
 int64_t SizeFromBootSector(const uint8_t* boot_sector, uint64_t device_sectors) {

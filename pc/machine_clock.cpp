@@ -12,6 +12,10 @@ bool Virtual() { return Clock().pause_clock == host::clock::PauseClock::Virtual;
 
 uint32_t ReadCounts() { return Clock().count_source != nullptr ? Clock().count_source() : host::clock::RealCounts(); }
 void SetCountSource(host::clock::CountSource source) { Clock().count_source = source; }
+host::clock::CountStamp ReadCountStamp() {
+  if (Clock().count_source != nullptr) return {Clock().count_source(), 0, false};
+  return host::clock::RealCountStamp();
+}
 
 host::clock::DateTime Now() { return Clock().fixed_now != nullptr ? *Clock().fixed_now : host::clock::LocalNow(); }
 void SetFixedNow(const host::clock::DateTime* fixed) { Clock().fixed_now = fixed; }

@@ -10,6 +10,9 @@ namespace pc::clock {
 
 uint32_t ReadCounts();
 void SetCountSource(host::clock::CountSource source);  // nullptr: the real clock
+// One reading with the nanoseconds its counts were made from; a count
+// source a test set gives its counts alone.
+host::clock::CountStamp ReadCountStamp();
 
 host::clock::DateTime Now();
 void SetFixedNow(const host::clock::DateTime* fixed);  // nullptr: the local clock

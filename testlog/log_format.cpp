@@ -54,14 +54,21 @@ std::string TimeLine(const host::clock::DateTime& run_begun) {
   return std::string(kTimeLineStart) + text;
 }
 
+std::string DriveLineText(const measure::DriveResult& result) {
+  const std::string words = measure::DriveLineWords(result);
+  const std::string mark = measure::UnsteadyMark(result);
+  // The mark stands last, right after the colon's blank when no words come before it.
+  return std::string(kDriveLineStart) + result.drive.letter + ": " + words +
+         (words.empty() && !mark.empty() ? mark.substr(1) : mark);
+}
+
 std::vector<std::string> RecordLines(const measure::DriveResult& result) {
   const settings::TestDrive& drive = result.drive;
   std::vector<std::string> lines;
   lines.reserve(kRecordLines);
   lines.push_back(DateLine(result.run_begun));
   lines.push_back(TimeLine(result.run_begun));
-  // Readers take the letter and colon alone: the words after them are safe.
-  lines.push_back(std::string(kDriveLineStart) + drive.letter + ": " + measure::DriveLineWords(result));
+  lines.push_back(DriveLineText(result));
   lines.push_back(std::string(kCommentPrefix));
   lines.push_back(settings::Cut(drive.comment, kMaxCommentLength));
   lines.push_back(std::string(kPassesLabel) + std::to_string(drive.passes));

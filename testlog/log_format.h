@@ -113,6 +113,11 @@ std::vector<std::string> HeaderLines();
 // "Test Date: Wednesday  2/3/93" and "Time:   09:05:03".
 std::string DateLine(const host::clock::DateTime& run_begun);
 std::string TimeLine(const host::clock::DateTime& run_begun);
+// "Testing drive volume C: " and the words of the figures' kind, then
+// " [unsteady]" where the passes disagree. Readers take the letter and
+// colon by their columns, and the words and marks after them from the whole
+// line.
+std::string DriveLineText(const measure::DriveResult& result);
 // The record of one measured drive, dated by the moment its run began.
 std::vector<std::string> RecordLines(const measure::DriveResult& result);
 // Lines joined, each followed by CR LF.

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "console/text_utils.h"
+#include "measure/figure_marks.h"
 #include "pc/key_codes.h"
 #include "pc/text_console.h"
 #include "testlog/copy_file.h"
@@ -139,6 +140,8 @@ LogReading ReadLog(LogFiles& log_files, const std::string& log_name, LogReadPurp
       test.drive = line.size() >= kDriveTextColumn ? line.substr(kDriveTextColumn - 1, kDriveTextLength) : "";
       const size_t words_at = kDriveTextColumn + kDriveTextLength;   // past the letter, its colon and a blank
       test.drive_words = whole_line.size() > words_at ? whole_line.substr(words_at) : "";
+      // The mark is last where the program wrote it; a hand-edited line may add more.
+      test.unsteady = test.drive_words.find(measure::kUnsteadyMarkText) != std::string::npos;
       if (listing) WriteShown("  " + test.drive + "  ");
     }
     if (StartsWith(line, kCommentPrefix)) {

@@ -25,6 +25,7 @@ struct LoggedTest {
   std::string drive;         // "C:"
   std::string drive_words;   // what the drive line says after the letter: "median of passes; ..."
   std::string comment;       // at most 50 characters
+  bool unsteady = false;      // the drive line carries " [unsteady]"
   std::array<LoggedPoint, measure::MaxSec> points{};
 };
 

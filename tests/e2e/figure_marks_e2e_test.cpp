@@ -61,14 +61,14 @@ TEST_P(FigureMarksEndToEnd, TheDriveLineTheSavedPictureTheSummaryAndTheResultsFi
   EXPECT_EQ(testsupport::ResultsSchemaProblems(ReadFile(dir / "results.json")), "");
   EXPECT_EQ(results["cached"], c.cached);
   EXPECT_EQ(results["holes"], c.holes);
-  // One line, as the log has the averages, then the marks.
+  // One line, as the log has the averages, then the marks and the spread.
   char averages[160];
   // The knee between the statistic and the marks, as the JSON has it.
   std::snprintf(averages, sizeof averages, "C: life %.3f area %.3f line %.3f KB/s passes 1 mean knee %d top %.3f KB/s",
                 log.drives[0].numbers.averages.life_kb_s, log.drives[0].numbers.averages.area_kb_s,
                 log.drives[0].numbers.averages.linear_kb_s, results["knee"]["spb"].get<int>(),
                 results["knee"]["top_kb_s"].get<double>());
-  EXPECT_EQ(run.out, averages + c.marks + "\n");
+  EXPECT_EQ(run.out, averages + c.marks + " spread unknown: fewer than 6 passes\n");
 
   // A run that saves its graph (F2, then named): the picture's comment is
   // the legend row's text.
@@ -125,6 +125,9 @@ TEST(StatisticEndToEnd, AMedianRunLogsTheMedianOfEveryBlockSizesPasses) {
   // The life average stays every byte over the time of every pass.
   EXPECT_NEAR(log.drives[0].numbers.total_time_ms, total_ms, 1e-5);
   EXPECT_NE(run.out.find(" passes 4 median knee "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(" spread unknown: fewer than 6 passes; the life average counts every pass\n"),
+            std::string::npos)
+      << run.out;
 }
 
 // --passes stands for every drive in place of the switches; a drive too
@@ -178,7 +181,7 @@ TEST(SummaryEndToEnd, ResultsOnStandardOutputSendTheSummaryToStandardError) {
   EXPECT_EQ(testsupport::ResultsSchemaProblems(run.out), "");
   EXPECT_EQ(run.err.rfind("C: life ", 0), 0u) << run.err;
   EXPECT_NE(run.err.find(" passes 1 mean knee "), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find(" KB/s [holes]\n"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(" KB/s [holes] spread unknown: fewer than 6 passes\n"), std::string::npos) << run.err;
 }
 
 }  // namespace

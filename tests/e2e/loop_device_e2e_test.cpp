@@ -135,7 +135,7 @@ TEST_P(LoopMarksEndToEnd, TheDriveTableTheLogTheSummaryTheResultsAndThePictureSa
                 log.drives[0].numbers.averages.life_kb_s, log.drives[0].numbers.averages.area_kb_s,
                 log.drives[0].numbers.averages.linear_kb_s, results["knee"]["spb"].get<int>(),
                 results["knee"]["top_kb_s"].get<double>());
-  EXPECT_EQ(run.out, averages + c.marks + "\n");
+  EXPECT_EQ(run.out, averages + c.marks + " spread unknown: fewer than 6 passes\n");
 
   // The saved picture's comment is the legend row's text.
   testsupport::TempDir saved;

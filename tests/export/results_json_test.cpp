@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <iterator>
 #include <string>
 
@@ -105,7 +106,7 @@ TEST(ResultsJson, TheDocumentedFieldsInTheirOrderAndNoOthers) {
       "format_version", "kind", "ratebox_version", "drive", "path", "model", "size_sectors", "logical_sector_bytes",
       "cached", "holes", "device", "host", "mode", "passes", "statistic", "order", "calibration_sector", "started", "comment",
       "averages", "knee", "total_bytes",
-      "total_ms", "blocks"};
+      "total_ms", "steady", "unsteady_blocks", "blocks"};
   EXPECT_EQ(keys, documented);
 }
 
@@ -125,7 +126,41 @@ TEST(ResultsJson, BlocksHoldTheLogRowsFiguresAndEveryPass) {
     EXPECT_EQ(block["ms"].get<double>(), row.time_ms);
     EXPECT_EQ(block["kb_s"].get<double>(), row.rate_kb_s);
     EXPECT_EQ(block["pass_ms"].get<std::vector<double>>(), record.pass_times_ms[i]);
+    // A record made without its ns gives its ms in ns.
+    ASSERT_EQ(block["pass_ns"].size(), record.pass_times_ms[i].size());
+    for (size_t pass = 0; pass < record.pass_times_ms[i].size(); ++pass)
+      EXPECT_EQ(block["pass_ns"][pass], std::llround(record.pass_times_ms[i][pass] * 1e6));
   }
+  measure::DriveResult with_ns = record;
+  for (auto& ns : with_ns.pass_times_ns) ns = {612345, 612346, 612347};
+  EXPECT_EQ(json::parse(exporter::ResultsJsonLine(with_ns))["blocks"][126]["pass_ns"], json({612345, 612346, 612347}));
+}
+
+// The interval of each block size's median, named so whatever the
+// statistic, and whether the passes agree: null under 6 passes.
+TEST(ResultsJson, TheMediansIntervalsAndWhetherThePassesAgree) {
+  measure::DriveResult record = KnownRecord();
+  json object = json::parse(exporter::ResultsJsonLine(record));
+  EXPECT_TRUE(object["steady"].is_null());
+  EXPECT_EQ(object["unsteady_blocks"], json::array());
+  for (const json& block : object["blocks"]) EXPECT_TRUE(block["median_ci_ms"].is_null());
+
+  // 9 passes: the 2nd and the 8th; 4 and 16 around 10 at SPB 2, 5 and 80.
+  for (auto& passes : record.pass_times_ms) passes = {10, 8, 9, 10, 10, 10, 11, 12, 10};
+  for (const size_t i : {1u, 4u, 79u}) record.pass_times_ms[i] = {1, 16, 10, 10, 4, 10, 10, 30, 10};
+  record.drive.passes = 9;
+  object = json::parse(exporter::ResultsJsonLine(record));
+  EXPECT_EQ(object["steady"], false);
+  EXPECT_EQ(object["unsteady_blocks"], json({2, 5, 80}));
+  EXPECT_EQ(object["blocks"][0]["median_ci_ms"], json({9.0, 11.0}));
+  EXPECT_EQ(object["blocks"][1]["median_ci_ms"], json({4.0, 16.0}));
+  EXPECT_EQ(testsupport::ResultsSchemaProblems(exporter::ResultsJsonLine(record)), "");
+
+  record.pass_times_ms[79] = {10, 8, 9, 10, 10, 10, 11, 12, 10};
+  record.statistic = settings::PassStatistic::Median;
+  object = json::parse(exporter::ResultsJsonLine(record));
+  EXPECT_EQ(object["steady"], true);
+  EXPECT_EQ(object["unsteady_blocks"], json({2, 5}));
 }
 
 TEST(ResultsJson, ARepeatTestOfADeviceWithAPlainComment) {

@@ -14,6 +14,7 @@
 #include "host/disk.h"
 #include "host/disk_linux.h"
 #include "tests/support/disk_images.h"
+#include "tests/support/host_devices.h"
 
 namespace host::disk {
 namespace {
@@ -116,6 +117,48 @@ TEST(DiskLinux, ReadsBringTheSectorsAskedFor) {
     ASSERT_EQ(entry.drive->Read(c.start, c.count, into), 0) << c.start << "+" << c.count;
     EXPECT_TRUE(SectorsMatch(into, c.start, c.count)) << c.start << "+" << c.count << " @" << c.buffer_offset;
   }
+}
+
+// A timed read of a drive of 4096-byte sectors reads the rounded-up span
+// straight into the buffer it is given: the sectors asked lie inside it,
+// and nothing is copied after the read. A buffer too small for the span,
+// and a plain read, get the sectors asked at the buffer's start.
+TEST(DiskLinux, ATimedReadOfLargerSectorsLandsItsWholeSpanWithoutACopy) {
+  ImageDir dir;
+  const std::string image = dir.File("pattern.img");
+  testsupport::WritePatternImage(image, 400);
+  testsupport::LoopDevice loop(image, 4096);
+  if (loop.path().empty()) GTEST_SKIP() << loop.why();
+  DriveEntry entry = OpenDrive('C', loop.path());
+  ASSERT_NE(entry.drive, nullptr) << entry.open_error;
+  ASSERT_TRUE(entry.drive->Direct());
+  ASSERT_EQ(entry.drive->LogicalSectorBytes(), 4096u);
+
+  struct Case {
+    uint64_t start;
+    uint32_t count;
+    size_t buffer_bytes;
+    uint64_t lands_from;   // the first sector at the buffer's start
+    uint32_t lands;        // sectors there
+  };
+  const Case cases[] = {
+      {1, 7, kLargestSpanBytes, 0, 8},      // SPB 7: one 4096-byte read from sector 0
+      {0, 8, kLargestSpanBytes, 0, 8},      // SPB 8: the same read
+      {9, 3, kLargestSpanBytes, 8, 8},
+      {3, 127, kLargestSpanBytes, 0, 136},  // 17 sectors of the drive
+      {1, 7, 4095, 1, 7},                   // no room for the span: as a plain read
+  };
+  for (const Case& c : cases) {
+    Buffer buffer(kLargestSpanBytes);
+    std::memset(buffer.aligned.data, 0xEE, kLargestSpanBytes);
+    ASSERT_EQ(entry.drive->ReadSpan(c.start, c.count, buffer.aligned.data, c.buffer_bytes), 0)
+        << c.start << "+" << c.count;
+    EXPECT_TRUE(SectorsMatch(buffer.aligned.data, c.lands_from, c.lands)) << c.start << "+" << c.count;
+  }
+  Buffer buffer(kLargestSpanBytes);
+  ASSERT_EQ(entry.drive->Read(1, 7, buffer.aligned.data), 0);
+  EXPECT_TRUE(SectorsMatch(buffer.aligned.data, 1, 7));
+  EXPECT_EQ(entry.drive->ReadSpan(399, 2, buffer.aligned.data, kLargestSpanBytes), kSectorNotFound);
 }
 
 TEST(DiskLinux, ReadsPastTheEndAreSectorNotFound) {

@@ -83,6 +83,34 @@ TEST_F(IntervalTimer, MillisecondsLessTheOverheadAndNeverNegative) {
   }
 }
 
+// Nanoseconds from the same two readings whose counts make the ms, less
+// the same overhead: from their own ns where the clock gives them, from the
+// counts where a test's source gives counts alone.
+TEST_F(IntervalTimer, NanosecondsFromTheSameReadingsLessTheSameOverhead) {
+  using host::clock::CountStamp;
+  constexpr int32_t kOverhead = 10;   // 8,381 ns
+  struct Case {
+    CountStamp start, stop;
+    uint64_t ns;
+  };
+  const Case cases[] = {
+      {{1000, 5'000'000, true}, {1030, 5'025'000, true}, 25'000 - 8'381},
+      {{1000, 5'000'000, true}, {1005, 5'004'000, true}, 0},          // quicker than the overhead
+      {{1000, 5'000'000, true}, {1000, 4'999'000, true}, 0},          // stop before start
+      {{1000, 0, false}, {1000 + 10 + 1193, 0, false}, 999'848},      // counts alone: 1,193 of them
+      {{1000, 5'000'000, true}, {1000 + 10 + 1193, 0, false}, 999'848},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ElapsedNs(c.start, c.stop, kOverhead), c.ns) << c.start.ns << " " << c.stop.ns;
+
+  pc::clock::SetCountSource(nullptr);
+  const CountStamp a = ReadTimerStamp();
+  std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  const CountStamp b = ReadTimerStamp();
+  ASSERT_TRUE(a.has_ns && b.has_ns);
+  // The two grains of one interval agree within a count.
+  EXPECT_NEAR(static_cast<double>(ElapsedNs(a, b, 0)) / 1e6, ElapsedMs(a.counts, b.counts, 0), 0.000839);
+}
+
 TEST_F(IntervalTimer, BackToBackReadingsOfTheRealClockGiveAboutZero) {
   pc::clock::SetCountSource(nullptr);
   const int32_t overhead = StartIntervalTimer();

@@ -7,6 +7,7 @@
 #include "measure/figure_marks.h"
 #include "measure/rate_statistics.h"
 #include "tests/measure/measure_fixture.h"
+#include "tests/testlog/log_test_support.h"
 
 namespace measuretest {
 namespace {
@@ -95,6 +96,21 @@ TEST_F(PassStatisticTest, TheLegendRowCarriesTheMarksOfACachedDriveAnImageWithHo
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results[0].drive.comment, "(R) " + c.comment.substr(0, 46));   // the log's comment has no marks
   }
+}
+
+// Every mark at once still leaves the legend row its 50 characters, the
+// comment cut to make room, the unsteady mark last.
+TEST(FigureMarks, TheLegendCutsTheCommentForEveryMarkAtOnce) {
+  const measure::DriveResult result = testlog_test::EveryMarkResult();
+  EXPECT_EQ(graph::LegendMarks(result), " [cached] [holes] [64K] [unsteady]");
+  const std::string legend = graph::LegendComment(result);
+  EXPECT_EQ(legend.size(), settings::kMaxComment);
+  EXPECT_EQ(legend, "(S) " + std::string(12, 'm') + " [cached] [holes] [64K] [unsteady]");
+  EXPECT_EQ(measure::UnsteadyMark(result), " [unsteady]");
+  measure::DriveResult steady = result;
+  for (auto& passes : steady.pass_times_ms) passes = {1, 1, 1, 1, 1, 1};
+  EXPECT_EQ(graph::LegendMarks(steady), " [cached] [holes] [64K]");
+  EXPECT_EQ(measure::UnsteadyMark(steady), "");
 }
 
 TEST(FigureMarks, WordsForTheDriveLineAndMarksForTheShortPlaces) {

@@ -8,6 +8,9 @@
 
 #include "host/whole_file.h"
 #include "tests/testlog/analysis_test_support.h"
+#include "tests/testlog/log_test_support.h"
+#include "testlog/log_format.h"
+#include "testlog/log_reading.h"
 
 namespace testlog {
 namespace {
@@ -87,6 +90,27 @@ TEST_F(LogDeletion, RemovesExactlyTheLogsLastTest) {
     EXPECT_TRUE(ScreenShows(std::string(" last test begin line number: ") + c.begin_line));
     EXPECT_TRUE(ScreenShows(std::string(" Please wait.... Removing test number ") + c.number + " from the log."));
   }
+}
+
+// The reader takes a drive line's words and marks from the whole line,
+// however long, and a deletion keeps every byte of the tests before the last.
+TEST_F(LogDeletion, ARecordCarryingEveryMarkSurvivesTheDeletionOfTheNextWhole) {
+  const std::string every_mark = JoinLines(RecordLines(testlog_test::EveryMarkResult()));
+  const std::string drive_line = DriveLineText(testlog_test::EveryMarkResult());
+  ASSERT_GT(drive_line.size(), 80u) << "a line longer than the reader judges others by";
+  WriteFile(Log(), Header() + every_mark + LoggedRecord(1));
+  pc::con::ClrScr();
+  Delete();
+  EXPECT_EQ(ReadFile(Log()), Header() + every_mark);
+
+  const LogReading reading = ReadLog(files_, Log(), LogReadPurpose::Deletion);
+  ASSERT_EQ(reading.tests.size(), 1u);
+  EXPECT_EQ(reading.tests[0].drive, "C:");
+  EXPECT_EQ(reading.tests[0].drive_words, drive_line.substr(std::string("Testing drive volume C: ").size()));
+  EXPECT_TRUE(reading.tests[0].unsteady);
+  for (const char* mark : {"median of passes", "passes made as sweeps", "read through the system cache",
+                           "image with holes read as zeros", "65536-byte sectors"})
+    EXPECT_NE(reading.tests[0].drive_words.find(mark), std::string::npos) << mark;
 }
 
 TEST_F(LogDeletion, LogWithoutATestToRemoveIsLeftAsItIs) {

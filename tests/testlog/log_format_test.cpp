@@ -149,6 +149,24 @@ TEST(LogFormat, TheDriveLineSaysWhatIsNotTheDrivesOwn) {
   }
 }
 
+// Passes that disagree are marked last on the line, after the words or
+// right after the colon's blank; the line with every word and mark stays
+// under 256 characters.
+TEST(LogFormat, TheDriveLineMarksPassesThatDisagree) {
+  measure::DriveResult unsteady = KnownResult();
+  for (auto& passes : unsteady.pass_times_ms) passes = {1, 1, 2, 1, 1, 2, 1, 1, 2};
+  EXPECT_EQ(RecordLines(unsteady)[2], "Testing drive volume C: [unsteady]");
+  unsteady.cached = true;
+  EXPECT_EQ(RecordLines(unsteady)[2], "Testing drive volume C: read through the system cache [unsteady]");
+  measure::DriveResult steady = KnownResult();
+  for (auto& passes : steady.pass_times_ms) passes = {1, 1, 1, 1, 1, 1};
+  EXPECT_EQ(RecordLines(steady)[2], "Testing drive volume C: ");
+
+  const std::string every_mark = DriveLineText(testlog_test::EveryMarkResult());
+  EXPECT_LT(every_mark.size(), 256u);
+  EXPECT_EQ(every_mark.substr(every_mark.size() - 11), " [unsteady]");
+}
+
 TEST(LogFormat, JoinEndsEveryLineWithCrLf) {
   EXPECT_EQ(JoinLines({"a", "", "bc"}), "a\r\n\r\nbc\r\n");
   EXPECT_EQ(JoinLines({}), "");

@@ -49,4 +49,24 @@ inline measure::DriveResult KnownResult() {
   return result;
 }
 
+// The known drive with every mark a record can carry: the median of 9
+// passes made as sweeps, read through the cache, holes, sectors of 65536
+// bytes, and passes that disagree at every block size (one of every three
+// twice as slow) with the longest comment.
+inline measure::DriveResult EveryMarkResult() {
+  measure::DriveResult result = KnownResult();
+  result.statistic = settings::PassStatistic::Median;
+  result.order = measure::PassOrder::Sweep;
+  result.cached = true;
+  result.holes = true;
+  result.logical_sector_bytes = 65536;
+  result.drive.passes = 9;
+  result.drive.comment = "(S) " + std::string(46, 'm');
+  for (int spb = 1; spb <= measure::MaxSec; ++spb) {
+    const double ms = result.curve.time_ms[spb - 1];
+    result.pass_times_ms[spb - 1] = {2 * ms, ms, ms, 2 * ms, ms, ms, 2 * ms, ms, ms};
+  }
+  return result;
+}
+
 }  // namespace testlog_test

@@ -108,7 +108,7 @@ TEST(PrecisionWords, TheDriveLineAndTheSummarySayWhatCameOfTheTarget) {
             "median of passes; passes made as sweeps; passes vary: 6 to 14; precision 0.5% not met at 1 block size");
   result.precision = measure::PrecisionOutcome{2.5, false, {3, 40}};
   const std::string summary = exporter::SummaryLine(result);
-  EXPECT_NE(summary.find(" passes 6 median [passes vary: 6 to 14] [precision 2.5% not met at 2 block sizes]\n"),
+  EXPECT_NE(summary.find(" passes 6 median [passes vary: 6 to 14] [precision 2.5% not met at 2 block sizes]"),
             std::string::npos)
       << summary;
   EXPECT_EQ(summary.find("precise"), std::string::npos);

@@ -6,6 +6,7 @@
 #include "app/picture_outputs.h"
 #include "host/key_script_file.h"
 #include "host/output_file.h"
+#include "measure/precision_target.h"
 
 namespace app {
 
@@ -107,10 +108,37 @@ std::string TakePauseClock(std::string_view, const OptionValue& value, PlatformO
 }
 std::string TakeStatistic(std::string_view, const OptionValue& value, PlatformOptions& options) {
   options.statistic = static_cast<settings::PassStatistic>(value.choice);
+  options.statistic_given = true;
   return "";
 }
 std::string TakeOrder(std::string_view, const OptionValue& value, PlatformOptions& options) {
   options.order = static_cast<measure::PassOrder>(value.choice);
+  options.order_given = true;
+  return "";
+}
+std::string TakePrecision(std::string_view, const OptionValue& value, PlatformOptions& options) {
+  options.precision_percent = value.decimal;
+  return "";
+}
+std::string TakeBudget(std::string_view, const OptionValue& value, PlatformOptions& options) {
+  options.budget_s = static_cast<int>(value.integer);
+  return "";
+}
+
+// A precision target makes median sweeps: a statistic or an order that says
+// otherwise is refused rather than quietly overruled.
+std::string FinishPrecision(std::string_view name, PlatformOptions& options) {
+  if (options.statistic_given && options.statistic != settings::PassStatistic::Median)
+    return std::string(name) + " measures the median of passes: it cannot be given with --statistic=" +
+           std::string(settings::kPassStatisticNames[static_cast<size_t>(options.statistic)]);
+  if (options.order_given && options.order != measure::PassOrder::Sweep)
+    return std::string(name) + " makes its passes as sweeps: it cannot be given with --order=" +
+           std::string(measure::kPassOrderNames[static_cast<size_t>(options.order)]);
+  return "";
+}
+std::string FinishBudget(std::string_view name, PlatformOptions& options) {
+  if (options.precision_percent <= 0)
+    return std::string(name) + " is the time a precision target may take: give it with --precision=P";
   return "";
 }
 std::string TakePasses(std::string_view, const OptionValue& value, PlatformOptions& options) {
@@ -254,6 +282,29 @@ const OptionRow kOptionTable[] = {
              "next; sweep: each pass reads every block size once, so\n"
              "a stall falls on one pass of many block sizes",
      .take = TakeOrder,
+     .refused_with_map = true},
+    {.name = "--precision",
+     .kind = ValueKind::Decimal,
+     .value_name = "P",
+     .minimum = measure::kFewestPrecisionPercent,
+     .maximum = measure::kMostPrecisionPercent,
+     .help = "measure until every block size's median is known to\n"
+             "within P% (0.5-50; its 95% interval), or the budget is\n"
+             "spent: median sweeps, at least 6, then the block sizes\n"
+             "not yet within it read again; a quicker calibration",
+     .take = TakePrecision,
+     .finish = FinishPrecision,
+     .refused_with_map = true},
+    {.name = "--budget",
+     .kind = ValueKind::Integer,
+     .value_name = "SECONDS",
+     .minimum = 1,
+     .maximum = measure::kLongestBudgetS,
+     .default_value = "600",
+     .help = "with --precision: the seconds each drive's sweeps may\n"
+             "take, 1-86400; 600 (default)",
+     .take = TakeBudget,
+     .finish = FinishBudget,
      .refused_with_map = true},
     {.name = "--passes",
      .kind = ValueKind::Integer,

@@ -13,6 +13,7 @@
 #include "host/clock.h"
 #include "measure/map_result.h"
 #include "measure/pass_order.h"
+#include "measure/precision_target.h"
 #include "settings/pass_statistic.h"
 
 namespace app {
@@ -45,6 +46,10 @@ struct PlatformOptions {
   std::string json_file;     // results as JSON Lines; empty: none, "-": standard output
   settings::PassStatistic statistic = settings::PassStatistic::Mean;
   measure::PassOrder order = measure::PassOrder::Block;
+  bool statistic_given = false;  // named on the command line, so a precision target can refuse it
+  bool order_given = false;
+  double precision_percent = 0;  // --precision; 0: none
+  int budget_s = measure::kDefaultBudgetS;   // --budget, which only --precision takes
   int passes = 0;            // --passes for every drive of the run; 0: each drive's own
   bool intervals = false;    // each block size's 95% interval of the median drawn on the graph
   bool hide_serial = false;  // records show a stable hash in place of a drive's serial

@@ -141,19 +141,34 @@ void RunScreen::ShowProgress(const measure::WorkStep& step) {
       ProgressText(step, static_cast<int>(estimate_.drives.size()), measure::TimeLeftMs(estimate_)));
 }
 
+namespace {
+// "98 of 127 block sizes within 2%", or before the target is first tested
+// "at least 6 before the target is tested".
+std::string TargetProgress(const measure::WorkStep& step) {
+  if (step.blocks_met < 0)
+    return "at least " + std::to_string(measure::kSweepsBeforeTarget) + " before the target is tested";
+  return std::to_string(step.blocks_met) + " of " + std::to_string(measure::MaxSec) + " block sizes within " +
+         measure::TargetPercentText(step.target_percent);
+}
+}  // namespace
+
 std::string ProgressText(const measure::WorkStep& step, int drives, int64_t left_ms) {
   std::string text = "Ratebox ";
   text += step.drive_letter;
   if (measure::PhaseOf(step.kind) == measure::RunPhase::Calibrating)
     text += std::string(": calibrating, ") + (step.kind == measure::StepKind::Probe ? "peak rate pass " : "pass ") +
             std::to_string(step.pass) + " of " + std::to_string(step.passes);
+  else if (step.toward_target)
+    text += ": sweep " + std::to_string(step.pass) + ", " + TargetProgress(step);
   else if (step.in_sweeps)
     text += ": sweep " + std::to_string(step.pass) + " of " + std::to_string(step.passes);
   else
     text += ": block size " + std::to_string(step.spb) + " of " + std::to_string(measure::MaxSec);
   if (drives > 1) text += ", drive " + std::to_string(step.drive_number) + " of " + std::to_string(drives);
-  text += ", " + console::MinutesSecondsText(left_ms) + " left";
-  return text;
+  // Toward a target the time left is the budget's: the sweeps end sooner
+  // when the figures are precise enough.
+  if (step.toward_target) return text + ", " + console::MinutesSecondsText(step.budget_left_ms) + " of the budget left";
+  return text + ", " + console::MinutesSecondsText(left_ms) + " left";
 }
 
 std::vector<std::string> GivenUpLines(const measure::DriveResult& result) {

@@ -52,12 +52,13 @@ void TakeBufferOrStop(measure::ReadBuffer& buffer) {
 // Calibrates every drive of the list in order: its calibration sector, its
 // size and its peak rate. A failed read (its message written) stops the
 // program; Esc stops the run (false).
-bool CalibrateDrives(const settings::TestSettings& settings, measure::MeasureContext& context, RunScreen& screen,
+bool CalibrateDrives(const settings::TestSettings& settings, measure::CalibrationEnd end,
+                     measure::MeasureContext& context, RunScreen& screen,
                      std::vector<measure::DriveCalibration>& calibrations) {
   calibrations.assign(settings.drive_list.size(), measure::DriveCalibration{});
   for (size_t j = 0; j < calibrations.size(); ++j) {
     const settings::TestDrive& drive = settings.drives[j];
-    if (measure::CalibrateDrive(drive, static_cast<int>(j + 1), context, screen, calibrations[j])) continue;
+    if (measure::CalibrateDrive(drive, static_cast<int>(j + 1), context, screen, calibrations[j], end)) continue;
     if (calibrations[j].stopped) return false;
     const host::disk::DriveEntry* entry = host::disk::FindDrive(drive.letter);
     if (entry != nullptr && !entry->drive)
@@ -128,6 +129,12 @@ measure::MeasurePlan PlanOfRun(const settings::TestSettings& settings, const Run
   plan.statistic = settings.statistic;
   plan.order = configuration.platform.order;
   plan.hide_serial = configuration.platform.hide_serial;
+  const PlatformOptions& options = configuration.platform;
+  if (options.precision_percent > 0) {
+    plan.statistic = settings::PassStatistic::Median;
+    plan.order = measure::PassOrder::Sweep;
+    plan.precision = measure::PrecisionTarget{options.precision_percent, options.budget_s};
+  }
   return plan;
 }
 
@@ -163,7 +170,10 @@ void TestRun(Program& program, const measure::RunClock& clock) {
   AnimationRandom animation_random = FreshAnimationRandom();
   RunScreen screen(settings.log_on, settings.animation_history, animation_random, measure::WorkOfRun(plan));
   std::vector<measure::DriveCalibration> calibrations;
-  const bool calibrated = CalibrateDrives(settings, context, screen, calibrations);
+  // A run toward a precision target ends each calibration once it has settled.
+  const measure::CalibrationEnd calibration_end =
+      plan.precision ? measure::CalibrationEnd::WhenSettled : measure::CalibrationEnd::AllPasses;
+  const bool calibrated = CalibrateDrives(settings, calibration_end, context, screen, calibrations);
   // The calibration chose the animation kinds; the next run chooses others.
   settings::KeepAnimationHistory(settings, screen.AnimationHistory());
   if (!calibrated) {

@@ -2,10 +2,12 @@
 
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
 #include "export/results_json.h"
+#include "measure/curve_knee.h"
 #include "host/version.h"
 
 namespace compare {
@@ -43,6 +45,18 @@ double Rounded(double value, int decimals) {
   return std::round(value * scale) / scale;
 }
 
+std::optional<measure::CurveKnee> KneeOf(const ComparedRecord& record) {
+  std::vector<double> rates;
+  for (int spb = 1; spb <= measure::MaxSec; ++spb) rates.push_back(record.Rate(spb));
+  return measure::KneeOfRates(rates, uint32_t(record.logical_sector_bytes));
+}
+
+std::string KneeText(const ComparedRecord& record) {
+  const std::optional<measure::CurveKnee> knee = KneeOf(record);
+  if (!knee) return "no knee: no rate";
+  return "SPB " + std::to_string(knee->spb) + " (top " + Printed("%.0f", knee->top_kb_s) + " KB/s)";
+}
+
 }  // namespace
 
 std::string RecordMarks(const ComparedRecord& record) {
@@ -55,9 +69,12 @@ std::string RecordMarks(const ComparedRecord& record) {
 std::string ComparisonTable(const std::vector<ComparedRecord>& records, const Comparison& comparison) {
   std::string table = "Each record against " + records.front().source + " (" + LegendComment(records.front()) +
                       RecordMarks(records.front()) + "), tolerance " + Printed("%g", comparison.tolerance_percent) +
-                      "%; the change is of the band's rate (bytes over the time of one read of each block size):\n";
+                      "%.\nThe change is of the band's rate: the bytes of one read of each of its block sizes\n"
+                      "over the sum of their times.\n";
   size_t name_width = std::string("record").size();
   for (const ComparedRecord& record : records) name_width = std::max(name_width, record.source.size());
+  table += "The knee, the smallest block size whose smoothed rate reaches 90% of its top:\n";
+  for (const ComparedRecord& record : records) table += "  " + PadRight(record.source, name_width) + "  " + KneeText(record) + "\n";
   const size_t band_width = 8, change_width = 8, interval_width = 26;
   table += PadRight("record", name_width) + "  " + PadRight("SPB", band_width) + PadLeft("change", change_width) +
            "  " + PadRight("95% interval", interval_width) + "verdict\n";
@@ -92,7 +109,10 @@ std::string ComparisonJsonLine(const std::vector<ComparedRecord>& records, const
                       {"format_version", record.format_version},
                       {"cached", record.cached},
                       {"holes", record.holes},
-                      {"pass_times", record.HasPassTimes()}});
+                      {"pass_times", record.HasPassTimes()},
+                      {"knee", nullptr}});
+    if (const std::optional<measure::CurveKnee> knee = KneeOf(record))
+      listed.back()["knee"] = {{"spb", knee->spb}, {"top_kb_s", Rounded(knee->top_kb_s, 3)}};
   }
   Json results = Json::array();
   for (const RecordVerdict& verdict : comparison.against_first) {

@@ -64,6 +64,7 @@ Json Blocks(const measure::DriveResult& result) {
     blocks.push_back({{"spb", spb},
                       {"ms", ReportedMs(result.curve.time_ms[i])},
                       {"kb_s", ReportedKbS(result.curve.Rate(spb))},
+                      {"passes", result.pass_times_ms[i].size()},
                       {"pass_ms", result.pass_times_ms[i]},
                       {"pass_ns", PassNs(result, i)},
                       {"median_ci_ms", MedianIntervalJson(result.pass_times_ms[i])}});
@@ -192,8 +193,13 @@ std::string ResultsJsonLine(const measure::DriveResult& result) {
       {"total_ms", ReportedMs(result.total_time_ms)},
       {"steady", SteadyJson(spread)},
       {"unsteady_blocks", spread.unsteady_blocks},
-      {"blocks", Blocks(result)},
   };
+  line["precision"] = nullptr;
+  if (result.precision)
+    line["precision"] = {{"target_percent", result.precision->target_percent},
+                         {"met", result.precision->met},
+                         {"blocks_not_met", result.precision->blocks_not_met}};
+  line["blocks"] = Blocks(result);
   // A path need not be UTF-8: what is not is shown as U+FFFD, never thrown.
   return line.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
 }

@@ -4,6 +4,7 @@
 
 #include "measure/curve_knee.h"
 #include "measure/figure_marks.h"
+#include "measure/precision_words.h"
 #include "measure/pass_spread.h"
 #include "measure/reported_figures.h"
 
@@ -25,7 +26,7 @@ std::string SummaryLine(const measure::DriveResult& result) {
                 static_cast<int>(result.drive.passes), measure::StatisticName(result.statistic));
   const measure::PassSpread spread = measure::SpreadOfPasses(result.pass_times_ms);
   const bool median = result.statistic == settings::PassStatistic::Median;
-  std::string line = figures + KneeWords(result) + measure::FigureMarks(result) + " " + measure::SpreadVerdictText(spread);
+  std::string line = figures + KneeWords(result) + measure::PrecisionMarks(result) + measure::FigureMarks(result) + " " + measure::SpreadVerdictText(spread);
   // A mean is pulled by the few slow passes a busy machine adds; the median is not.
   if (!median && spread.verdict == measure::SpreadVerdict::Unsteady) line += "; the median is the robust choice";
   // The curve takes the middle pass, but the life average is the time the test took.

@@ -11,7 +11,7 @@ namespace graph {
 namespace {
 
 constexpr uint64_t kTerabyte = 1000000000000ULL;
-constexpr int kMostDecimals = 4;
+constexpr int kMostDecimals = 3;   // "0.067": five characters leave a gap between labels 50 pixels apart
 
 std::string Fixed(double value, int decimals) {
   char text[64];

@@ -44,8 +44,9 @@ int CalibrationPasses(uint8_t drive, int passes) { return IsDiskette(drive) ? 1 
 int CalibrationSpan(uint8_t drive) { return IsDiskette(drive) ? kDisketteSpan : kDiskSpan; }
 
 bool DynaSynch(uint8_t drive, uint16_t passes_asked, int row, MeasureContext& context, RunObserver& observer,
-               int64_t& size_sectors, int32_t& calibration_sector) {
+               int64_t& size_sectors, int32_t& calibration_sector, CalibrationEnd end, int* passes_made) {
   calibration_sector = 0;
+  if (passes_made != nullptr) *passes_made = 0;
   double best_ms = kStartBestMs;
   const int span = CalibrationSpan(drive);
   const int passes = CalibrationPasses(drive, passes_asked);
@@ -67,7 +68,9 @@ bool DynaSynch(uint8_t drive, uint16_t passes_asked, int row, MeasureContext& co
   WorkStep step{StepKind::Pair, letter, row, 1, passes, 0, 0, 2, 2};
   observer.CalibrationPairsBegun(step);
 
+  int passes_led = 0;   // whole passes in a row in which the leader stayed
   for (int pass = 1; pass <= passes; ++pass) {
+    bool lead_changed = false;
     for (int sector = span - 1; sector >= 0; --sector) {
       const uint32_t t0 = context.ReadTimer();
       const uint16_t synch_error = ReadSectors(context.buffer, drive, sector, 1);
@@ -86,6 +89,7 @@ bool DynaSynch(uint8_t drive, uint16_t passes_asked, int row, MeasureContext& co
       step.pass = pass;
       step.read_ms = pair_ms;
       if (pair_ms < best_ms) {
+        lead_changed = lead_changed || sector != calibration_sector;
         best_ms = pair_ms;
         calibration_sector = sector;
       }
@@ -97,6 +101,11 @@ bool DynaSynch(uint8_t drive, uint16_t passes_asked, int row, MeasureContext& co
         return false;
       }
     }
+    if (passes_made != nullptr) *passes_made = pass;
+    // The first pass only finds a leader; a pass that kept it is a whole
+    // pass of its lead.
+    passes_led = lead_changed || pass == 1 ? 0 : passes_led + 1;
+    if (end == CalibrationEnd::WhenSettled && passes_led >= kSettledPasses) break;
   }
   return true;
 }
@@ -148,13 +157,13 @@ bool GetMaxRate(uint8_t drive, uint16_t passes_asked, int row, int32_t calibrati
 }
 
 bool CalibrateDrive(const settings::TestDrive& entry, int row, MeasureContext& context, RunObserver& observer,
-                    DriveCalibration& calibration) {
+                    DriveCalibration& calibration, CalibrationEnd end) {
   const auto passes = static_cast<uint16_t>(entry.passes);
   calibration.stopped = false;
   const bool done = DynaSynch(entry.drive_number, passes, row, context, observer, calibration.size_sectors,
-                              calibration.calibration_sector) &&
-                    GetMaxRate(entry.drive_number, passes, row, calibration.calibration_sector, MaxSec, context,
-                               observer, calibration.peak_kb_s);
+                              calibration.calibration_sector, end, &calibration.passes_made) &&
+                    GetMaxRate(entry.drive_number, static_cast<uint16_t>(calibration.passes_made), row,
+                               calibration.calibration_sector, MaxSec, context, observer, calibration.peak_kb_s);
   calibration.stopped = !done && context.stop.Asked();
   return done;
 }

@@ -28,7 +28,14 @@ struct DriveCalibration {
   int64_t size_sectors = 0;   // from the boot sector
   double peak_kb_s = 1.0;
   bool stopped = false;       // Esc stopped it; nothing was written
+  int passes_made = 0;        // the calibration's passes, as many as asked unless it settled early
 };
+
+// How many of the asked passes a calibration makes: all of them, or (a run
+// that measures until its figures are precise enough) only until the
+// quickest sector has led for two whole passes in a row, at least one pass.
+enum class CalibrationEnd : uint8_t { AllPasses, WhenSettled };
+constexpr int kSettledPasses = 2;
 
 // Probes the drive (size_sectors from its boot sector), tells the observer
 // of its progress row and every read pair, and times passes x span read
@@ -37,8 +44,10 @@ struct DriveCalibration {
 // took under 255 ms. False after a failed read, with "DynaSynch DiskError =
 // XXXX" shown, or when Esc stopped it (the context's stop key). Esc is
 // looked for after every pair. The pairs are timed on the context's clock.
+// passes_made: the passes read (end may settle it before the passes asked).
 bool DynaSynch(uint8_t drive, uint16_t passes, int row, MeasureContext& context, RunObserver& observer,
-               int64_t& size_sectors, int32_t& calibration_sector);
+               int64_t& size_sectors, int32_t& calibration_sector, CalibrationEnd end = CalibrationEnd::AllPasses,
+               int* passes_made = nullptr);
 
 // The drive's peak rate in KB/s, at least 1.0: per pass eight timed reads
 // from sector 0 (16, 32, ..., 112 sectors, then largest), each after a read
@@ -55,8 +64,9 @@ int CalibrationSpan(uint8_t drive);
 
 // Both preparations of entry row (1-based) of the drive list; false when a
 // read failed, its message shown, or when Esc stopped them (stopped set).
+// The peak rate is probed in as many passes as the calibration sector took.
 bool CalibrateDrive(const settings::TestDrive& entry, int row, MeasureContext& context, RunObserver& observer,
-                    DriveCalibration& calibration);
+                    DriveCalibration& calibration, CalibrationEnd end = CalibrationEnd::AllPasses);
 
 // Four upper-case hex digits, most significant first.
 std::string HexWord(uint16_t value);

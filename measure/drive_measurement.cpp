@@ -1,6 +1,8 @@
 #include "measure/drive_measurement.h"
 
 #include <algorithm>
+#include <numeric>
+#include <random>
 #include <string>
 
 #include "host/clock.h"
@@ -9,6 +11,7 @@
 #include "measure/calibration.h"
 #include "measure/interval_timer.h"
 #include "measure/measure_context.h"
+#include "measure/precision_sweeps.h"
 #include "measure/rate_curve.h"
 #include "measure/rate_statistics.h"
 #include "measure/sector_reader.h"
@@ -126,7 +129,19 @@ struct DriveMeasure {
   int passes = 0;
   std::string tag;
   DriveRun run;
+  // Toward a precision target: the block sizes within it so far (-1 before
+  // it is first tested), and the time of the sweeps, summed from the
+  // timer's readings pass by pass (so that the timer's wrap is no matter).
+  bool toward_target = false;
+  int blocks_met = -1;
+  double elapsed_ms = 0;
+  uint32_t last_reading = 0;
 };
+
+int64_t BudgetLeftMs(const DriveMeasure& m) {
+  return std::max<int64_t>(0, static_cast<int64_t>(m.plan.precision->budget_s) * 1000 -
+                                  static_cast<int64_t>(m.elapsed_ms));
+}
 
 enum class PassEnd : uint8_t { Read, GivenUp, Stopped };
 
@@ -151,7 +166,17 @@ PassEnd MeasurePass(DriveMeasure& m, int spb, int pass, DriveResult& result) {
   result.pass_times_ns[static_cast<size_t>(spb - 1)].push_back(elapsed.ns);
   m.seams.context.Pause(kPassPauseMs);
   const bool sweeps = m.plan.order == measure::PassOrder::Sweep;
-  m.seams.observer.StepDone({StepKind::Pass, result.drive.letter, m.row, pass, m.passes, spb, elapsed_ms, 1, spb, sweeps});
+  WorkStep step{StepKind::Pass, result.drive.letter, m.row, pass, m.passes, spb, elapsed_ms, 1, spb, sweeps};
+  if (m.toward_target) {
+    const uint32_t now = m.seams.context.ReadTimer();
+    m.elapsed_ms += m.seams.context.ElapsedMs(m.last_reading, now);
+    m.last_reading = now;
+    step.toward_target = true;
+    step.blocks_met = m.blocks_met;
+    step.target_percent = m.plan.precision->target_percent;
+    step.budget_left_ms = BudgetLeftMs(m);
+  }
+  m.seams.observer.StepDone(step);
   if (!m.seams.context.stop.EscPressed()) return PassEnd::Read;
   result.stopped = true;
   return PassEnd::Stopped;
@@ -178,19 +203,68 @@ bool MeasureByBlock(DriveMeasure& m, DriveResult& result) {
   return true;
 }
 
+// The curve of the passes so far, told as it takes the place of the one
+// before.
+void TellCurve(DriveMeasure& m, DriveResult& result) {
+  std::vector<double> rates_kb_s(MaxSec);
+  for (int spb = 1; spb <= MaxSec; ++spb) {
+    result.curve.time_ms[static_cast<size_t>(spb - 1)] = BlockTimeMs(result, spb);
+    rates_kb_s[static_cast<size_t>(spb - 1)] = result.curve.Rate(spb);
+  }
+  m.seams.events.CurveChanged(rates_kb_s);
+}
+
 // Each pass a sweep through every block size; after each sweep the curve of
 // the sweeps so far takes the place of the one before.
 bool MeasureBySweep(DriveMeasure& m, DriveResult& result) {
-  std::vector<double> rates_kb_s(MaxSec);
   for (int sweep = 1; sweep <= m.passes; ++sweep) {
     for (int spb = 1; spb <= MaxSec; ++spb)
       if (MeasurePass(m, spb, sweep, result) != PassEnd::Read) return false;
-    for (int spb = 1; spb <= MaxSec; ++spb) {
-      result.curve.time_ms[static_cast<size_t>(spb - 1)] = BlockTimeMs(result, spb);
-      rates_kb_s[static_cast<size_t>(spb - 1)] = result.curve.Rate(spb);
-    }
-    m.seams.events.CurveChanged(rates_kb_s);
+    TellCurve(m, result);
   }
+  return true;
+}
+
+// The extra sweeps are shuffled with a fixed seed: any order that does not
+// keep step with a drive's own rhythm will do, and the same run reads in
+// the same order.
+constexpr std::mt19937::result_type kShuffleSeed = 127;
+
+// Median sweeps until every block size meets the target or the budget is
+// spent: first every block size in every sweep, then only those read again
+// (measure/precision_sweeps.h), each such sweep in an order of its own. The
+// budget is looked at before each pass from the second sweep on, so that
+// every block size has a time.
+bool MeasureTowardTarget(DriveMeasure& m, DriveResult& result) {
+  const PrecisionTarget& target = *m.plan.precision;
+  const uint32_t sector_bytes = FactsOfDevice(result.drive.letter, 0).logical_sector_bytes;
+  m.toward_target = true;
+  m.last_reading = m.seams.context.ReadTimer();
+  StandingOutState standing_out;
+  std::mt19937 shuffle_random(kShuffleSeed);
+  std::vector<int> blocks(MaxSec);
+  std::iota(blocks.begin(), blocks.end(), 1);
+  bool budget_spent = false;
+  for (int sweep = 1; !budget_spent; ++sweep) {
+    if (sweep > kSweepsBeforeTarget) std::shuffle(blocks.begin(), blocks.end(), shuffle_random);
+    for (const int spb : blocks) {
+      if (sweep > 1 && BudgetLeftMs(m) <= 0) {
+        budget_spent = true;
+        break;
+      }
+      if (MeasurePass(m, spb, sweep, result) != PassEnd::Read) return false;
+    }
+    TellCurve(m, result);
+    if (sweep < kSweepsBeforeTarget) continue;
+    m.blocks_met = MaxSec - static_cast<int>(BlocksNotMet(result.pass_times_ms, target.target_percent).size());
+    blocks = BlocksToReadAgain(result.pass_times_ms, target.target_percent, sector_bytes,
+                               standing_out);
+    if (blocks.empty()) break;
+  }
+  std::vector<int> not_met = BlocksNotMet(result.pass_times_ms, target.target_percent);
+  result.precision = PrecisionOutcome{target.target_percent, not_met.empty(), std::move(not_met)};
+  result.drive.passes = PassesOfBlocks(result.pass_times_ms).fewest;
+  m.passes = result.drive.passes;
   return true;
 }
 
@@ -222,15 +296,19 @@ void MeasureDrive(const MeasurePlan& plan, int row, const DriveCalibration& cali
   result.started_utc_offset_minutes = host::clock::UtcOffsetMinutes(result.started);
   result.read_mode = plan.read_mode;
   result.cached = ReadThroughCache(letter);
-  result.statistic = plan.statistic;
-  result.order = plan.order;
+  result.statistic = plan.precision ? settings::PassStatistic::Median : plan.statistic;
+  result.order = plan.precision ? measure::PassOrder::Sweep : plan.order;
   result.size_sectors = size_sectors;
   NoteProvenanceBefore(plan, result);
   seams.events.DriveBegun(row, letter);
   result.drive.passes = PassesThatFit(result.drive.passes, size_sectors);
   m.passes = result.drive.passes;
+  // Toward a target the sweeps are open-ended: the first are the fewest.
+  if (plan.precision) m.passes = kSweepsBeforeTarget;
   seams.observer.MeasuringBegun(row, m.passes);
-  const bool measured = plan.order == measure::PassOrder::Sweep ? MeasureBySweep(m, result) : MeasureByBlock(m, result);
+  const bool measured = plan.precision                          ? MeasureTowardTarget(m, result)
+                        : plan.order == measure::PassOrder::Sweep ? MeasureBySweep(m, result)
+                                                                  : MeasureByBlock(m, result);
   result.host.after = host::provenance::LoadFiguresNow();
   if (!measured) return;
 
@@ -246,6 +324,12 @@ void MeasureDrive(const MeasurePlan& plan, int row, const DriveCalibration& cali
   result.total_time_ms = total_time_ms;
   result.averages = ComputeAverages(sums, total_time_ms, m.passes);
   result.total_bytes = TotalBytes(sums, m.passes);
+  // Block sizes read more often than others: all the bytes over all the
+  // time of every timed read.
+  if (const PassRange range = PassesOfBlocks(result.pass_times_ms); range.fewest != range.most) {
+    result.total_bytes = BytesOfPasses(result.pass_times_ms);
+    result.averages.life_kb_s = static_cast<double>(result.total_bytes) / total_time_ms;
+  }
   KeepTaggedEntry(m.tag, calibration, m.run, result);
   result.completed = true;
   seams.events.DriveDone(result);

@@ -4,6 +4,7 @@
 // told as it grows and its averages when it is done, and its record handed
 // on.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "measure/measure_events.h"
 #include "measure/measure_context.h"
 #include "measure/run_observer.h"
+#include "measure/precision_target.h"
 #include "measure/run_progress.h"
 #include "settings/run_settings.h"
 
@@ -30,6 +32,9 @@ struct MeasurePlan {
   settings::PassStatistic statistic = settings::PassStatistic::Mean;
   measure::PassOrder order = measure::PassOrder::Block;
   bool hide_serial = false;   // each record shows a stable hash in place of the drive's serial
+  // Measure until the figures are this precise (median sweeps, whatever
+  // statistic and order say), or without a target as many passes as asked.
+  std::optional<PrecisionTarget> precision;
 };
 
 // The mode tag the record's comment gets in front: "(S) " for Sequential,

@@ -4,12 +4,14 @@
 // settings or the graph, and nothing the graph made.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "host/clock.h"
 #include "host/provenance.h"
 #include "measure/pass_order.h"
+#include "measure/precision_target.h"
 #include "settings/pass_statistic.h"
 #include "measure/rate_curve.h"
 #include "settings/run_settings.h"
@@ -29,7 +31,9 @@ struct DriveResult {
   // its comment with the mode tag in front.
   settings::TestDrive drive{};
   RateCurve curve{};
-  // Entry i-1: the time in ms of every pass at SPB i, in the order made.
+  // Entry i-1: the time in ms of every pass at SPB i, in the order made. A
+  // run with a precision target reads some block sizes more often than
+  // others; drive.passes is then the fewest of any.
   std::array<std::vector<double>, MaxSec> pass_times_ms{};
   // The same passes in ns, from the same two clock readings less the same
   // overhead, where the clock gives ns (else from its counts).
@@ -43,6 +47,8 @@ struct DriveResult {
   settings::ReadMode read_mode = settings::ReadMode::Repeat;
   settings::PassStatistic statistic = settings::PassStatistic::Mean;
   measure::PassOrder order = measure::PassOrder::Block;   // passes made block by block, or as sweeps
+  // What came of the precision target; none without one.
+  std::optional<PrecisionOutcome> precision;
   bool cached = false;        // the reads came through the system's cache
   // The device or image file behind the letter, its size as the calibration
   // found it, and its own logical sector (an image file's is 512); the

@@ -1,6 +1,7 @@
 #include "measure/figure_marks.h"
 
 #include "host/disk.h"
+#include "measure/precision_words.h"
 #include "measure/pass_spread.h"
 
 namespace measure {
@@ -31,18 +32,23 @@ const char* StatisticName(settings::PassStatistic statistic) {
 }
 
 std::string DriveLineWords(const DriveResult& result) {
-  std::string words;
-  auto add = [&words](const std::string& said) { words += (words.empty() ? "" : "; ") + said; };
-  if (result.statistic == settings::PassStatistic::Median) add("median of passes");
-  if (result.order == measure::PassOrder::Sweep) add("passes made as sweeps");
-  if (result.cached) add("read through the system cache");
-  if (result.holes) add("image with holes read as zeros");
   // Such a drive moves whole sectors of its own: a block of 1 to 8 sectors
   // of 512 bytes is one 4096-byte read, and its rate counts the bytes asked.
-  if (LargeSectors(result))
-    add(std::to_string(result.logical_sector_bytes) +
-        "-byte sectors: a block that is not a whole number of them reads up to the next one");
-  return words;
+  const std::string sectors = std::to_string(result.logical_sector_bytes) + "-byte sectors";
+  const auto words_with = [&result](const std::string& sectors_said) {
+    std::string words;
+    auto add = [&words](const std::string& said) { words += (words.empty() ? "" : "; ") + said; };
+    if (result.statistic == settings::PassStatistic::Median) add("median of passes");
+    if (result.order == measure::PassOrder::Sweep) add("passes made as sweeps");
+    for (const std::string& said : PrecisionWords(result)) add(said);
+    if (result.cached) add("read through the system cache");
+    if (result.holes) add("image with holes read as zeros");
+    if (LargeSectors(result)) add(sectors_said);
+    return words;
+  };
+  const std::string words = words_with(sectors + ": a block that is not a whole number of them reads up to the next one");
+  // Every word at once would not fit the line: the sectors' size alone.
+  return words.size() <= kLongestDriveLineWords ? words : words_with(sectors);
 }
 
 std::string FigureMarks(const DriveResult& result) {

@@ -17,8 +17,15 @@ const char* StatisticName(settings::PassStatistic statistic);
 // sweeps", "read through the system cache", "image with holes read as
 // zeros", "4096-byte sectors: a block that is not a whole number of them
 // reads up to the next one", those that apply, joined by "; "; empty when
-// none does.
+// none does; with a precision target or passes that vary, their words
+// (measure/precision_words.h) after the order's. Where all of them would
+// pass kLongestDriveLineWords, the larger sectors are said by their size
+// alone ("4096-byte sectors").
 std::string DriveLineWords(const DriveResult& result);
+
+// The log's drive line holds under 256 characters: "Testing drive volume
+// C: " and these words, with room left for a mark after them.
+constexpr size_t kLongestDriveLineWords = 208;
 
 // " [cached]", " [holes]" and " [4096-byte sectors]", those that apply, for
 // the summary line; empty when none does.

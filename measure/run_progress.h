@@ -24,6 +24,13 @@ struct WorkStep {
   int reads = 0;
   int sectors = 0;
   bool in_sweeps = false;  // a pass is a sweep through every block size
+  // A run with a precision target: the block sizes within it after the
+  // last sweep (-1 before it is first tested, or without one), the target,
+  // and the time left within the budget.
+  bool toward_target = false;
+  int blocks_met = -1;
+  double target_percent = 0;
+  int64_t budget_left_ms = 0;
 };
 
 RunPhase PhaseOf(StepKind kind);

@@ -5,6 +5,8 @@
 // table's values.
 #include <gtest/gtest.h>
 
+#include "measure/precision_target.h"
+
 #include <fstream>
 #include <functional>
 #include <map>
@@ -298,18 +300,29 @@ TEST(OptionTable, TheCheckFailsOnAnOptionPlantedOrLostAnywhere) {
 
 // What the table gives as an option's default is what the options record
 // holds when the option is not given.
+// The record notes only that a statistic or an order was named outright (a
+// precision target refuses them named with other values); --budget is
+// given with the --precision it needs.
 TEST(OptionTable, ADefaultGivenOutrightReadsAsNoOptionAtAll) {
-  const app::OptionsParse none = app::ParseOptions({});
-  ASSERT_EQ(none.error, "");
+  const auto parse = [](std::string_view name, const std::vector<std::string>& words) {
+    std::vector<std::string> arguments = words;
+    if (name == "--budget") arguments.emplace_back("--precision=2");
+    app::OptionsParse parsed = app::ParseOptions(arguments);
+    parsed.options.statistic_given = false;
+    parsed.options.order_given = false;
+    return parsed;
+  };
   size_t defaults = 0;
   for (const app::OptionRow& row : app::OptionTable()) {
     if (row.default_value.empty()) continue;
     ++defaults;
-    const app::OptionsParse given = app::ParseOptions({std::string(row.name) + "=" + std::string(row.default_value)});
+    const app::OptionsParse none = parse(row.name, {});
+    ASSERT_EQ(none.error, "") << row.name;
+    const app::OptionsParse given = parse(row.name, {std::string(row.name) + "=" + std::string(row.default_value)});
     ASSERT_EQ(given.error, "") << row.name;
     EXPECT_TRUE(given.options == none.options) << row.name;
   }
-  EXPECT_GE(defaults, 4u);  // --display, --pause-clock, --statistic, --order
+  EXPECT_GE(defaults, 5u);  // --display, --pause-clock, --statistic, --order, --budget
 }
 
 }  // namespace

@@ -171,6 +171,51 @@ TEST(PlatformOptions, TheOrderOfThePassesIsBlockUnlessSweepIsAsked) {
   EXPECT_EQ(ParseOptions({"--order=random"}).error, "--order is block or sweep (not \"random\")");
 }
 
+// A precision target takes 0.5 to 50 percent and makes median sweeps: a
+// statistic or an order named with other values is refused, wherever it
+// stands, and so is a budget without a target.
+TEST(PlatformOptions, APrecisionTargetAndItsBudgetAreTakenOrRefused) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string error;   // empty: taken
+    double percent;
+    int budget_s;
+  };
+  const Case cases[] = {
+      {{"/c"}, "", 0, 600},
+      {{"--precision=2"}, "", 2, 600},
+      {{"--precision=0.5", "--budget=30"}, "", 0.5, 30},
+      {{"--budget=86400", "--precision=50", "--statistic=median", "--order=sweep"}, "", 50, 86400},
+      {{"--precision=0.4"}, "--precision wants a number from 0.5 to 50 (not \"0.4\")", 0, 0},
+      {{"--precision=51"}, "--precision wants a number from 0.5 to 50 (not \"51\")", 0, 0},
+      {{"--precision=two"}, "--precision wants a number from 0.5 to 50 (not \"two\")", 0, 0},
+      {{"--precision=2", "--statistic=mean"},
+       "--precision measures the median of passes: it cannot be given with --statistic=mean", 0, 0},
+      {{"--order=block", "--precision=2"},
+       "--precision makes its passes as sweeps: it cannot be given with --order=block", 0, 0},
+      {{"--budget=60"}, "--budget is the time a precision target may take: give it with --precision=P", 0, 0},
+      {{"--precision=2", "--budget=0"}, "--budget wants a number from 1 to 86400 (not \"0\")", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments[0]);
+    const auto parse = ParseOptions(c.arguments);
+    EXPECT_EQ(parse.error, c.error);
+    if (!c.error.empty()) continue;
+    EXPECT_EQ(parse.options.precision_percent, c.percent);
+    EXPECT_EQ(parse.options.budget_s, c.budget_s);
+  }
+  // The plan measures median sweeps toward the target, whatever the menu's statistic.
+  const app::OptionsParse target = ParseOptions({"--precision=2", "--budget=30", "/c"});
+  settings::TestSettings settings;
+  const measure::MeasurePlan plan = app::PlanOfRun(settings, app::RunConfiguration{target.options, {}});
+  ASSERT_TRUE(plan.precision.has_value());
+  EXPECT_EQ(plan.precision->target_percent, 2);
+  EXPECT_EQ(plan.precision->budget_s, 30);
+  EXPECT_EQ(plan.statistic, settings::PassStatistic::Median);
+  EXPECT_EQ(plan.order, measure::PassOrder::Sweep);
+  EXPECT_FALSE(app::PlanOfRun(settings, app::RunConfiguration{ParseOptions({"/c"}).options, {}}).precision);
+}
+
 // --hide-serial is a flag that the run's plan carries to every drive's
 // record.
 TEST(PlatformOptions, HideSerialReachesTheMeasurementsPlan) {

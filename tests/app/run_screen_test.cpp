@@ -29,6 +29,23 @@ TEST(ProgressText, TheDriveThePhaseAndTheTimeLeft) {
   for (const Case& c : cases) EXPECT_EQ(app::ProgressText(c.step, c.drives, c.left_ms), c.text);
 }
 
+// Toward a precision target the title counts the block sizes within it and
+// the time left in the budget, not the estimate's.
+TEST(ProgressText, TowardATargetTheBlockSizesWithinItAndTheBudgetLeft) {
+  measure::WorkStep step{measure::StepKind::Pass, 'C', 1, 3, 6, 90, 0, 1, 90, true};
+  step.toward_target = true;
+  step.target_percent = 2;
+  step.budget_left_ms = 512000;
+  EXPECT_EQ(app::ProgressText(step, 1, 30000),
+            "Ratebox C: sweep 3, at least 6 before the target is tested, 8:32 of the budget left");
+  step.pass = 9;
+  step.blocks_met = 120;
+  step.target_percent = 0.5;
+  step.budget_left_ms = 0;
+  EXPECT_EQ(app::ProgressText(step, 2, 30000),
+            "Ratebox C: sweep 9, 120 of 127 block sizes within 0.5%, drive 1 of 2, 0:00 of the budget left");
+}
+
 TEST(GivenUpLines, WhereAndWhyTheReadsOfADriveWereGivenUp) {
   measure::DriveResult result;
   result.drive.letter = 'D';

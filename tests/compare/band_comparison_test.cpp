@@ -7,6 +7,9 @@
 
 #include "compare/band_comparison.h"
 #include "compare/comparison_report.h"
+#include "tests/support/results_schema.h"
+
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -138,6 +141,28 @@ TEST(BandComparison, RecordsOfAnotherModeStatisticOrSectorSizeAreRefusedWithTheR
   ComparedRecord cached = Record("d", 2, Unchanged);
   cached.cached = true;
   EXPECT_EQ(compare::ComparisonRefusal({first, cached}), "");
+}
+
+}  // namespace
+
+namespace {
+
+// The comparison's line for programs validates against the published
+// schema, and names each record's knee: a drive whose every block size
+// reads at one rate has its knee at SPB 1.
+TEST(ComparisonReport, TheLineValidatesAndEachRecordNamesItsKnee) {
+  ComparedRecord flat = Record("flat", 2, Unchanged);
+  for (int spb = 1; spb <= measure::MaxSec; ++spb) flat.blocks[size_t(spb - 1)].ms = 0.01 * spb;
+  const std::vector<ComparedRecord> records{Record("a", 2, Unchanged), flat};
+  const compare::Comparison comparison = compare::CompareRecords(records, 5);
+  const std::string line = compare::ComparisonJsonLine(records, comparison);
+  EXPECT_EQ(testsupport::ResultsSchemaProblems(line), "");
+  const nlohmann::json parsed = nlohmann::json::parse(line);
+  EXPECT_EQ(parsed["records"][1]["knee"]["spb"], 1);
+  EXPECT_GT(parsed["records"][0]["knee"]["spb"].get<int>(), 1);
+  EXPECT_EQ(parsed["exit_code"], compare::ComparisonExitCode(comparison));
+  EXPECT_NE(compare::ComparisonTable(records, comparison).find("  flat    SPB 1 (top 51200 KB/s)"), std::string::npos)
+      << compare::ComparisonTable(records, comparison);
 }
 
 }  // namespace

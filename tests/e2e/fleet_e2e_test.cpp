@@ -2,7 +2,9 @@
 // machine alone (connection local) on a loop device measured twice, one
 // run after the other: it gathers the host's results lines to the
 // controller's folder and compares them there into a table and pictures.
-// Without ansible-playbook, or not as root, it is not run and says so.
+// Without ansible-playbook, or not as root, it is not run and says so. The
+// pauses between reads are on the virtual clock: what is shown is the
+// gathering, not the figures.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -38,7 +40,7 @@ TEST(FleetPlaybook, GathersEachHostsLinesAndComparesThemIntoATableAndPictures) {
   testlog_test::WriteFile(images.File("inventory.ini"),
                           std::string("[fleet]\nlocalhost ansible_connection=local ansible_python_interpreter=/usr/bin/python3") +
                               " ratebox_drives='[\"" + loop.path() + "\", \"" + loop.path() + "\"]'" +
-                              " ratebox_binary=" RATEBOX_BINARY " ratebox_passes=3" +
+                              " ratebox_binary=" RATEBOX_BINARY " ratebox_passes=3 ratebox_options='[\"--pause-clock=virtual\"]'" +
                               (hides_serial ? "" : " ratebox_hide_serial=false") + "\n");
   const auto run = testsupport::RunProgram(
       playbook_runner, {"-i", images.File("inventory.ini"), RATEBOX_SOURCE_DIR "/contrib/fleet/fleet.yml", "-e",

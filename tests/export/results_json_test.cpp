@@ -106,7 +106,7 @@ TEST(ResultsJson, TheDocumentedFieldsInTheirOrderAndNoOthers) {
       "format_version", "kind", "ratebox_version", "drive", "path", "model", "size_sectors", "logical_sector_bytes",
       "cached", "holes", "device", "host", "mode", "passes", "statistic", "order", "calibration_sector", "started", "comment",
       "averages", "knee", "total_bytes",
-      "total_ms", "steady", "unsteady_blocks", "blocks"};
+      "total_ms", "steady", "unsteady_blocks", "precision", "blocks"};
   EXPECT_EQ(keys, documented);
 }
 
@@ -126,11 +126,13 @@ TEST(ResultsJson, BlocksHoldTheLogRowsFiguresAndEveryPass) {
     EXPECT_EQ(block["ms"].get<double>(), row.time_ms);
     EXPECT_EQ(block["kb_s"].get<double>(), row.rate_kb_s);
     EXPECT_EQ(block["pass_ms"].get<std::vector<double>>(), record.pass_times_ms[i]);
+    EXPECT_EQ(block["passes"], record.pass_times_ms[i].size());
     // A record made without its ns gives its ms in ns.
     ASSERT_EQ(block["pass_ns"].size(), record.pass_times_ms[i].size());
     for (size_t pass = 0; pass < record.pass_times_ms[i].size(); ++pass)
       EXPECT_EQ(block["pass_ns"][pass], std::llround(record.pass_times_ms[i][pass] * 1e6));
   }
+  EXPECT_TRUE(object["precision"].is_null());
   measure::DriveResult with_ns = record;
   for (auto& ns : with_ns.pass_times_ns) ns = {612345, 612346, 612347};
   EXPECT_EQ(json::parse(exporter::ResultsJsonLine(with_ns))["blocks"][126]["pass_ns"], json({612345, 612346, 612347}));

@@ -38,6 +38,7 @@ TEST(MapAxis, TheBytesUnderThePerCentsTakeTheUnitAndTheDecimalsTheSizeAsks) {
     const char* whole;   // at 100%
   } cases[] = {
       {100 * kMiB, "GB", "0.010", "0.105"},          // a small image: thousandths
+      {64 * kMiB, "GB", "0.007", "0.067"},           // no finer, or the labels would meet
       {16ull << 30, "GB", "1.7", "17.2"},
       {256000000000ull, "GB", "26", "256"},
       {999999999999ull, "GB", "100", "1000"},
@@ -53,7 +54,7 @@ TEST(MapAxis, TheBytesUnderThePerCentsTakeTheUnitAndTheDecimalsTheSizeAsks) {
     EXPECT_EQ(labels[0], "0");
     EXPECT_EQ(labels[1], c.tenth);
     EXPECT_EQ(labels[10], c.whole);
-    for (const std::string& label : labels) EXPECT_LE(label.size(), 6u) << label << " would meet its neighbour";
+    for (const std::string& label : labels) EXPECT_LE(label.size(), 5u) << label << " would meet its neighbour";
   }
 }
 

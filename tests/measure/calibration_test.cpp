@@ -122,6 +122,52 @@ TEST_F(CalibrationTest, TheQuickestPairWinsTiesKeepTheSectorFoundFirst) {
   }
 }
 
+// Settling early ends the calibration once one sector has led through two
+// whole passes after the one that found it: never before the third pass
+// when more are asked, never past the passes asked, and only when asked
+// for; the peak rate is probed in the passes the calibration made.
+TEST_F(CalibrationTest, ASettledCalibrationEndsOnceTheLeaderHeldTwoWholePasses) {
+  struct Case {
+    const char* name;
+    uint16_t passes;
+    measure::CalibrationEnd end;
+    std::function<double(uint64_t sector, int pass)> sector_ms;
+    int passes_made;
+    int32_t sector;
+  };
+  const auto steady = [](uint64_t s, int) { return s == 40 ? 0.5 : 4.0; };
+  const std::vector<Case> cases{
+      {"a steady leader: three passes of nine", 9, measure::CalibrationEnd::WhenSettled, steady, 3, 40},
+      {"without settling every pass asked", 9, measure::CalibrationEnd::AllPasses, steady, 9, 40},
+      {"one pass asked: one made", 1, measure::CalibrationEnd::WhenSettled, steady, 1, 40},
+      {"two asked: both made", 2, measure::CalibrationEnd::WhenSettled, steady, 2, 40},
+      {"a new leader in pass 3 starts the count again", 9, measure::CalibrationEnd::WhenSettled,
+       [](uint64_t s, int pass) { return s == 70 && pass >= 3 ? 0.3 : s == 40 ? 0.5 : 4.0; }, 5, 70},
+      {"the leader quicker again still leads", 9, measure::CalibrationEnd::WhenSettled,
+       [](uint64_t s, int pass) { return s == 40 ? 0.5 - 0.01 * pass : 4.0; }, 3, 40},
+      {"never settled: the passes asked", 4, measure::CalibrationEnd::WhenSettled,
+       [](uint64_t s, int pass) { return s == static_cast<uint64_t>(10 * pass) ? 1.0 - 0.1 * pass : 4.0; }, 4, 40},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    Reset();
+    auto drives = InstallTestDrives({{'C', 40000}});
+    auto seen = std::make_shared<std::map<uint64_t, int>>();
+    drives[0]->cost_ms = [&test, seen](uint64_t start, uint32_t count) {
+      if (start == 0) return count == 1 ? 1.0 : 0.01 * count;
+      return test.sector_ms(start, ++(*seen)[start]);
+    };
+    const settings::TestDrive& entry = AddDrive('C', test.passes);
+    measure::DriveCalibration calibration;
+    ASSERT_TRUE(measure::CalibrateDrive(entry, 1, context, Screen(), calibration, test.end));
+    EXPECT_EQ(calibration.passes_made, test.passes_made);
+    EXPECT_EQ(calibration.calibration_sector, test.sector);
+    // Each probe of the peak rate follows a read of the calibration sector.
+    EXPECT_EQ((*seen)[static_cast<uint64_t>(test.sector)],
+              test.passes_made + test.passes_made * measure::kProbesPerPass);
+  }
+}
+
 TEST_F(CalibrationTest, SixDrivesGetAllSixAnimationKindsAndTheSeventhTheOneNotUsedSince) {
   for (unsigned seed : {1u, 7u, 2024u, 99991u}) {
     SCOPED_TRACE(seed);

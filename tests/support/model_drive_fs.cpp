@@ -11,15 +11,17 @@
 //
 //   model_drive_fs IMAGE MOUNTPOINT [--name=disk.img] [--base-us=N]
 //                  [--per-sector-us=N] [--stall-from=READ --stall-reads=M
-//                  --stall-us=N] [--slow-start-reads=M --slow-start-us=N]
+//                  --stall-us=N [--stall-every=K]] [--slow-start-reads=M
+//                  --slow-start-us=N]
 //                  [--slow-from-sector=S --slow-to-sector=E --slow-factor=F]
 //                  [--fall-factor=F] [--failing-sector=S]...
 //                  [FUSE options...]
 //
 // Reads are counted from 0 in the order they come (the file system runs
 // single-threaded); a sector is 512 bytes and a read of part of one costs a
-// whole one. Reads from READ to READ + M - 1 take --stall-us more each, the
-// first M reads --slow-start-us more. The served file is opened for direct
+// whole one. Reads from READ to READ + M - 1 take --stall-us more each (and
+// so again every K reads with --stall-every), the first M reads
+// --slow-start-us more. The served file is opened for direct
 // I/O (tests/support/single_file_fs.h). Without -f it runs in the
 // background once mounted; fusermount3 -u ends it.
 #include <fcntl.h>
@@ -102,7 +104,7 @@ int Usage(const char* why) {
   std::fprintf(stderr, "model_drive_fs: %s\n", why);
   std::fprintf(stderr,
                "usage: model_drive_fs IMAGE MOUNTPOINT [--name=FILE] [--base-us=N] [--per-sector-us=N] "
-               "[--stall-from=READ --stall-reads=M --stall-us=N] [--slow-start-reads=M --slow-start-us=N] "
+               "[--stall-from=READ --stall-reads=M --stall-us=N [--stall-every=K]] [--slow-start-reads=M --slow-start-us=N] "
                "[--slow-from-sector=S --slow-to-sector=E --slow-factor=F] [--fall-factor=F] "
                "[--failing-sector=S]... [FUSE options]\n");
   return 2;
@@ -125,6 +127,7 @@ int main(int argc, char** argv) {
       {"--stall-from=", &model.stall_from_read, UINT64_MAX},
       {"--stall-reads=", &model.stall_reads, UINT64_MAX},
       {"--stall-us=", &model.stall_us, kLongestUs},
+      {"--stall-every=", &model.stall_every_reads, UINT64_MAX},
       {"--slow-start-reads=", &model.slow_start_reads, UINT64_MAX},
       {"--slow-start-us=", &model.slow_start_us, kLongestUs},
   };

@@ -56,12 +56,7 @@ bool ReadAsPpm(const std::string& command, const std::string& ppm, export_test::
   return Shell(command + " > '" + ppm + "' 2>/dev/null") == 0 && export_test::ParseNetpbm(ReadFile(ppm), image);
 }
 
-std::string XPath(const std::string& svg, const std::string& expression) {
-  const auto run = testsupport::RunProgram("/usr/bin/xmllint", {"--xpath", expression, svg});
-  std::string answer = run.exit_code == 0 ? run.out : "";
-  while (!answer.empty() && answer.back() == '\n') answer.pop_back();
-  return answer;
-}
+using export_test::XPath;
 
 bool Near(const export_test::Netpbm& image, int x, int y, const pc::Rgb8& wanted) {
   const size_t at = static_cast<size_t>((y * image.width + x) * 3);

@@ -21,18 +21,9 @@ bool HaveReaders() {
   return true;
 }
 
-// The file read by a netpbm converter, as PPM bytes.
-std::string AsPpm(const std::string& converter, const std::string& file, const std::string& ppm) {
-  if (export_test::Run(converter + " '" + file + "' > '" + ppm + "' 2>/dev/null") != 0) return "";
-  return ReadFile(ppm);
-}
+using export_test::AsPpm;
 
-std::string XPath(const std::string& svg, const std::string& expression) {
-  const auto run = testsupport::RunProgram("/usr/bin/xmllint", {"--xpath", expression, svg});
-  std::string answer = run.exit_code == 0 ? run.out : "";
-  while (!answer.empty() && answer.back() == '\n') answer.pop_back();
-  return answer;
-}
+using export_test::XPath;
 
 std::string LastPngSnap(const std::string& snaps) {
   std::string last;

@@ -13,6 +13,8 @@
 #include <iterator>
 #include <string>
 
+#include "tests/support/run_program.h"
+
 namespace export_test {
 
 // A fresh folder, removed again when the test is done; the working
@@ -54,6 +56,20 @@ inline bool HaveTool(const std::string& tool) {
 inline int Run(const std::string& command) {
   const int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The file read by a netpbm converter, as PPM bytes; "" when it fails.
+inline std::string AsPpm(const std::string& converter, const std::string& file, const std::string& ppm) {
+  if (Run(converter + " '" + file + "' > '" + ppm + "' 2>/dev/null") != 0) return "";
+  return ReadFile(ppm);
+}
+
+// What xmllint's XPath gives of an SVG file, without its line ends; "" when it fails.
+inline std::string XPath(const std::string& svg, const std::string& expression) {
+  const auto run = testsupport::RunProgram("/usr/bin/xmllint", {"--xpath", expression, svg});
+  std::string answer = run.exit_code == 0 ? run.out : "";
+  while (!answer.empty() && answer.back() == '\n') answer.pop_back();
+  return answer;
 }
 
 // A binary PPM (P6) or PGM (P5): width, height and the samples.

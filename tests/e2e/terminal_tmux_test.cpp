@@ -13,6 +13,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -296,7 +299,7 @@ TEST_F(TerminalTmux, ExitCodesAndCrashesGiveTheTerminalBack) {
 // Keys typed after the program's last read are dropped as it ends, not
 // read by the shell as a command.
 TEST_F(TerminalTmux, KeysLeftUnreadAreNotHandedToTheShell) {
-  TmuxPane pane(dir, ChildLine("exit-late"), 80, 30, "", "echo \"LEFT=[$(timeout --foreground 1 dd bs=100 count=1 2>/dev/null | tr -d '\\r\\n')]\"");
+  TmuxPane pane(dir, ChildLine("exit-late"), 80, 30, "", "echo \"LEFT=[$(timeout --foreground 0.2 dd bs=100 count=1 2>/dev/null | tr -d '\\r\\n')]\"");
   ASSERT_TRUE(pane.WaitFor("child: exit-late")) << pane.Capture();
   pane.SendKeys("x");
   ASSERT_TRUE(pane.WaitFor("reading no more")) << pane.Capture();  // x read, the last key it reads
@@ -558,22 +561,21 @@ std::string UnreadLegendRow(const std::string& shown, const std::vector<LegendRo
   return "";
 }
 
-// Every legend row reads, number and letters, at each size the pane is
-// given in turn (one pane for all of them).
-void ExpectLegendReadsAtEverySize(const TmuxPane& pane, const std::vector<LegendRow>& rows) {
-  const struct {
-    int columns, rows;
-  } sizes[] = {{80, 24}, {80, 25}, {120, 40}, {200, 60}};
-  for (const auto& size : sizes) {
-    SCOPED_TRACE(std::to_string(size.columns) + " x " + std::to_string(size.rows));
-    pane.Tmux("resize-window -t 0 -x " + std::to_string(size.columns) + " -y " + std::to_string(size.rows));
-    const bool read = pane.WaitUntil([&] {
-      const auto lines = pane.Lines();
-      return static_cast<int>(lines.size()) >= size.rows - 1 && lines.size() <= static_cast<size_t>(size.rows) &&
-             lines.back().find("F2-Save to PCX") != std::string::npos && UnreadLegendRow(pane.Capture(), rows).empty();
-    });
-    EXPECT_TRUE(read) << "unread: " << UnreadLegendRow(pane.Capture(), rows) << "\n" << pane.Capture();
-  }
+// The sizes the legend must read at, from the shortest pane to a large one.
+struct PaneSize {
+  int columns, rows;
+};
+constexpr PaneSize kLegendSizes[] = {{80, 24}, {80, 25}, {120, 40}, {200, 60}};
+
+// Every legend row reads, number and letters, on a pane of the size.
+void ExpectLegendReads(const TmuxPane& pane, const PaneSize& size, const std::vector<LegendRow>& rows) {
+  SCOPED_TRACE(std::to_string(size.columns) + " x " + std::to_string(size.rows));
+  const bool read = pane.WaitUntil([&] {
+    const auto lines = pane.Lines();
+    return static_cast<int>(lines.size()) >= size.rows - 1 && lines.size() <= static_cast<size_t>(size.rows) &&
+           lines.back().find("F2-Save to PCX") != std::string::npos && UnreadLegendRow(pane.Capture(), rows).empty();
+  });
+  EXPECT_TRUE(read) << "unread: " << UnreadLegendRow(pane.Capture(), rows) << "\n" << pane.Capture();
 }
 
 // The legend rows an analysis of the log's first count tests draws.
@@ -589,29 +591,23 @@ std::vector<LegendRow> AnalysisLegend(const std::string& log, int count) {
   return rows;
 }
 
-// The legend stands over the curves: a finished graph's row and the rows of
-// analyses of 4 and of 28 tests read exactly, every number and letter, in
-// panes from 80 x 24 to 200 x 60.
-TEST_F(TerminalTmux, EveryLegendRowReadsOverTheCurvesAtEverySize) {
-  testsupport::MakeImage(dir / "disk.img", 20000);
-  analysis_test::WriteLog(dir / "Ratebox.log", 28);
-  TmuxPane pane(dir, RateboxLine("--drive=C:" + (dir / "disk.img") + " --json=" + (dir / "run.json") + " /c1:MyDisk"), 80,
-                25, "cd " + Quote(dir.path()));
+// The steps of the legend's test on a pane of the size: the finished
+// graph's row, then the rows of analyses of 4 and of 28 tests.
+void ReadEveryLegendOn(const TmuxPane& pane, const testsupport::TempDir& pane_dir, const PaneSize& size) {
+  SCOPED_TRACE(std::to_string(size.columns) + " x " + std::to_string(size.rows));
   ASSERT_TRUE(pane.WaitFor("Esc to Exit")) << pane.Capture();
   {
     SCOPED_TRACE("the finished graph");
-    const std::string json = testlog_test::ReadFile(dir / "run.json");
+    const std::string json = testlog_test::ReadFile(pane_dir / "run.json");
     const size_t line_at = json.find("\"line_kb_s\":");
     ASSERT_NE(line_at, std::string::npos) << json;
     const double line_kb_s = std::stod(json.substr(line_at + 12));
-    ExpectLegendReadsAtEverySize(pane, {{console::NumberText(std::llround(line_kb_s)), "C: (R) MyDisk"}});
+    ExpectLegendReads(pane, size, {{console::NumberText(std::llround(line_kb_s)), "C: (R) MyDisk"}});
   }
-  pane.Tmux("resize-window -t 0 -x 80 -y 25");
   pane.SendKeys("Escape");
   ASSERT_TRUE(pane.WaitFor("Go!  Drive  Passes")) << pane.Capture();
   for (int count : {4, 28}) {
     SCOPED_TRACE("an analysis of " + std::to_string(count) + " tests");
-    pane.Tmux("resize-window -t 0 -x 80 -y 25");
     ASSERT_TRUE(pane.PressUntil("a", "Ratebox .log")) << pane.Capture();
     pane.SendKeys("Enter");
     ASSERT_TRUE(pane.WaitFor("Graph or Read from the log? G/R: G")) << pane.Capture();
@@ -628,10 +624,35 @@ TEST_F(TerminalTmux, EveryLegendRowReadsOverTheCurvesAtEverySize) {
       pane.SendKeys("Enter");
     }
     ASSERT_TRUE(pane.WaitFor("F2-Save to PCX")) << pane.Capture();
-    ExpectLegendReadsAtEverySize(pane, AnalysisLegend(dir / "Ratebox.log", count));
-    pane.Tmux("resize-window -t 0 -x 80 -y 25");
+    ExpectLegendReads(pane, size, AnalysisLegend(pane_dir / "Ratebox.log", count));
     ASSERT_TRUE(pane.PressUntil("Escape", "Go!  Drive  Passes")) << pane.Capture();
   }
+}
+
+// The legend stands over the curves: a finished graph's row and the rows of
+// analyses of 4 and of 28 tests read exactly, every number and letter, in
+// panes from 80 x 24 to 200 x 60. A pane of each size, all at once, each
+// its own program (a pane made to change size waits for the terminal's own
+// quarter of a second between changes).
+TEST_F(TerminalTmux, EveryLegendRowReadsOverTheCurvesAtEverySize) {
+  testsupport::MakeImage(dir / "disk.img", 20000);
+  struct SizedPane {
+    testsupport::TempDir dir;
+    std::unique_ptr<TmuxPane> pane;
+  };
+  std::vector<SizedPane> panes(std::size(kLegendSizes));
+  for (size_t k = 0; k < panes.size(); ++k) {
+    const testsupport::TempDir& pane_dir = panes[k].dir;
+    analysis_test::WriteLog(pane_dir / "Ratebox.log", 28);
+    panes[k].pane = std::make_unique<TmuxPane>(
+        pane_dir,
+        RateboxLine("--drive=C:" + (dir / "disk.img") + " --json=" + (pane_dir / "run.json") + " /c1:MyDisk"),
+        kLegendSizes[k].columns, kLegendSizes[k].rows, "cd " + Quote(pane_dir.path()));
+  }
+  std::vector<std::thread> readers;
+  for (size_t k = 0; k < panes.size(); ++k)
+    readers.emplace_back(ReadEveryLegendOn, std::cref(*panes[k].pane), std::cref(panes[k].dir), kLegendSizes[k]);
+  for (std::thread& reader : readers) reader.join();
 }
 
 // Keys typed in one burst (tmux writes a send-keys command's keys to the

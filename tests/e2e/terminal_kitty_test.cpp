@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -99,7 +100,7 @@ class TerminalKitty : public ::testing::Test {
       close(ready[0]);
       if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr)) _exit(127);
       const std::string fd = std::to_string(ready[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "2000x1200x24", "-nolisten", "tcp",
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "2000x1200x24", "-nolisten", "tcp", "-noreset",
              static_cast<char*>(nullptr));
       _exit(127);
     }
@@ -150,7 +151,8 @@ TEST_F(TerminalKitty, TheGraphIsSentAtItsPixelSizeAndShownPixelForPixel) {
     std::remove((dir / "sent.bin").c_str());
     std::remove((dir / "size.txt").c_str());
     StartKitty(display,
-               std::string(RATEBOX_BINARY) + " --display=terminal --pause-clock=virtual --drive=C:" + (dir / "disk.img") + " /c1:MyDisk",
+               std::string(RATEBOX_BINARY) + " --display=terminal --pause-clock=virtual --drive=C:" + (dir / "disk.img") +
+                   " --snap=" + (dir / "snaps") + " /c1:MyDisk",
                c.columns, c.rows);
     // kitty needs OpenGL 3.3; where the software renderer cannot give it,
     // the window never opens and its shell never runs.
@@ -159,20 +161,22 @@ TEST_F(TerminalKitty, TheGraphIsSentAtItsPixelSizeAndShownPixelForPixel) {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     if (!std::filesystem::exists(dir / "size.txt")) GTEST_SKIP() << "kitty did not open a window (no OpenGL 3.3?)";
     // The graph's texts are in the picture, not in the bytes: the run is
-    // over when pictures came and then nothing more for a second (on the
-    // virtual pause clock the measurement takes no time, and a picture
-    // follows a change within a quarter of a second).
+    // over when the program waits for a key under its finished graph (the
+    // graph's snap is taken then, and the whole screen is sent at once
+    // after it), and the bytes have then stood still for a moment.
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    const auto graph_snapped = [&] {
+      const std::vector<std::string> snaps = testsupport::SnapFiles(dir / "snaps");
+      return std::any_of(snaps.begin(), snaps.end(), [](const std::string& f) { return f.ends_with(".png"); });
+    };
     std::string sent;
     for (auto still_since = std::chrono::steady_clock::now();;) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
       std::string now_sent = ReadAll(dir / "sent.bin");
       const auto now = std::chrono::steady_clock::now();
-      if (now_sent.size() != sent.size()) still_since = now;
+      if (now_sent.size() != sent.size() || !graph_snapped()) still_since = now;
       sent = std::move(now_sent);
-      if ((now - still_since >= std::chrono::seconds(1) && sent.find("\x1b_Ga=T") != std::string::npos) ||
-          now > give_up)
-        break;
+      if (now - still_since >= std::chrono::milliseconds(200) || now > give_up) break;
     }
     SentPicture picture;
     ASSERT_TRUE(LastPicture(sent, picture)) << "no whole kitty picture was sent";
@@ -207,12 +211,21 @@ TEST_F(TerminalKitty, TheGraphIsSentAtItsPixelSizeAndShownPixelForPixel) {
           << picture.width << " x " << picture.height;
     }
 
+    // The screen once kitty has drawn what it was sent (the last shot taken
+    // when it never matches).
     const std::string crop = std::to_string(picture.width) + "x" + std::to_string(picture.height) + "+0+0";
-    const std::string shot =
-        testsupport::ShellOutput("DISPLAY=" + display + " import -window root -crop " + crop + " -depth 8 rgb:- 2>/dev/null");
-    ASSERT_EQ(shot.size(), picture.rgb.size());
+    const auto drawn_by = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    std::string shot;
     size_t differing = 0;
-    for (size_t i = 0; i < shot.size(); ++i) differing += static_cast<uint8_t>(shot[i]) != picture.rgb[i];
+    for (;;) {
+      shot = testsupport::ShellOutput("DISPLAY=" + display + " import -window root -crop " + crop + " -depth 8 rgb:- 2>/dev/null");
+      differing = 0;
+      if (shot.size() == picture.rgb.size())
+        for (size_t i = 0; i < shot.size(); ++i) differing += static_cast<uint8_t>(shot[i]) != picture.rgb[i];
+      if ((shot.size() == picture.rgb.size() && differing == 0) || std::chrono::steady_clock::now() > drawn_by) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_EQ(shot.size(), picture.rgb.size());
     EXPECT_EQ(differing, 0u) << "the terminal resampled the picture";
   }
 }

@@ -157,7 +157,8 @@ std::string ProgressText(const measure::WorkStep& step, int drives, int64_t left
   text += step.drive_letter;
   if (measure::PhaseOf(step.kind) == measure::RunPhase::Calibrating)
     text += std::string(": calibrating, ") + (step.kind == measure::StepKind::Probe ? "peak rate pass " : "pass ") +
-            std::to_string(step.pass) + " of " + std::to_string(step.passes);
+            std::to_string(step.pass) + (step.passes_if_settled > 0 ? " of at most " : " of ") +
+            std::to_string(step.passes);
   else if (step.toward_target)
     text += ": sweep " + std::to_string(step.pass) + ", " + TargetProgress(step);
   else if (step.in_sweeps)

@@ -56,7 +56,8 @@ class RunScreen : public measure::RunObserver {
 };
 
 // The progress line the title shows: the drive, the phase (the calibration's
-// pass, or the block size reached), the drive of how many, and the time left.
+// pass, "of at most" the passes asked when it may settle early, or the
+// block size reached), the drive of how many, and the time left.
 std::string ProgressText(const measure::WorkStep& step, int drives, int64_t left_ms);
 
 // Why a drive was given up, as the text screen says it and standard error

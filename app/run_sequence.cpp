@@ -21,6 +21,7 @@
 #include "measure/figure_marks.h"
 #include "measure/sector_reader.h"
 #include "measure/measure_context.h"
+#include "measure/read_buffer.h"
 #include "settings/settings_changes.h"
 #include "pc/virtual_pc.h"
 #include "host/disk.h"
@@ -40,9 +41,11 @@ void CheckDosVersion() {
   }
 }
 
+// The largest free block must hold what the read buffer takes: the largest
+// read and its span rounded out to the drive's larger sectors.
 void TakeBufferOrStop(measure::ReadBuffer& buffer) {
   const uint32_t largest = pc::dos::MaxAvail();
-  if (largest >= host::disk::kLargestReadBytes && buffer.Take()) return;
+  if (largest >= measure::ReadBuffer::kTakenBytes && buffer.Take()) return;
   con::SetTextMode();
   con::WriteLn("MaxAvail memory block = " + std::to_string(largest) + " bytes");
   con::WriteLn("       MemAvail total = " + std::to_string(pc::dos::MemAvail()) + " bytes");

@@ -10,6 +10,7 @@
 //  "pass_times_ms": [[...], ...]}, entry i-1 holding block size i's times.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -62,7 +63,7 @@ struct WithoutGraph final : measure::MeasureEvents, measure::MeasureOutputs, mea
   void DriveBegun(int, char) override {}
   void PassTimed(int, double) override {}
   void BlockDone(int, double) override {}
-  void CurveChanged(const std::vector<double>&) override {}
+  void CurveChanged(const std::vector<double>&, const std::array<std::vector<double>, measure::MaxSec>&) override {}
   void DriveDone(const measure::DriveResult&) override {}
   void ReadsFailed(const measure::DriveResult&) override {}
   void DriveFinished(const measure::DriveResult&) override {}

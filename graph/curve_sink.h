@@ -24,12 +24,13 @@ class CurveSink {
   virtual void LabelCurveEnd(char drive_letter) = 0;
   virtual void DrawAverageMark(int row, double average_kb_s) = 0;
   virtual void DrawLegendText(int row, char drive_letter, const std::string& comment) = 0;
-  // A whole curve (rates_kb_s[spb - 1] for SPB 1 to 127) in place of the one
-  // the last call drew, the graph drawn again without that one; the first
-  // call of a curve only draws.
   // A short vertical line at spb from low_kb_s up to high_kb_s, cut at the
   // axis's top: it never raises the axis, and a raised axis draws it again.
   virtual void DrawIntervalLine(int spb, double low_kb_s, double high_kb_s, int colour) = 0;
+  // A whole curve (rates_kb_s[spb - 1] for SPB 1 to 127) in place of the one
+  // the last call drew, the graph drawn again without that one and without
+  // the interval lines drawn just after it; the first call of a curve only
+  // draws.
   virtual void RedrawCurve(int colour, const std::vector<double>& rates_kb_s) = 0;
 };
 

@@ -306,10 +306,12 @@ void DrawLegendText(GraphState& state, int row, char drive_letter, const std::st
 
 void ReplaceCurve(GraphState& state, int colour, const std::vector<double>& rates_kb_s) {
   if (state.replaced_curve_at < state.drawn.size()) {
-    // The curve drawn last: its beginning and its points.
+    // The curve drawn last: its beginning, its points and the interval
+    // lines drawn with it, which the new curve's passes replace.
     const auto first = state.drawn.begin() + static_cast<std::ptrdiff_t>(state.replaced_curve_at);
     auto last = first + 1;
     while (last != state.drawn.end() && last->kind == Drawn::CurvePoint) ++last;
+    while (last != state.drawn.end() && last->kind == Drawn::IntervalLine) ++last;
     state.drawn.erase(first, last);
   }
   state.replaced_curve_at = state.drawn.size();

@@ -36,6 +36,7 @@ bool RunGraph::RunBegun(double peak_kb_s, const host::clock::DateTime& begun) {
 void RunGraph::DriveBegun(int row, char /*letter*/) {
   row_ = row;
   colour_ = CurveColour(row);
+  intervals_with_curve_ = false;
   curves_.BeginCurve(colour_);
 }
 
@@ -45,10 +46,18 @@ void RunGraph::PassTimed(int spb, double rate_kb_s) {
 
 void RunGraph::BlockDone(int spb, double rate_kb_s) { curves_.PlotCurvePoint(spb, rate_kb_s); }
 
-void RunGraph::CurveChanged(const std::vector<double>& rates_kb_s) { curves_.RedrawCurve(colour_, rates_kb_s); }
+// The intervals are drawn with each sweep's curve, so that they narrow on
+// the screen as the passes come; the next curve takes them away with it.
+void RunGraph::CurveChanged(const std::vector<double>& rates_kb_s,
+                            const std::array<std::vector<double>, measure::MaxSec>& pass_times_ms) {
+  curves_.RedrawCurve(colour_, rates_kb_s);
+  if (!draw_intervals_) return;
+  DrawIntervals(curves_, colour_, pass_times_ms);
+  intervals_with_curve_ = true;
+}
 
 void RunGraph::DriveDone(const measure::DriveResult& result) {
-  if (draw_intervals_) DrawIntervals(curves_, colour_, result.pass_times_ms);
+  if (draw_intervals_ && !intervals_with_curve_) DrawIntervals(curves_, colour_, result.pass_times_ms);
   FinishCurve(curves_, row_, colour_, result.drive.letter, result.averages.linear_kb_s, LegendComment(result));
 }
 

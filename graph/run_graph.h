@@ -31,7 +31,8 @@ class RunGraph final : public measure::MeasureEvents {
  public:
   // live_pass_points: every pass is plotted as a dot, not only the curve.
   // draw_intervals: each block size's 95% interval of the median, from its
-  // passes, is drawn at its point once the drive is done.
+  // passes, is drawn at its point: with each sweep's curve as the passes
+  // so far give it, and once the drive is done.
   RunGraph(CurveSink& curves, bool live_pass_points, bool draw_intervals = false)
       : curves_(curves), live_pass_points_(live_pass_points), draw_intervals_(draw_intervals) {}
 
@@ -39,7 +40,8 @@ class RunGraph final : public measure::MeasureEvents {
   void DriveBegun(int row, char letter) override;
   void PassTimed(int spb, double rate_kb_s) override;
   void BlockDone(int spb, double rate_kb_s) override;
-  void CurveChanged(const std::vector<double>& rates_kb_s) override;
+  void CurveChanged(const std::vector<double>& rates_kb_s,
+                    const std::array<std::vector<double>, measure::MaxSec>& pass_times_ms) override;
   void DriveDone(const measure::DriveResult& result) override;
   void ReadsFailed(const measure::DriveResult& result) override;
 
@@ -49,6 +51,9 @@ class RunGraph final : public measure::MeasureEvents {
   bool draw_intervals_;
   int row_ = 0;        // the drive being measured
   int colour_ = 0;     // its curve's
+  // The intervals stand with the last sweep's curve, from the passes the
+  // drive ended with: the drive done draws them no second time.
+  bool intervals_with_curve_ = false;
 };
 
 }  // namespace graph

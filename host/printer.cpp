@@ -52,14 +52,13 @@ bool WaitForCommand(pid_t pid, int timeout_ms, int& status) {
 }
 
 // Ends the command's whole group: SIGTERM, and SIGKILL to what is left
-// after kEndGraceMs; the command is reaped.
-void EndCommandGroup(pid_t pid) {
-  constexpr int kEndGraceMs = 2000;
+// after grace_ms; the command is reaped.
+void EndCommandGroup(pid_t pid, int grace_ms) {
   kill(-pid, SIGTERM);
   int status = 0;
   constexpr int kStepMs = 10;
   bool reaped = false;
-  for (int waited_ms = 0; waited_ms < kEndGraceMs; waited_ms += kStepMs) {
+  for (int waited_ms = 0; waited_ms < grace_ms; waited_ms += kStepMs) {
     if (!reaped) reaped = waitpid(pid, &status, WNOHANG) != 0;
     if (reaped && kill(-pid, 0) != 0) break;   // the whole group is gone
     usleep(kStepMs * 1000);
@@ -69,7 +68,7 @@ void EndCommandGroup(pid_t pid) {
 }
 
 void EndLiveCommand() {
-  if (CommandRecord().live_command > 0) EndCommandGroup(CommandRecord().live_command);
+  if (CommandRecord().live_command > 0) EndCommandGroup(CommandRecord().live_command, kEndGraceMs);
   CommandRecord().live_command = 0;
 }
 
@@ -268,7 +267,7 @@ bool Close(Printer& printer, std::string& reason) {
     const bool ended = WaitForCommand(printer.command_pid, printer.time_out_ms, status);
     RestoreSigpipe();
     if (!ended) {
-      EndCommandGroup(printer.command_pid);
+      EndCommandGroup(printer.command_pid, printer.end_grace_ms);
       CommandRecord().live_command = 0;
       if (ok)
         reason = stop_signals::EndDue() ? "the printout was cut short by a signal"

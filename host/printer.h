@@ -14,6 +14,9 @@ namespace host::printer {
 // How long a device or command may refuse bytes before it counts as the
 // BIOS time-out.
 constexpr int kTimeOutMs = 30000;
+// How long a printer command's group has to end once asked (SIGTERM), before
+// what is left of it is killed.
+constexpr int kEndGraceMs = 2000;
 
 // The destination of the printouts to the printer chosen with --printer (a
 // device, a file or "|COMMAND"; the virtual PC's printer port keeps it);
@@ -29,6 +32,7 @@ struct Printer {
   int command_pid = -1;    // the printer command, when there is one
   int command_errors_fd = -1;  // what the command wrote to its standard error
   int time_out_ms = kTimeOutMs;   // how long the printer may refuse bytes, or a command take to end
+  int end_grace_ms = kEndGraceMs;  // how long a command that did not end has once asked to
   bool to_file = false;    // a plain file: the printout is kept here and
   std::string file_bytes;  // written whole when it ends
 };

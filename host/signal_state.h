@@ -63,6 +63,7 @@ struct SignalState {
   bool installed = false;
   int wake_read_fd = -1;
   pid_t watchdog_pid = 0;  // the process whose watchdog runs (a child has none)
+  int watchdog_bound_ms = 0;  // how long it lets an ending signal wait for the end
   EndSignals end_signals;
   std::array<SavedAction, kMaxEndSignals> saved_actions;
   SavedAction saved_file_size_action;

@@ -29,10 +29,6 @@ constexpr std::array<int, 13> kFixedEndSignals = {SIGINT,  SIGTERM,   SIGHUP,  S
                                                   SIGPIPE, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSTKFLT};
 static_assert(kMaxEndSignals >= kFixedEndSignals.size() + 33, "and the real-time ones");
 
-// How long an ending signal may wait for the program's own end before the
-// watchdog ends it (a read that hangs, a wait that does not look).
-constexpr int kEndWithinMs = 5000;
-
 constexpr std::array<int, kCrashSignalCount> kCrashSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
 // SIGRTMIN is known only at run time.
@@ -101,12 +97,13 @@ void OpenSelfPipe() {
 // drive's): the handled signal stays undelivered until the read returns.
 // This thread, which takes no signal itself, wakes at the first ending
 // signal's byte down the self-pipe and, should the process still be there
-// kEndWithinMs later, gives the terminal back and delivers the signal again
+// its bound later (a read that hangs, a wait that does not look), gives the terminal back and delivers the signal again
 // with its default action, which ends such a wait and the process.
 void* WatchForStuckEnd(void*) {
   pollfd wake{signal_state.wake_read_fd, POLLIN, 0};
   while (pending_signal == 0) poll(&wake, 1, -1);
-  const timespec bound{kEndWithinMs / 1000, (kEndWithinMs % 1000) * 1'000'000L};
+  const int bound_ms = signal_state.watchdog_bound_ms;
+  const timespec bound{bound_ms / 1000, (bound_ms % 1000) * 1'000'000L};
   clock_nanosleep(CLOCK_MONOTONIC, 0, &bound, nullptr);
   if (signal_state.fallback_restore != nullptr) signal_state.fallback_restore();
   EndBySignal(pending_signal);
@@ -114,9 +111,10 @@ void* WatchForStuckEnd(void*) {
 
 // Started once in each process that installs the handlers, with every
 // signal blocked so that none is delivered to it.
-void StartWatchdog() {
+void StartWatchdog(int end_within_ms) {
   SignalState& state = signal_state;
   if (state.watchdog_pid == getpid() || state.wake_read_fd < 0) return;
+  state.watchdog_bound_ms = end_within_ms;
   sigset_t all, saved;
   sigfillset(&all);
   pthread_sigmask(SIG_BLOCK, &all, &saved);
@@ -137,12 +135,16 @@ void EndAsPendingSignal() {
 
 }  // namespace
 
-void Install() {
+void Install() { InstallEndingWithin(kEndWithinMs); }
+
+int WatchdogBoundMs() { return signal_state.watchdog_pid == getpid() ? signal_state.watchdog_bound_ms : 0; }
+
+void InstallEndingWithin(int end_within_ms) {
   SignalState& state = signal_state;
   if (state.installed) return;
   SetLastWord(EndAsPendingSignal);
   OpenSelfPipe();
-  StartWatchdog();
+  StartWatchdog(end_within_ms);
   state.end_signals = ListEndSignals();
   sigset_t ending;
   sigemptyset(&ending);

@@ -12,10 +12,18 @@
 
 namespace host::stop_signals {
 
-// Installs the handlers, and starts the watchdog once in the process; a
-// signal ignored by whoever started the program (nohup) stays ignored.
-// Does nothing when they are in place already.
+// How long an ending signal may wait for the program's own end before the
+// watchdog ends the process.
+constexpr int kEndWithinMs = 5000;
+
+// Installs the handlers, and starts the watchdog once in the process with
+// the bound kEndWithinMs; a signal ignored by whoever started the program
+// (nohup) stays ignored. Does nothing when they are in place already.
 void Install();
+// The same with the watchdog's bound given; the program's is kEndWithinMs.
+void InstallEndingWithin(int end_within_ms);
+// The bound of the watchdog started in this process, or 0 when none runs.
+int WatchdogBoundMs();
 // Puts back the actions that were there before Install.
 void Uninstall();
 // In a child about to run another program: the file size limit ends it as

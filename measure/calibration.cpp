@@ -43,6 +43,13 @@ int CalibrationPasses(uint8_t drive, int passes) { return IsDiskette(drive) ? 1 
 
 int CalibrationSpan(uint8_t drive) { return IsDiskette(drive) ? kDisketteSpan : kDiskSpan; }
 
+// The first pass only finds a leader; each whole pass after it that keeps
+// the leader adds one to its lead.
+int PassesIfSettled(int pass, int passes_led, bool lead_changed, int passes_asked) {
+  const int led_after = pass == 1 || lead_changed ? 0 : passes_led + 1;
+  return std::min(passes_asked, pass + std::max(0, kSettledPasses - led_after));
+}
+
 bool DynaSynch(uint8_t drive, uint16_t passes_asked, int row, MeasureContext& context, RunObserver& observer,
                int64_t& size_sectors, int32_t& calibration_sector, CalibrationEnd end, int* passes_made) {
   calibration_sector = 0;
@@ -66,6 +73,7 @@ bool DynaSynch(uint8_t drive, uint16_t passes_asked, int row, MeasureContext& co
     return false;
   }
   WorkStep step{StepKind::Pair, letter, row, 1, passes, 0, 0, 2, 2};
+  if (end == CalibrationEnd::WhenSettled) step.passes_if_settled = PassesIfSettled(1, 0, false, passes);
   observer.CalibrationPairsBegun(step);
 
   int passes_led = 0;   // whole passes in a row in which the leader stayed
@@ -93,6 +101,8 @@ bool DynaSynch(uint8_t drive, uint16_t passes_asked, int row, MeasureContext& co
         best_ms = pair_ms;
         calibration_sector = sector;
       }
+      if (end == CalibrationEnd::WhenSettled)
+        step.passes_if_settled = PassesIfSettled(pass, passes_led, lead_changed, passes);
       observer.CalibrationPairRead(sector);
       context.Pause(kPauseMs);
       observer.StepDone(step);

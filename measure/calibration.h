@@ -37,6 +37,12 @@ struct DriveCalibration {
 enum class CalibrationEnd : uint8_t { AllPasses, WhenSettled };
 constexpr int kSettledPasses = 2;
 
+// The passes a calibration that settles early makes in all if its leader
+// holds from now on: pass is the one under way (1-based), passes_led the
+// whole passes of the leader's lead before it, lead_changed whether a new
+// leader came in this pass; never more than the passes asked.
+int PassesIfSettled(int pass, int passes_led, bool lead_changed, int passes_asked);
+
 // Probes the drive (size_sectors from its boot sector), tells the observer
 // of its progress row and every read pair, and times passes x span read
 // pairs (span sector, then sector 0; span 19 on A: and B: with one pass,

@@ -211,7 +211,7 @@ void TellCurve(DriveMeasure& m, DriveResult& result) {
     result.curve.time_ms[static_cast<size_t>(spb - 1)] = BlockTimeMs(result, spb);
     rates_kb_s[static_cast<size_t>(spb - 1)] = result.curve.Rate(spb);
   }
-  m.seams.events.CurveChanged(rates_kb_s);
+  m.seams.events.CurveChanged(rates_kb_s, result.pass_times_ms);
 }
 
 // Each pass a sweep through every block size; after each sweep the curve of
@@ -354,8 +354,15 @@ std::vector<DriveWork> WorkOfRun(const MeasurePlan& plan) {
   std::vector<DriveWork> work;
   for (const settings::TestDrive& entry : plan.drives) {
     const auto device_sectors = static_cast<int64_t>(host::disk::DriveSizeSectors(entry.drive_number));
-    work.push_back({CalibrationPasses(entry.drive_number, entry.passes), CalibrationSpan(entry.drive_number),
-                    device_sectors > 0 ? PassesThatFit(entry.passes, device_sectors) : std::max(entry.passes, 1)});
+    DriveWork& drive = work.emplace_back(DriveWork{
+        CalibrationPasses(entry.drive_number, entry.passes), CalibrationSpan(entry.drive_number),
+        device_sectors > 0 ? PassesThatFit(entry.passes, device_sectors) : std::max(entry.passes, 1)});
+    // Toward a precision target the calibration settles as soon as it can,
+    // and the sweeps are at least the fewest before the target is tested
+    // (the title then counts the budget).
+    if (!plan.precision) continue;
+    drive.calibration_passes = PassesIfSettled(1, 0, false, drive.calibration_passes);
+    drive.passes = kSweepsBeforeTarget;
   }
   return work;
 }

@@ -4,6 +4,7 @@
 // changed after a sweep, the drive done or its reads failed at a block
 // size. The program's graph listens and chooses how each one looks (its
 // colours, texts and their order); measure/ draws nothing.
+#include <array>
 #include <vector>
 
 #include "host/clock.h"
@@ -27,8 +28,9 @@ class MeasureEvents {
   // there.
   virtual void BlockDone(int spb, double rate_kb_s) = 0;
   // Passes made as sweeps: after each sweep, the whole curve of the sweeps
-  // so far (rates_kb_s[spb - 1] for SPB 1 to 127).
-  virtual void CurveChanged(const std::vector<double>& rates_kb_s) = 0;
+  // so far (rates_kb_s[spb - 1] for SPB 1 to 127) and every block size's
+  // pass times so far. After the last sweep these are the drive's own.
+  virtual void CurveChanged(const std::vector<double>& rates_kb_s, const std::array<std::vector<double>, MaxSec>& pass_times_ms) = 0;
   // The drive measured at every block size: its record, averages and
   // tagged entry in place.
   virtual void DriveDone(const DriveResult& result) = 0;

@@ -13,7 +13,7 @@ ReadBuffer& ReadBuffer::operator=(ReadBuffer&& other) noexcept {
 }
 
 bool ReadBuffer::Take() {
-  if (buffer_.data == nullptr) buffer_ = disk::AllocateAligned(disk::kLargestSpanBytes);
+  if (buffer_.data == nullptr) buffer_ = disk::AllocateAligned(kTakenBytes);
   return buffer_.data != nullptr;
 }
 

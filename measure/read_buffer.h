@@ -4,6 +4,7 @@
 // larger sectors, aligned as direct reads need. Taken when the run starts
 // (false: too little memory), given back when it is released or the run's
 // context ends.
+#include <cstddef>
 #include <cstdint>
 
 #include "host/disk.h"
@@ -12,6 +13,9 @@ namespace measure {
 
 class ReadBuffer {
  public:
+  // What Take asks of the memory: room for the largest read's span.
+  static constexpr size_t kTakenBytes = host::disk::kLargestSpanBytes;
+
   ReadBuffer() = default;
   ~ReadBuffer() { Release(); }
   ReadBuffer(ReadBuffer&& other) noexcept : buffer_(other.buffer_) { other.buffer_ = {}; }

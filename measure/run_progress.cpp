@@ -103,9 +103,16 @@ void NoteStep(RunEstimate& e, const WorkStep& step, int64_t now_ms) {
   }
   if (step.drive_number < 1 || step.drive_number > static_cast<int>(e.done.size())) return;
   RunEstimate::Done& done = e.done[static_cast<size_t>(step.drive_number - 1)];
+  DriveWork& work = e.drives[static_cast<size_t>(step.drive_number - 1)];
   switch (step.kind) {
-    case StepKind::Pair: ++done.pairs; break;
+    case StepKind::Pair:
+      ++done.pairs;
+      // A calibration that settles early makes only the passes its rule can
+      // still take, fewer than asked once its leader holds.
+      if (step.passes_if_settled > 0) work.calibration_passes = step.passes_if_settled;
+      break;
     case StepKind::Probe:
+      work.calibration_passes = step.passes;
       ++done.probes;
       done.probe_sectors += step.sectors;
       break;

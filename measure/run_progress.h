@@ -31,6 +31,10 @@ struct WorkStep {
   int blocks_met = -1;
   double target_percent = 0;
   int64_t budget_left_ms = 0;
+  // A read pair of a calibration that ends once it has settled: the passes
+  // it makes in all if its leader holds from now on (0: a calibration that
+  // makes every pass asked). A probe's passes are those the calibration made.
+  int passes_if_settled = 0;
 };
 
 RunPhase PhaseOf(StepKind kind);

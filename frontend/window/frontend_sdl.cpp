@@ -4,7 +4,6 @@
 // presents the frame and returns at the next vertical sync, or 1/70 s after
 // the last one where the display has no sync to wait for. Keys become the
 // PC's codes; closing the window stops the program as Ctrl-C does.
-#include <SDL.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -22,6 +21,7 @@
 #include "frontend/frontend.h"
 #include "frontend/screen_change.h"
 #include "frontend/pacing.h"
+#include "frontend/window/sdl_library.h"
 #include "frontend/progress_title.h"
 #include "pc/key_codes.h"
 #include "pc/keyboard.h"
@@ -86,13 +86,14 @@ class WindowFrontEnd final : public FrontEnd {
   bool HandleEvents();
   bool OpenAudio();
 
+  SdlLibrary sdl;  // loaded by the first Open
   WindowState state;
 };
 
 void WindowFrontEnd::ShowProgressTitle() {
   if (!TakeProgressChange(state.title, pc::machine.progress, pc::clock::MonotonicMs())) return;
   const std::string& text = pc::machine.progress.text;
-  SDL_SetWindowTitle(state.window, text.empty() ? kWindowTitle : text.c_str());
+  sdl.SetWindowTitle(state.window, text.empty() ? kWindowTitle : text.c_str());
 }
 
 // Only blinking text changes with time alone.
@@ -111,7 +112,7 @@ void Remember(Shown& shown, picture::BlinkPhase phase) {
 // or, in a window smaller than the picture, the largest size that fits.
 SDL_Rect WindowFrontEnd::Placement(int image_width, int image_height) {
   int window_width = 0, window_height = 0;
-  SDL_GetRendererOutputSize(state.renderer, &window_width, &window_height);
+  sdl.GetRendererOutputSize(state.renderer, &window_width, &window_height);
   int width = image_width, height = image_height;
   const int whole = std::min(window_width / image_width, window_height / image_height);
   if (whole >= 1) {
@@ -131,13 +132,13 @@ SDL_Rect WindowFrontEnd::Placement(int image_width, int image_height) {
 void WindowFrontEnd::Draw(picture::BlinkPhase phase) {
   picture::Render(pc::machine, phase, state.image);
   const SDL_Rect source{0, 0, state.image.width, state.image.height};
-  SDL_UpdateTexture(state.texture, &source, state.image.pixels.data(),
+  sdl.UpdateTexture(state.texture, &source, state.image.pixels.data(),
                     state.image.width * static_cast<int>(sizeof(uint32_t)));
   const SDL_Rect target = Placement(state.image.width, state.image.height);
-  SDL_SetRenderDrawColor(state.renderer, 0, 0, 0, 255);
-  SDL_RenderClear(state.renderer);
-  SDL_RenderCopy(state.renderer, state.texture, &source, &target);
-  SDL_RenderPresent(state.renderer);
+  sdl.SetRenderDrawColor(state.renderer, 0, 0, 0, 255);
+  sdl.RenderClear(state.renderer);
+  sdl.RenderCopy(state.renderer, state.texture, &source, &target);
+  sdl.RenderPresent(state.renderer);
   Remember(state.shown, phase);
   state.layout_changed = false;
   NoteShown(state.live, pc::clock::MonotonicMs());
@@ -230,7 +231,7 @@ std::vector<uint8_t> TextCodes(const char* utf8) {
 bool WindowFrontEnd::HandleEvents() {
   bool key_arrived = false;
   SDL_Event event;
-  while (SDL_PollEvent(&event) != 0) {
+  while (sdl.PollEvent(&event) != 0) {
     std::vector<uint8_t> codes;
     switch (event.type) {
       case SDL_QUIT: StopAsInterrupted(); break;
@@ -251,18 +252,16 @@ bool WindowFrontEnd::HandleEvents() {
 }
 
 // The program's icon on the window's title bar and in the task list.
-void SetIcon(SDL_Window* window) {
+void SetIcon(const SdlLibrary& sdl, SDL_Window* window) {
   picture::Icon pixels = picture::IconPixels();
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), picture::kIconSize, picture::kIconSize, 32,
+  SDL_Surface* surface = sdl.CreateRGBSurfaceWithFormatFrom(pixels.data(), picture::kIconSize, picture::kIconSize, 32,
                                                             picture::kIconSize * 4, SDL_PIXELFORMAT_ARGB8888);
   if (surface == nullptr) return;  // the window works without it
-  SDL_SetWindowIcon(window, surface);
-  SDL_FreeSurface(surface);
+  sdl.SetWindowIcon(window, surface);
+  sdl.FreeSurface(surface);
 }
 
 bool WindowFrontEnd::Open(std::string& why_not) {
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl-C stays the program's
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   // Only the displays the environment names (no probe of the others and
   // their complaints); X first where there are both.
   const NamedDisplays named = DisplaysOfEnvironment();
@@ -273,40 +272,43 @@ bool WindowFrontEnd::Open(std::string& why_not) {
     why_not = "no graphical display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
     return false;
   }
-  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+  if (!LoadSdl(sdl, why_not)) return false;
+  sdl.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl-C stays the program's
+  sdl.SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  sdl.SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
+  if (sdl.InitSubSystem(SDL_INIT_VIDEO) != 0) {
     why_not = "cannot open a window on display " + (!named.x11.empty() ? named.x11 : named.wayland) + " (" +
-              SDL_GetError() + ")";
+              sdl.GetError() + ")";
     return false;
   }
   // The largest whole multiple of 640 x 480 that leaves a tenth of the
   // screen free.
   int scale = 1;
   SDL_Rect usable{};
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
+  if (sdl.GetDisplayUsableBounds(0, &usable) == 0)
     scale = std::max(1, std::min(usable.w * 9 / 10 / pc::kGraphicsWidth, usable.h * 9 / 10 / pc::kGraphicsHeight));
-  state.window = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, pc::kGraphicsWidth * scale,
+  state.window = sdl.CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, pc::kGraphicsWidth * scale,
                                   pc::kGraphicsHeight * scale, SDL_WINDOW_RESIZABLE);
   if (state.window != nullptr) {
-    SetIcon(state.window);
-    state.renderer = SDL_CreateRenderer(state.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (state.renderer == nullptr) state.renderer = SDL_CreateRenderer(state.window, -1, SDL_RENDERER_SOFTWARE);
+    SetIcon(sdl, state.window);
+    state.renderer = sdl.CreateRenderer(state.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (state.renderer == nullptr) state.renderer = sdl.CreateRenderer(state.window, -1, SDL_RENDERER_SOFTWARE);
   }
   if (state.renderer != nullptr)
-    state.texture = SDL_CreateTexture(state.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+    state.texture = sdl.CreateTexture(state.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                       pc::kGraphicsWidth, pc::kGraphicsHeight);
   if (state.texture == nullptr) {
-    why_not = SDL_GetError();
-    if (state.renderer != nullptr) SDL_DestroyRenderer(state.renderer);
-    if (state.window != nullptr) SDL_DestroyWindow(state.window);
+    why_not = sdl.GetError();
+    if (state.renderer != nullptr) sdl.DestroyRenderer(state.renderer);
+    if (state.window != nullptr) sdl.DestroyWindow(state.window);
     state = WindowState{};
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    sdl.QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
   SDL_RendererInfo info{};
-  state.vsync = SDL_GetRendererInfo(state.renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-  SDL_SetWindowMinimumSize(state.window, pc::kGraphicsWidth / 4, pc::kGraphicsHeight / 4);
-  SDL_StartTextInput();
+  state.vsync = sdl.GetRendererInfo(state.renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  sdl.SetWindowMinimumSize(state.window, pc::kGraphicsWidth / 4, pc::kGraphicsHeight / 4);
+  sdl.StartTextInput();
   state.opened_ms = pc::clock::MonotonicMs();
   NoteRetrace(state.retrace, std::chrono::steady_clock::now());
   host::stop_signals::Install();
@@ -338,7 +340,7 @@ void WindowFrontEnd::Poll(int timeout_ms) {
     DrawIfChanged();
     const int64_t left_ms = deadline_ms - pc::clock::MonotonicMs();
     if (key_arrived || left_ms <= 0) return;
-    SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<int64_t>(left_ms, kEventSliceMs)));
+    sdl.WaitEventTimeout(nullptr, static_cast<int>(std::min<int64_t>(left_ms, kEventSliceMs)));
   }
 }
 
@@ -369,14 +371,14 @@ bool WindowFrontEnd::OpenAudio() {
   const int saved_stderr = dup(STDERR_FILENO);
   const int null_fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
   if (saved_stderr >= 0 && null_fd >= 0) dup2(null_fd, STDERR_FILENO);
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+  if (sdl.InitSubSystem(SDL_INIT_AUDIO) == 0) {
     SDL_AudioSpec wanted{};
     wanted.freq = kAudioRate;
     wanted.format = AUDIO_S16SYS;
     wanted.channels = 1;
     wanted.samples = 1024;
-    state.audio = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
-    if (state.audio == 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    state.audio = sdl.OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+    if (state.audio == 0) sdl.QuitSubSystem(SDL_INIT_AUDIO);
   }
   if (saved_stderr >= 0) {
     dup2(saved_stderr, STDERR_FILENO);
@@ -390,20 +392,20 @@ bool WindowFrontEnd::OpenAudio() {
 void WindowFrontEnd::Tone(int frequency_hz, int duration_ms) {
   if (state.window == nullptr || frequency_hz <= 0 || duration_ms <= 0 || !OpenAudio()) return;
   const std::vector<int16_t> wave = pc::speaker::SquareWave(frequency_hz, duration_ms, kAudioRate, kToneAmplitude);
-  SDL_ClearQueuedAudio(state.audio);
-  SDL_QueueAudio(state.audio, wave.data(), static_cast<Uint32>(wave.size() * sizeof(int16_t)));
-  SDL_PauseAudioDevice(state.audio, 0);
+  sdl.ClearQueuedAudio(state.audio);
+  sdl.QueueAudio(state.audio, wave.data(), static_cast<Uint32>(wave.size() * sizeof(int16_t)));
+  sdl.PauseAudioDevice(state.audio, 0);
 }
 
 void WindowFrontEnd::GiveBack() {
   if (state.window == nullptr) return;
-  SDL_StopTextInput();
-  if (state.audio != 0) SDL_CloseAudioDevice(state.audio);
-  SDL_DestroyTexture(state.texture);
-  SDL_DestroyRenderer(state.renderer);
-  SDL_DestroyWindow(state.window);
+  sdl.StopTextInput();
+  if (state.audio != 0) sdl.CloseAudioDevice(state.audio);
+  sdl.DestroyTexture(state.texture);
+  sdl.DestroyRenderer(state.renderer);
+  sdl.DestroyWindow(state.window);
   state = WindowState{};
-  SDL_Quit();
+  sdl.Quit();
   host::stop_signals::Uninstall();
 }
 

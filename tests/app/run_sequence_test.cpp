@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
 
 #include "app/command_line.h"
 #include "settings/run_settings.h"
@@ -17,6 +18,7 @@
 #include "frontend/frontend.h"
 #include "app/platform_options.h"
 #include "host/shutdown.h"
+#include "measure/read_buffer.h"
 #include "pc/text_console.h"
 #include "pc/virtual_pc.h"
 #include "tests/support/test_drive.h"
@@ -73,13 +75,31 @@ TEST(TestRunDeathTest, TooLittleMemoryShowsTheThreeLinesAndStops) {
       "Not enough memory to test 127 sector blocks\\..*Runtime error 255 at");
 }
 
+// The read buffer takes more than the largest read: its span rounded out to
+// a drive's larger sectors. Room for the read alone is too little.
+TEST(TestRunDeathTest, RoomForTheLargestReadButNotItsSpanStops) {
+  static_assert(measure::ReadBuffer::kTakenBytes > host::disk::kLargestReadBytes);
+  const auto short_bytes = static_cast<uint32_t>(measure::ReadBuffer::kTakenBytes - 1);
+  EXPECT_EXIT(
+      testsupport::RunAsTheProgram([&] {
+        app::Program program;
+        PrepareUnattendedRun(program);
+        host::RegisterShutdownStep(DumpScreenToStderr);
+        pc::dos::SetFreeMemory(&short_bytes);
+        app::TestRun(program, measure::ProgramClock());
+      }),
+      ::testing::ExitedWithCode(255),
+      "MaxAvail memory block = " + std::to_string(short_bytes) +
+          " bytes.*Not enough memory to test 127 sector blocks\\..*Runtime error 255 at");
+}
+
 TEST(TestRun, VersionFourAndExactlyEnoughMemoryRun) {
   const testsupport::VirtualPauseClock no_waits;  // back to the real clock at the end
   app::Program program;
   PrepareUnattendedRun(program);
   const host::dos::Version four{4, 0};
   pc::dos::SetDosVersion(&four);
-  const uint32_t free_bytes = host::disk::kLargestReadBytes;
+  const auto free_bytes = static_cast<uint32_t>(measure::ReadBuffer::kTakenBytes);
   pc::dos::SetFreeMemory(&free_bytes);
   app::TestRun(program, measure::ProgramClock());  // returns: no stop
   // The run went on to the graph, which its graph actions have closed again.

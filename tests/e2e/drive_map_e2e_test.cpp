@@ -32,21 +32,40 @@ namespace {
 using nlohmann::json;
 
 constexpr uint64_t kMiB = 1u << 20;
+// The drive of the full map: 128 zones of 1 MiB by default.
 constexpr uint64_t kImageBytes = 128 * kMiB;
 constexpr uint64_t kImageSectors = kImageBytes / 512;
+// Where the number of zones is not the point, half of it.
+constexpr uint64_t kHalfImageBytes = kImageBytes / 2;
+constexpr uint64_t kHalfImageSectors = kHalfImageBytes / 512;
 
-// An image of bytes that are not all the same, so that a change shows.
+// The image's MiB from byte at: bytes that are not all the same, so that a
+// change shows.
+void PatternChunk(uint64_t at, std::vector<char>& chunk) {
+  chunk.assign(kMiB, 0);
+  for (size_t i = 0; i < chunk.size(); i += 512) chunk[i] = static_cast<char>((at / 512 + i / 512) * 37);
+}
+
 bool MakePatternImage(const std::string& path, uint64_t bytes) {
   std::ofstream out(path, std::ios::binary);
-  std::vector<char> chunk(kMiB);
+  std::vector<char> chunk;
   for (uint64_t at = 0; at < bytes; at += kMiB) {
-    for (size_t i = 0; i < chunk.size(); i += 512) chunk[i] = static_cast<char>((at / 512 + i / 512) * 37);
+    PatternChunk(at, chunk);
     out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
   }
   return static_cast<bool>(out);
 }
 
-std::string Sha256(const std::string& path) { return testsupport::ShellOutput("sha256sum < '" + path + "'"); }
+// Whether the image holds its pattern still, every byte of it and no more.
+bool HoldsThePattern(const std::string& path, uint64_t bytes) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<char> want, got(kMiB);
+  for (uint64_t at = 0; at < bytes; at += kMiB) {
+    PatternChunk(at, want);
+    if (!in.read(got.data(), static_cast<std::streamsize>(got.size())) || got != want) return false;
+  }
+  return in.peek() == std::ifstream::traits_type::eof();
+}
 
 // Watches, while a run lasts, every process that holds path open and
 // notes the flags each opening has (from /proc/PID/fdinfo).
@@ -110,23 +129,23 @@ struct Mapped {
   json line;
   testsupport::ProgramRun run;
   std::vector<int> open_flags;
-  std::string sha_before, sha_after;
+  bool unchanged = false;
   std::string skip;
 };
 
-// Maps the model drive, served from image, with the run's other words.
-Mapped MapModelDrive(const testsupport::TempDir& dir, const testsupport::PlaceModel& place,
-                     const std::vector<uint64_t>& failing, const std::vector<std::string>& words,
-                     bool real_clock = false) {
+// Maps the model drive of image_bytes, per_sector_us a sector where place
+// says no more, served from an image, with the run's other words.
+Mapped MapModelDrive(const testsupport::TempDir& dir, uint64_t image_bytes, uint64_t per_sector_us,
+                     const testsupport::PlaceModel& place,
+                     const std::vector<uint64_t>& failing, const std::vector<std::string>& words) {
   Mapped got;
   const std::string image = dir / "model.img";
-  if (!MakePatternImage(image, kImageBytes)) {
+  if (!MakePatternImage(image, image_bytes)) {
     got.skip = "no image";
     return got;
   }
-  got.sha_before = Sha256(image);
   testsupport::LatencyModel model;
-  model.per_sector_us = 4;
+  model.per_sector_us = per_sector_us;
   testsupport::ModelDriveMount mount(image, dir / "mnt", model, place, failing);
   if (!mount.mounted()) {
     got.skip = mount.why();
@@ -136,11 +155,10 @@ Mapped MapModelDrive(const testsupport::TempDir& dir, const testsupport::PlaceMo
                                      "--json=" + (dir / "map.json")};
   arguments.insert(arguments.end(), words.begin(), words.end());
   OpenFlagsWatch watch(mount.served_file());
-  got.run = real_clock ? testsupport::RunRateboxOnRealClock(arguments, dir.path())
-                       : testsupport::RunRatebox(arguments, dir.path());
+  got.run = testsupport::RunRatebox(arguments, dir.path());
   watch.Stop();
   got.open_flags = watch.flags();
-  got.sha_after = Sha256(image);
+  got.unchanged = HoldsThePattern(image, image_bytes);
   got.line = MapLine(dir / "map.json");
   return got;
 }
@@ -152,7 +170,7 @@ TEST(DriveMapEndToEnd, ASlowRegionAndThreeFailingSectorsAreFoundOnAFullMap) {
   place.slow_to_sector = kImageSectors * 55 / 100;
   place.slow_factor = 5;
   const std::vector<uint64_t> failing = {kImageSectors / 5 + 3, kImageSectors * 7 / 10 + 100, kImageSectors - 9};
-  const Mapped got = MapModelDrive(dir, place, failing, {"--map=full", "/c", "y", "+"});
+  const Mapped got = MapModelDrive(dir, kImageBytes, 2, place, failing, {"--map=full", "/c", "y", "+"});
   if (!got.skip.empty()) GTEST_SKIP() << got.skip;
   ASSERT_EQ(got.run.exit_code, 0) << got.run.err;
   const json& line = got.line;
@@ -167,7 +185,7 @@ TEST(DriveMapEndToEnd, ASlowRegionAndThreeFailingSectorsAreFoundOnAFullMap) {
   // Read-only throughout, and not a byte changed.
   ASSERT_FALSE(got.open_flags.empty());
   for (const int flags : got.open_flags) EXPECT_EQ(flags & O_ACCMODE, O_RDONLY) << std::oct << flags;
-  EXPECT_EQ(got.sha_after, got.sha_before);
+  EXPECT_TRUE(got.unchanged);
   // The summary line, and the log asked for by "y" left alone.
   EXPECT_NE(got.run.out.find("C: map full 128 zones lowest "), std::string::npos) << got.run.out;
   EXPECT_NE(got.run.out.find("slow 1 region "), std::string::npos) << got.run.out;
@@ -180,14 +198,14 @@ TEST(DriveMapEndToEnd, AnEvenFallToTwiceTheTimeShowsAndTripsNoSlowRegion) {
   const testsupport::TempDir dir;
   testsupport::PlaceModel place;
   place.fall_factor = 2;
-  const Mapped got = MapModelDrive(dir, place, {}, {"--map=full", "--zones=64", "/c", "+"});
+  const Mapped got = MapModelDrive(dir, kHalfImageBytes, 4, place, {}, {"--map=full", "--zones=64", "/c", "+"});
   if (!got.skip.empty()) GTEST_SKIP() << got.skip;
   ASSERT_EQ(got.run.exit_code, 0) << got.run.err;
   const json& zones = got.line["zones"];
   ASSERT_EQ(zones.size(), 64u);
   EXPECT_EQ(got.line["slow_regions"].size(), 0u) << got.line["slow_regions"].dump();
   // The first eighth against the last: the model's is 1.83; FUSE's own time
-  // per read takes a little off it.
+  // per read takes a little off it (more at a quicker sector, hence 4 us).
   double first = 0, last = 0;
   for (size_t i = 0; i < 8; ++i) {
     first += zones[i]["kb_s"].get<double>();
@@ -199,10 +217,12 @@ TEST(DriveMapEndToEnd, AnEvenFallToTwiceTheTimeShowsAndTripsNoSlowRegion) {
 TEST(DriveMapEndToEnd, EscKeepsTheZonesReadSoFarMarkedIncomplete) {
   const testsupport::TempDir dir;
   testsupport::PlaceModel slow_everywhere;
-  slow_everywhere.slow_to_sector = kImageSectors;
-  slow_everywhere.slow_factor = 5;   // some 5 s in all: Esc comes long before the end
-  const Mapped got =
-      MapModelDrive(dir, slow_everywhere, {}, {"--map=full", "--keys=<Wait:500><Esc>", "/c", "+"}, true);
+  slow_everywhere.slow_to_sector = kHalfImageSectors;
+  slow_everywhere.slow_factor = 5;   // some 1.3 s in all: Esc comes long before the end
+  // The pauses are virtual but the reads are not: Esc comes after some
+  // 200 ms of them.
+  const Mapped got = MapModelDrive(dir, kHalfImageBytes, 2, slow_everywhere, {},
+                                   {"--map=full", "--keys=<Wait:200><Esc>", "/c", "+"});
   if (!got.skip.empty()) GTEST_SKIP() << got.skip;
   EXPECT_EQ(got.run.exit_code, 1) << got.run.err;
   EXPECT_NE(got.run.err.find("Map stopped by Esc"), std::string::npos) << got.run.err;
@@ -210,7 +230,7 @@ TEST(DriveMapEndToEnd, EscKeepsTheZonesReadSoFarMarkedIncomplete) {
   EXPECT_EQ(got.line["why_incomplete"], "stopped by Esc");
   const json& zones = got.line["zones"];
   EXPECT_GT(zones.size(), 0u);
-  EXPECT_LT(zones.size(), 128u);
+  EXPECT_LT(zones.size(), 64u);
   for (size_t i = 0; i < zones.size(); ++i) EXPECT_EQ(zones[i]["first_byte"], i * kMiB);
 }
 
@@ -221,7 +241,6 @@ TEST(DriveMapEndToEnd, ALoopDeviceOf4096ByteSectorsIsMappedToItsOwnEnd) {
   // A boot sector that says the drive is smaller changes nothing.
   testsupport::LoopDevice loop(image, 4096);
   if (loop.path().empty()) GTEST_SKIP() << loop.why();
-  const std::string before = Sha256(image);
   const auto run = testsupport::RunRatebox({"--display=headless", "--drive=C:" + loop.path(), "--map=sample",
                                             "--zones=5", "--map-block=6000", "--json=" + (dir / "map.json"), "/c",
                                             "+"},
@@ -235,7 +254,7 @@ TEST(DriveMapEndToEnd, ALoopDeviceOf4096ByteSectorsIsMappedToItsOwnEnd) {
   EXPECT_EQ(line["zones"][4]["last_byte"], 24 * kMiB - 1);
   EXPECT_EQ(line["complete"], true);
   EXPECT_NE(run.out.find("[4096-byte sectors]"), std::string::npos) << run.out;
-  EXPECT_EQ(Sha256(image), before);
+  EXPECT_TRUE(HoldsThePattern(image, 24 * kMiB));
 }
 
 TEST(DriveMapEndToEnd, TheMapIsRefusedWithWhatItHasNothingToActOn) {

@@ -86,11 +86,12 @@ TEST(MedianIntervalEndToEnd, NinePassIntervalsHoldTheMedianOfALongSweep) {
   const json reference = RunModelDrive(99, 1, dir);
   ASSERT_FALSE(reference.is_discarded());
   ASSERT_EQ(reference["blocks"].size(), 127u);
+  std::string lines;   // the runs' lines, line N the run N - 1's: checked against the schema at once
   for (uint32_t run = 0; run < 10; ++run) {
     SCOPED_TRACE("run " + std::to_string(run));
     const json line = RunModelDrive(9, 100 + run, dir);
     ASSERT_FALSE(line.is_discarded());
-    EXPECT_EQ(testsupport::ResultsSchemaProblems(line.dump() + "\n"), "");
+    lines += line.dump() + "\n";
     int held = 0;
     std::string missed;
     for (size_t i = 0; i < 127; ++i) {
@@ -102,6 +103,7 @@ TEST(MedianIntervalEndToEnd, NinePassIntervalsHoldTheMedianOfALongSweep) {
     }
     EXPECT_GE(held, 115) << "90% of 127 block sizes; missed:" << missed;   // 114.3 is 90%
   }
+  EXPECT_EQ(testsupport::ResultsSchemaProblems(lines), "");
 }
 
 // Real reads on the real clock, where the machine's own time is the point:

@@ -1,6 +1,6 @@
 // The program on a drive whose latency is known: every read takes a base
 // time and so much a sector. A stall in the middle of the measurement
-// (reads 10 ms slower for about 0.7 s) falls on a few block sizes' passes
+// (reads 10 ms slower for about 0.36 s) falls on a few block sizes' passes
 // alone when the passes of a block size are made back to back, and the
 // median of the passes cannot take it out: the curve spikes. Made as
 // sweeps, it falls on one pass of many block sizes, and the median keeps the
@@ -48,8 +48,8 @@ using nlohmann::json;
 constexpr uint64_t kImageBytes = 40ull << 20;
 constexpr int kPasses = 9;
 // Quick reads beside the stall, so that the drive on the file system takes
-// a few seconds in all.
-constexpr uint64_t kBaseUs = 250, kPerSectorUs = 2;
+// about a second in all.
+constexpr uint64_t kBaseUs = 50, kPerSectorUs = 2;
 
 testsupport::LatencyModel Model() {
   testsupport::LatencyModel model;
@@ -59,12 +59,13 @@ testsupport::LatencyModel Model() {
 }
 
 // The calibration makes about 1,950 reads and the measurement 2 a timed
-// read, 2,286 in all: from read 3,000 on, 70 reads 10 ms slower are a stall
-// of about 0.7 s in its middle.
+// read, 2,286 in all: from read 3,000 on, 36 reads 10 ms slower are a stall
+// of about 0.36 s in its middle, which holds every pass of one block size
+// or more (18 reads) when they are made back to back.
 testsupport::LatencyModel WithStall() {
   testsupport::LatencyModel model = Model();
   model.stall_from_read = 3000;
-  model.stall_reads = 70;
+  model.stall_reads = 36;
   model.stall_us = 10000;
   return model;
 }

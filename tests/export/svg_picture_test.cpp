@@ -185,10 +185,13 @@ TEST_F(SvgPicture, RenderedTextsLieWithinAGlyphOfTheScreensLetters) {
     const char* name;
     std::string command;  // {in} and {out} stand for the files
     bool present;
+    // Whether it is installed, asked only after its command failed (the
+    // interpreter's start is the most of its time).
+    const char* installed_check;
   } renderers[] = {
-      {"rsvg-convert", "rsvg-convert '{in}' -o '{out}'", export_test::HaveTool("rsvg-convert")},
-      {"CairoSVG", "/usr/bin/python3 -m cairosvg '{in}' -o '{out}'",
-       export_test::Run("/usr/bin/python3 -c 'import cairosvg' >/dev/null 2>&1") == 0},
+      {"rsvg-convert", "rsvg-convert '{in}' -o '{out}'", export_test::HaveTool("rsvg-convert"), "true"},
+      {"CairoSVG", "/usr/bin/python3 -m cairosvg '{in}' -o '{out}'", true,
+       "/usr/bin/python3 -c 'import cairosvg' >/dev/null 2>&1"},
   };
   if (!export_test::HaveTool("pngtopnm")) GTEST_SKIP() << "netpbm is not installed";
   if (!renderers[0].present) GTEST_SKIP() << "librsvg2-bin is not installed";
@@ -221,7 +224,10 @@ TEST_F(SvgPicture, RenderedTextsLieWithinAGlyphOfTheScreensLetters) {
     std::string command = r.command;
     command.replace(command.find("{in}"), 4, dir / "t.svg");
     command.replace(command.find("{out}"), 5, dir / "t.png");
-    ASSERT_EQ(export_test::Run(command + " && pngtopnm '" + (dir / "t.png") + "' > '" + (dir / "t.ppm") + "'"), 0);
+    const int rendered =
+        export_test::Run(command + " && pngtopnm '" + (dir / "t.png") + "' > '" + (dir / "t.ppm") + "'");
+    if (rendered != 0 && export_test::Run(r.installed_check) != 0) continue;  // not installed
+    ASSERT_EQ(rendered, 0);
     export_test::Netpbm image;
     ASSERT_TRUE(export_test::ParseNetpbm(ReadFile(dir / "t.ppm"), image));
     ASSERT_EQ(image.width, 640);

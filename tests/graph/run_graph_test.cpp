@@ -3,6 +3,7 @@
 // end label, average mark and legend are chosen here.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -72,7 +73,7 @@ TEST(RunGraph, EachRowHasItsColourUpToTheSixthAndWhiteAfter) {
     graph::RunGraph run_graph(log, false);
     run_graph.DriveBegun(c.row, 'C');
     run_graph.BlockDone(1, 50.0);
-    run_graph.CurveChanged({40.0, 60.0});
+    run_graph.CurveChanged({40.0, 60.0}, {});
     EXPECT_EQ(graph::CurveColour(c.row), c.colour) << c.row;
     EXPECT_EQ(log.drawn, (std::vector<std::string>{"begin " + std::to_string(c.colour), "point 1 500",
                                                    "redraw " + std::to_string(c.colour) + " 2 600"}))
@@ -140,6 +141,40 @@ TEST(RunGraph, ADriveDoneOrGivenUpGetsItsLegendRowInOrder) {
     else run_graph.ReadsFailed(c.result);
     EXPECT_EQ(log.drawn, c.drawn);
   }
+}
+
+// With --intervals a sweep's curve is drawn with the intervals of the
+// passes so far (none under 6 passes); when the last sweep's curve has
+// drawn them, the drive done does not draw them again. Passes made block by
+// block tell no sweep's curve: the drive done draws them.
+TEST(RunGraph, IntervalsComeWithEachSweepsCurveAndOnceWhenBlockByBlock) {
+  std::array<std::vector<double>, measure::MaxSec> five{}, six{};
+  five[1] = {1.0, 1.0, 1.0, 1.0, 1.0};
+  six[1] = {1.0, 1.0, 1.0, 1.0, 1.0, 2.0};   // SPB 2: 1,024 bytes in 1 to 2 ms
+  measure::DriveResult done = Done('C', "(R) c", 600.0);
+  done.pass_times_ms = six;
+  const std::vector<std::string> interval{"interval 2 5120 10240 10"};
+  const std::vector<std::string> finish{"label C", "begin 10", "mark 1 6000", "legend 1 C (R) c"};
+
+  DrawingLog swept;
+  graph::RunGraph sweeps(swept, false, true);
+  sweeps.DriveBegun(1, 'C');
+  sweeps.CurveChanged({40.0, 60.0}, five);
+  sweeps.CurveChanged({40.0, 60.0}, six);
+  sweeps.DriveDone(done);
+  std::vector<std::string> expected{"begin 10", "redraw 10 2 600", "redraw 10 2 600"};
+  expected.insert(expected.end(), interval.begin(), interval.end());
+  expected.insert(expected.end(), finish.begin(), finish.end());
+  EXPECT_EQ(swept.drawn, expected);
+
+  // The next drive, block by block, gets its lines when it is done.
+  swept.drawn.clear();
+  sweeps.DriveBegun(1, 'C');
+  sweeps.DriveDone(done);
+  expected = {"begin 10"};
+  expected.insert(expected.end(), interval.begin(), interval.end());
+  expected.insert(expected.end(), finish.begin(), finish.end());
+  EXPECT_EQ(swept.drawn, expected);
 }
 
 }  // namespace

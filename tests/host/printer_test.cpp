@@ -29,7 +29,8 @@ bool IsGone(pid_t pid) {
 // A command that takes the whole printout and then never ends: the
 // printer's time-out bounds the wait for it, the command and what it started
 // are ended, and the failure is told as the time-out. The child's alarm
-// turns a wait without end into a failure.
+// turns a wait without end into a failure. The time-out and the grace given
+// to the command's end are short here; the program's are the next test's.
 TEST(PrinterCommand, TheTimeOutAlsoBoundsTheWaitForTheCommandToEnd) {
   testsupport::TempDir dir;
   const std::string pid_file = dir / "sleeper.pid";
@@ -39,6 +40,7 @@ TEST(PrinterCommand, TheTimeOutAlsoBoundsTheWaitForTheCommandToEnd) {
     std::string reason;
     if (!printer::Open("|cat > /dev/null; sleep 600 & echo $! > '" + pid_file + "'; wait", device, reason)) return 2;
     device.time_out_ms = 300;
+    device.end_grace_ms = 200;
     const uint8_t bytes[] = "a printout";
     if (!printer::Send(device, bytes, sizeof bytes, reason)) return 3;
     if (printer::Close(device, reason)) return 4;
@@ -51,6 +53,15 @@ TEST(PrinterCommand, TheTimeOutAlsoBoundsTheWaitForTheCommandToEnd) {
   if (sleeper > 0 && !gone) ::kill(sleeper, SIGKILL);   // leave nothing behind
   EXPECT_EQ(answer, 0);
   EXPECT_TRUE(gone) << "what the command started outlived it";
+}
+
+// A printout waits the BIOS time-out, 30 s, for a printer that takes no
+// bytes or a command that does not end, then gives the command 2 s to end
+// before it is killed.
+TEST(PrinterCommand, APrintoutWaitsThirtySecondsAndGivesACommandTwoToEnd) {
+  const printer::Printer device;
+  EXPECT_EQ(device.time_out_ms, 30000);
+  EXPECT_EQ(device.end_grace_ms, 2000);
 }
 
 }  // namespace

@@ -61,10 +61,10 @@ void MarkFallback() {
 }
 
 // The handlers, with a fallback restore and a chain step that leave their
-// marks.
-void InstallMarkingBoth() {
+// marks, and the watchdog's bound.
+void InstallMarkingBoth(int end_within_ms = host::stop_signals::kEndWithinMs) {
   fallback_fd = open(mark_path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-  host::stop_signals::Install();
+  host::stop_signals::InstallEndingWithin(end_within_ms);
   host::stop_signals::SetFallbackRestore(MarkFallback);
   host::RegisterShutdownStep(MarkChainStep);
 }
@@ -158,22 +158,39 @@ TEST_F(StopSignals, ASecondSignalBeforeTheEndEndsAtOnce) {
 
 // An end that nothing in the program's flow acts on (here a wait that never
 // looks at the note, as a read the kernel holds does not) comes from the
-// watchdog within the bound: the fallback restore, then the signal's own
-// end; the chain cannot run where the program is stuck.
+// watchdog once its bound is out, and within three times it: the fallback
+// restore, then the signal's own end; the chain cannot run where the
+// program is stuck. The watchdog here has a bound of 0.3 s; the program's
+// own is the next test's.
 TEST_F(StopSignals, AnEndNothingActsOnComesFromTheWatchdogWithinTheBound) {
-  constexpr double kBoundSeconds = 5;
+  constexpr int kBoundMs = 300;
+  constexpr double kBoundSeconds = kBoundMs / 1000.0, kSignalSeconds = 0.1;
   const auto begun = std::chrono::steady_clock::now();
   EXPECT_EXIT(
       testsupport::RunAsTheProgram([&] {
-        InstallMarkingBoth();
-        testsupport::SendSignalSoon(SIGTERM);
+        InstallMarkingBoth(kBoundMs);
+        testsupport::SendSignalSoon(SIGTERM, static_cast<int>(kSignalSeconds * 1000));
         for (;;) pause();
       }),
       ::testing::KilledBySignal(SIGTERM), "");
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
-  std::printf("ended %.2f s after the start, the signal 0.1 s in (bound %.0f s)\n", seconds, kBoundSeconds);
-  EXPECT_LT(seconds, 3 * kBoundSeconds);
+  std::printf("ended %.2f s after the start, the signal %.1f s in (bound %.1f s)\n", seconds, kSignalSeconds,
+              kBoundSeconds);
+  EXPECT_GE(seconds, kSignalSeconds + kBoundSeconds) << "ended before the watchdog's bound was out";
+  EXPECT_LT(seconds, kSignalSeconds + 3 * kBoundSeconds);
   EXPECT_EQ(ReadFile(mark_path), "fallback restore\n");
+}
+
+// The handlers the program installs start the watchdog with its documented
+// bound: an ending signal the program does not act on ends it within 5 s.
+TEST_F(StopSignals, TheProgramsWatchdogEndsItWithinFiveSeconds) {
+  EXPECT_EXIT(
+      testsupport::RunAsTheProgram([] {
+        const int before_ms = host::stop_signals::WatchdogBoundMs();
+        host::stop_signals::Install();
+        std::exit(before_ms == 0 && host::stop_signals::WatchdogBoundMs() == 5000 ? 0 : 1);
+      }),
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(StopSignals, ASignalIgnoredAtTheStartStaysIgnored) {

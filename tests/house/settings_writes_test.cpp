@@ -29,6 +29,8 @@ struct WriteForm {
   const char* what;
   std::regex form;
   bool const_spares;  // a match that begins with "const" is only a read
+  // A word every match holds: a file without it is passed over at once.
+  const char* needle = "settings";
 };
 
 const std::vector<WriteForm>& WriteForms() {
@@ -43,7 +45,7 @@ const std::vector<WriteForm>& WriteForms() {
       {"bound to a non-const reference", std::regex(R"re((\bconst\s+)?\b[\w:<>]+\s*&\s*\w+\s*[=:]\s*)re" + kMember),
        true},
       {"kept under another name",
-       std::regex(R"re((\bconst\s+)?\bTestSettings\s*[&*]\s*(?!settings_?\b)\w+)re"), true},
+       std::regex(R"re((\bconst\s+)?\bTestSettings\s*[&*]\s*(?!settings_?\b)\w+)re"), true, "TestSettings"},
   };
   return forms;
 }
@@ -53,9 +55,11 @@ std::string Writes(const std::string& path, const std::string& text) {
   if (path.rfind("settings/", 0) == 0) return {};
   std::string report;
   const std::string code = house::CodeOnly(text);
-  for (const WriteForm& form : WriteForms())
+  for (const WriteForm& form : WriteForms()) {
+    if (code.find(form.needle) == std::string::npos) continue;
     for (std::sregex_iterator it(code.begin(), code.end(), form.form), end; it != end; ++it)
       if (!form.const_spares || !(*it)[1].matched) report += path + ": a setting " + form.what + " (" + it->str() + ")\n";
+  }
   return report;
 }
 

@@ -107,7 +107,8 @@ size_t MutableObjectsIn(const std::string& statement) {
   if (folded.empty() || std::regex_search(folded, not_an_object)) return 0;
   const std::string top = TopLevel(folded);
   if (std::regex_search(top, constant) || std::regex_search(top, signal_flag)) return 0;
-  if (std::regex_search(top, std::regex(R"re(\boperator\b)re"))) return 0;
+  static const std::regex an_operator(R"re(\boperator\b)re");
+  if (std::regex_search(top, an_operator)) return 0;
   // A function's declaration: a "(" before any "=", not a pointer's "(*".
   const size_t equals = AssignmentAt(top);
   const size_t paren = top.find('(');
@@ -120,7 +121,8 @@ size_t MutableObjectsIn(const std::string& statement) {
   if (std::regex_search(top, leading_const)) {
     const std::string head = top.substr(0, equals);
     const bool pointer = head.find('*') != std::string::npos;
-    const bool constant_pointer = std::regex_search(head, std::regex(R"re(\*\s*const\b)re"));
+    static const std::regex pointer_to_const(R"re(\*\s*const\b)re");
+    const bool constant_pointer = std::regex_search(head, pointer_to_const);
     if (!pointer || constant_pointer) return 0;
   }
   size_t objects = 1;
@@ -181,37 +183,54 @@ std::vector<StaticObject> StaticObjects(const std::string& text) {
       if (s != Scope::Namespace) return false;
     return true;
   };
+  // Whether the statement being read holds more than blanks yet (kept as
+  // it grows: a blanked comment makes long runs of them).
+  bool statement_begun = false;
+  auto clear_statement = [&] {
+    statement.clear();
+    statement_begun = false;
+  };
   auto finish = [&] {
     const size_t objects = MutableObjectsIn(statement) + ClassStaticsIn(statement);
     for (size_t k = 0; k < objects; ++k) found.push_back({statement_line, Folded(statement)});
-    statement.clear();
+    clear_statement();
   };
   // Within a function: the statement being read, where it began, and the
-  // depth of the braces of its initializer.
+  // depth of the braces of its initializer (only a static's is read).
   std::string local;
   int local_line = 0;
+  bool local_begun = false;
   size_t local_depth = 0;
+  auto clear_local = [&] {
+    local.clear();
+    local_begun = false;
+  };
+  static const std::regex thread_local_word(R"re(\bthread_local\b)re");
   auto read_in_function = [&](char c) {
-    if (local.find_first_not_of(" \n\t") == std::string::npos && c != ' ' && c != '\n' && c != '\t')
+    if (!local_begun && c != ' ' && c != '\n' && c != '\t') {
       local_line = line;
-    const bool a_static = LeadsWithStatic(local);
-    if (a_static && (c == '{' || (c == '}' && local_depth > 0))) {
-      local += c;
-      local_depth += c == '{' ? 1 : static_cast<size_t>(-1);
-      return true;  // the static's initializer
+      local_begun = true;
     }
-    if (c == ';' && local_depth == 0) {
-      const size_t objects = a_static ? MutableObjectsIn(std::regex_replace(local, std::regex(R"re(\bthread_local\b)re"), "static")) : 0;
-      for (size_t k = 0; k < objects; ++k) found.push_back({local_line, Folded(local)});
-      local.clear();
+    if (local_depth > 0) {  // within a static's initializer
+      local += c;
+      if (c == '{') ++local_depth;
+      if (c == '}') --local_depth;
       return true;
     }
-    if (a_static && local_depth > 0) {
+    if (c == '{' && LeadsWithStatic(local)) {
       local += c;
+      local_depth = 1;
+      return true;  // the static's initializer
+    }
+    if (c == ';') {
+      const size_t objects =
+          LeadsWithStatic(local) ? MutableObjectsIn(std::regex_replace(local, thread_local_word, "static")) : 0;
+      for (size_t k = 0; k < objects; ++k) found.push_back({local_line, Folded(local)});
+      clear_local();
       return true;
     }
     if (c == '{' || c == '}') {
-      local.clear();
+      clear_local();
       return false;
     }
     local += c;
@@ -233,11 +252,14 @@ std::vector<StaticObject> StaticObjects(const std::string& text) {
       if (c == '}') --opaque_depth;
       continue;
     }
-    if (statement.find_first_not_of(" \n\t") == std::string::npos && c != ' ' && c != '\n' && c != '\t')
+    if (!statement_begun && c != ' ' && c != '\n' && c != '\t') {
       statement_line = line;
-    const bool in_parentheses = std::count(statement.begin(), statement.end(), '(') >
-                                std::count(statement.begin(), statement.end(), ')');
-    if (c == '{' && in_parentheses) {
+      statement_begun = true;
+    }
+    const auto in_parentheses = [&] {
+      return std::count(statement.begin(), statement.end(), '(') > std::count(statement.begin(), statement.end(), ')');
+    };
+    if (c == '{' && in_parentheses()) {
       statement += c;  // a default argument's braces
       opaque_depth = 1;
       continue;
@@ -247,7 +269,7 @@ std::vector<StaticObject> StaticObjects(const std::string& text) {
       const std::string top = TopLevel(head);
       if (std::regex_search(head, namespace_head) || head == "extern") {
         scopes.push_back(Scope::Namespace);
-        statement.clear();
+        clear_statement();
       } else if (top.find('=') != std::string::npos || std::regex_search(head, class_head) ||
                  top.find('(') == std::string::npos) {
         // An initializer, or a class whose body may be followed by objects.
@@ -255,14 +277,14 @@ std::vector<StaticObject> StaticObjects(const std::string& text) {
         opaque_depth = 1;
       } else {
         scopes.push_back(Scope::Opaque);  // a function's body
-        statement.clear();
-        local.clear();
+        clear_statement();
+        clear_local();
       }
       continue;
     }
     if (c == '}') {
       if (!scopes.empty()) scopes.pop_back();
-      statement.clear();
+      clear_statement();
       continue;
     }
     if (c == ';') {

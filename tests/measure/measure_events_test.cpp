@@ -66,7 +66,8 @@ class EventLog final : public measure::MeasureEvents {
   void DriveBegun(int row, char letter) override { told.push_back(Of("drive", row, letter)); }
   void PassTimed(int spb, double rate_kb_s) override { told.push_back(Of("pass", spb, 0, rate_kb_s)); }
   void BlockDone(int spb, double rate_kb_s) override { told.push_back(Of("block", spb, 0, rate_kb_s)); }
-  void CurveChanged(const std::vector<double>& rates_kb_s) override {
+  void CurveChanged(const std::vector<double>& rates_kb_s,
+                    const std::array<std::vector<double>, measure::MaxSec>&) override {
     Told t = Of("curve");
     t.curve_kb_s = rates_kb_s;
     told.push_back(t);

@@ -5,10 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "pc/virtual_pc.h"
 #include "measure/drive_measurement.h"
+#include "measure/precision_target.h"
+#include "app/run_screen.h"
+#include "app/run_sequence.h"
 #include "tests/measure/measure_fixture.h"
 
 namespace {
@@ -119,6 +125,46 @@ TEST(RunEstimate, TheWorkOfTheRunFollowsTheDrivesAndTheirPasses) {
   EXPECT_NEAR(two_drives_ms - static_cast<double>(measure::TimeLeftMs(estimate)), 4 * 127 * 20, 0.02 * two_drives_ms);
 }
 
+// A calibration that settles early (9 passes asked) tells with each pair
+// the passes it takes if its leader holds, and with each probe the passes
+// it made: its figure is at every step that of a calibration asked for
+// those passes alone. Here a new leader in the middle of pass 2 makes it
+// take 4 passes where 3 were in view.
+TEST(RunEstimate, ASettlingCalibrationCountsOnlyThePassesItCanStillTake) {
+  constexpr int kAsked = 9;
+  const CostModel& cost = kModels[1];
+  std::vector<SimulatedStep> steps = StepsOf(DriveWork{4, 100, 6}, cost);
+  for (size_t k = 0; k < steps.size(); ++k) {
+    WorkStep& step = steps[k].step;
+    if (step.kind != StepKind::Pair) continue;
+    step.passes = kAsked;
+    step.passes_if_settled = k < 150 ? 3 : 4;
+  }
+  RunEstimate settling = measure::StartEstimate({{3, 100, 6}}, 0);
+  RunEstimate three = measure::StartEstimate({{3, 100, 6}}, 0), four = measure::StartEstimate({{4, 100, 6}}, 0);
+  RunEstimate every_pass_asked = measure::StartEstimate({{kAsked, 100, 6}}, 0);
+  double now_ms = 0;
+  for (size_t k = 0; k < steps.size(); ++k) {
+    now_ms += steps[k].took_ms;
+    const int64_t at_ms = std::llround(now_ms);
+    for (RunEstimate* e : {&settling, &three, &four, &every_pass_asked}) measure::NoteStep(*e, steps[k].step, at_ms);
+    const RunEstimate& expected = k < 150 ? three : four;
+    ASSERT_EQ(measure::TimeLeftMs(settling), measure::TimeLeftMs(expected)) << "step " << k;
+  }
+  EXPECT_EQ(measure::TimeLeftMs(settling), 0) << "nothing left after the last step";
+
+  // Counting every pass asked would promise 5 passes that never come.
+  RunEstimate settling_at_start = measure::StartEstimate({{3, 100, 6}}, 0);
+  RunEstimate asked_at_start = measure::StartEstimate({{kAsked, 100, 6}}, 0);
+  measure::NoteStep(settling_at_start, steps[0].step, std::llround(steps[0].took_ms));
+  WorkStep unsettled = steps[0].step;
+  unsettled.passes_if_settled = 0;
+  measure::NoteStep(asked_at_start, unsettled, std::llround(steps[0].took_ms));
+  const double pass_of_pairs_ms = 100 * (2 * cost.Read(1) + cost.pause_ms);
+  EXPECT_GT(static_cast<double>(measure::TimeLeftMs(asked_at_start) - measure::TimeLeftMs(settling_at_start)),
+            5 * pass_of_pairs_ms);
+}
+
 class RunProgressMeasured : public measuretest::MeasureTest {};
 
 TEST_F(RunProgressMeasured, EveryPassOfEveryDriveIsReportedInOrder) {
@@ -160,6 +206,66 @@ TEST_F(RunProgressMeasured, TheCalibrationReportsEveryPairAndProbeAndTheTitleNam
   }
   EXPECT_EQ(pc::machine.progress.text.rfind("Ratebox C: calibrating, peak rate pass 3 of 3, ", 0), 0u) << pc::machine.progress.text;
   pc::SetProgress("");
+}
+
+// Toward a precision target the calibration tells what its settling rule
+// can still take: 3 passes while one leader holds (of 9 asked), 2 more from
+// the pass in which another took the lead, and its title counts the passes
+// "of at most" those asked; its probes count the passes it made. The run's
+// work starts from the 3 and the 6 sweeps before the target is tested.
+TEST_F(RunProgressMeasured, ASettlingCalibrationTellsThePassesItCanStillTake) {
+  struct Case {
+    const char* name;
+    int new_leader_pass;   // sector 70 leads from this pass on (0: never)
+    int passes_made;
+  };
+  for (const Case c : {Case{"one leader throughout", 0, 3}, Case{"a new leader in pass 3", 3, 5}}) {
+    SCOPED_TRACE(c.name);
+    Reset();
+    auto drives = measuretest::InstallTestDrives({{'C', 40000}});
+    auto seen = std::make_shared<std::map<uint64_t, int>>();
+    drives[0]->cost_ms = [c, seen](uint64_t start, uint32_t count) {
+      if (start == 0) return count == 1 ? 1.0 : 0.01 * count;
+      const int pass = ++(*seen)[start];
+      return start == 70 && c.new_leader_pass > 0 && pass >= c.new_leader_pass ? 0.3 : start == 40 ? 0.5 : 4.0;
+    };
+    const settings::TestDrive& entry = AddDrive('C', 9);
+    program.configuration.platform.precision_percent = 2;
+    const std::vector<DriveWork> work = measure::WorkOfRun(app::PlanOfRun(program.settings, program.configuration));
+    ASSERT_EQ(work.size(), 1u);
+    EXPECT_EQ(work[0].calibration_passes, 3);
+    EXPECT_EQ(work[0].passes, measure::kSweepsBeforeTarget);
+
+    measure::DriveCalibration calibration;
+    pc::SetProgress("");
+    ASSERT_TRUE(measure::CalibrateDrive(entry, 1, context, Screen(), calibration, measure::CalibrationEnd::WhenSettled));
+    ASSERT_EQ(calibration.passes_made, c.passes_made);
+    const std::vector<WorkStep>& steps = Screen().steps_seen;
+    ASSERT_EQ(steps.size(), static_cast<size_t>(c.passes_made) * (100 + measure::kProbesPerPass));
+    for (size_t i = 0; i < steps.size(); ++i) {
+      const WorkStep& step = steps[i];
+      if (step.kind == StepKind::Probe) {
+        ASSERT_EQ(step.passes, c.passes_made) << i;
+        continue;
+      }
+      ASSERT_EQ(step.passes, 9) << i;
+      // Sector 70's pair is the 30th of its pass (the pairs go from 99 down).
+      const bool after_new_leader = c.new_leader_pass > 0 &&
+                                    (step.pass > c.new_leader_pass || (step.pass == c.new_leader_pass && i % 100 >= 29));
+      ASSERT_EQ(step.passes_if_settled, after_new_leader ? c.passes_made : 3) << i;
+    }
+    const std::string title = app::ProgressText(steps[0], 1, 0);
+    EXPECT_EQ(title, "Ratebox C: calibrating, pass 1 of at most 9, 0:00 left");
+    pc::SetProgress("");
+  }
+  // Without a target every pass asked is made and told as such.
+  Reset();
+  measuretest::InstallTestDrives({{'C', 40000}});
+  const settings::TestDrive& entry = AddDrive('C', 2);
+  measure::DriveCalibration calibration;
+  ASSERT_TRUE(measure::CalibrateDrive(entry, 1, context, Screen(), calibration));
+  for (const WorkStep& step : Screen().steps_seen) ASSERT_EQ(step.passes_if_settled, 0);
+  EXPECT_EQ(app::ProgressText(Screen().steps_seen[0], 1, 0), "Ratebox C: calibrating, pass 1 of 2, 0:00 left");
 }
 
 }  // namespace

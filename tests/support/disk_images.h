@@ -7,6 +7,8 @@
 #include <sys/vfs.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -73,17 +75,41 @@ inline void WriteAt(const std::string& path, uint64_t offset, const std::vector<
 }
 
 // FNV-1a over the whole file: equal digests before and after show that
-// nothing wrote to it.
+// nothing wrote to it. A hole of a sparse file is not read: its zeros only
+// multiply the digest by the prime, once each, which is one power.
 inline uint64_t FileDigest(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  constexpr uint64_t kPrime = 1099511628211ull;
   uint64_t digest = 14695981039346656037ull;
-  std::vector<char> chunk(1 << 16);
-  while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0) {
-    for (std::streamsize i = 0; i < in.gcount(); ++i) {
-      digest ^= static_cast<uint8_t>(chunk[static_cast<size_t>(i)]);
-      digest *= 1099511628211ull;
+  const auto over_zeros = [&digest](uint64_t count) {
+    for (uint64_t power = kPrime; count != 0; count >>= 1, power *= power)
+      if (count & 1) digest *= power;
+  };
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return digest;
+  const off_t size = ::lseek(fd, 0, SEEK_END);
+  std::vector<uint8_t> chunk(1 << 16);
+  for (off_t at = 0; at < size;) {
+    off_t data = ::lseek(fd, at, SEEK_DATA);
+    if (data < 0) data = errno == ENXIO ? size : at;  // the rest is a hole; or no holes known here
+    over_zeros(static_cast<uint64_t>(data - at));
+    if (data >= size) break;
+    off_t hole = ::lseek(fd, data, SEEK_HOLE);
+    if (hole < 0 || hole <= data) hole = size;
+    for (at = data; at < hole;) {
+      const ssize_t got = ::pread(fd, chunk.data(), std::min<size_t>(chunk.size(), static_cast<size_t>(hole - at)), at);
+      if (got <= 0) {
+        hole = at;  // the file ended sooner than it said
+        break;
+      }
+      for (ssize_t i = 0; i < got; ++i) {
+        digest ^= chunk[static_cast<size_t>(i)];
+        digest *= kPrime;
+      }
+      at += got;
     }
+    if (at < hole) break;
   }
+  ::close(fd);
   return digest;
 }
 

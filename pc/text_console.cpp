@@ -199,6 +199,9 @@ void CosmeticDelay(int ms) {
     keyboard::Pump(0);
     return;
   }
+  // The wait is there for the screen to be seen: on the virtual pause clock
+  // no time passes in which the frame pacing would let it out, so it goes now.
+  if (pc::clock::CurrentPauseClock() == host::clock::PauseClock::Virtual) display::Present(true);
   Delay(ms);
 }
 

@@ -18,6 +18,7 @@
 #include "frontend/progress_title.h"
 #include "frontend/screen_change.h"
 #include "pc/keyboard.h"
+#include "pc/machine_clock.h"
 #include "host/stop_signals.h"
 #include "frontend/terminal/character_picture.h"
 #include "frontend/terminal/image.h"
@@ -329,7 +330,9 @@ void TerminalFrontEnd::Poll(int timeout_ms) {
 
 void TerminalFrontEnd::WaitRetrace() {
   Present(false);
-  WaitForRetrace(term.retrace);
+  // On the virtual pause clock the fades, like every pause, take no time;
+  // their steps are shown as the frame pacing lets them.
+  if (pc::clock::CurrentPauseClock() != host::clock::PauseClock::Virtual) WaitForRetrace(term.retrace);
   host::stop_signals::StopIfDue();
 }
 

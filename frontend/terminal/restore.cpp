@@ -38,11 +38,9 @@ volatile sig_atomic_t bottom_row = 0;
 volatile sig_atomic_t cursor_shape_set = 0;
 volatile sig_atomic_t resize_flag = 0;
 volatile sig_atomic_t redraw_flag = 0;
-// The terminal took no byte for kGiveUpMs once the end had come: what is
-// left to write is dropped.
+// The terminal took no byte for the time it is given once the end had
+// come: what is left to write is dropped.
 volatile sig_atomic_t output_given_up = 0;
-
-constexpr int64_t kGiveUpMs = 2000;
 
 // Async-signal-safe.
 int64_t MonotonicMs() {
@@ -230,7 +228,7 @@ int OpenOutputWithoutBlocking(int fd) {
   return twin;
 }
 
-bool WriteAll(int fd, const char* data, size_t size) {
+bool WriteAll(int fd, const char* data, size_t size, int give_up_ms) {
   if (output_given_up && host::stop_signals::Ending()) return false;
   int64_t took_last_ms = MonotonicMs();
   bool refused_before = false;  // the last write took nothing
@@ -241,10 +239,10 @@ bool WriteAll(int fd, const char* data, size_t size) {
     // at the next look.
     if (host::stop_signals::EndDue()) return false;
     // Once the end has come, a descriptor that blocks is written only when
-    // the terminal has room, which it gets kGiveUpMs to make.
+    // the terminal has room, which it gets give_up_ms to make.
     if (blocks && host::stop_signals::Ending()) {
       pollfd waiting{fd, POLLOUT, 0};
-      const int64_t left_ms = kGiveUpMs - (MonotonicMs() - took_last_ms);
+      const int64_t left_ms = give_up_ms - (MonotonicMs() - took_last_ms);
       if (left_ms <= 0 || poll(&waiting, 1, static_cast<int>(left_ms)) <= 0) {
         output_given_up = 1;
         return false;
@@ -266,13 +264,13 @@ bool WriteAll(int fd, const char* data, size_t size) {
       refused_before = true;
       // No room: until an end comes the program waits as long as the
       // terminal holds its output (a person's Ctrl-S may); after it, the
-      // restore waits at most kGiveUpMs for a byte to be taken.
+      // restore waits at most give_up_ms for a byte to be taken.
       if (!host::stop_signals::Ending()) {
         pollfd waits[2] = {{fd, POLLOUT, 0}, {host::stop_signals::WakeFd(), POLLIN, 0}};
         poll(waits, 2, -1);
         continue;
       }
-      const int64_t left_ms = kGiveUpMs - (MonotonicMs() - took_last_ms);
+      const int64_t left_ms = give_up_ms - (MonotonicMs() - took_last_ms);
       if (left_ms <= 0) {
         output_given_up = 1;
         return false;

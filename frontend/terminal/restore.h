@@ -52,13 +52,17 @@ void NoteCursorShapeSet();
 // open file, so the shell's is left as it is), or -1 where it cannot be.
 int OpenOutputWithoutBlocking(int fd);
 
+// Once the end has come, how long the terminal may take no byte before the
+// end's writes give up.
+constexpr int kEndsWritesGiveUpMs = 2000;
+
 // Writes all of the bytes, riding over interrupted and partial writes, and
 // on a descriptor that does not block, over a terminal that is slow to
 // take them. False when the terminal takes no more (it has gone), when an
 // ending signal has come before the shutdown chain runs (the end is due),
-// and once the end has come, after 2 s in which the terminal took no byte
-// (then every later write gives up at once).
-bool WriteAll(int fd, const char* data, size_t size);
+// and once the end has come, after give_up_ms in which the terminal took
+// no byte (then every later write gives up at once).
+bool WriteAll(int fd, const char* data, size_t size, int give_up_ms = kEndsWritesGiveUpMs);
 inline bool WriteAll(int fd, const std::string& text) { return WriteAll(fd, text.data(), text.size()); }
 
 // Set by the signal handlers, taken (and cleared) by the front-end.

@@ -170,7 +170,9 @@ TEST(DriveMapEndToEnd, ASlowRegionAndThreeFailingSectorsAreFoundOnAFullMap) {
   place.slow_to_sector = kImageSectors * 55 / 100;
   place.slow_factor = 5;
   const std::vector<uint64_t> failing = {kImageSectors / 5 + 3, kImageSectors * 7 / 10 + 100, kImageSectors - 9};
-  const Mapped got = MapModelDrive(dir, kImageBytes, 2, place, failing, {"--map=full", "/c", "y", "+"});
+  // 4 us a sector: at 2 a busy machine's own stretches of slow reads come
+  // near the slow region's and are called slow too.
+  const Mapped got = MapModelDrive(dir, kImageBytes, 4, place, failing, {"--map=full", "/c", "y", "+"});
   if (!got.skip.empty()) GTEST_SKIP() << got.skip;
   ASSERT_EQ(got.run.exit_code, 0) << got.run.err;
   const json& line = got.line;

@@ -81,13 +81,15 @@ class ProgramOnPty {
   const std::string& output() const { return output_; }
 
   // Reads what the program wrote for up to timeout_ms, answering each
-  // question with answer(question) (nothing when it returns empty).
-  void Drain(int timeout_ms) {
+  // question with answer(question) (nothing when it returns empty). False
+  // when nothing came.
+  bool Drain(int timeout_ms) {
     pollfd waiting{master_, POLLIN, 0};
-    if (master_ < 0 || poll(&waiting, 1, timeout_ms) <= 0) return;
+    if (master_ < 0 || poll(&waiting, 1, timeout_ms) <= 0) return false;
     char buffer[65536];
     const ssize_t n = read(master_, buffer, sizeof buffer);
-    if (n > 0) output_.append(buffer, static_cast<size_t>(n));
+    if (n <= 0) return false;
+    output_.append(buffer, static_cast<size_t>(n));
     if (answer_) {
       for (size_t at; (at = output_.find("\x1b[", answered_)) != std::string::npos;) {
         const size_t end = output_.find_first_of("tc", at + 2);
@@ -102,6 +104,7 @@ class ProgramOnPty {
         answered_ = end + 1;
       }
     }
+    return true;
   }
   void AnswerWith(std::function<std::string(const std::string&)> answer) { answer_ = std::move(answer); }
   // Drains until the text has come, for at most timeout_s.
@@ -148,6 +151,9 @@ class ProgramOnPty {
         usleep(10'000);
       }
     }
+    // What the program wrote just before its end is read too.
+    while (drain && Drain(0)) {
+    }
     return true;
   }
   int status() const { return status_; }
@@ -163,6 +169,10 @@ class ProgramOnPty {
   size_t answered_ = 0;
   std::function<std::string(const std::string&)> answer_;
 };
+
+// The answer of a plain terminal (no pictures) to the device attributes
+// question, so that the start does not wait out a question nobody answers.
+std::string AnswerAsAPlainTerminal(const std::string& question) { return question == "\x1b[c" ? "\x1b[?1;2c" : ""; }
 
 bool KilledBy(int status, int signal_number) { return WIFSIGNALED(status) && WTERMSIG(status) == signal_number; }
 
@@ -208,6 +218,7 @@ TEST_F(TerminalEnds, ATerminalThatStopsReadingDoesNotHoldAnEndingSignal) {
         std::vector<std::string>{"--display=terminal", "--pause-clock=virtual", "--drive=C:" + image_, "/c1", "n", "+"},
         dir_.path(), 600, 200));
     ASSERT_TRUE(programs.back()->Started());
+    programs.back()->AnswerWith(AnswerAsAPlainTerminal);
   }
   for (size_t k = 0; k < programs.size(); ++k) {
     SCOPED_TRACE(strsignal(signals[k]));
@@ -238,6 +249,7 @@ TEST_F(TerminalEnds, AHangUpWithTheSignalIgnoredEndsTheProgramWithoutSpinning) {
   constexpr double kBoundSeconds = 30, kCpuBoundSeconds = 5;
   ProgramOnPty program({"--display=terminal", "--drive=C:" + image_}, dir_.path(), 80, 25, true);
   ASSERT_TRUE(program.Started());
+  program.AnswerWith(AnswerAsAPlainTerminal);
   ASSERT_TRUE(program.ReadUntil("Go!", 60)) << program.output().substr(0, 2000);
   const auto hung_up = Clock::now();
   program.CloseMaster();

@@ -192,15 +192,18 @@ void ExpectTerminalGivenBack(const TmuxPane& pane, int exit_code, int screen_row
   }
 }
 
-// Quit, and a key for the maker's panel, which would otherwise stand its
-// full ten seconds; keys typed before the panel waits are flushed, so one
-// goes now and then until the program has ended.
+// Quit, and a key for the maker's panel, which on the real pause clock
+// would otherwise stand its full ten seconds; keys typed before the panel
+// waits are flushed, so one goes now and then until the program has ended.
 void QuitPastTheMakersPanel(const TmuxPane& pane) {
   pane.SendKeys("q");
+  auto next_key = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
   pane.WaitUntil([&] {
     if (pane.Capture().find("END") != std::string::npos) return true;
-    pane.SendKeys("Space");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    if (std::chrono::steady_clock::now() >= next_key) {
+      pane.SendKeys("Space");
+      next_key += std::chrono::milliseconds(300);
+    }
     return false;
   });
 }
@@ -699,9 +702,11 @@ TEST_F(TerminalTmux, HelpsSecondPageScrollsNoFurtherOnAShortPane) {
 }
 
 // Without pixel graphics the stored pictures' texts are characters: the
-// formula page of Help and the maker's panel at Quit read as text.
+// formula page of Help and the maker's panel at Quit read as text. On the
+// real pause clock, where the panel stands until a key, long enough to be
+// read (on the virtual one its wait takes no time).
 TEST_F(TerminalTmux, StoredPicturesKeepTheirTextsAsText) {
-  TmuxPane pane(dir, RateboxLine(), 80, 25);
+  TmuxPane pane(dir, std::string(RATEBOX_BINARY) + " --display=terminal", 80, 25);
   ASSERT_TRUE(pane.WaitFor("Go!  Drive  Passes")) << pane.Capture();
   pane.SendKeys("h");
   ASSERT_TRUE(pane.PressUntil("Enter", "Average based on Linear Regression")) << pane.Capture();

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <iterator>
 #include <string>
 
@@ -224,6 +226,19 @@ TEST(ResultsJson, LinesValidateAgainstTheSchema) {
   }
   EXPECT_NE(problems.find("\nline " + std::to_string(std::size(refused) + 1) + ": "), std::string::npos)
       << "126 blocks" << problems;
+}
+
+// The published schema is itself a sound schema of its draft, which every
+// check of lines above and in the end-to-end tests relies on; a planted
+// unsound one is named for what is wrong with it.
+TEST(ResultsJson, TheSchemaIsASoundSchemaOfItsDraft) {
+  EXPECT_EQ(testsupport::SchemaProblems(testsupport::PublishedResultsSchema()), "");
+  const std::string planted = ::testing::TempDir() + "planted-schema.json";
+  std::ofstream(planted) << R"({"type": "objekt", "properties": {"kind": {"minLength": -1}}})";
+  const std::string problems = testsupport::SchemaProblems(planted);
+  EXPECT_NE(problems.find("type: "), std::string::npos) << problems;
+  EXPECT_NE(problems.find("properties/kind/minLength: "), std::string::npos) << problems;
+  std::remove(planted.c_str());
 }
 
 TEST(ResultsJson, TheStatisticAndTheOrderAreNamedAsTheRunMadeThem) {

@@ -17,7 +17,6 @@ except ImportError:
     print("python3-jsonschema is not installed")
     sys.exit(2)
 schema = json.load(open(sys.argv[1], encoding="utf-8"))
-Draft202012Validator.check_schema(schema)
 validator = Draft202012Validator(schema)
 text = open(sys.argv[2], encoding="utf-8").read()
 if not text.endswith("\n"):
@@ -41,13 +40,39 @@ for n, line in enumerate(lines, 1):
         print("line %d: %s: %s" % (n, where, error.message))
 )py";
 
+// The schema itself against the meta-schema of its draft: once, in its own
+// test, not before every check of lines (it takes longer than they do).
+constexpr const char* kSchemaChecker = R"py(import json, sys
+try:
+    from jsonschema import Draft202012Validator
+except ImportError:
+    print("python3-jsonschema is not installed")
+    sys.exit(2)
+try:
+    schema = json.load(open(sys.argv[1], encoding="utf-8"))
+except ValueError as error:
+    print("not JSON: %s" % error)
+    sys.exit(0)
+for error in Draft202012Validator(Draft202012Validator.META_SCHEMA).iter_errors(schema):
+    where = "/".join(str(part) for part in error.absolute_path) or "(the schema)"
+    print("%s: %s" % (where, error.message))
+)py";
+
 }  // namespace
+
+std::string PublishedResultsSchema() { return std::string(RATEBOX_SOURCE_DIR) + "/docs/results-json.schema.json"; }
+
+std::string SchemaProblems(const std::string& schema_path) {
+  const ProgramRun run = RunProgram(kPython, {"-c", kSchemaChecker, schema_path});
+  if (run.exit_code != 0 && run.out.empty()) return "the checker failed: " + run.err;
+  return run.out;
+}
 
 std::string ResultsSchemaProblems(const std::string& lines) {
   TempDir dir;
   std::ofstream(dir / "lines.json", std::ios::binary) << lines;
   const ProgramRun run = RunProgram(
-      kPython, {"-c", kValidator, std::string(RATEBOX_SOURCE_DIR) + "/docs/results-json.schema.json", dir / "lines.json"});
+      kPython, {"-c", kValidator, PublishedResultsSchema(), dir / "lines.json"});
   if (run.exit_code != 0 && run.out.empty()) return "the validator failed: " + run.err;
   return run.out;
 }

@@ -9,6 +9,14 @@ namespace testsupport {
 
 // What is wrong with the lines (JSON Lines, each ended by "\n"), one finding
 // a line; empty when every line validates. No lines at all is wrong too.
+// The lines are checked against the published schema as it stands;
+// SchemaProblems checks that schema itself.
 std::string ResultsSchemaProblems(const std::string& lines);
+
+// docs/results-json.schema.json of the source tree.
+std::string PublishedResultsSchema();
+// What is wrong with the JSON Schema at schema_path as a schema of its
+// draft (2020-12), one finding a line; empty when it is sound.
+std::string SchemaProblems(const std::string& schema_path);
 
 }  // namespace testsupport

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -70,14 +72,18 @@ TEST(TerminalRestore, AWriteStopsAtAnEndingSignalAlsoWhenCutShort) {
 }
 
 // Once the end has come, the shutdown chain's writes to a terminal that
-// takes nothing give up after 2 s, also on a descriptor that blocks (where
-// the terminal could not be opened again without blocking); the end is
-// then the signal's as ever.
+// takes nothing give up after the time they are given, also on a
+// descriptor that blocks (where the terminal could not be opened again
+// without blocking); the end is then the signal's as ever. The test gives
+// them 0.2 s; the program's own writes take the default, its 2 s.
 TEST(TerminalRestore, TheEndsWritesGiveUpWhenTheTerminalTakesNothing) {
+  EXPECT_EQ(kEndsWritesGiveUpMs, 2000);
+  constexpr int kGivenMs = 200;
   static int full_pipe = -1;
   static int mark_fd = -1;
   testsupport::TempDir dir;
   const std::string mark_path = dir / "mark.txt";
+  const auto started = std::chrono::steady_clock::now();
   const int code = testsupport::RunInChild([&mark_path] {
     int ends[2];
     if (pipe(ends) != 0) return 2;
@@ -90,7 +96,8 @@ TEST(TerminalRestore, TheEndsWritesGiveUpWhenTheTerminalTakesNothing) {
     mark_fd = open(mark_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     host::stop_signals::Install();
     host::RegisterShutdownStep([] {
-      const bool written = WriteAll(full_pipe, "\x1b[0m\x1b[?25h");
+      const char codes[] = "\x1b[0m\x1b[?25h";
+      const bool written = WriteAll(full_pipe, codes, sizeof codes - 1, kGivenMs);
       const char* mark = written ? "written\n" : "given up\n";
       [[maybe_unused]] const ssize_t n = write(mark_fd, mark, std::strlen(mark));
     });
@@ -99,6 +106,8 @@ TEST(TerminalRestore, TheEndsWritesGiveUpWhenTheTerminalTakesNothing) {
       host::EndProgram(0);
     });
   });
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  std::printf("the child ended %.2f s after its start (its writes given %.1f s)\n", seconds, kGivenMs / 1000.0);
   EXPECT_EQ(code, 128 + SIGTERM);
   std::ifstream mark(mark_path);
   std::string text((std::istreambuf_iterator<char>(mark)), std::istreambuf_iterator<char>());

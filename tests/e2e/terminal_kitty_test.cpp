@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -72,6 +73,15 @@ bool LastPicture(const std::string& bytes, SentPicture& picture) {
   return found;
 }
 
+// One kitty of its own size on an X server of its own, and the folder its
+// program runs in.
+struct KittyRun {
+  int columns = 0, rows = 0;
+  std::filesystem::path dir;
+  pid_t server = -1, kitty = -1;
+  std::string display;
+};
+
 class TerminalKitty : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -79,27 +89,28 @@ class TerminalKitty : public ::testing::Test {
       if (!Installed(program)) GTEST_SKIP() << program << " is not installed";
   }
   void TearDown() override {
-    // The program first: it outlives the terminal's hang-up under script(1).
-    int program = 0;
-    std::ifstream(dir / "program.pid") >> program;
-    if (program > 0) kill(program, SIGTERM);
-    std::remove((dir / "program.pid").c_str());
-    for (pid_t pid : {kitty_, server_}) {
-      if (pid <= 0) continue;
-      kill(pid, SIGTERM);
-      waitpid(pid, nullptr, 0);
+    for (const KittyRun& run : runs_) {
+      // The program first: it outlives the terminal's hang-up under script(1).
+      int program = 0;
+      std::ifstream(run.dir / "program.pid") >> program;
+      if (program > 0) kill(program, SIGTERM);
+      for (pid_t pid : {run.kitty, run.server}) {
+        if (pid <= 0) continue;
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+      }
     }
   }
-  // Starts the X server; its display, or "" when it does not come up.
-  std::string StartServer() {
+  // Starts the run's X server; false when it does not come up.
+  static bool StartServer(KittyRun& run) {
     int ready[2];
-    if (pipe(ready) != 0) return "";
-    server_ = fork();
-    if (server_ == 0) {
+    if (pipe(ready) != 0) return false;
+    run.server = fork();
+    if (run.server == 0) {
       close(ready[0]);
       if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr)) _exit(127);
       const std::string fd = std::to_string(ready[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "2000x1200x24", "-nolisten", "tcp",
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "2000x1200x24", "-nolisten", "tcp", "-noreset",
              static_cast<char*>(nullptr));
       _exit(127);
     }
@@ -108,71 +119,74 @@ class TerminalKitty : public ::testing::Test {
     char ch = 0;
     while (read(ready[0], &ch, 1) == 1 && ch != '\n') number += ch;
     close(ready[0]);
-    return ch == '\n' && !number.empty() ? ":" + number : "";
+    if (ch == '\n' && !number.empty()) run.display = ":" + number;
+    return !run.display.empty();
   }
-  // Runs the program in kitty of columns x rows, recorded by script(1).
-  void StartKitty(const std::string& display, const std::string& program_line, int columns, int rows) {
-    const std::string run = dir / "run.sh";
-    std::ofstream(run) << "cd " << dir.path() << "\nstty size > size.txt\nexec script -q -f -c 'echo $$ > program.pid; exec "
-                       << program_line << "' sent.bin\n";
-    kitty_ = fork();
-    if (kitty_ == 0) {
+  // Runs the program in the run's kitty, recorded by script(1).
+  static void StartKitty(KittyRun& run, const std::string& program_line) {
+    const std::string script = run.dir / "run.sh";
+    std::ofstream(script) << "cd " << run.dir.string() << "\nstty size > size.txt\n"
+                          << "exec script -q -f -c 'echo $$ > program.pid; exec " << program_line << "' sent.bin\n";
+    run.kitty = fork();
+    if (run.kitty == 0) {
       if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr)) _exit(127);
-      setenv("DISPLAY", display.c_str(), 1);
+      setenv("DISPLAY", run.display.c_str(), 1);
       setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
       // kitty's cache, configuration and runtime folders in the test's own.
-      const std::string home = dir / "home";
+      const std::string home = run.dir / "home";
       setenv("HOME", home.c_str(), 1);
       for (const char* name : {"XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "XDG_STATE_HOME"})
         unsetenv(name);
-      const std::string width = "initial_window_width=" + std::to_string(columns) + "c";
-      const std::string height = "initial_window_height=" + std::to_string(rows) + "c";
+      const std::string width = "initial_window_width=" + std::to_string(run.columns) + "c";
+      const std::string height = "initial_window_height=" + std::to_string(run.rows) + "c";
       execlp("kitty", "kitty", "--config", "NONE", "-o", width.c_str(), "-o", height.c_str(), "-o",
-             "remember_window_size=no", "-o", "window_padding_width=0", "sh", run.c_str(), static_cast<char*>(nullptr));
+             "remember_window_size=no", "-o", "window_padding_width=0", "sh", script.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
   }
   testsupport::TempDir dir;
-  pid_t server_ = -1, kitty_ = -1;
+  std::vector<KittyRun> runs_;
 };
 
 TEST_F(TerminalKitty, TheGraphIsSentAtItsPixelSizeAndShownPixelForPixel) {
-  struct Case {
-    int columns, rows;
-  } cases[] = {{80, 25}, {200, 60}};
   testsupport::MakeImage(dir / "disk.img", 20000);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.columns << " x " << c.rows);
-    TearDown();
-    kitty_ = server_ = -1;
-    const std::string display = StartServer();
-    ASSERT_FALSE(display.empty()) << "Xvfb did not start";
-    std::remove((dir / "sent.bin").c_str());
-    std::remove((dir / "size.txt").c_str());
-    StartKitty(display,
-               std::string(RATEBOX_BINARY) + " --display=terminal --pause-clock=virtual --drive=C:" + (dir / "disk.img") + " /c1:MyDisk",
-               c.columns, c.rows);
+  // Both sizes at once, each on its own server: kitty's start under the
+  // software renderer is most of the time, and the two wait for it together.
+  for (const auto& [columns, rows] : {std::pair{80, 25}, std::pair{200, 60}}) {
+    KittyRun& run = runs_.emplace_back();
+    run.columns = columns;
+    run.rows = rows;
+    run.dir = dir / (std::to_string(columns) + "x" + std::to_string(rows));
+    std::filesystem::create_directories(run.dir);
+    ASSERT_TRUE(StartServer(run)) << "Xvfb did not start";
+    StartKitty(run, std::string(RATEBOX_BINARY) + " --display=terminal --pause-clock=virtual --drive=C:" +
+                        (dir / "disk.img") + " --snap=" + (run.dir / "snaps").string() + " /c1:MyDisk");
+  }
+  for (const KittyRun& run : runs_) {
+    SCOPED_TRACE(::testing::Message() << run.columns << " x " << run.rows);
     // kitty needs OpenGL 3.3; where the software renderer cannot give it,
     // the window never opens and its shell never runs.
     const auto window_by = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!std::filesystem::exists(dir / "size.txt") && std::chrono::steady_clock::now() < window_by)
+    while (!std::filesystem::exists(run.dir / "size.txt") && std::chrono::steady_clock::now() < window_by)
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    if (!std::filesystem::exists(dir / "size.txt")) GTEST_SKIP() << "kitty did not open a window (no OpenGL 3.3?)";
+    if (!std::filesystem::exists(run.dir / "size.txt")) GTEST_SKIP() << "kitty did not open a window (no OpenGL 3.3?)";
     // The graph's texts are in the picture, not in the bytes: the run is
-    // over when pictures came and then nothing more for a second (on the
-    // virtual pause clock the measurement takes no time, and a picture
-    // follows a change within a quarter of a second).
+    // over when the program waits for a key under its finished graph (the
+    // graph's snap is taken then, and the whole screen is sent at once
+    // after it), and the bytes have then stood still for a moment.
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    const auto graph_snapped = [&] {
+      const std::vector<std::string> snaps = testsupport::SnapFiles(run.dir / "snaps");
+      return std::any_of(snaps.begin(), snaps.end(), [](const std::string& f) { return f.ends_with(".png"); });
+    };
     std::string sent;
     for (auto still_since = std::chrono::steady_clock::now();;) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      std::string now_sent = ReadAll(dir / "sent.bin");
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      std::string now_sent = ReadAll(run.dir / "sent.bin");
       const auto now = std::chrono::steady_clock::now();
-      if (now_sent.size() != sent.size()) still_since = now;
+      if (now_sent.size() != sent.size() || !graph_snapped()) still_since = now;
       sent = std::move(now_sent);
-      if ((now - still_since >= std::chrono::seconds(1) && sent.find("\x1b_Ga=T") != std::string::npos) ||
-          now > give_up)
-        break;
+      if (now - still_since >= std::chrono::milliseconds(200) || now > give_up) break;
     }
     SentPicture picture;
     ASSERT_TRUE(LastPicture(sent, picture)) << "no whole kitty picture was sent";
@@ -181,11 +195,11 @@ TEST_F(TerminalKitty, TheGraphIsSentAtItsPixelSizeAndShownPixelForPixel) {
 
     // The window's cells, from its size in pixels and the pty's in cells.
     int rows = 0, columns = 0;
-    std::istringstream(ReadAll(dir / "size.txt")) >> rows >> columns;
-    ASSERT_EQ(columns, c.columns);
-    ASSERT_EQ(rows, c.rows);
+    std::istringstream(ReadAll(run.dir / "size.txt")) >> rows >> columns;
+    ASSERT_EQ(columns, run.columns);
+    ASSERT_EQ(rows, run.rows);
     const std::string geometry =
-        testsupport::ShellOutput("DISPLAY=" + display + " xdotool search --class kitty getwindowgeometry --shell 2>/dev/null");
+        testsupport::ShellOutput("DISPLAY=" + run.display + " xdotool search --class kitty getwindowgeometry --shell 2>/dev/null");
     std::smatch size;
     ASSERT_TRUE(std::regex_search(geometry, size, std::regex("WIDTH=(\\d+)\\s+HEIGHT=(\\d+)"))) << geometry;
     const int cell_width = std::stoi(size[1]) / columns, cell_height = std::stoi(size[2]) / rows;
@@ -207,12 +221,22 @@ TEST_F(TerminalKitty, TheGraphIsSentAtItsPixelSizeAndShownPixelForPixel) {
           << picture.width << " x " << picture.height;
     }
 
+    // The screen once kitty has drawn what it was sent (the last shot taken
+    // when it never matches).
     const std::string crop = std::to_string(picture.width) + "x" + std::to_string(picture.height) + "+0+0";
-    const std::string shot =
-        testsupport::ShellOutput("DISPLAY=" + display + " import -window root -crop " + crop + " -depth 8 rgb:- 2>/dev/null");
-    ASSERT_EQ(shot.size(), picture.rgb.size());
+    const auto drawn_by = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    std::string shot;
     size_t differing = 0;
-    for (size_t i = 0; i < shot.size(); ++i) differing += static_cast<uint8_t>(shot[i]) != picture.rgb[i];
+    for (;;) {
+      shot = testsupport::ShellOutput("DISPLAY=" + run.display + " import -window root -crop " + crop +
+                                      " -depth 8 rgb:- 2>/dev/null");
+      differing = 0;
+      if (shot.size() == picture.rgb.size())
+        for (size_t i = 0; i < shot.size(); ++i) differing += static_cast<uint8_t>(shot[i]) != picture.rgb[i];
+      if ((shot.size() == picture.rgb.size() && differing == 0) || std::chrono::steady_clock::now() > drawn_by) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_EQ(shot.size(), picture.rgb.size());
     EXPECT_EQ(differing, 0u) << "the terminal resampled the picture";
   }
 }

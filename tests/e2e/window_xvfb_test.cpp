@@ -1,7 +1,9 @@
 // The window front-end on a real X server (Xvfb), looked at through
-// screenshots (xwd, ImageMagick) and driven by xdotool, as a person would.
-// Skipped where Xvfb, xwd, xdotool or ImageMagick are not installed, or
-// where the program was built without SDL2.
+// screenshots of the whole screen (read from the server as xwd reads it;
+// with xwd and ImageMagick where Xlib's header is missing) and driven by
+// xdotool, as a person would. Skipped where Xvfb or xdotool (or, without
+// Xlib, xwd or ImageMagick) is not installed, or where the program was
+// built without SDL2.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -31,6 +33,7 @@
 
 #if __has_include(<X11/Xlib.h>)
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #define RATEBOX_TEST_HAS_XLIB 1
 #endif
 
@@ -70,10 +73,60 @@ struct Screenshot {
   }
 };
 
+#ifdef RATEBOX_TEST_HAS_XLIB
+// The 8 bits of a colour under its mask in a pixel.
+uint8_t Channel(unsigned long pixel, unsigned long mask) {
+  if (mask == 0) return 0;
+  const int shift = __builtin_ctzl(mask);
+  const unsigned long top = mask >> shift;
+  return static_cast<uint8_t>(((pixel & mask) >> shift) * 255 / top);
+}
+
+// The root window's pixels as the server holds them, one request (what xwd
+// asks for, without the round trip through its file format); false where
+// Xlib or the display cannot be had.
+bool ServerShot(const std::string& display, Screenshot& shot) {
+  void* xlib = dlopen("libX11.so.6", RTLD_NOW);
+  if (xlib == nullptr) return false;
+  auto open = reinterpret_cast<Display* (*)(const char*)>(dlsym(xlib, "XOpenDisplay"));
+  auto get = reinterpret_cast<XImage* (*)(Display*, Drawable, int, int, unsigned, unsigned, unsigned long, int)>(
+      dlsym(xlib, "XGetImage"));
+  auto shut = reinterpret_cast<int (*)(Display*)>(dlsym(xlib, "XCloseDisplay"));
+  Display* x = open != nullptr && get != nullptr && shut != nullptr ? open(display.c_str()) : nullptr;
+  if (x == nullptr) {
+    dlclose(xlib);
+    return false;
+  }
+  const int screen = DefaultScreen(x);
+  XImage* image = get(x, RootWindow(x, screen), 0, 0, static_cast<unsigned>(DisplayWidth(x, screen)),
+                      static_cast<unsigned>(DisplayHeight(x, screen)), AllPlanes, ZPixmap);
+  if (image != nullptr) {
+    shot.width = image->width;
+    shot.height = image->height;
+    shot.rgb.resize(static_cast<size_t>(shot.width) * shot.height * 3);
+    uint8_t* out = shot.rgb.data();
+    for (int y = 0; y < image->height; ++y)
+      for (int x_at = 0; x_at < image->width; ++x_at) {
+        const unsigned long pixel = XGetPixel(image, x_at, y);
+        *out++ = Channel(pixel, image->red_mask);
+        *out++ = Channel(pixel, image->green_mask);
+        *out++ = Channel(pixel, image->blue_mask);
+      }
+    XDestroyImage(image);
+  }
+  shut(x);
+  dlclose(xlib);
+  return image != nullptr;
+}
+#endif
+
 class WindowOnXvfb : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (!Installed("Xvfb") || !Installed("xwd") || !Installed("xdotool") || !fs::exists("/usr/bin/convert")) return;
+    if (!Installed("Xvfb") || !Installed("xdotool")) return;
+#ifndef RATEBOX_TEST_HAS_XLIB
+    if (!Installed("xwd") || !fs::exists("/usr/bin/convert")) return;
+#endif
     int ready[2];
     if (pipe(ready) != 0) return;
     server = fork();
@@ -85,7 +138,9 @@ class WindowOnXvfb : public ::testing::Test {
       dup2(quiet, STDOUT_FILENO);
       dup2(quiet, STDERR_FILENO);
       const std::string fd = std::to_string(ready[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "2000x1500x24", "-nolisten", "tcp",
+      // -noreset: a server left by its last client resets and turns away
+      // the next one meanwhile (the next test's window, or the program's).
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "2000x1500x24", "-nolisten", "tcp", "-noreset",
              static_cast<char*>(nullptr));
       _exit(127);
     }
@@ -108,7 +163,7 @@ class WindowOnXvfb : public ::testing::Test {
     display.clear();
   }
   void SetUp() override {
-    if (display.empty()) GTEST_SKIP() << "Xvfb, xwd, xdotool or ImageMagick is not installed";
+    if (display.empty()) GTEST_SKIP() << "Xvfb, xdotool, xwd or ImageMagick is not installed";
     setenv("DISPLAY", display.c_str(), 1);
     std::string why_not;
     window_ = frontend::MakeWindow();
@@ -129,10 +184,13 @@ class WindowOnXvfb : public ::testing::Test {
   std::unique_ptr<frontend::FrontEnd> window_;
 
   Screenshot Shot() {
+    Screenshot shot;
+#ifdef RATEBOX_TEST_HAS_XLIB
+    if (ServerShot(display, shot)) return shot;
+#endif
     const std::string ppm = ShellOutput("xwd -root -silent -display " + display + " | /usr/bin/convert xwd:- -depth 8 ppm:-");
     // P6, width, height, maximum, each after blanks and # comments, then
     // one blank and the pixels.
-    Screenshot shot;
     size_t at = 0;
     auto number = [&ppm, &at]() {
       while (at < ppm.size() && (std::isspace(static_cast<unsigned char>(ppm[at])) || ppm[at] == '#'))
@@ -385,8 +443,9 @@ TEST_F(WindowOnXvfb, TheProgramShowsItsWindowAndEndsWhenItIsClosed) {
       return lit > 0;
     }, Nap);
     EXPECT_GT(lit, 0);
-    // The program waits for a key, its screen snapped; then the window is closed.
-    PollUntil([&] { return snaps() > 0; }, Nap);
+    // The program waits for a key in its menu, its screen snapped (after
+    // the snap of the screen it faded from); then the window is closed.
+    EXPECT_TRUE(PollUntil([&] { return testsupport::AnySnapShows(dir / "snaps", "Go!  Drive  Passes"); }, Nap));
     const int snaps_before = snaps();
     EXPECT_GT(snaps_before, 0);
     // Closed as it is now: the window found first may have been replaced.

@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <set>
@@ -217,6 +217,20 @@ int CountOf(const std::string& line, const std::string& glyph) {
   return count;
 }
 
+// Runs the check once for each case, all at once, each in a thread of its
+// own with its own pane and program, so that their waits overlap; a failed
+// assertion ends its own case.
+template <typename Cases, typename Check>
+void EachAtOnce(const Cases& cases, const Check& check) {
+  std::vector<std::thread> threads;
+  for (const auto& c : cases) threads.emplace_back([&check, &c] { check(c); });
+  for (std::thread& thread : threads) thread.join();
+}
+template <typename Case, typename Check>
+void EachAtOnce(std::initializer_list<Case> cases, const Check& check) {
+  EachAtOnce<std::initializer_list<Case>, Check>(cases, check);
+}
+
 class TerminalTmux : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -239,7 +253,7 @@ TEST_F(TerminalTmux, EndingSignalsRestoreTheTerminalAndEndAsTheSignal) {
     const char* name;
     int signal_number;  // 0: typed Ctrl-C
   } cases[] = {{"Ctrl-C", 0}, {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}};
-  for (const Case& c : cases) {
+  EachAtOnce(cases, [&](const Case& c) {
     SCOPED_TRACE(c.name);
     testsupport::TempDir case_dir;
     TmuxPane pane(case_dir, RateboxLine(), 80, 30);
@@ -252,7 +266,7 @@ TEST_F(TerminalTmux, EndingSignalsRestoreTheTerminalAndEndAsTheSignal) {
     }
     ExpectTerminalGivenBack(pane, 128 + (c.signal_number == 0 ? SIGINT : c.signal_number));
     EXPECT_EQ(pane.LineOf("Dos Data Transfer Rate Test"), 0) << pane.Capture();  // the setup screen stays
-  }
+  });
 }
 
 TEST_F(TerminalTmux, TooSmallTerminalIsRefusedWithAReason) {
@@ -285,7 +299,7 @@ TEST_F(TerminalTmux, ExitCodesAndCrashesGiveTheTerminalBack) {
     const char* mode;
     int exit_code;
   } cases[] = {{"exit1", 1}, {"exit255", 255}, {"segv", 128 + SIGSEGV}, {"abort", 128 + SIGABRT}};
-  for (const Case& c : cases) {
+  EachAtOnce(cases, [&](const Case& c) {
     SCOPED_TRACE(c.mode);
     testsupport::TempDir case_dir;
     TmuxPane pane(case_dir, ChildLine(c.mode), 80, 30);
@@ -293,7 +307,7 @@ TEST_F(TerminalTmux, ExitCodesAndCrashesGiveTheTerminalBack) {
     pane.SendKeys("x");
     ExpectTerminalGivenBack(pane, c.exit_code);
     EXPECT_EQ(pane.LineOf(std::string("child: ") + c.mode), 0) << pane.Capture();
-  }
+  });
 }
 
 // Keys typed after the program's last read are dropped as it ends, not
@@ -317,7 +331,7 @@ TEST_F(TerminalTmux, RuntimeErrorLineStaysOnTheLastScreen) {
 }
 
 TEST_F(TerminalTmux, TextColoursAreShownInBothDepths) {
-  for (const char* colorterm : {"truecolor", ""}) {
+  EachAtOnce({"truecolor", ""}, [&](const char* colorterm) {
     SCOPED_TRACE(colorterm);
     testsupport::TempDir case_dir;
     TmuxPane pane(case_dir, ChildLine("echo"), 80, 30, std::string("export COLORTERM=") + colorterm);
@@ -333,7 +347,7 @@ TEST_F(TerminalTmux, TextColoursAreShownInBothDepths) {
     }
     pane.SendKeys("q");
     ExpectTerminalGivenBack(pane, 0);
-  }
+  });
 }
 
 TEST_F(TerminalTmux, GraphicsFrameIsDrawnInDotsAndFollowsAResize) {
@@ -401,7 +415,7 @@ TEST_F(TerminalTmux, AFinishedGraphReadsAsTextAndDots) {
     int columns, rows;
   } cases[] = {{80, 25}, {200, 60}};
   testsupport::MakeImage(dir / "disk.img", 20000);
-  for (const Case& c : cases) {
+  EachAtOnce(cases, [&](const Case& c) {
     SCOPED_TRACE(std::to_string(c.columns) + " x " + std::to_string(c.rows));
     testsupport::TempDir case_dir;
     TmuxPane pane(case_dir, RateboxLine("--drive=C:" + (dir / "disk.img") + " /c1:MyDisk"), c.columns, c.rows,
@@ -430,14 +444,14 @@ TEST_F(TerminalTmux, AFinishedGraphReadsAsTextAndDots) {
     // which spans most of the picture's columns.
     EXPECT_GE(static_cast<int>(curve.size()), picture_columns / 2) << pane.Capture();
     EXPECT_GE(static_cast<int>(grid.size()), picture_columns / 2) << pane.Capture();
-  }
+  });
 }
 
 // In the shortest panes every prompt and message of the text screens is
 // on the pane: the menu line, a help page's last line and its input line,
 // the analysis prompt, the file picker's title and entries.
 TEST_F(TerminalTmux, ShortPanesShowEveryPromptAndMessage) {
-  for (int rows : {24, 23}) {
+  EachAtOnce({24, 23}, [&](int rows) {
     SCOPED_TRACE(::testing::Message() << "80 x " << rows);
     testsupport::TempDir case_dir;
     analysis_test::WriteLog(case_dir / "Ratebox.log", 3);
@@ -476,7 +490,7 @@ TEST_F(TerminalTmux, ShortPanesShowEveryPromptAndMessage) {
     ASSERT_TRUE(pane.PressUntil("Escape", "Go!  Drive  Passes")) << pane.Capture();
     QuitPastTheMakersPanel(pane);
     ExpectTerminalGivenBack(pane, 0, 0);
-  }
+  });
 }
 
 // Below 25 rows the character picture drops or merges rows but never
@@ -485,7 +499,7 @@ TEST_F(TerminalTmux, ShortPanesShowEveryPromptAndMessage) {
 // its average.
 TEST_F(TerminalTmux, ShortPanesKeepTheGraphsRowsInOrder) {
   testsupport::MakeImage(dir / "disk.img", 20000);
-  for (int rows : {24, 23}) {
+  EachAtOnce({24, 23}, [&](int rows) {
     SCOPED_TRACE(::testing::Message() << "80 x " << rows);
     testsupport::TempDir case_dir;
     TmuxPane pane(case_dir, RateboxLine("--drive=C:" + (dir / "disk.img") + " /c1:MyDisk"), 80, rows);
@@ -502,8 +516,8 @@ TEST_F(TerminalTmux, ShortPanesKeepTheGraphsRowsInOrder) {
     EXPECT_LT(caption, date) << pane.Capture();
     EXPECT_LT(date, footer) << pane.Capture();
     EXPECT_EQ(footer, rows - 1) << pane.Capture();
-  }
-  for (int rows : {24, 23}) {
+  });
+  EachAtOnce({24, 23}, [&](int rows) {
     SCOPED_TRACE(::testing::Message() << "analysis at 80 x " << rows);
     testsupport::TempDir case_dir;
     analysis_test::WriteLog(case_dir / "Ratebox.log", 6);
@@ -526,7 +540,7 @@ TEST_F(TerminalTmux, ShortPanesKeepTheGraphsRowsInOrder) {
       EXPECT_NE(shown.find(","), std::string::npos) << "its average\n" << pane.Capture();
       previous = line;
     }
-  }
+  });
 }
 
 // A legend row as it must read: its number, then on the same line its
@@ -639,20 +653,19 @@ TEST_F(TerminalTmux, EveryLegendRowReadsOverTheCurvesAtEverySize) {
   struct SizedPane {
     testsupport::TempDir dir;
     std::unique_ptr<TmuxPane> pane;
+    const PaneSize* size = nullptr;
   };
   std::vector<SizedPane> panes(std::size(kLegendSizes));
   for (size_t k = 0; k < panes.size(); ++k) {
     const testsupport::TempDir& pane_dir = panes[k].dir;
+    panes[k].size = &kLegendSizes[k];
     analysis_test::WriteLog(pane_dir / "Ratebox.log", 28);
     panes[k].pane = std::make_unique<TmuxPane>(
         pane_dir,
         RateboxLine("--drive=C:" + (dir / "disk.img") + " --json=" + (pane_dir / "run.json") + " /c1:MyDisk"),
         kLegendSizes[k].columns, kLegendSizes[k].rows, "cd " + Quote(pane_dir.path()));
   }
-  std::vector<std::thread> readers;
-  for (size_t k = 0; k < panes.size(); ++k)
-    readers.emplace_back(ReadEveryLegendOn, std::cref(*panes[k].pane), std::cref(panes[k].dir), kLegendSizes[k]);
-  for (std::thread& reader : readers) reader.join();
+  EachAtOnce(panes, [](const SizedPane& sized) { ReadEveryLegendOn(*sized.pane, sized.dir, *sized.size); });
 }
 
 // Keys typed in one burst (tmux writes a send-keys command's keys to the
@@ -704,7 +717,7 @@ TEST_F(TerminalTmux, KeysTypedInOneBurstAreAllTaken) {
 // empty row: its text scrolls no further.
 TEST_F(TerminalTmux, HelpsSecondPageScrollsNoFurtherOnAShortPane) {
   std::vector<std::string> shown[2];
-  for (const int rows : {25, 24}) {
+  EachAtOnce({25, 24}, [&](const int rows) {
     SCOPED_TRACE(::testing::Message() << "80 x " << rows);
     testsupport::TempDir case_dir;
     TmuxPane pane(case_dir, RateboxLine(), 80, rows, "cd " + Quote(case_dir.path()));
@@ -717,7 +730,7 @@ TEST_F(TerminalTmux, HelpsSecondPageScrollsNoFurtherOnAShortPane) {
     ASSERT_TRUE(pane.WaitFor("made by DOS operating systems.")) << pane.Capture();
     for (const std::string& line : pane.Lines())
       if (line.find_first_not_of(' ') != std::string::npos) shown[25 - rows].push_back(line);
-  }
+  });
   EXPECT_EQ(shown[1], shown[0]);
   EXPECT_NE(std::find(shown[0].begin(), shown[0].end(), "At the conclusion of a test, you will see a single number which is placed"), shown[0].end());
 }

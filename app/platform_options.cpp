@@ -242,9 +242,10 @@ const OptionRow kOptionTable[] = {
      .choices = kPauseClockNames,
      .default_value = "real",
      .help = "real (default) or virtual: waits (the pauses between\n"
-             "timed reads, <Wait:MS>, a terminal's or window's fades\n"
-             "and panels) take no time; keys come when typed, and the\n"
-             "reads themselves are still timed on the real clock",
+             "timed reads, <Wait:MS>, the maker's panel, a terminal's\n"
+             "fades) take no time; a window's fades keep the screen's\n"
+             "pace; keys come when typed, and the reads themselves\n"
+             "are still timed on the real clock",
      .take = TakePauseClock},
     {.name = "--json",
      .kind = ValueKind::Path,

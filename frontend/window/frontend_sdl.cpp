@@ -337,8 +337,13 @@ void WindowFrontEnd::Poll(int timeout_ms) {
     // signal between them.
     host::stop_signals::StopIfDue();
     const bool key_arrived = HandleEvents();
-    DrawIfChanged();
-    const int64_t left_ms = deadline_ms - pc::clock::MonotonicMs();
+    // A graph that grows between looks for a key is shown at the live pace,
+    // as Present shows it: a present per block size costs more than its
+    // reads. What is held back goes at a later look (a slice is shorter
+    // than the pace).
+    const int64_t now_ms = pc::clock::MonotonicMs();
+    if (PaceAllows(state.live, now_ms, false)) DrawIfChanged();
+    const int64_t left_ms = deadline_ms - now_ms;
     if (key_arrived || left_ms <= 0) return;
     sdl.WaitEventTimeout(nullptr, static_cast<int>(std::min<int64_t>(left_ms, kEventSliceMs)));
   }

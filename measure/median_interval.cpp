@@ -7,31 +7,23 @@
 
 namespace measure {
 
-namespace {
-
-// P(X <= k) for X ~ Binomial(n, 1/2), summed in doubles: n stays small
-// (passes up to a few hundred), and each term is formed by a running
-// product so that no factorial overflows.
-double BinomialHalfAtMost(int n, int k) {
-  double term = std::pow(0.5, n);   // C(n, 0) / 2^n
-  double sum = 0;
-  for (int i = 0; i <= k; ++i) {
-    sum += term;
-    term = term * (n - i) / (i + 1);
-  }
-  return sum;
-}
-
-}  // namespace
-
 int MedianIntervalRank(int passes) {
-  int rank = 0;
   // [X(k), X(n+1-k)] holds the median unless k or more of the n passes
-  // fall on one side of it: its coverage is 1 - 2 P(X <= k - 1), falling
-  // as k grows.
+  // fall on one side of it: its coverage is 1 - 2 P(X <= k - 1) for
+  // X ~ Binomial(n, 1/2), falling as k grows. P is summed as k grows, each
+  // term C(n, i) / 2^n carried as its logarithm: 2^-n itself is below the
+  // smallest double from 1075 passes on, which a precision target's re-reads
+  // of one block size can reach.
+  const double n = passes;
+  double log_term = -n * std::log(2.0);  // log(C(n, 0) / 2^n)
+  double at_most = 0;                    // P(X <= k - 1)
+  int rank = 0;
   for (int k = 1; 2 * k <= passes + 1; ++k) {
-    if (1.0 - 2.0 * BinomialHalfAtMost(passes, k - 1) < kIntervalCoverage) break;
+    const int i = k - 1;
+    at_most += std::exp(log_term);
+    if (1.0 - 2.0 * at_most < kIntervalCoverage) break;
     rank = k;
+    log_term += std::log(n - i) - std::log(i + 1.0);
   }
   return rank;
 }

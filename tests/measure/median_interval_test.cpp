@@ -12,7 +12,9 @@ TEST(MedianInterval, TheRankIsTheLargestThatCoversNinetyFivePercent) {
   const struct {
     int passes;
     int rank;
-  } cases[] = {{0, 0}, {1, 0}, {5, 0}, {6, 1}, {8, 1}, {9, 2}, {11, 2}, {12, 3}, {15, 4}, {20, 6}, {99, 40}};
+  } cases[] = {{0, 0}, {1, 0}, {5, 0}, {6, 1}, {8, 1}, {9, 2}, {11, 2}, {12, 3}, {15, 4}, {20, 6}, {99, 40},
+               // beyond 1074 passes 2^-n is no double: the interval must not close on the median
+               {1074, 505}, {1075, 505}, {1100, 518}, {2000, 956}, {5000, 2431}, {20000, 9861}};
   for (const auto& c : cases) EXPECT_EQ(measure::MedianIntervalRank(c.passes), c.rank) << c.passes << " passes";
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Two commits' benchmarks side by side: each commit is exported, built in
 # Release with its benchmarks, and the two benchmark programs are run in
-# turn in one run of this script, three rounds (the order within a round
+# turn in one run of this script, ROUNDS rounds (3 by default, the
+# environment's ROUNDS otherwise; the order within a round
 # alternates, so that neither always goes first), so that both see the
 # same machine in the same minutes. Two kinds of figure:
 #   the read overhead: ReadOverhead/Compare, the program's timed read
@@ -10,7 +11,7 @@
 #     cost at all), and ReadOverhead/ReadTimer, one timer reading in ns;
 #   the frame paths: the cost of one frame as a window texture, a terminal
 #     picture (sixel, kitty) or the character picture, in ms.
-# For each figure it prints both commits' three rounds, their medians and
+# For each figure it prints both commits' rounds, their medians and
 # ranges, and whether either median lies within the other's range.
 #
 #   bench/side_by_side.sh BEFORE [AFTER] [WORK_DIR]
@@ -24,7 +25,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 before=${1:?usage: bench/side_by_side.sh BEFORE [AFTER] [WORK_DIR]}
 after=${2:-HEAD}
 work=${3:-$PWD/bench-side-by-side}
-rounds=3
+rounds=${ROUNDS:-3}
 filter='ReadOverhead/(Compare|ReadTimer)|Render|Window|Terminal|Character|Sixel'
 
 if [ "$(stat -f -c %T "$(dirname "$work")")" = tmpfs ]; then

@@ -222,12 +222,18 @@ TEST_F(TerminalKitty, TheGraphIsSentAtItsPixelSizeAndShownPixelForPixel) {
     }
 
     // The screen once kitty has drawn what it was sent (the last shot taken
-    // when it never matches).
+    // when it never matches). Each look takes the last picture sent by then:
+    // a slow build may still send the finished graph after the bytes stood
+    // still for the moment above.
     const std::string crop = std::to_string(picture.width) + "x" + std::to_string(picture.height) + "+0+0";
     const auto drawn_by = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     std::string shot;
     size_t differing = 0;
     for (;;) {
+      SentPicture latest;
+      if (LastPicture(ReadAll(run.dir / "sent.bin"), latest) && latest.width == picture.width &&
+          latest.height == picture.height)
+        picture = std::move(latest);
       shot = testsupport::ShellOutput("DISPLAY=" + run.display + " import -window root -crop " + crop +
                                       " -depth 8 rgb:- 2>/dev/null");
       differing = 0;

@@ -18,12 +18,7 @@ pairs=${3:-20}
 mkdir -p "$work"
 work=$(realpath "$work")
 
-mount_model() {   # mount_model DIR BASE_US PER_SECTOR_US
-  mkdir -p "$1/mnt"
-  truncate -s 40M "$1/model.img"
-  "$build/model_drive_fs" "$1/model.img" "$1/mnt" --name=disk.img --base-us="$2" --per-sector-us="$3" \
-    --stall-from=0 --stall-reads=0 --stall-us=0 --slow-start-reads=0 --slow-start-us=0
-}
+source "$(dirname "$0")/model_drive_mount.sh"
 run_on() {   # run_on DIR RESULTS
   "$build/ratebox" --display=headless --pause-clock=virtual --drive=C:"$1/mnt/disk.img" --statistic=median --order=sweep \
     --passes=9 --json="$2" /c n + > /dev/null

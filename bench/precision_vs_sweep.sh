@@ -25,14 +25,9 @@ rounds=${3:-3}
 mkdir -p "$work"
 work=$(realpath "$work")
 
-mount_model() {   # mount_model NAME BASE_US PER_SECTOR_US
-  mkdir -p "$work/$1/mnt"
-  truncate -s 40M "$work/$1/model.img"
-  "$build/model_drive_fs" "$work/$1/model.img" "$work/$1/mnt" --name=disk.img --base-us="$2" --per-sector-us="$3" \
-    --stall-from=0 --stall-reads=0 --stall-us=0 --slow-start-reads=0 --slow-start-us=0
-}
-mount_model usb 600 17
-mount_model hdd 8000 10
+source "$(dirname "$0")/model_drive_mount.sh"
+mount_model "$work/usb" 600 17
+mount_model "$work/hdd" 8000 10
 trap 'fusermount3 -u "$work/usb/mnt"; fusermount3 -u "$work/hdd/mnt"' EXIT
 
 # run NAME OUT.json SECONDS_FILE OPTIONS...: the run's seconds until its

@@ -12,19 +12,11 @@
 #include <vector>
 
 #include "app/platform_options.h"
-#include "app/run_configuration.h"
-#include "app/run_sequence.h"
 #include "host/disk.h"
-#include "measure/interval_timer.h"
-#include "measure/measure_context.h"
-#include "pc/text_console.h"
-#include "settings/run_settings.h"
-#include "tests/support/headless_front_end.h"
 #include "tests/support/model_drive.h"
+#include "tests/support/model_drive_run.h"
 #include "tests/support/results_schema.h"
 #include "tests/support/run_program.h"
-#include "tests/support/use_command_tail.h"
-#include "tests/support/virtual_pause_clock.h"
 #include "tests/testlog/log_test_support.h"
 
 namespace {
@@ -41,22 +33,14 @@ testsupport::LatencyModel UsbStick(double slower_by) {
 // One unattended run of 9 median sweeps on a fresh model drive, its line
 // appended to json_file.
 void MeasureModel(const testsupport::LatencyModel& model, const std::string& json_file) {
-  const testsupport::VirtualPauseClock no_waits;
-  testsupport::StartHeadless();
-  pc::con::SetTextMode();
-  app::Program program;
-  app::PlatformOptions options;
-  options.command_tail = "/c n +";
-  options.json_file = json_file;
-  options.order = measure::PassOrder::Sweep;
-  testsupport::UseCommandTail(program.configuration, options.command_tail, options);
-  program.settings.first_menu_entry = true;
-  program.settings.statistic = settings::PassStatistic::Median;
-  program.settings.passes_of_run = 9;
-  auto drives = testsupport::InstallTestDrives({{'C', kDriveSectors}});
-  testsupport::FollowModel(*drives[0], model);
-  app::TestRun(program, {testsupport::ReadTestCounts, pc::con::Delay});
-  host::disk::SetDriveTable({});
+  testsupport::ModelDriveRun run;
+  run.options.command_tail = "/c n +";
+  run.options.json_file = json_file;
+  run.options.order = measure::PassOrder::Sweep;
+  run.passes_of_run = 9;
+  run.drive_sectors = kDriveSectors;
+  run.model = model;
+  testsupport::RunOnModelDrive(run);
 }
 
 class CompareEndToEnd : public ::testing::Test {

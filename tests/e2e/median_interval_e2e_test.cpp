@@ -17,20 +17,14 @@
 #include <nlohmann/json.hpp>
 
 #include "app/platform_options.h"
-#include "app/program_records.h"
-#include "app/run_sequence.h"
 #include "host/disk.h"
 #include "measure/rate_statistics.h"
-#include "pc/text_console.h"
-#include "settings/run_settings.h"
 #include "tests/support/disk_images.h"
-#include "tests/support/headless_front_end.h"
 #include "tests/support/host_devices.h"
 #include "tests/support/model_drive.h"
+#include "tests/support/model_drive_run.h"
 #include "tests/support/results_schema.h"
 #include "tests/support/run_program.h"
-#include "tests/support/use_command_tail.h"
-#include "tests/support/virtual_pause_clock.h"
 #include "tests/testlog/log_test_support.h"
 
 namespace {
@@ -59,25 +53,16 @@ void SlowSomeReadsFromOutside(testsupport::TestDrive& drive, uint32_t seed) {
 // The results line of an unattended run in this process on the model drive
 // (the test clock), passes made as sweeps with their median.
 json RunModelDrive(int passes, uint32_t seed, const testsupport::TempDir& dir) {
-  const testsupport::VirtualPauseClock no_waits;
-  testsupport::StartHeadless();
-  pc::con::SetTextMode();
-  app::Program program;
-  app::PlatformOptions options;
-  options.command_tail = "/c +";
+  testsupport::ModelDriveRun run;
+  run.options.command_tail = "/c +";
   const std::string results = dir / ("results-" + std::to_string(seed) + ".json");
-  options.json_file = results;
-  options.order = measure::PassOrder::Sweep;
-  testsupport::UseCommandTail(program.configuration, options.command_tail, options);
-  program.settings.first_menu_entry = true;
-  program.settings.statistic = settings::PassStatistic::Median;
-  program.settings.passes_of_run = passes;
-  auto drives = testsupport::InstallTestDrives({{'C', 2'000'000}});
-  testsupport::FollowModel(*drives[0], UsbStick());
-  SlowSomeReadsFromOutside(*drives[0], seed);
-  app::TestRun(program, {testsupport::ReadTestCounts, pc::con::Delay});
-  host::disk::SetDriveTable({});
-  EXPECT_EQ(no_waits.RealWaits(), 0u);
+  run.options.json_file = results;
+  run.options.order = measure::PassOrder::Sweep;
+  run.passes_of_run = passes;
+  run.drive_sectors = 2'000'000;
+  run.model = UsbStick();
+  run.then_on_the_drive = [seed](testsupport::TestDrive& drive) { SlowSomeReadsFromOutside(drive, seed); };
+  EXPECT_EQ(testsupport::RunOnModelDrive(run).real_waits, 0u);
   return json::parse(testlog_test::ReadFile(results), nullptr, false);
 }
 

@@ -24,20 +24,12 @@
 #include <nlohmann/json.hpp>
 
 #include "app/platform_options.h"
-#include "app/run_configuration.h"
-#include "app/run_sequence.h"
 #include "host/disk.h"
-#include "measure/interval_timer.h"
-#include "measure/measure_context.h"
-#include "pc/text_console.h"
-#include "settings/run_settings.h"
 #include "tests/support/disk_images.h"
-#include "tests/support/headless_front_end.h"
 #include "tests/support/host_devices.h"
 #include "tests/support/model_drive.h"
+#include "tests/support/model_drive_run.h"
 #include "tests/support/run_program.h"
-#include "tests/support/use_command_tail.h"
-#include "tests/support/virtual_pause_clock.h"
 #include "tests/testlog/log_test_support.h"
 
 namespace {
@@ -147,24 +139,16 @@ ModelRun MeasureOnFuseDrive(const ModelCase& c, const testsupport::TempDir& dir)
 // The same run as the command line above asks for, made by the program's
 // test run on a test drive that follows the model on the test clock.
 ModelRun MeasureInProcess(const ModelCase& c, const testsupport::TempDir& dir) {
-  const testsupport::VirtualPauseClock no_waits;
-  testsupport::StartHeadless();
-  pc::con::SetTextMode();
-  app::Program program;
-  app::PlatformOptions options;
-  options.command_tail = "/c +";
-  options.json_file = dir / "results.json";
-  options.order = c.sweep ? measure::PassOrder::Sweep : measure::PassOrder::Block;
-  testsupport::UseCommandTail(program.configuration, options.command_tail, options);
-  program.settings.first_menu_entry = true;
-  program.settings.statistic = settings::PassStatistic::Median;
-  program.settings.passes_of_run = kPasses;
-  auto drives = testsupport::InstallTestDrives({{'C', kImageBytes / host::disk::kSectorBytes}});
-  testsupport::FollowModel(*drives[0], c.model());
-  app::TestRun(program, {testsupport::ReadTestCounts, pc::con::Delay});
-  host::disk::SetDriveTable({});
+  testsupport::ModelDriveRun run;
+  run.options.command_tail = "/c +";
+  run.options.json_file = dir / "results.json";
+  run.options.order = c.sweep ? measure::PassOrder::Sweep : measure::PassOrder::Block;
+  run.passes_of_run = kPasses;
+  run.drive_sectors = kImageBytes / host::disk::kSectorBytes;
+  run.model = c.model();
+  const testsupport::ModelDriveRunEnd end = testsupport::RunOnModelDrive(run);
   ModelRun got = TimesOfResults(dir / "results.json");
-  if (no_waits.RealWaits() != 0) got.failure += " (the run waited on the real clock)";
+  if (end.real_waits != 0) got.failure += " (the run waited on the real clock)";
   return got;
 }
 

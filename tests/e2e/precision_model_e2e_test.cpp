@@ -18,19 +18,11 @@
 #include <nlohmann/json.hpp>
 
 #include "app/platform_options.h"
-#include "app/run_configuration.h"
-#include "app/run_sequence.h"
 #include "host/disk.h"
-#include "measure/interval_timer.h"
-#include "measure/measure_context.h"
-#include "pc/text_console.h"
-#include "settings/run_settings.h"
 #include "tests/support/disk_images.h"
-#include "tests/support/headless_front_end.h"
 #include "tests/support/model_drive.h"
+#include "tests/support/model_drive_run.h"
 #include "tests/support/run_program.h"
-#include "tests/support/use_command_tail.h"
-#include "tests/support/virtual_pause_clock.h"
 #include "tests/testlog/log_test_support.h"
 
 namespace {
@@ -80,38 +72,30 @@ struct RunOutputs {
 // again), with a precision target or as 99 median passes made in order.
 RunOutputs RunOnModel(const testsupport::LatencyModel& model, bool toward_target, measure::PassOrder order,
                const testsupport::TempDir& dir, int budget_s = measure::kDefaultBudgetS) {
-  const testsupport::VirtualPauseClock no_waits;
   // The log goes to ratebox.log in the current folder.
   const std::filesystem::path was = std::filesystem::current_path();
   std::filesystem::current_path(dir.path());
-  testsupport::StartHeadless();
-  pc::con::SetTextMode();
-  app::Program program;
-  app::PlatformOptions options;
-  options.command_tail = "/c y +";
-  options.json_file = dir / "results.json";
+  testsupport::ModelDriveRun run;
+  run.options.command_tail = "/c y +";
+  run.options.json_file = dir / "results.json";
   std::filesystem::remove(dir / "results.json");
   std::filesystem::remove(dir / "ratebox.log");
   if (toward_target) {
-    options.precision_percent = kTargetPercent;
-    options.budget_s = budget_s;
+    run.options.precision_percent = kTargetPercent;
+    run.options.budget_s = budget_s;
   } else {
-    options.order = order;
+    run.options.order = order;
+    run.passes_of_run = kReferencePasses;
   }
-  testsupport::UseCommandTail(program.configuration, options.command_tail, options);
-  program.settings.first_menu_entry = true;
-  program.settings.statistic = settings::PassStatistic::Median;
-  if (!toward_target) program.settings.passes_of_run = kReferencePasses;
-  auto drives = testsupport::InstallTestDrives({{'C', kDriveSectors}});
-  testsupport::FollowModel(*drives[0], model);
-  app::TestRun(program, {testsupport::ReadTestCounts, pc::con::Delay});
-  host::disk::SetDriveTable({});
+  run.drive_sectors = kDriveSectors;
+  run.model = model;
+  const testsupport::ModelDriveRunEnd end = testsupport::RunOnModelDrive(run);
   std::filesystem::current_path(was);
   RunOutputs outputs;
   outputs.results = json::parse(testlog_test::ReadFile(dir / "results.json"), nullptr, false);
   outputs.log = testlog_test::ReadFile(dir / "ratebox.log");
-  outputs.summary = program.outcome.summary_lines;
-  EXPECT_EQ(no_waits.RealWaits(), 0u) << "the run waited on the real clock";
+  outputs.summary = end.summary_lines;
+  EXPECT_EQ(end.real_waits, 0u) << "the run waited on the real clock";
   return outputs;
 }
 
